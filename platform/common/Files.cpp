@@ -1,0 +1,132 @@
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fnmatch.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat
+{
+std::string ToNativePath(const std::string& gameName)
+{
+    std::string path = gameName;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string GetEnv(const char* name, bool* found)
+{
+    const char* value = std::getenv(name);
+    if (found)
+        *found = value != nullptr;
+    return value ? std::string(value) : std::string();
+}
+
+std::string TempFolder()
+{
+    std::string folder = GetEnv("TMPDIR");
+    if (folder.empty())
+        folder = "/tmp";
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool CreateFolder(const std::string& path)
+{
+    const std::string native = ToNativePath(path);
+    if (::mkdir(native.c_str(), 0755) == 0)
+        return true;
+    struct stat st;
+    return errno == EEXIST && ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(ToNativePath(path).c_str(), &st) == 0;
+}
+
+std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern)
+{
+    std::vector<std::string> names;
+    std::string native = ToNativePath(folder);
+    if (native.empty())
+        native = ".";
+    DIR* dir = ::opendir(native.c_str());
+    if (!dir)
+        return names;
+    while (dirent* entry = ::readdir(dir))
+    {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        if (::fnmatch(pattern.c_str(), name, 0) == 0)
+            names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string* error)
+{
+    const std::string native = ToNativePath(path);
+    std::string temp = native + ".tmpXXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0)
+    {
+        if (error)
+            *error = std::string("cannot create a temporary file beside ") + native + ": " + std::strerror(errno);
+        return false;
+    }
+    ::fchmod(fd, 0644);
+    size_t written = 0;
+    while (written < contents.size())
+    {
+        ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    bool ok = written == contents.size() && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(name.data(), native.c_str()) != 0)
+    {
+        savedErrno = errno;
+        ok = false;
+    }
+    if (!ok)
+    {
+        ::unlink(name.data());
+        if (error)
+            *error = std::string("cannot write ") + native + ": " + std::strerror(savedErrno);
+    }
+    return ok;
+}
+
+bool ReadFile(const std::string& path, std::string& contents)
+{
+    std::ifstream in(ToNativePath(path), std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    contents = buffer.str();
+    return true;
+}
+} // namespace plat

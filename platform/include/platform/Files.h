@@ -1,0 +1,36 @@
+// Folders, environment and file writing.
+//
+// The game names its files with backslashes ("assets\levels\level0.xml"); ToNativePath is
+// the one place where such a name becomes a path this system can open.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat
+{
+// Backslashes become slashes; nothing else changes.
+std::string ToNativePath(const std::string& gameName);
+
+// The value of an environment variable; `found` tells an empty value from a missing one.
+std::string GetEnv(const char* name, bool* found = nullptr);
+
+// TMPDIR, else "/tmp", ending with a slash.
+std::string TempFolder();
+
+// Creates one folder. True when it exists afterwards.
+bool CreateFolder(const std::string& path);
+
+bool FileExists(const std::string& path);
+
+// Names of the entries of `folder` matching the pattern (`*` and `?` wildcards), sorted,
+// without "." and "..".
+std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern);
+
+// Writes the whole file through a temporary file in the same folder and a rename, so the
+// old file stays intact when anything fails. Returns false with a reason on failure.
+bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string* error = nullptr);
+
+// Reads a whole file; false when it cannot be opened.
+bool ReadFile(const std::string& path, std::string& contents);
+} // namespace plat

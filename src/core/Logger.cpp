@@ -1,0 +1,135 @@
+#include "core/Logger.h"
+
+#include "core/Assert.h"
+#include "core/DebugManager.h"
+#include "core/PathManager.h"
+#include "core/System.h"
+#include "nox/Config.h"
+#include "platform/Dialog.h"
+#include "platform/Files.h"
+
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+
+namespace nox
+{
+namespace
+{
+LogBoxHook sBoxHook = nullptr;
+}
+
+void SetLogBoxHook(LogBoxHook hook)
+{
+    sBoxHook = hook;
+}
+
+LoggerStreamBuf::LoggerStreamBuf() : mLevel(0), mMaxLevel(NOX_EDITOR ? 3 : 0), mTruncated(false)
+{
+    setp(mBuffer, mBuffer + kMessageSize);
+
+    char name[81];
+    const std::time_t now = std::time(nullptr);
+    std::tm local;
+    localtime_r(&now, &local);
+    if (std::strftime(name, sizeof(name), "NOXLog_%b_%d_%H%M.txt", &local) == 0)
+        name[0] = '\0';
+    mFilePath = PathManager::Instance()->GetPath(NOX_PATH_TEMP, name);
+    mFile.open(plat::ToNativePath(mFilePath).c_str(), std::ios::out | std::ios::app);
+    if (mFile.is_open())
+    {
+        char line[256];
+        if (std::strftime(line, sizeof(line), "--- Log started on %a %d %b %Y %X ---\n", &local) == 0)
+            line[0] = '\0';
+        mFile << line << '\n';
+        mFile.flush();
+    }
+}
+
+LoggerStreamBuf::~LoggerStreamBuf()
+{
+    sync();
+    mFile.close();
+}
+
+void LoggerStreamBuf::SetLevel(int level)
+{
+    if (pptr() != pbase())
+        sync();
+    mLevel = level < mMaxLevel ? level : mMaxLevel;
+}
+
+LoggerStreamBuf::int_type LoggerStreamBuf::overflow(int_type c)
+{
+    // The message buffer is full: the rest of the message is cut. Its line feed is kept
+    // so the message still ends as a line.
+    mTruncated = true;
+    return traits_type::not_eof(c);
+}
+
+int LoggerStreamBuf::sync()
+{
+    const std::ptrdiff_t length = pptr() - pbase();
+    if (length == 0 && !mTruncated)
+        return 0;
+    mBuffer[length] = '\0';
+    std::string message(mBuffer, static_cast<size_t>(length));
+    if (mTruncated && (message.empty() || message.back() != '\n'))
+        message += '\n';
+
+    if (mLevel == NOX_LOG_DEBUG_TEXT)
+    {
+        // Never re-create the debug manager here: at shutdown it is deleted before the
+        // logger, and a pending level-3 message must not bring it back.
+        if (DebugManager::Exists())
+            DebugManager::Instance()->mText += message;
+    }
+    else
+    {
+        if (mFile.good())
+        {
+            mFile << message;
+            mFile.flush();
+            NOX_ASSERT(mFile.good());
+        }
+        if (mLevel >= NOX_LOG_CONSOLE)
+        {
+            std::fputs(message.c_str(), stdout);
+            std::fflush(stdout);
+        }
+        if (mLevel >= NOX_LOG_ERROR)
+        {
+            if (sBoxHook)
+                sBoxHook(message);
+            else
+                plat::ShowMessageBox("Error", message.c_str(), System::Exists() && System::Instance()->mWindow != nullptr);
+        }
+    }
+
+    setp(mBuffer, mBuffer + kMessageSize);
+    mTruncated = false;
+    mLevel = NOX_LOG_CONSOLE < mMaxLevel ? NOX_LOG_CONSOLE : mMaxLevel;
+    return 0;
+}
+
+LoggerStream::LoggerStream() : std::ostream(nullptr)
+{
+    rdbuf(&mBuf);
+}
+
+std::ostream& operator<<(std::ostream& os, const LoggerStream::SetLevel& manip)
+{
+    if (LoggerStream* stream = dynamic_cast<LoggerStream*>(&os))
+        stream->Buffer().SetLevel(manip.level);
+    return os;
+}
+
+Logger::Logger() : mStream(new LoggerStream())
+{
+}
+
+Logger::~Logger()
+{
+    delete mStream;
+}
+} // namespace nox

@@ -1,0 +1,97 @@
+// The program's log: one stream, owned by the Logger singleton.
+//
+// A message is written as
+//
+//     NOX_LOG(2) << "Class::Method | what went wrong with " << name << std::endl;
+//
+// The level picks the sinks: 0 the log file only (progress), 1 the file and the console
+// (the default; warnings), 2 the file, the console and an "Error" message box (errors),
+// 3 only the on-screen debug text of the current step. After each message the level goes
+// back to 1. The shipping build clamps every level to 0. A message holds at most 256
+// characters; longer text is cut there and the line still ends.
+#pragma once
+
+#include "core/Singleton.h"
+
+#include <fstream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+namespace nox
+{
+enum LogLevel
+{
+    NOX_LOG_FILE = 0,
+    NOX_LOG_CONSOLE = 1,
+    NOX_LOG_ERROR = 2,
+    NOX_LOG_DEBUG_TEXT = 3
+};
+
+// Receives level-2 messages in place of the message box while installed (tests).
+typedef void (*LogBoxHook)(const std::string& text);
+void SetLogBoxHook(LogBoxHook hook);
+
+class LoggerStreamBuf : public std::streambuf
+{
+public:
+    static constexpr int kMessageSize = 256;
+
+    LoggerStreamBuf();
+    ~LoggerStreamBuf() override;
+
+    // Sends whatever is buffered at the level it was written with, then takes the new
+    // level (clamped to the maximum).
+    void SetLevel(int level);
+
+    int GetLevel() const { return mLevel; }
+    int GetMaxLevel() const { return mMaxLevel; }
+    // The path of the log file, as opened.
+    const std::string& GetFilePath() const { return mFilePath; }
+
+protected:
+    int sync() override;
+    int_type overflow(int_type c) override;
+
+private:
+    char mBuffer[kMessageSize + 1];
+    int mLevel;
+    int mMaxLevel;
+    bool mTruncated;
+    std::ofstream mFile;
+    std::string mFilePath;
+};
+
+class LoggerStream : public std::ostream
+{
+public:
+    // Stream manipulator: `stream << LoggerStream::SetLevel(2)`.
+    struct SetLevel
+    {
+        explicit SetLevel(int l) : level(l) {}
+        int level;
+    };
+
+    LoggerStream();
+    LoggerStreamBuf& Buffer() { return mBuf; }
+
+private:
+    LoggerStreamBuf mBuf;
+};
+
+std::ostream& operator<<(std::ostream& os, const LoggerStream::SetLevel& manip);
+
+class Logger : public Singleton<Logger>
+{
+public:
+    Logger();
+    ~Logger() override;
+
+    LoggerStream& GetStream() { return *mStream; }
+
+private:
+    LoggerStream* mStream;
+};
+} // namespace nox
+
+#define NOX_LOG(level) (::nox::Logger::Instance()->GetStream() << ::nox::LoggerStream::SetLevel(level))

@@ -1,0 +1,74 @@
+// The System singleton: the running flag and one owned pointer to every engine manager.
+//
+// Every subsystem reaches the managers through System::Instance(); the pointers are null
+// until System::Init fills them, so code that can run earlier tests them.
+#pragma once
+
+#include "core/Singleton.h"
+
+namespace nox
+{
+class StringToEnum;
+class Window;
+class FrameRateController;
+class Input;
+class GameObjectManager;
+class GameStateManager;
+class GraphicsManager;
+class CameraManager;
+class TextureManager;
+class FontManager;
+class ShaderManager;
+class MaterialManager;
+class PhysicsManager;
+class AIManager;
+class MeshManager;
+class SoundManager;
+class ParticleSystemManager;
+class UIManager;
+class StringManager;
+class AttachmentManager;
+class GridManager;
+class TileManager;
+class AudioLayeringManager;
+class GameState;
+
+class System : public Singleton<System>
+{
+public:
+    System();
+    ~System() override;
+
+    // Creates every manager in its fixed order; `firstState` is handed to the state manager.
+    void Init(GameState* firstState);
+    // One frame: zero or more fixed steps, at most one drawing, then a sleep.
+    void GameLogicUpdate();
+    // Deletes every manager in its fixed order, saves the settings, deletes the singletons.
+    void Shutdown();
+
+    bool mRunning;
+    StringToEnum* mStringToEnum;
+    Window* mWindow;
+    FrameRateController* mFrameRateController;
+    Input* mInput;
+    GameObjectManager* mObjectManager;
+    GameStateManager* mStateManager;
+    GraphicsManager* mGraphicsManager;
+    CameraManager* mCameraManager;
+    TextureManager* mTextureManager;
+    FontManager* mFontManager;
+    ShaderManager* mShaderManager;
+    MaterialManager* mMaterialManager;
+    PhysicsManager* mPhysicsManager;
+    AIManager* mAIManager;
+    MeshManager* mMeshManager;
+    SoundManager* mSoundManager;
+    ParticleSystemManager* mParticleSystemManager;
+    UIManager* mUIManager;
+    StringManager* mStringManager;
+    AttachmentManager* mAttachmentManager;
+    GridManager* mGridManager;
+    TileManager* mTileManager;
+    AudioLayeringManager* mAudioLayeringManager;
+};
+} // namespace nox

@@ -1,0 +1,32 @@
+// Helpers every test can use: recorded assertions and level-2 messages, and a fresh
+// temporary profile folder per test process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test
+{
+struct Recorded
+{
+    std::vector<std::string> asserts;   // failed conditions, as written in the source
+    std::vector<std::string> errorBoxes; // level-2 log messages
+    void Clear()
+    {
+        asserts.clear();
+        errorBoxes.clear();
+    }
+};
+
+// What the hooks installed by the test main caught so far.
+Recorded& Caught();
+
+// The temporary folder this test process owns (USERPROFILE and TMPDIR point into it).
+const std::string& ScratchFolder();
+
+// Reads a whole file; empty when missing.
+std::string ReadText(const std::string& path);
+
+// The source tree, for fixtures.
+std::string SourcePath(const std::string& relative);
+} // namespace test
