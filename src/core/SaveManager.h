@@ -1,0 +1,62 @@
+// The player's settings and progress: a map from setting name to text, kept in "Save.xml"
+// in the save folder (profile + "/My Documents/Orlith/GlimmerWake/").
+//
+// Getters parse the stored text and store the caller's default for a missing name;
+// setters change memory only until the next Save. Loaded by System::Init before the
+// window exists, saved at level completion and at shutdown.
+#pragma once
+
+#include "core/Singleton.h"
+
+#include <map>
+#include <string>
+
+namespace tinyxml2
+{
+class XMLDocument;
+}
+
+namespace nox
+{
+class SaveManager : public Singleton<SaveManager>
+{
+public:
+    SaveManager();
+    ~SaveManager() override;
+
+    // Builds the save folder from USERPROFILE and reads "Save.xml" when it exists.
+    void Load();
+    // Writes every setting, in name order, through a temporary file and a rename.
+    void Save();
+
+    int GetValue(const std::string& name, int defaultValue);
+    unsigned int GetValue(const std::string& name, unsigned int defaultValue);
+    float GetValue(const std::string& name, float defaultValue);
+    bool GetValue(const std::string& name, bool defaultValue);
+
+    void SetValue(const std::string& name, unsigned int value);
+    void SetValue(const std::string& name, float value);
+    void SetValue(const std::string& name, bool value);
+    void SetValue(const std::string& name, const std::string& value);
+
+    // The level the main menu's continue button starts; empty when there is none.
+    std::string GetContinueLevel();
+
+    void ParseSaveData(const tinyxml2::XMLDocument& document);
+    void FindTargetLevel(const tinyxml2::XMLDocument& levelDocument);
+
+    const std::string& GetSaveFolder() const { return mSaveFolder; }
+    const std::string& GetFilePath() const { return mFilePath; }
+
+    // Read and written directly by name (level completion writes "LastCompletedLevel").
+    std::map<std::string, std::string> mSettings;
+
+private:
+    std::string mSaveFolder;
+    std::string mFilePath;
+    tinyxml2::XMLDocument* mDocument;
+    bool mContinueLevelKnown;
+    std::string mContinueLevel;
+    std::string mContinueLevelSource;
+};
+} // namespace nox
