@@ -1,9 +1,61 @@
 #include "core/SaveManager.h"
 
+#include "core/Logger.h"
+#include "core/PathManager.h"
+#include "core/XMLHelpers.h"
+
+#include "platform/Files.h"
+
 #include <tinyxml2.h>
+
+#include <climits>
 
 namespace nox
 {
+namespace
+{
+const char *const kLastCompletedLevel = "LastCompletedLevel";
+
+// The profile folder: USERPROFILE when set, else HOME. An empty value counts as missing.
+bool ProfileFolder(std::string &folder)
+{
+    folder = plat::GetEnv("USERPROFILE");
+    if (folder.empty())
+        folder = plat::GetEnv("HOME");
+    return !folder.empty();
+}
+
+// Finds the first element child of `parent` whose first attribute, whatever its name, has
+// the value `value`; continues after `after` when given.
+const tinyxml2::XMLElement *NextWithFirstAttribute(const tinyxml2::XMLElement *parent,
+                                                   const tinyxml2::XMLElement *after, const char *value)
+{
+    const tinyxml2::XMLElement *child = after ? after->NextSiblingElement() : parent->FirstChildElement();
+    for (; child; child = child->NextSiblingElement())
+    {
+        const tinyxml2::XMLAttribute *first = child->FirstAttribute();
+        if (first && first->Value() && std::string(first->Value()) == value)
+            return child;
+    }
+    return nullptr;
+}
+
+template <typename T> T GetParsed(std::map<std::string, std::string> &settings, const std::string &name, T defaultValue)
+{
+    const auto found = settings.find(name);
+    if (found == settings.end())
+    {
+        settings.emplace(name, XMLText(defaultValue));
+        return defaultValue;
+    }
+    // Text that holds no value of the type (a hand-edited file) reads as the default; the
+    // stored text stays as it is.
+    T value = defaultValue;
+    ParseXMLText(found->second, value);
+    return value;
+}
+} // namespace
+
 SaveManager::SaveManager() : mDocument(new tinyxml2::XMLDocument()), mContinueLevelKnown(false)
 {
 }
@@ -11,5 +63,179 @@ SaveManager::SaveManager() : mDocument(new tinyxml2::XMLDocument()), mContinueLe
 SaveManager::~SaveManager()
 {
     delete mDocument;
+}
+
+void SaveManager::Load()
+{
+    std::string folder;
+    if (!ProfileFolder(folder))
+    {
+        NOX_LOG(2) << "ERROR: User profile variable not found in environment block" << std::endl;
+        return;
+    }
+    // The longest path the system can open; a profile that long leaves no room for the file.
+    if (folder.size() >= PATH_MAX)
+    {
+        NOX_LOG(2) << "ERROR: Buffer not large enough to hold user profile path" << std::endl;
+        return;
+    }
+
+    // Each level is created in turn; one that already exists is fine, and a folder that
+    // can't be made shows up as a failed save later.
+    folder += "/My Documents/";
+    plat::CreateFolder(folder);
+    folder += "Orlith/";
+    plat::CreateFolder(folder);
+    folder += "GlimmerWake/";
+    plat::CreateFolder(folder);
+
+    mSaveFolder = folder;
+    mFilePath = mSaveFolder + "Save.xml";
+
+    std::string contents;
+    if (!plat::ReadFile(mFilePath, contents))
+    {
+        NOX_LOG(0) << "SaveManager::Load | No " << mFilePath << " yet, using defaults" << std::endl;
+        return;
+    }
+    mDocument->Clear();
+    if (mDocument->Parse(contents.data(), contents.size()) != tinyxml2::XML_SUCCESS)
+    {
+        NOX_LOG(1) << "SaveManager::Load | " << mFilePath << " is not readable XML (" << mDocument->ErrorName()
+                   << "), using defaults" << std::endl;
+        mDocument->Clear();
+        return;
+    }
+    ParseSaveData(*mDocument);
+}
+
+void SaveManager::Save()
+{
+    if (mFilePath.empty())
+    {
+        NOX_LOG(1) << "SaveManager::Save | No save folder, settings not written" << std::endl;
+        return;
+    }
+
+    mDocument->Clear();
+    for (const auto &setting : mSettings)
+    {
+        tinyxml2::XMLElement *element = mDocument->NewElement(setting.first.c_str());
+        element->InsertEndChild(mDocument->NewText(setting.second.c_str()));
+        mDocument->InsertEndChild(element);
+    }
+    tinyxml2::XMLPrinter printer;
+    mDocument->Print(&printer);
+    // CStrSize counts the terminating zero.
+    const std::string text(printer.CStr(), static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
+
+    std::string error;
+    if (!plat::WriteFileAtomic(mFilePath, text, &error))
+        NOX_LOG(2) << "SaveManager::Save | Failed to write " << mFilePath << ": " << error << std::endl;
+}
+
+int SaveManager::GetValue(const std::string &name, int defaultValue)
+{
+    return GetParsed(mSettings, name, defaultValue);
+}
+
+unsigned int SaveManager::GetValue(const std::string &name, unsigned int defaultValue)
+{
+    return GetParsed(mSettings, name, defaultValue);
+}
+
+float SaveManager::GetValue(const std::string &name, float defaultValue)
+{
+    return GetParsed(mSettings, name, defaultValue);
+}
+
+bool SaveManager::GetValue(const std::string &name, bool defaultValue)
+{
+    return GetParsed(mSettings, name, defaultValue);
+}
+
+void SaveManager::SetValue(const std::string &name, unsigned int value)
+{
+    mSettings[name] = XMLText(value);
+}
+
+void SaveManager::SetValue(const std::string &name, float value)
+{
+    mSettings[name] = XMLText(value);
+}
+
+void SaveManager::SetValue(const std::string &name, bool value)
+{
+    mSettings[name] = XMLText(value);
+}
+
+void SaveManager::SetValue(const std::string &name, const std::string &value)
+{
+    mSettings[name] = value;
+}
+
+std::string SaveManager::GetContinueLevel()
+{
+    const std::string lastCompleted = mSettings[kLastCompletedLevel];
+    // The answer holds only for the level it was found from: completing another level
+    // during the run moves the continue button on.
+    if (mContinueLevelKnown && lastCompleted == mContinueLevelSource)
+        return mContinueLevel;
+
+    mContinueLevelKnown = false;
+    mContinueLevel.clear();
+    mContinueLevelSource.clear();
+    if (lastCompleted.empty())
+        return mContinueLevel;
+
+    const std::string path = PathManager::Instance()->GetPath(NOX_PATH_LEVELS, lastCompleted);
+    std::string contents;
+    tinyxml2::XMLDocument level;
+    if (plat::ReadFile(path, contents) && level.Parse(contents.data(), contents.size()) == tinyxml2::XML_SUCCESS)
+        FindTargetLevel(level);
+    else
+        NOX_LOG(1) << "SaveManager::GetContinueLevel | Could not read level " << path << std::endl;
+
+    if (mContinueLevelKnown)
+        mContinueLevelSource = lastCompleted;
+    return mContinueLevel;
+}
+
+void SaveManager::ParseSaveData(const tinyxml2::XMLDocument &document)
+{
+    for (const tinyxml2::XMLElement *element = document.FirstChildElement(); element;
+         element = element->NextSiblingElement())
+    {
+        const char *text = element->GetText();
+        mSettings[element->Name()] = text ? text : "";
+    }
+}
+
+void SaveManager::FindTargetLevel(const tinyxml2::XMLDocument &levelDocument)
+{
+    const tinyxml2::XMLElement *root = levelDocument.FirstChildElement();
+    const tinyxml2::XMLElement *init = root ? root->FirstChildElement("Init") : nullptr;
+    const tinyxml2::XMLElement *objects = init ? init->FirstChildElement("Objects") : nullptr;
+    if (!objects)
+        return;
+
+    // Every level goal is visited, so the last one in the file decides.
+    for (const tinyxml2::XMLElement *goal = NextWithFirstAttribute(objects, nullptr, "LevelGoal.xml"); goal;
+         goal = NextWithFirstAttribute(objects, goal, "LevelGoal.xml"))
+    {
+        for (const tinyxml2::XMLElement *component = NextWithFirstAttribute(goal, nullptr, "GAME_CT_LEVELGOAL");
+             component; component = NextWithFirstAttribute(goal, component, "GAME_CT_LEVELGOAL"))
+        {
+            const tinyxml2::XMLElement *target = component->FirstChildElement("TargetLevel");
+            if (!target)
+                continue;
+            const char *text = target->GetText();
+            mContinueLevel = text ? text : "";
+            // The last level leads back to the main menu: nothing to continue.
+            if (mContinueLevel == "MenuMain.xml")
+                mContinueLevel.clear();
+            mContinueLevelKnown = true;
+        }
+    }
 }
 } // namespace nox

@@ -24,7 +24,8 @@ public:
     SaveManager();
     ~SaveManager() override;
 
-    // Builds the save folder from USERPROFILE and reads "Save.xml" when it exists.
+    // Builds the save folder from the profile (USERPROFILE, else HOME) and reads "Save.xml"
+    // when it exists. Without a profile: a level-2 message, no save folder, defaults only.
     void Load();
     // Writes every setting, in name order, through a temporary file and a rename.
     void Save();
@@ -39,7 +40,8 @@ public:
     void SetValue(const std::string& name, bool value);
     void SetValue(const std::string& name, const std::string& value);
 
-    // The level the main menu's continue button starts; empty when there is none.
+    // The level the main menu's continue button starts; empty when there is none. Cached
+    // for as long as "LastCompletedLevel" keeps the value it was found from.
     std::string GetContinueLevel();
 
     void ParseSaveData(const tinyxml2::XMLDocument& document);
@@ -57,6 +59,6 @@ private:
     tinyxml2::XMLDocument* mDocument;
     bool mContinueLevelKnown;
     std::string mContinueLevel;
-    std::string mContinueLevelSource;
+    std::string mContinueLevelSource; // the "LastCompletedLevel" the cached answer came from
 };
 } // namespace nox

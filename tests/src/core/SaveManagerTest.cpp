@@ -1,0 +1,355 @@
+#include "core/SaveManager.h"
+
+#include "core/Logger.h"
+#include "core/PathManager.h"
+#include "nox/Config.h"
+#include "support/TestSupport.h"
+
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+class SaveManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { test::Caught().Clear(); }
+    void TearDown() override
+    {
+        if (nox::SaveManager::Exists())
+            nox::SaveManager::DeleteInstance();
+        nox::NOXDeleteSingletons();
+    }
+
+    static std::string SaveFolder() { return test::ScratchFolder() + "/My Documents/Orlith/GlimmerWake/"; }
+    static std::string SaveFile() { return SaveFolder() + "Save.xml"; }
+
+    static void WriteSaveFile(const std::string &text)
+    {
+        ASSERT_TRUE(plat::CreateFolder(test::ScratchFolder() + "/My Documents/"));
+        ASSERT_TRUE(plat::CreateFolder(test::ScratchFolder() + "/My Documents/Orlith/"));
+        ASSERT_TRUE(plat::CreateFolder(SaveFolder()));
+        ASSERT_TRUE(plat::WriteFileAtomic(SaveFile(), text));
+    }
+
+    // Reads every setting the program reads, with its default, as the game does at start-up.
+    static void ReadEverySetting(nox::SaveManager &saves)
+    {
+        saves.GetValue("Width", 1920);
+        saves.GetValue("Height", 1080);
+        saves.GetValue("FullScreen", true);
+        saves.GetValue("Sensitivity", 0.14f);
+        saves.GetValue("PostProcessing", true);
+        saves.GetValue("Particles", true);
+        saves.GetValue("MaxLights", 5);
+        saves.GetValue("AOActive", 1);
+        saves.GetValue("AOSamples", 3);
+        saves.GetValue("AOSamples2", 2);
+        saves.GetValue("AOStrength", 0.33f);
+        saves.GetValue("AOSampleDistance", 8.0f);
+        saves.GetValue("AOScale", 20.0f);
+        saves.GetValue("Mute", false);
+        saves.GetValue("Volume", 1.0f);
+    }
+
+    // Written with the XML library's default printing, which puts an empty line between
+    // two top-level elements.
+    const std::string kDefaultsFile = "<AOActive>1</AOActive>\n\n"
+                                      "<AOSampleDistance>8</AOSampleDistance>\n\n"
+                                      "<AOSamples>3</AOSamples>\n\n"
+                                      "<AOSamples2>2</AOSamples2>\n\n"
+                                      "<AOScale>20</AOScale>\n\n"
+                                      "<AOStrength>0.33</AOStrength>\n\n"
+                                      "<FullScreen>1</FullScreen>\n\n"
+                                      "<Height>1080</Height>\n\n"
+                                      "<LastCompletedLevel></LastCompletedLevel>\n\n"
+                                      "<MaxLights>5</MaxLights>\n\n"
+                                      "<Mute>0</Mute>\n\n"
+                                      "<Particles>1</Particles>\n\n"
+                                      "<PostProcessing>1</PostProcessing>\n\n"
+                                      "<Sensitivity>0.14</Sensitivity>\n\n"
+                                      "<Volume>1</Volume>\n\n"
+                                      "<Width>1920</Width>\n";
+};
+
+// Level files are looked up relative to the working folder; each test process gets its
+// own, so the fixtures never land in the source tree.
+void WriteLevel(const std::string &name, const std::string &text)
+{
+    ASSERT_TRUE(plat::CreateFolder("assets"));
+    ASSERT_TRUE(plat::CreateFolder("assets/levels"));
+    ASSERT_TRUE(plat::WriteFileAtomic("assets/levels/" + name, text));
+}
+
+std::string LevelWithGoals(const std::string &goals)
+{
+    return "<Level><Dependencies/><Init><Objects>"
+           "<Object Type=\"Crate.xml\"><Component Type=\"GAME_CT_LEVELGOAL\"><TargetLevel>wrong.xml</TargetLevel>"
+           "</Component></Object>" +
+           goals + "</Objects></Init></Level>";
+}
+
+std::string Goal(const std::string &target)
+{
+    return "<Object Type=\"LevelGoal.xml\"><Name>Goal</Name><Component Type=\"NOX_CT_GRAPHICS\"/>"
+           "<Component Type=\"GAME_CT_LEVELGOAL\"><TargetLevel>" +
+           target + "</TargetLevel></Component></Object>";
+}
+} // namespace
+
+TEST_F(SaveManagerTest, FirstRunWritesEveryDefaultInNameOrder)
+{
+    nox::SaveManager *saves = nox::SaveManager::Instance();
+    saves->Load();
+    EXPECT_EQ(SaveFolder(), saves->GetSaveFolder());
+    EXPECT_EQ(SaveFile(), saves->GetFilePath());
+    EXPECT_FALSE(plat::FileExists(SaveFile()));
+
+    ReadEverySetting(*saves);
+    EXPECT_EQ("", saves->GetContinueLevel());
+    saves->Save();
+
+    EXPECT_EQ(kDefaultsFile, test::ReadText(SaveFile()));
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
+TEST_F(SaveManagerTest, SavedValuesComeBackInTheNextRun)
+{
+    {
+        nox::SaveManager saves;
+        saves.Load();
+        saves.SetValue("Sensitivity", 0.2f);
+        saves.SetValue("FullScreen", false);
+        saves.SetValue("Width", 1280u);
+        saves.SetValue("LastCompletedLevel", std::string("Level 1 & <2>.xml"));
+        saves.Save();
+    }
+    nox::SaveManager saves;
+    saves.Load();
+    EXPECT_EQ(0.2f, saves.GetValue("Sensitivity", 0.14f));
+    EXPECT_FALSE(saves.GetValue("FullScreen", true));
+    EXPECT_EQ(1280, saves.GetValue("Width", 1920));
+    EXPECT_EQ(1280u, saves.GetValue("Width", 1920u));
+    EXPECT_EQ("Level 1 & <2>.xml", saves.mSettings["LastCompletedLevel"]);
+    EXPECT_EQ(4u, saves.mSettings.size());
+}
+
+TEST_F(SaveManagerTest, NumbersAreWrittenInTheStreamsDefaultForm)
+{
+    nox::SaveManager saves;
+    const struct
+    {
+        float value;
+        const char *text;
+    } cases[] = {{0.14f, "0.14"}, {1.0f, "1"},
+                 {20.0f, "20"},   {0.333333333f, "0.333333"},
+                 {-2.5f, "-2.5"}, {1234567.0f, "1.23457e+06"}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        saves.SetValue("Value", c.value);
+        EXPECT_EQ(c.text, saves.mSettings["Value"]);
+    }
+    saves.SetValue("Flag", true);
+    EXPECT_EQ("1", saves.mSettings["Flag"]);
+    saves.SetValue("Count", 4294967295u);
+    EXPECT_EQ("4294967295", saves.mSettings["Count"]);
+}
+
+TEST_F(SaveManagerTest, StoredTextIsParsedAsTheRequestedType)
+{
+    WriteSaveFile("<Width>1280abc</Width>\n"
+                  "<Height>  768</Height>\n"
+                  "<Sensitivity>0.5</Sensitivity>\n"
+                  "<Mute>1</Mute>\n"
+                  "<FullScreen>0</FullScreen>\n"
+                  "<Volume>0.25volts</Volume>\n");
+    nox::SaveManager saves;
+    saves.Load();
+    EXPECT_EQ(1280, saves.GetValue("Width", 1920));
+    EXPECT_EQ(768, saves.GetValue("Height", 1080));
+    EXPECT_EQ(0.5f, saves.GetValue("Sensitivity", 0.14f));
+    EXPECT_TRUE(saves.GetValue("Mute", false));
+    EXPECT_FALSE(saves.GetValue("FullScreen", true));
+    EXPECT_EQ(0.25f, saves.GetValue("Volume", 1.0f));
+    // Reading never rewrites what was stored.
+    EXPECT_EQ("1280abc", saves.mSettings["Width"]);
+}
+
+TEST_F(SaveManagerTest, UnparseableTextGivesTheDefaultAndStaysStored)
+{
+    const struct
+    {
+        const char *name;
+        const char *text;
+    } stored[] = {{"IntLetters", "abc"}, {"IntEmpty", ""},         {"IntHuge", "99999999999"}, {"UintMinus", "-1"},
+                  {"UintLetters", "x1"}, {"FloatLetters", "fast"}, {"FloatHuge", "1e999"},     {"BoolWord", "true"},
+                  {"BoolTwo", "2"},      {"BoolLetter", " x"}};
+    std::string file;
+    for (const auto &s : stored)
+        file += std::string("<") + s.name + ">" + s.text + "</" + s.name + ">\n";
+    WriteSaveFile(file);
+
+    nox::SaveManager saves;
+    saves.Load();
+    EXPECT_EQ(7, saves.GetValue("IntLetters", 7));
+    EXPECT_EQ(7, saves.GetValue("IntEmpty", 7));
+    EXPECT_EQ(7, saves.GetValue("IntHuge", 7));
+    EXPECT_EQ(640u, saves.GetValue("UintMinus", 640u));
+    EXPECT_EQ(640u, saves.GetValue("UintLetters", 640u));
+    EXPECT_EQ(0.5f, saves.GetValue("FloatLetters", 0.5f));
+    EXPECT_EQ(0.5f, saves.GetValue("FloatHuge", 0.5f));
+    EXPECT_TRUE(saves.GetValue("BoolWord", true));
+    EXPECT_FALSE(saves.GetValue("BoolWord", false));
+    EXPECT_TRUE(saves.GetValue("BoolTwo", true));
+    EXPECT_FALSE(saves.GetValue("BoolLetter", false));
+    for (const auto &s : stored)
+    {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(s.text, saves.mSettings[s.name]);
+    }
+}
+
+TEST_F(SaveManagerTest, EveryTopLevelElementCountsByNameAndText)
+{
+    WriteSaveFile("<Mute a=\"1\">1<Child>0</Child></Mute>\n"
+                  "<Volume>0.5</Volume>\n"
+                  "<!-- a comment -->\n"
+                  "<Volume>0.75</Volume>\n"
+                  "<Nothing/>\n");
+    nox::SaveManager saves;
+    saves.Load();
+    EXPECT_TRUE(saves.GetValue("Mute", false));
+    EXPECT_EQ(0.75f, saves.GetValue("Volume", 1.0f));
+    EXPECT_EQ("", saves.mSettings["Nothing"]);
+    EXPECT_EQ(3u, saves.mSettings.size());
+}
+
+TEST_F(SaveManagerTest, BrokenOrEmptyFileGivesDefaultsAndIsReplacedOnSave)
+{
+    const char *files[] = {"<Width>1280</Width>\n<Height>720", "", "not xml at all <<<", "\x01\x02\xff"};
+    for (const char *contents : files)
+    {
+        SCOPED_TRACE(contents);
+        WriteSaveFile(contents);
+        nox::SaveManager saves;
+        saves.Load();
+        EXPECT_TRUE(saves.mSettings.empty());
+        ReadEverySetting(saves);
+        EXPECT_EQ(1920, saves.GetValue("Width", 1920));
+        saves.GetContinueLevel();
+        saves.Save();
+        EXPECT_EQ(kDefaultsFile, test::ReadText(SaveFile()));
+    }
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
+TEST_F(SaveManagerTest, ProfileFallsBackToHome)
+{
+    const std::string home = test::ScratchFolder() + "/home";
+    ASSERT_TRUE(plat::CreateFolder(home));
+    unsetenv("USERPROFILE");
+    setenv("HOME", home.c_str(), 1);
+
+    nox::SaveManager saves;
+    saves.Load();
+    EXPECT_EQ(home + "/My Documents/Orlith/GlimmerWake/", saves.GetSaveFolder());
+    saves.SetValue("Mute", true);
+    saves.Save();
+    EXPECT_EQ("<Mute>1</Mute>\n", test::ReadText(home + "/My Documents/Orlith/GlimmerWake/Save.xml"));
+}
+
+TEST_F(SaveManagerTest, NoProfileAtAllLeavesNoSaveFolder)
+{
+    unsetenv("USERPROFILE");
+    unsetenv("HOME");
+
+    nox::SaveManager saves;
+    saves.Load();
+    EXPECT_EQ("", saves.GetSaveFolder());
+    EXPECT_EQ("", saves.GetFilePath());
+    EXPECT_EQ(5, saves.GetValue("MaxLights", 5));
+    saves.Save();
+    EXPECT_FALSE(plat::FileExists("Save.xml"));
+    EXPECT_FALSE(plat::FileExists(SaveFile()));
+#if NOX_EDITOR
+    ASSERT_EQ(1u, test::Caught().errorBoxes.size());
+    EXPECT_EQ("ERROR: User profile variable not found in environment block\n", test::Caught().errorBoxes[0]);
+#endif
+}
+
+TEST_F(SaveManagerTest, FailedWriteIsReported)
+{
+    nox::SaveManager saves;
+    saves.Load();
+    // A folder in the file's place: nothing can be renamed over it.
+    ASSERT_TRUE(plat::CreateFolder(SaveFile()));
+    saves.SetValue("Mute", false);
+    saves.Save();
+    EXPECT_TRUE(plat::ListFolder(SaveFolder(), "*.tmp*").empty());
+#if NOX_EDITOR
+    ASSERT_EQ(1u, test::Caught().errorBoxes.size());
+    EXPECT_EQ(0u, test::Caught().errorBoxes[0].find("SaveManager::Save | Failed to write " + SaveFile()));
+#endif
+}
+
+TEST_F(SaveManagerTest, ContinueLevelFollowsTheLastCompletedLevelsGoal)
+{
+    ASSERT_EQ(0, chdir(test::ScratchFolder().c_str()));
+    WriteLevel("level1.xml", LevelWithGoals(Goal("level2.xml")));
+    WriteLevel("level2.xml", LevelWithGoals(Goal("level9.xml") + Goal("level3.xml")));
+    WriteLevel("last.xml", LevelWithGoals(Goal("MenuMain.xml")));
+    WriteLevel("nogoal.xml", "<Level><Init><Objects><Object Type=\"LevelGoal.xml\"/></Objects></Init></Level>");
+    WriteLevel("noinit.xml", "<Level><Objects>" + Goal("level2.xml") + "</Objects></Level>");
+    WriteLevel("broken.xml", "<Level><Init>");
+
+    const struct
+    {
+        const char *lastCompleted;
+        const char *expected;
+    } cases[] = {{"level1.xml", "level2.xml"}, {"level2.xml", "level3.xml"}, {"last.xml", ""},    {"nogoal.xml", ""},
+                 {"noinit.xml", ""},           {"broken.xml", ""},           {"missing.xml", ""}, {"", ""}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.lastCompleted);
+        nox::SaveManager saves;
+        saves.mSettings["LastCompletedLevel"] = c.lastCompleted;
+        EXPECT_EQ(c.expected, saves.GetContinueLevel());
+    }
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
+TEST_F(SaveManagerTest, ContinueLevelIsFoundAgainAfterAnotherLevelIsCompleted)
+{
+    ASSERT_EQ(0, chdir(test::ScratchFolder().c_str()));
+    WriteLevel("level1.xml", LevelWithGoals(Goal("level2.xml")));
+    WriteLevel("level2.xml", LevelWithGoals(Goal("level3.xml")));
+
+    nox::SaveManager saves;
+    EXPECT_EQ("", saves.GetContinueLevel());
+    EXPECT_EQ(1u, saves.mSettings.count("LastCompletedLevel"));
+
+    saves.mSettings["LastCompletedLevel"] = "level1.xml";
+    EXPECT_EQ("level2.xml", saves.GetContinueLevel());
+    // Cached: the file is not read again while the last completed level stays the same.
+    WriteLevel("level1.xml", LevelWithGoals(Goal("elsewhere.xml")));
+    EXPECT_EQ("level2.xml", saves.GetContinueLevel());
+
+    saves.mSettings["LastCompletedLevel"] = "level2.xml";
+    EXPECT_EQ("level3.xml", saves.GetContinueLevel());
+}
+
+TEST_F(SaveManagerTest, LevelThatDoesNotLoadIsLookedForAgain)
+{
+    ASSERT_EQ(0, chdir(test::ScratchFolder().c_str()));
+    nox::SaveManager saves;
+    saves.mSettings["LastCompletedLevel"] = "level1.xml";
+    EXPECT_EQ("", saves.GetContinueLevel());
+    WriteLevel("level1.xml", LevelWithGoals(Goal("level2.xml")));
+    EXPECT_EQ("level2.xml", saves.GetContinueLevel());
+}
