@@ -1,0 +1,71 @@
+// modelgen: writes the project's original model files into "assets/meshes/".
+//
+//     modelgen [root]
+//
+// `root` is the folder that holds "assets" (default: the current folder). Every model goes
+// through the engine's own model writer; a file whose bytes would not change is left
+// alone. The output depends on nothing but this program, so every run gives the same
+// bytes. Exit status 1 when any file could not be written.
+#include "SimpleShapes.h"
+#include "TileParts.h"
+
+#include "core/Assert.h"
+#include "core/BinaryIO.h"
+#include "core/Logger.h"
+#include "core/Singleton.h"
+#include "graphics/ModelFile.h"
+#include "platform/Files.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+int sErrors = 0;
+
+void PrintBox(const std::string& text)
+{
+    std::fputs(text.c_str(), stderr);
+    ++sErrors;
+}
+
+void PrintAssert(const char* condition, const char* file, int line)
+{
+    std::fprintf(stderr, "%s:%d: assertion failed: %s\n", file, line, condition);
+    ++sErrors;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    nox::SetLogBoxHook(&PrintBox);
+    nox::SetAssertHook(&PrintAssert);
+    if (argc > 1 && chdir(argv[1]) != 0)
+    {
+        std::fprintf(stderr, "modelgen: cannot enter %s\n", argv[1]);
+        return 1;
+    }
+    plat::CreateFolder("assets");
+    plat::CreateFolder("assets/meshes");
+
+    std::vector<modelgen::NamedModel> models = modelgen::BuildTileParts();
+    for (modelgen::NamedModel& shape : modelgen::BuildSimpleShapes())
+        models.push_back(std::move(shape));
+
+    int written = 0;
+    for (const modelgen::NamedModel& model : models)
+    {
+        std::string bytes;
+        nox::ByteWriter out(bytes);
+        nox::WriteMeshData(out, model.mData);
+        std::string existing;
+        if (plat::ReadFile("assets/meshes/" + model.mName, existing) && existing == bytes)
+            continue;
+        if (nox::WriteMeshData(model.mName, model.mData))
+            ++written;
+    }
+    std::printf("modelgen: %zu models, %d written\n", models.size(), written);
+    nox::NOXDeleteSingletons();
+    return sErrors == 0 ? 0 : 1;
+}

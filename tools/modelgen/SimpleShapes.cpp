@@ -1,0 +1,184 @@
+#include "SimpleShapes.h"
+
+#include <cmath>
+
+namespace modelgen
+{
+namespace
+{
+const float kPi = 3.14159265358979f;
+
+// An axis-aligned box with its own vertices per face.
+void Box(ModelBuilder& b, const glm::vec3& lo, const glm::vec3& hi)
+{
+    const glm::vec3 centre = (lo + hi) * 0.5f;
+    const glm::vec3 half = (hi - lo) * 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        for (float sign : {1.0f, -1.0f})
+        {
+            glm::vec3 normal(0.0f);
+            normal[axis] = sign;
+            const int u = (axis + 1) % 3;
+            const int v = (axis + 2) % 3;
+            glm::vec3 tangent(0.0f);
+            tangent[u] = 1.0f;
+            u16 corner[4];
+            const float su[4] = {-1, 1, 1, -1};
+            const float sv[4] = {-1, -1, 1, 1};
+            for (int i = 0; i < 4; ++i)
+            {
+                glm::vec3 p = centre;
+                p[axis] += sign * half[axis];
+                p[u] += su[i] * half[u];
+                p[v] += sv[i] * half[v];
+                corner[i] = b.Vertex(p, glm::vec2(su[i] * 0.5f + 0.5f, sv[i] * 0.5f + 0.5f), normal, tangent);
+            }
+            b.Quad(corner[0], corner[1], corner[2], corner[3], normal);
+        }
+    }
+}
+
+// A latitude-longitude sphere; `inward` turns its faces and normals to the inside.
+void Sphere(ModelBuilder& b, const glm::vec3& centre, float radius, int segments, int rings, bool inward)
+{
+    const float facing = inward ? -1.0f : 1.0f;
+    std::vector<u16> index;
+    for (int r = 0; r <= rings; ++r)
+    {
+        const float theta = kPi * static_cast<float>(r) / static_cast<float>(rings);
+        for (int s = 0; s <= segments; ++s)
+        {
+            const float phi = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            const glm::vec3 dir(std::sin(theta) * std::cos(phi), std::cos(theta), -std::sin(theta) * std::sin(phi));
+            const glm::vec3 tangent(-std::sin(phi), 0.0f, -std::cos(phi));
+            index.push_back(b.Vertex(centre + dir * radius,
+                                     glm::vec2(static_cast<float>(s) / segments, 1.0f - static_cast<float>(r) / rings),
+                                     dir * facing, tangent));
+        }
+    }
+    const int row = segments + 1;
+    for (int r = 0; r < rings; ++r)
+    {
+        for (int s = 0; s < segments; ++s)
+        {
+            const u16 a = index[r * row + s], c = index[r * row + s + 1];
+            const u16 d = index[(r + 1) * row + s], e = index[(r + 1) * row + s + 1];
+            const float midTheta = kPi * (static_cast<float>(r) + 0.5f) / static_cast<float>(rings);
+            const float midPhi = 2.0f * kPi * (static_cast<float>(s) + 0.5f) / static_cast<float>(segments);
+            const glm::vec3 out = glm::vec3(std::sin(midTheta) * std::cos(midPhi), std::cos(midTheta),
+                                            -std::sin(midTheta) * std::sin(midPhi)) *
+                                  facing;
+            if (r > 0)
+                b.Triangle(a, d, c, out);
+            if (r + 1 < rings)
+                b.Triangle(c, d, e, out);
+        }
+    }
+}
+
+// A four-sided pyramid along +x from `baseX` to `tipX`.
+void Pyramid(ModelBuilder& b, float baseX, float tipX, float half)
+{
+    const glm::vec3 tip(tipX, 0.0f, 0.0f);
+    const glm::vec3 base[4] = {{baseX, -half, -half}, {baseX, half, -half}, {baseX, half, half}, {baseX, -half, half}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const glm::vec3 p = base[i], q = base[(i + 1) % 4];
+        const glm::vec3 normal = glm::normalize(glm::cross(q - p, tip - p));
+        const glm::vec3 out = normal * (glm::dot(normal, (p + q) * 0.5f - glm::vec3(baseX, 0, 0)) < 0 ? -1.0f : 1.0f);
+        const u16 a = b.Vertex(p, glm::vec2(0, 0), out, q - p);
+        const u16 c = b.Vertex(q, glm::vec2(1, 0), out, q - p);
+        const u16 d = b.Vertex(tip, glm::vec2(0.5f, 1), out, q - p);
+        b.Triangle(a, c, d, out);
+    }
+    const glm::vec3 back(-1.0f, 0.0f, 0.0f);
+    u16 v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = b.Vertex(base[i], glm::vec2(i == 1 || i == 2 ? 1 : 0, i >= 2 ? 1 : 0), back, glm::vec3(0, 0, 1));
+    b.Quad(v[0], v[1], v[2], v[3], back);
+}
+
+// A ring around the x axis: radius `major`, tube radius `minor`.
+void Ring(ModelBuilder& b, float major, float minor, int segments, int sides)
+{
+    std::vector<u16> index;
+    std::vector<glm::vec3> normals;
+    for (int s = 0; s <= segments; ++s)
+    {
+        const float a = 2.0f * kPi * static_cast<float>(s) / segments;
+        const glm::vec3 radial(0.0f, std::cos(a), std::sin(a));
+        const glm::vec3 along(0.0f, -std::sin(a), std::cos(a));
+        for (int t = 0; t <= sides; ++t)
+        {
+            const float c = 2.0f * kPi * static_cast<float>(t) / sides;
+            const glm::vec3 normal = radial * std::cos(c) + glm::vec3(std::sin(c), 0.0f, 0.0f);
+            normals.push_back(normal);
+            index.push_back(b.Vertex(radial * major + normal * minor,
+                                     glm::vec2(static_cast<float>(s) / segments, static_cast<float>(t) / sides),
+                                     normal, along));
+        }
+    }
+    const int row = sides + 1;
+    for (int s = 0; s < segments; ++s)
+    {
+        for (int t = 0; t < sides; ++t)
+        {
+            const int a = s * row + t, c = s * row + t + 1, d = (s + 1) * row + t, e = (s + 1) * row + t + 1;
+            b.Quad(index[a], index[d], index[e], index[c], normals[a] + normals[e]);
+        }
+    }
+}
+} // namespace
+
+std::vector<NamedModel> BuildSimpleShapes()
+{
+    std::vector<NamedModel> shapes;
+    {
+        ModelBuilder b;
+        Box(b, glm::vec3(-0.5f), glm::vec3(0.5f));
+        shapes.push_back({"Cube.NOXModel", b.Finish()});
+    }
+    {
+        ModelBuilder b;
+        Sphere(b, glm::vec3(0.0f), 0.5f, 16, 12, false);
+        shapes.push_back({"Sphere.NOXModel", b.Finish()});
+    }
+    {
+        ModelBuilder b;
+        Sphere(b, glm::vec3(0.0f), 1.0f, 24, 12, true);
+        shapes.push_back({"SkyDome.NOXModel", b.Finish()});
+    }
+    {
+        // Body with a lens looking along -z.
+        ModelBuilder b;
+        Box(b, glm::vec3(-0.25f, -0.2f, -0.3f), glm::vec3(0.25f, 0.2f, 0.4f));
+        Box(b, glm::vec3(-0.1f, -0.1f, -0.5f), glm::vec3(0.1f, 0.1f, -0.3f));
+        Box(b, glm::vec3(-0.05f, 0.2f, -0.15f), glm::vec3(0.05f, 0.35f, 0.25f));
+        shapes.push_back({"Camera.NOXModel", b.Finish()});
+    }
+    {
+        ModelBuilder b;
+        Box(b, glm::vec3(0.0f, -0.025f, -0.025f), glm::vec3(0.8f, 0.025f, 0.025f));
+        Pyramid(b, 0.8f, 1.0f, 0.07f);
+        shapes.push_back({"TranslationGizmo.NOXModel", b.Finish()});
+    }
+    {
+        ModelBuilder b;
+        Box(b, glm::vec3(0.0f, -0.025f, -0.025f), glm::vec3(0.85f, 0.025f, 0.025f));
+        Box(b, glm::vec3(0.85f, -0.075f, -0.075f), glm::vec3(1.0f, 0.075f, 0.075f));
+        shapes.push_back({"ScaleGizmo.NOXModel", b.Finish()});
+    }
+    {
+        ModelBuilder b;
+        Ring(b, 1.0f, 0.03f, 48, 6);
+        shapes.push_back({"RotationGizmo.NOXModel", b.Finish()});
+    }
+    {
+        ModelBuilder b;
+        Box(b, glm::vec3(-0.1f), glm::vec3(0.1f));
+        shapes.push_back({"CenterGizmo.NOXModel", b.Finish()});
+    }
+    return shapes;
+}
+} // namespace modelgen

@@ -1,0 +1,12 @@
+// Plain models the engine and the editor load by name: a cube, a sphere, the sky dome,
+// the camera marker and the gizmo handles (each handle points along +x).
+#pragma once
+
+#include "ModelBuilder.h"
+
+#include <vector>
+
+namespace modelgen
+{
+std::vector<NamedModel> BuildSimpleShapes();
+} // namespace modelgen
