@@ -21,14 +21,19 @@ static_assert(sizeof(glm::vec3) == 12, "a vector is three packed floats");
 static_assert(sizeof(glm::vec4) == 16, "four packed floats");
 static_assert(sizeof(glm::quat) == 16, "a quaternion is four packed floats");
 
-MemoryPool::MemoryPool(s32 capacity)
+namespace
+{
+s32 CheckedCapacity(s32 capacity)
 {
     NOX_ASSERT(capacity > 0);
-    if (capacity <= 0)
-        capacity = 1;
-    mCapacity = capacity;
-    mBegin = new u8[static_cast<std::size_t>(capacity)];
-    mEnd = mBegin + capacity;
+    return capacity > 0 ? capacity : 1;
+}
+} // namespace
+
+MemoryPool::MemoryPool(s32 capacity)
+    : mCapacity(CheckedCapacity(capacity)), mBegin(new u8[static_cast<std::size_t>(mCapacity)]),
+      mEnd(mBegin + mCapacity)
+{
     mReadPos = mBegin;
     mWritePos = mBegin;
     mStartMark = mBegin;

@@ -70,17 +70,20 @@ public:
     u8* mReadPos;
     u8* mWritePos;
     u8* mStartMark;
-    u8* mBegin;
-    u8* mEnd;
+    u8* const mBegin; // storage, fixed at construction
+    u8* const mEnd;   // one past the last byte
     std::deque<u8*> mSavedWritePositions;
 
 private:
     void WriteBytes(const void* source, std::size_t size)
     {
-        if (static_cast<std::size_t>(mEnd - mWritePos) > size)
+        // The head is held in a local: the copy may alias any byte, so re-reading the
+        // member after it would chain every write to the previous store.
+        u8* const at = mWritePos;
+        if (__builtin_expect(static_cast<std::size_t>(mEnd - at) > size, 1))
         {
-            std::memcpy(mWritePos, source, size);
-            mWritePos += size;
+            std::memcpy(at, source, size);
+            mWritePos = at + size;
             return;
         }
         WriteAcrossEnd(static_cast<const u8*>(source), size);
@@ -88,10 +91,11 @@ private:
 
     void ReadBytes(void* target, std::size_t size)
     {
-        if (static_cast<std::size_t>(mEnd - mReadPos) > size)
+        u8* const at = mReadPos;
+        if (__builtin_expect(static_cast<std::size_t>(mEnd - at) > size, 1))
         {
-            std::memcpy(target, mReadPos, size);
-            mReadPos += size;
+            std::memcpy(target, at, size);
+            mReadPos = at + size;
             return;
         }
         ReadAcrossEnd(static_cast<u8*>(target), size);
