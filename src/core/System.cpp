@@ -3,6 +3,8 @@
 #include "core/DebugManager.h"
 #include "core/Logger.h"
 #include "core/PathManager.h"
+#include "core/RandomSequence.h"
+#include "core/SaveManager.h"
 
 namespace nox
 {
@@ -42,5 +44,9 @@ void NOXDeleteSingletons()
         DebugManager::DeleteInstance();
     if (Logger::Exists())
         Logger::DeleteInstance();
+    if (SaveManager::Exists())
+        SaveManager::DeleteInstance();
+    if (RandomSequenceManager::Exists())
+        RandomSequenceManager::DeleteInstance();
 }
 } // namespace nox

@@ -1,6 +1,9 @@
-// A reference to a game object that survives its destruction and re-creation: the 32-bit
-// object ID plus a cached pointer, re-resolved through the object manager when stale.
-// Members, messages and rewind records hold handles; raw pointers live for one step only.
+// A reference to a game object that survives the object's destruction: the 32-bit object
+// ID plus a cached pointer that is trusted only while the object still bears that ID.
+//
+// Members, messages and rewind records hold handles, never raw pointers, because the
+// rewind destroys and re-creates objects. A handle written into a rewind record carries
+// only its ID; the pointer is re-resolved after reading.
 #pragma once
 
 #include "platform/Types.h"
@@ -12,11 +15,15 @@ class GameObject;
 class GameObjectHandle
 {
 public:
-    GameObjectHandle() : mID(0), mObject(nullptr) {}
+    GameObjectHandle() = default;
+    GameObjectHandle(u32 id, GameObject* object) : mID(id), mObject(object) {}
 
     u32 GetID() const { return mID; }
 
-    u32 mID;
-    GameObject* mObject;
+    // True when the handle names a live object.
+    bool IsValid() const;
+
+    u32 mID = 0;
+    GameObject* mObject = nullptr;
 };
 } // namespace nox

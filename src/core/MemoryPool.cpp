@@ -1,0 +1,98 @@
+#include "core/MemoryPool.h"
+
+#include "core/NOXMath.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <algorithm>
+
+namespace nox
+{
+// Records are read back on the machine that wrote them, but their layout is fixed: raw
+// little-endian values of these widths, packed.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are little-endian");
+static_assert(sizeof(bool) == 1 && sizeof(u8) == 1, "one-byte values");
+static_assert(sizeof(u16) == 2, "16-bit change masks");
+static_assert(sizeof(float) == 4 && sizeof(int) == 4 && sizeof(u32) == 4, "four-byte values");
+static_assert(sizeof(Color) == 4, "a colour is four bytes");
+static_assert(sizeof(glm::vec3) == 12, "a vector is three packed floats");
+static_assert(sizeof(glm::vec4) == 16, "four packed floats");
+static_assert(sizeof(glm::quat) == 16, "a quaternion is four packed floats");
+
+namespace
+{
+s32 CheckedCapacity(s32 capacity)
+{
+    NOX_ASSERT(capacity > 0);
+    return capacity > 0 ? capacity : 1;
+}
+} // namespace
+
+MemoryPool::MemoryPool(s32 capacity)
+    : mCapacity(CheckedCapacity(capacity)), mBegin(new u8[static_cast<std::size_t>(mCapacity)]),
+      mEnd(mBegin + mCapacity)
+{
+    mReadPos = mBegin;
+    mWritePos = mBegin;
+    mStartMark = mBegin;
+}
+
+MemoryPool::~MemoryPool()
+{
+    delete[] mBegin;
+}
+
+// The value reaches or crosses the end. A value wider than the whole pool wraps more
+// than once; the loop keeps even that inside the storage.
+void MemoryPool::WriteAcrossEnd(const u8* source, std::size_t size)
+{
+    while (size > 0)
+    {
+        const std::size_t chunk = std::min(size, static_cast<std::size_t>(mEnd - mWritePos));
+        std::memcpy(mWritePos, source, chunk);
+        source += chunk;
+        size -= chunk;
+        mWritePos += chunk;
+        if (mWritePos == mEnd)
+            mWritePos = mBegin;
+    }
+}
+
+void MemoryPool::ReadAcrossEnd(u8* target, std::size_t size)
+{
+    while (size > 0)
+    {
+        const std::size_t chunk = std::min(size, static_cast<std::size_t>(mEnd - mReadPos));
+        std::memcpy(target, mReadPos, chunk);
+        target += chunk;
+        size -= chunk;
+        mReadPos += chunk;
+        if (mReadPos == mEnd)
+            mReadPos = mBegin;
+    }
+}
+
+void MemoryPool::SaveWritePosition()
+{
+    mSavedWritePositions.push_back(mWritePos);
+}
+
+u8* MemoryPool::RestoreWritePosition()
+{
+    NOX_ASSERT(!mSavedWritePositions.empty());
+    if (mSavedWritePositions.empty())
+        return mWritePos;
+    mWritePos = mSavedWritePositions.back();
+    mSavedWritePositions.pop_back();
+    return mWritePos;
+}
+
+void MemoryPool::Reset()
+{
+    mReadPos = mBegin;
+    mWritePos = mBegin;
+    mStartMark = mBegin;
+}
+} // namespace nox

@@ -1,0 +1,148 @@
+// The fixed-size ring of bytes through which every rewind record passes.
+//
+// Objects and components write their state with the typed Write and read it back with the
+// typed Read; values are stored as their raw little-endian bytes, with no tag or padding,
+// and a value may straddle the end of the storage (its first bytes at the end, the rest
+// at the beginning). Nothing here knows what a record means.
+//
+// Users read and assign the heads directly: the rewind keeps the write position at which
+// each record begins and hands it back later as a read or write position. A position stays
+// meaningful for the pool's lifetime, as long as its bytes have not been overwritten.
+// Nothing compares the heads: users keep their live data below the capacity.
+//
+// Write and Read run for every recorded field of every object 60 times a second, so they
+// only copy bytes: no allocation, at most two copies when a value straddles the end.
+#pragma once
+
+#include "core/Assert.h"
+#include "objects/GameObjectHandle.h"
+#include "platform/Types.h"
+
+#include <cstddef>
+#include <cstring>
+#include <deque>
+#include <type_traits>
+
+namespace nox
+{
+class MemoryPool
+{
+public:
+    // A handle in a record: its u32 ID then four zero bytes (the width the records had
+    // with 32-bit pointers). The pointer is never stored; it is re-resolved by ID.
+    static constexpr int kHandleRecordSize = 8;
+
+    // Allocates `capacity` bytes (not initialised); both heads and the start mark at the
+    // beginning. A capacity below 1 fails an assertion and gives a pool of 1 byte.
+    explicit MemoryPool(s32 capacity);
+    virtual ~MemoryPool();
+
+    MemoryPool(const MemoryPool&) = delete;
+    MemoryPool& operator=(const MemoryPool&) = delete;
+
+    // Appends the value's bytes at the write position, wrapping at the end.
+    template <typename T>
+    void Write(const T& value)
+    {
+        static_assert(std::is_trivially_copyable<T>::value, "records hold raw bytes");
+        static_assert(!std::is_pointer<T>::value, "a pointer means nothing once read back");
+        WriteBytes(&value, sizeof(T));
+    }
+
+    // Fills the value from the bytes at the read position, wrapping at the end.
+    template <typename T>
+    void Read(T& value)
+    {
+        static_assert(std::is_trivially_copyable<T>::value, "records hold raw bytes");
+        static_assert(!std::is_pointer<T>::value, "a pointer means nothing once read back");
+        ReadBytes(&value, sizeof(T));
+    }
+
+    // Puts the write position aside, for overwriting a record in place; nests.
+    void SaveWritePosition();
+    // Takes back the most recently saved write position and returns it. With nothing
+    // saved it fails an assertion and leaves the write position where it is.
+    u8* RestoreWritePosition();
+    // Heads and start mark back to the beginning; the bytes and saved positions stay.
+    void Reset();
+
+    s32 mCapacity;
+    u8* mReadPos;
+    u8* mWritePos;
+    u8* mStartMark;
+    u8* const mBegin; // storage, fixed at construction
+    u8* const mEnd;   // one past the last byte
+    std::deque<u8*> mSavedWritePositions;
+
+private:
+    void WriteBytes(const void* source, std::size_t size)
+    {
+        // The head is held in a local: the copy may alias any byte, so re-reading the
+        // member after it would chain every write to the previous store.
+        u8* const at = mWritePos;
+        if (__builtin_expect(static_cast<std::size_t>(mEnd - at) > size, 1))
+        {
+            std::memcpy(at, source, size);
+            mWritePos = at + size;
+            return;
+        }
+        WriteAcrossEnd(static_cast<const u8*>(source), size);
+    }
+
+    void ReadBytes(void* target, std::size_t size)
+    {
+        u8* const at = mReadPos;
+        if (__builtin_expect(static_cast<std::size_t>(mEnd - at) > size, 1))
+        {
+            std::memcpy(target, at, size);
+            mReadPos = at + size;
+            return;
+        }
+        ReadAcrossEnd(static_cast<u8*>(target), size);
+    }
+
+    void WriteAcrossEnd(const u8* source, std::size_t size);
+    void ReadAcrossEnd(u8* target, std::size_t size);
+};
+
+template <>
+inline void MemoryPool::Write<GameObjectHandle>(const GameObjectHandle& handle)
+{
+    const u32 record[2] = {handle.mID, 0};
+    static_assert(sizeof(record) == MemoryPool::kHandleRecordSize, "a handle record is 8 bytes");
+    WriteBytes(record, sizeof(record));
+}
+
+template <>
+inline void MemoryPool::Read<GameObjectHandle>(GameObjectHandle& handle)
+{
+    u32 record[2];
+    ReadBytes(record, sizeof(record));
+    handle.mID = record[0];
+    handle.mObject = nullptr;
+}
+
+// Records a handle member of a change-masked record. `holder` is the component or AI
+// state holding `handle`, `master` its counterpart in the archetype; the handle compared
+// with is the master's member at the same place. With `delta` set, nothing is written
+// when both handles are valid or both invalid (only validity is compared, not the IDs);
+// otherwise `bit` is set in `mask` and the handle is written.
+template <typename MaskT, typename HolderT>
+void SaveHandleState(GameObjectHandle& handle, const HolderT* holder, const HolderT* master, MaskT& mask, u32 bit,
+                     MemoryPool& pool, bool delta)
+{
+    // A delta record without an archetype counterpart has nothing to compare with: the
+    // handle is written as in a full record.
+    NOX_ASSERT(master || !delta);
+    if (delta && master)
+    {
+        const std::ptrdiff_t offset = reinterpret_cast<const u8*>(&handle) - reinterpret_cast<const u8*>(holder);
+        const GameObjectHandle& masterHandle =
+            *reinterpret_cast<const GameObjectHandle*>(reinterpret_cast<const u8*>(master) + offset);
+        if (handle.IsValid() == masterHandle.IsValid())
+            return;
+    }
+    mask = static_cast<MaskT>(mask | bit);
+    pool.Write(handle);
+}
+} // namespace nox

@@ -1,0 +1,112 @@
+#include "core/EngineEnums.h"
+#include "core/EngineRegistration.h"
+#include "core/EngineRegistrationStandIns.h"
+#include "core/Logger.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class EngineRegistrationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { test::Caught().Clear(); }
+    void TearDown() override { nox::NOXDeleteSingletons(); }
+};
+
+void RegisterAll()
+{
+    nox::RegisterEngineComponents();
+    nox::RegisterForceGenerators();
+    nox::RegisterSteerGenerators();
+    nox::RegisterPrimitives();
+    nox::RegisterEngineMessageHandlers();
+    nox::RegisterGraphs();
+    nox::RegisterUIButtons();
+}
+
+template <class Base>
+std::vector<int> Ids(const nox::FactoryList<Base>& list)
+{
+    std::vector<int> ids;
+    for (const auto& entry : list)
+    {
+        EXPECT_EQ(entry.first, entry.second->mType);
+        ids.push_back(entry.first);
+    }
+    return ids;
+}
+
+std::vector<int> Range(int first, int last)
+{
+    std::vector<int> ids;
+    for (int i = first; i <= last; ++i)
+        ids.push_back(i);
+    return ids;
+}
+
+// Each factory's Create gives an object of its own type id.
+template <class Base>
+void ExpectCreatedTypes(nox::FactoryList<Base>& list)
+{
+    for (auto& entry : list)
+    {
+        Base* object = entry.second->Create();
+        EXPECT_EQ(entry.first, object->mType);
+        entry.second->Destroy(object);
+    }
+}
+} // namespace
+
+TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
+{
+    RegisterAll();
+    nox::standin::EngineFactoryLists& lists = nox::standin::FactoryLists();
+    EXPECT_EQ(Range(0, 12), Ids(lists.mComponents));
+    EXPECT_EQ(Range(0, 1), Ids(lists.mForceGenerators));
+    EXPECT_EQ(Range(0, 2), Ids(lists.mSteeringGenerators));
+    EXPECT_EQ(Range(0, 4), Ids(lists.mPrimitives));
+    EXPECT_EQ(Range(0, 6), Ids(lists.mGraphs));
+    EXPECT_EQ(Range(0, 4), Ids(lists.mButtons));
+    EXPECT_TRUE(test::Caught().asserts.empty());
+
+    ExpectCreatedTypes(lists.mComponents);
+    ExpectCreatedTypes(lists.mForceGenerators);
+    ExpectCreatedTypes(lists.mSteeringGenerators);
+    ExpectCreatedTypes(lists.mPrimitives);
+    ExpectCreatedTypes(lists.mGraphs);
+    ExpectCreatedTypes(lists.mButtons);
+
+    const std::string log = test::ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath());
+    EXPECT_NE(std::string::npos, log.find("Registering components\nRegistering force generators\n"
+                                          "Registering steer generators\nRegistering primitives\n"
+                                          "Registering graphs\nRegistering UI Button\n"));
+}
+
+TEST_F(EngineRegistrationTest, TriggerRegionComponentsComeThirtyTwoToAPage)
+{
+    nox::RegisterEngineComponents();
+    using TriggerRegion = nox::standin::Concrete<nox::standin::Component, NOX_CT_TRIGGERREGION>;
+    auto* factory = dynamic_cast<nox::Factory<nox::standin::Component, TriggerRegion>*>(
+        nox::standin::FactoryLists().mComponents.at(NOX_CT_TRIGGERREGION));
+    ASSERT_NE(nullptr, factory);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(NOX_CT_TRIGGERREGION, factory->Create()->mType);
+    EXPECT_EQ(1u, factory->mAllocator->GetStats().mPagesInUse);
+    factory->Create();
+    EXPECT_EQ(2u, factory->mAllocator->GetStats().mPagesInUse);
+}
+
+TEST_F(EngineRegistrationTest, RegisteringTwiceAssertsForEveryTypeAndKeepsTheFirst)
+{
+    nox::RegisterPrimitives();
+    const nox::FactoryList<nox::standin::CollisionPrimitive> before = nox::standin::FactoryLists().mPrimitives;
+    nox::RegisterPrimitives();
+    EXPECT_EQ(5u, test::Caught().asserts.size());
+    for (const std::string& condition : test::Caught().asserts)
+        EXPECT_EQ("cur == factoryList.end()", condition);
+    EXPECT_EQ(before, nox::standin::FactoryLists().mPrimitives);
+}
