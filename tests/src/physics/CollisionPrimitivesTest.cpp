@@ -455,7 +455,8 @@ TEST_F(CollisionPrimitivesTest, BoxIntersectsPlaneUpToItsLowestExtent)
         EXPECT_EQ(c.intersects, nox::BoxIntersectsPlane(box, plane)) << c.height;
     }
     // Turned 45 degrees, the box reaches lower: 0.5 * sqrt(2).
-    nox::OwnerPose pose = Pose(vec3(0, 0.7f, 0), glm::angleAxis(glm::radians(45.0f), vec3(0, 0, 1)));
+    const glm::quat onEdge = glm::angleAxis(glm::radians(45.0f), vec3(0, 0, 1));
+    nox::OwnerPose pose = Pose(vec3(0, 0.7f, 0), onEdge);
     box.UpdateTransform(pose);
     EXPECT_TRUE(nox::BoxIntersectsPlane(box, plane));
 }

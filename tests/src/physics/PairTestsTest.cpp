@@ -216,7 +216,8 @@ TEST_F(PairTestsTest, BoxPlaneTakesTheFirstCornerOnOrUnderThePlane)
     // A box on its edge: the lowest corner is found whatever the order.
     const glm::quat onEdge = glm::angleAxis(glm::radians(45.0f), vec3(0, 0, 1));
     const float reach = std::sqrt(2.0f);
-    const Outcome o = RunPair(nox::TestBoxPlane, Box(vec3(0, reach - 0.25f, 0), unit, onEdge), ground);
+    const Outcome o =
+        RunPair(nox::TestBoxPlane, Box(vec3(0, reach - 0.25f, 0), unit, onEdge), ground);
     ASSERT_TRUE(o.hit);
     EXPECT_NEAR(0.25f, o.first.mPenetration, 1e-5f);
     EXPECT_NEAR(0.0f, o.first.mContactPoint.x, 1e-5f);
@@ -238,7 +239,8 @@ TEST_F(PairTestsTest, CapsulePlaneUsesTheAxisAgainstThePlane)
         {-3.0f, {"sunk past the plane", false, vec3(0.0f), 0, vec3(0.0f)}},
     };
     for (const auto& c : cases)
-        Check(c.e, RunPair(nox::TestCapsulePlane, Capsule(vec3(2, c.centreY, 3), 0.5f, 1.0f), ground));
+        Check(c.e, RunPair(nox::TestCapsulePlane, Capsule(vec3(2, c.centreY, 3), 0.5f, 1.0f),
+                           ground));
 
     // A wall parallel to the (always vertical) axis: no contact.
     const nox::CollisionPlane wall = Plane(vec3(1, 0, 0), vec3(0.0f));
@@ -255,7 +257,8 @@ TEST_F(PairTestsTest, BoxSphereNormalsPointFromTheSphereToTheBox)
         Expected e;
     } cases[] = {
         {vec3(0, 1.5f, 0), {"over a face", true, vec3(0, -1, 0), 0.5f, vec3(0, 1, 0)}},
-        {vec3(1.5f, 1.5f, 0), {"over an edge", true, glm::normalize(vec3(-1, -1, 0)), h, vec3(1, 1, 0)}},
+        {vec3(1.5f, 1.5f, 0),
+         {"over an edge", true, glm::normalize(vec3(-1, -1, 0)), h, vec3(1, 1, 0)}},
         {vec3(0, 2, 0), {"exactly touching", true, vec3(0, -1, 0), 0.0f, vec3(0, 1, 0)}},
         {vec3(0, 2.5f, 0), {"apart", false, vec3(0.0f), 0, vec3(0.0f)}},
         {vec3(1.8f, 1.8f, 0), {"apart past an edge", false, vec3(0.0f), 0, vec3(0.0f)}},
@@ -270,7 +273,8 @@ TEST_F(PairTestsTest, BoxSphereNormalsPointFromTheSphereToTheBox)
     const glm::quat turned = glm::angleAxis(glm::radians(45.0f), vec3(0, 1, 0));
     const float corner = std::sqrt(2.0f);
     Check({"turned box", true, vec3(-1, 0, 0), 1.0f - (2.0f - corner), vec3(corner, 0, 0)},
-          RunPair(nox::TestBoxSphere, Box(vec3(0.0f), vec3(1.0f), turned), Sphere(vec3(2, 0, 0), 1.0f)));
+          RunPair(nox::TestBoxSphere, Box(vec3(0.0f), vec3(1.0f), turned),
+                  Sphere(vec3(2, 0, 0), 1.0f)));
 
     const Outcome o = RunPair(nox::TestBoxSphere, box, Sphere(vec3(0, 1.5f, 0), 1.0f, 2));
     EXPECT_EQ(1u, o.first.mBodies[0].GetID());
@@ -307,8 +311,10 @@ TEST_F(PairTestsTest, CapsuleSphereUsesTheClosestPointOnTheAxis)
         {vec3(0, 0, 1), {"exactly touching", true, vec3(0, 0, -1), 0.0f, vec3(0.0f)}},
         {vec3(1.5f, 0, 0), {"apart", false, vec3(0.0f), 0, vec3(0.0f)}},
         // On the axis: the capsule moves away from the sphere along the axis.
-        {vec3(0, 0.3f, 0), {"on the axis, upper half", true, vec3(0, -1, 0), 1.0f, vec3(0, 0.3f, 0)}},
-        {vec3(0, -0.3f, 0), {"on the axis, lower half", true, vec3(0, 1, 0), 1.0f, vec3(0, -0.3f, 0)}},
+        {vec3(0, 0.3f, 0),
+         {"on the axis, upper half", true, vec3(0, -1, 0), 1.0f, vec3(0, 0.3f, 0)}},
+        {vec3(0, -0.3f, 0),
+         {"on the axis, lower half", true, vec3(0, 1, 0), 1.0f, vec3(0, -0.3f, 0)}},
     };
     for (const auto& c : cases)
         Check(c.e, RunPair(nox::TestCapsuleSphere, capsule, Sphere(c.centre, 0.5f, 2)));
@@ -473,7 +479,8 @@ TEST_F(PairTestsTest, RecordAndRegistryGetTheSameContact)
     // A miss writes nothing.
     nox::Contact untouched;
     untouched.mPenetration = 7.0f;
-    EXPECT_FALSE(nox::TestSphereSphere(Sphere(vec3(0, 5, 0), 1.0f), b, &registry, true, &untouched));
+    EXPECT_FALSE(
+        nox::TestSphereSphere(Sphere(vec3(0, 5, 0), 1.0f), b, &registry, true, &untouched));
     EXPECT_EQ(7.0f, untouched.mPenetration);
     EXPECT_EQ(1, registry.GetCount());
 
@@ -589,7 +596,8 @@ TEST_F(PairTestsTest, DegenerateShapesGiveFiniteMovableContacts)
                     nox::TestPrimitivePair(*a, *b, &registry, true, nullptr);
                     for (const nox::Contact* c : registry.GetContacts())
                     {
-                        SCOPED_TRACE(testing::Message() << a->GetType() << " against " << b->GetType());
+                        SCOPED_TRACE(testing::Message()
+                                     << a->GetType() << " against " << b->GetType());
                         EXPECT_TRUE(Finite(c->mContactPoint));
                         EXPECT_TRUE(Finite(c->mContactNormal));
                         EXPECT_TRUE(std::isfinite(c->mPenetration));
