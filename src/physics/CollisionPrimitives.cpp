@@ -1,0 +1,589 @@
+#include "physics/CollisionPrimitives.h"
+
+#include "core/Assert.h"
+#include "core/Logger.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <locale>
+#include <sstream>
+
+namespace nox
+{
+namespace
+{
+// Numbers in data files are read in the "C" locale; the whole text must be the value(s).
+template <int N>
+bool ReadFloats(const std::string& text, float (&out)[N])
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    float values[N];
+    for (int i = 0; i < N; ++i)
+    {
+        if (!(in >> values[i]))
+            return false;
+    }
+    in >> std::ws;
+    if (!in.eof())
+        return false;
+    for (int i = 0; i < N; ++i)
+        out[i] = values[i];
+    return true;
+}
+
+bool ReadFloat(const std::string& text, float& out)
+{
+    float v[1];
+    if (!ReadFloats(text, v))
+        return false;
+    out = v[0];
+    return true;
+}
+
+bool ReadVec3(const std::string& text, glm::vec3& out)
+{
+    float v[3];
+    if (!ReadFloats(text, v))
+        return false;
+    out = glm::vec3(v[0], v[1], v[2]);
+    return true;
+}
+
+void LogBadValue(const char* kind, const std::string& name, const std::string& text)
+{
+    NOX_LOG(2) << kind << "::ParseXMLElement | Bad value for " << name << ": \"" << text
+               << "\", keeping the current one" << std::endl;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Base
+
+CollisionPrimitive::CollisionPrimitive(int type)
+    : mAxes(1.0f), mWorldMatrix(1.0f), mOffsetMatrix(1.0f), mType(type), mOwner(),
+      mOwnerPosition(0.0f)
+{
+}
+
+void CollisionPrimitive::ComposeWorldMatrix(const OwnerPose& owner, const glm::vec3& k)
+{
+    mAxes = glm::mat3_cast(owner.orientation);
+    mOwnerPosition = owner.position;
+    glm::mat4 world = glm::translate(glm::mat4(1.0f), owner.position);
+    world = world * glm::mat4(mAxes);
+    world = glm::scale(world, k);
+    mWorldMatrix = world * mOffsetMatrix;
+}
+
+bool CollisionPrimitive::SameKind(const CollisionPrimitive& source) const
+{
+    NOX_ASSERT(source.mType == mType);
+    return source.mType == mType;
+}
+
+void CollisionPrimitive::Load(const tinyxml2::XMLElement* first)
+{
+    if (!first)
+    {
+        NOX_LOG(2) << "Primitive::Load | Trying to load invalid element" << std::endl;
+        return;
+    }
+    for (const tinyxml2::XMLElement* e = first; e; e = e->NextSiblingElement())
+    {
+        const std::string name = e->Name();
+        const std::string text = e->GetText() ? e->GetText() : "";
+        if (name == "OffsetTrans")
+        {
+            glm::vec3 offset;
+            if (ReadVec3(text, offset))
+                mOffsetMatrix[3] = glm::vec4(offset, 1.0f);
+            else
+                NOX_LOG(2) << "Primitive::Load | Bad value for OffsetTrans: \"" << text
+                           << "\", keeping the current one" << std::endl;
+        }
+        else
+        {
+            ParseXMLElement(name, text, e);
+        }
+    }
+}
+
+bool BoxIntersectsPlane(const CollisionBox& box, const CollisionPlane& plane)
+{
+    const glm::vec3& n = plane.mNormal;
+    const glm::vec3& h = box.mWorldHalfSize;
+    const float reach = std::fabs(glm::dot(n, box.mAxes[0])) * h.x +
+                        std::fabs(glm::dot(n, box.mAxes[1])) * h.y +
+                        std::fabs(glm::dot(n, box.mAxes[2])) * h.z;
+    return plane.mPlaneOffset >= glm::dot(n, box.GetWorldPosition()) - reach;
+}
+
+// ---------------------------------------------------------------------------------------
+// Plane
+
+CollisionPlane::CollisionPlane()
+    : CollisionPrimitive(NOX_PR_PLANE), mNormal(0.0f, 1.0f, 0.0f), mHalfSize(0.0f),
+      mWorldHalfSize(0.0f), mPlaneOffset(0.0f)
+{
+}
+
+void CollisionPlane::CopyFrom(const CollisionPrimitive& source)
+{
+    if (!SameKind(source))
+        return;
+    const CollisionPlane& s = static_cast<const CollisionPlane&>(source);
+    mNormal = s.mNormal;
+    mHalfSize = s.mHalfSize;
+    mWorldHalfSize = s.mWorldHalfSize;
+    mOffsetMatrix = s.mOffsetMatrix;
+}
+
+void CollisionPlane::SetScale(const glm::vec3&) {}
+void CollisionPlane::ScaleExtentX(float) {}
+void CollisionPlane::ScaleExtentY(float) {}
+void CollisionPlane::ScaleExtentZ(float) {}
+
+void CollisionPlane::UpdateTransform(OwnerPose& owner)
+{
+    mWorldHalfSize = mHalfSize * owner.scale;
+    ComposeWorldMatrix(owner, mWorldHalfSize * 2.0f);
+    mPlaneOffset = glm::dot(mNormal, GetWorldPosition());
+}
+
+glm::vec3 CollisionPlane::GetWorldSize() const
+{
+    return mWorldHalfSize * 2.0f;
+}
+
+void CollisionPlane::FitToOwnerScale(const glm::vec3&) {}
+
+void CollisionPlane::ParseXMLElement(const std::string& name, const std::string& text,
+                                     const tinyxml2::XMLElement*)
+{
+    if (name == "Normal")
+    {
+        if (!ReadVec3(text, mNormal))
+            LogBadValue("CollisionPlane", name, text);
+    }
+    else if (name == "HalfSize")
+    {
+        glm::vec3 v;
+        if (ReadVec3(text, v))
+            mHalfSize = mWorldHalfSize = v;
+        else
+            LogBadValue("CollisionPlane", name, text);
+    }
+    else if (name == "PlaneOffset")
+    {
+        if (!ReadFloat(text, mPlaneOffset))
+            LogBadValue("CollisionPlane", name, text);
+    }
+    else
+    {
+        NOX_LOG(2) << "Incorrect data for CollisionPlane" << std::endl;
+    }
+}
+
+glm::vec3 CollisionPlane::GetHalfExtents() const
+{
+    return mHalfSize;
+}
+
+// ---------------------------------------------------------------------------------------
+// Sphere
+
+CollisionSphere::CollisionSphere()
+    : CollisionPrimitive(NOX_PR_SPHERE), mRadius(1.0f), mWorldRadius(1.0f)
+{
+}
+
+void CollisionSphere::CopyFrom(const CollisionPrimitive& source)
+{
+    if (!SameKind(source))
+        return;
+    const CollisionSphere& s = static_cast<const CollisionSphere&>(source);
+    mRadius = s.mRadius;
+    mWorldRadius = s.mWorldRadius;
+    mOffsetMatrix = s.mOffsetMatrix;
+}
+
+void CollisionSphere::SetScale(const glm::vec3& scale)
+{
+    mWorldRadius = mRadius * scale.x;
+}
+
+void CollisionSphere::ScaleExtentX(float factor)
+{
+    mRadius *= factor;
+}
+void CollisionSphere::ScaleExtentY(float factor)
+{
+    mRadius *= factor;
+}
+void CollisionSphere::ScaleExtentZ(float factor)
+{
+    mRadius *= factor;
+}
+
+void CollisionSphere::UpdateTransform(OwnerPose& owner)
+{
+    mWorldRadius = mRadius * owner.scale.x;
+    const float d = 2.0f * mWorldRadius;
+    ComposeWorldMatrix(owner, glm::vec3(d, d, d));
+}
+
+glm::vec3 CollisionSphere::GetWorldSize() const
+{
+    const float d = 2.0f * mWorldRadius;
+    return glm::vec3(d, d, d);
+}
+
+void CollisionSphere::FitToOwnerScale(const glm::vec3& ownerScale)
+{
+    mWorldRadius = 0.5f * std::max(ownerScale.x, std::max(ownerScale.y, ownerScale.z));
+}
+
+void CollisionSphere::ParseXMLElement(const std::string& name, const std::string& text,
+                                      const tinyxml2::XMLElement*)
+{
+    if (name == "Radius")
+    {
+        float v;
+        if (ReadFloat(text, v))
+            mRadius = mWorldRadius = v;
+        else
+            LogBadValue("CollisionSphere", name, text);
+    }
+    else
+    {
+        NOX_LOG(2) << "Incorrect data for CollisionSphere" << std::endl;
+    }
+}
+
+glm::vec3 CollisionSphere::GetHalfExtents() const
+{
+    return glm::vec3(mRadius, mRadius, mRadius);
+}
+
+// ---------------------------------------------------------------------------------------
+// Box
+
+CollisionBox::CollisionBox()
+    : CollisionPrimitive(NOX_PR_BOX), mHalfSize(0.0f), mWorldHalfSize(0.0f)
+{
+}
+
+void CollisionBox::CopyFrom(const CollisionPrimitive& source)
+{
+    if (!SameKind(source))
+        return;
+    const CollisionBox& s = static_cast<const CollisionBox&>(source);
+    mHalfSize = s.mHalfSize;
+    mWorldHalfSize = s.mWorldHalfSize;
+    mOffsetMatrix = s.mOffsetMatrix;
+}
+
+void CollisionBox::SetScale(const glm::vec3& scale)
+{
+    mWorldHalfSize = mHalfSize * scale;
+}
+
+void CollisionBox::ScaleExtentX(float factor)
+{
+    mHalfSize.x *= factor;
+}
+void CollisionBox::ScaleExtentY(float factor)
+{
+    mHalfSize.y *= factor;
+}
+void CollisionBox::ScaleExtentZ(float factor)
+{
+    mHalfSize.z *= factor;
+}
+
+void CollisionBox::UpdateTransform(OwnerPose& owner)
+{
+    mWorldHalfSize = mHalfSize * owner.scale;
+    ComposeWorldMatrix(owner, mWorldHalfSize * 2.0f);
+}
+
+glm::vec3 CollisionBox::GetWorldSize() const
+{
+    return mWorldHalfSize * 2.0f;
+}
+
+void CollisionBox::FitToOwnerScale(const glm::vec3& ownerScale)
+{
+    mWorldHalfSize = ownerScale * 0.5f;
+}
+
+void CollisionBox::ParseXMLElement(const std::string& name, const std::string& text,
+                                   const tinyxml2::XMLElement*)
+{
+    if (name == "HalfSize")
+    {
+        glm::vec3 v;
+        if (ReadVec3(text, v))
+            mHalfSize = mWorldHalfSize = v;
+        else
+            LogBadValue("CollisionBox", name, text);
+    }
+    else
+    {
+        NOX_LOG(2) << "Incorrect data for CollisionBox" << std::endl;
+    }
+}
+
+glm::vec3 CollisionBox::GetHalfExtents() const
+{
+    return mHalfSize;
+}
+
+glm::vec3 CollisionBox::GetLocalSize() const
+{
+    return mHalfSize * 2.0f;
+}
+
+// ---------------------------------------------------------------------------------------
+// Capsule
+
+CollisionCapsule::CollisionCapsule()
+    : CollisionPrimitive(NOX_PR_CAPSULE), mCore(), mTopCap(), mBottomCap(), mHalfHeight(0.0f),
+      mWorldHalfHeight(0.0f), mRadius(0.0f), mWorldRadius(0.0f), mTop(0.0f), mBottom(0.0f)
+{
+}
+
+void CollisionCapsule::CopyFrom(const CollisionPrimitive& source)
+{
+    if (!SameKind(source))
+        return;
+    const CollisionCapsule& s = static_cast<const CollisionCapsule&>(source);
+    mHalfHeight = s.mHalfHeight;
+    mWorldHalfHeight = s.mWorldHalfHeight;
+    mRadius = s.mRadius;
+    mWorldRadius = s.mWorldRadius;
+    mOffsetMatrix = s.mOffsetMatrix;
+    mTop = s.mTop;
+    mBottom = s.mBottom;
+    // The parts are copied whole: base record and extents.
+    mCore = s.mCore;
+    mTopCap = s.mTopCap;
+    mBottomCap = s.mBottomCap;
+}
+
+void CollisionCapsule::SetScale(const glm::vec3& scale)
+{
+    mWorldHalfHeight = mHalfHeight * scale.y;
+    mWorldRadius = mRadius * scale.x;
+    mCore.SetScale(scale);
+    mTopCap.SetScale(scale);
+    mBottomCap.SetScale(scale);
+}
+
+void CollisionCapsule::ScaleExtentX(float factor)
+{
+    mRadius *= factor;
+}
+void CollisionCapsule::ScaleExtentY(float factor)
+{
+    mHalfHeight *= factor;
+}
+void CollisionCapsule::ScaleExtentZ(float) {}
+
+void CollisionCapsule::UpdateTransform(OwnerPose& owner)
+{
+    mWorldRadius = mRadius * owner.scale.x;
+    mWorldHalfHeight = mHalfHeight * owner.scale.y;
+    ComposeWorldMatrix(owner, glm::vec3(2.0f * mWorldRadius, 2.0f * mWorldHalfHeight,
+                                        2.0f * mWorldRadius));
+    // The axis stays vertical whatever the owner's orientation.
+    const glm::vec3 centre = GetWorldPosition();
+    mTop = centre + glm::vec3(0.0f, mWorldHalfHeight, 0.0f);
+    mBottom = centre - glm::vec3(0.0f, mWorldHalfHeight, 0.0f);
+
+    mCore.mOwner = mOwner;
+    mTopCap.mOwner = mOwner;
+    mBottomCap.mOwner = mOwner;
+    // The core fits inside the round part: its square section is inscribed in the circle.
+    const float inscribed = static_cast<float>(static_cast<double>(mRadius) * 0.707106781373095);
+    mCore.mHalfSize = glm::vec3(inscribed, mHalfHeight, inscribed);
+    mTopCap.mRadius = mRadius;
+    mBottomCap.mRadius = mRadius;
+
+    mCore.UpdateTransform(owner);
+    mCore.mWorldMatrix[3] = glm::vec4(centre, 1.0f);
+    mTopCap.UpdateTransform(owner);
+    mTopCap.mWorldMatrix[3] = glm::vec4(mTop, 1.0f);
+    mBottomCap.UpdateTransform(owner);
+    mBottomCap.mWorldMatrix[3] = glm::vec4(mBottom, 1.0f);
+}
+
+glm::vec3 CollisionCapsule::GetWorldSize() const
+{
+    return glm::vec3(2.0f * mWorldRadius, 2.0f * (mWorldHalfHeight + mWorldRadius),
+                     2.0f * mWorldRadius);
+}
+
+void CollisionCapsule::FitToOwnerScale(const glm::vec3& ownerScale)
+{
+    mWorldHalfHeight = 0.5f * ownerScale.y;
+    mCore.mOwner = mOwner;
+    mTopCap.mOwner = mOwner;
+    mBottomCap.mOwner = mOwner;
+    mCore.mHalfSize = glm::vec3(mRadius, mHalfHeight, mRadius);
+    mTopCap.mRadius = mRadius;
+    mBottomCap.mRadius = mRadius;
+    mCore.FitToOwnerScale(ownerScale);
+    mTopCap.FitToOwnerScale(ownerScale);
+    mBottomCap.FitToOwnerScale(ownerScale);
+}
+
+void CollisionCapsule::ParseXMLElement(const std::string& name, const std::string& text,
+                                       const tinyxml2::XMLElement*)
+{
+    float v;
+    if (name == "HalfHeight")
+    {
+        if (ReadFloat(text, v))
+            mHalfHeight = mWorldHalfHeight = v;
+        else
+            LogBadValue("CollisionCapsule", name, text);
+    }
+    else if (name == "Radius")
+    {
+        if (ReadFloat(text, v))
+            mRadius = mWorldRadius = v;
+        else
+            LogBadValue("CollisionCapsule", name, text);
+    }
+    else
+    {
+        NOX_LOG(2) << "Incorrect data for CollisionCapsule" << std::endl;
+    }
+}
+
+glm::vec3 CollisionCapsule::GetHalfExtents() const
+{
+    return glm::vec3(mRadius, mHalfHeight, mRadius);
+}
+
+glm::vec3 CollisionCapsule::GetLocalSize() const
+{
+    return glm::vec3(2.0f * mRadius, 2.0f * mHalfHeight, 2.0f * mRadius);
+}
+
+// ---------------------------------------------------------------------------------------
+// Hexagon
+
+CollisionHexagon::CollisionHexagon()
+    : CollisionPrimitive(NOX_PR_HEXAGON), mHexSide(0.0f), mWorldSide(0.0f), mHexHeight(0.0f),
+      mWorldHeight(0.0f), mVertices()
+{
+}
+
+void CollisionHexagon::CopyFrom(const CollisionPrimitive& source)
+{
+    if (!SameKind(source))
+        return;
+    const CollisionHexagon& s = static_cast<const CollisionHexagon&>(source);
+    mHexSide = s.mHexSide;
+    mWorldSide = s.mWorldSide;
+    mHexHeight = s.mHexHeight;
+    mWorldHeight = s.mWorldHeight;
+    mOffsetMatrix = s.mOffsetMatrix;
+    // The corners are rebuilt at the next update.
+}
+
+void CollisionHexagon::SetScale(const glm::vec3& scale)
+{
+    mWorldSide = mHexSide * scale.z;
+    mWorldHeight = mHexHeight * scale.y;
+}
+
+void CollisionHexagon::ScaleExtentX(float factor)
+{
+    mHexSide *= factor;
+}
+void CollisionHexagon::ScaleExtentY(float factor)
+{
+    mHexHeight *= factor;
+}
+void CollisionHexagon::ScaleExtentZ(float factor)
+{
+    mHexSide *= factor;
+}
+
+void CollisionHexagon::UpdateTransform(OwnerPose& owner)
+{
+    // A regular hexagon needs equal x and z scales: the one that changed since the last
+    // update wins (the x scale when the world side no longer matches it).
+    glm::vec3& s = owner.scale;
+    if (s.x != s.z)
+    {
+        if (mWorldSide == s.x * mHexSide)
+            s.x = s.z;
+        else
+            s.z = s.x;
+        owner.scaleChanged = true;
+    }
+    mWorldSide = mHexSide * s.x;
+    mWorldHeight = mHexHeight * s.y;
+    ComposeWorldMatrix(owner, glm::vec3(2.0f * mWorldSide, mWorldHeight, 2.0f * mWorldSide));
+
+    const float ws = mWorldSide;
+    const float ringX[6] = {0.0f, 0.8660254f * ws, 0.8660254f * ws, 0.0f, -0.8660254f * ws,
+                            -0.8660254f * ws};
+    const float ringZ[6] = {-ws, -0.5f * ws, 0.5f * ws, ws, 0.5f * ws, -0.5f * ws};
+    const float top = mWorldHeight * 0.5f;
+    const float bottom = -mWorldHeight * 0.5f;
+    mVertices.clear();
+    for (int i = 0; i < 6; ++i)
+        mVertices.push_back(glm::vec3(ringX[i], top, ringZ[i]));
+    for (int i = 0; i < 6; ++i)
+        mVertices.push_back(glm::vec3(ringX[i], bottom, ringZ[i]));
+}
+
+glm::vec3 CollisionHexagon::GetWorldSize() const
+{
+    return glm::vec3(2.0f * mWorldSide, 2.0f * mWorldHeight, 2.0f * mWorldSide);
+}
+
+void CollisionHexagon::FitToOwnerScale(const glm::vec3&) {}
+
+void CollisionHexagon::ParseXMLElement(const std::string& name, const std::string& text,
+                                       const tinyxml2::XMLElement*)
+{
+    float v;
+    if (name == "HexSide")
+    {
+        if (ReadFloat(text, v))
+            mHexSide = mWorldSide = v;
+        else
+            LogBadValue("CollisionHexagon", name, text);
+    }
+    else if (name == "HexHeight")
+    {
+        if (ReadFloat(text, v))
+            mHexHeight = mWorldHeight = v;
+        else
+            LogBadValue("CollisionHexagon", name, text);
+    }
+    else
+    {
+        NOX_LOG(2) << "Incorrect data for CollisionHexagon" << std::endl;
+    }
+}
+
+glm::vec3 CollisionHexagon::GetHalfExtents() const
+{
+    return glm::vec3(mHexSide, mHexHeight, mHexSide);
+}
+
+glm::vec3 CollisionHexagon::GetLocalSize() const
+{
+    return glm::vec3(2.0f * mHexSide, 2.0f * mHexHeight, 2.0f * mHexSide);
+}
+} // namespace nox
