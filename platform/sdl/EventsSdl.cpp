@@ -139,7 +139,11 @@ bool PollEvent(Event& event)
     SDL_Event in;
     while (SDL_PollEvent(&in))
     {
-        if (sdl::Translate(in, event))
+        // A focus event says where in the sequence to look at the focus; what is reported
+        // is the state, so the focus goes away before later keys and comes back before them.
+        const bool focusEvent = in.type == SDL_WINDOWEVENT && (in.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                              in.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+        if (focusEvent ? sdl::TakeFocusChange(event) : sdl::Translate(in, event))
             return true;
     }
     if (sdl::TakeFocusChange(event))
