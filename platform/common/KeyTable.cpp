@@ -6,6 +6,7 @@ namespace
 {
 // One entry per scancode, at its own index. 0: the key has no virtual-key code.
 // Both Shift keys give 16, both Ctrl keys 17, both Alt keys 18, as the engine expects.
+// clang-format off
 const unsigned char kVirtualKeys[] = {
     0, 0, 0, 0,                                                    // 0-3: none, error codes
     65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77,            // 4-16: A-M
@@ -35,6 +36,7 @@ const unsigned char kVirtualKeys[] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                // 208-223: keypad extras, unused
     17, 16, 18, 91, 17, 16, 18, 92,                                // 224-231: left Ctrl Shift Alt GUI, right Ctrl Shift Alt GUI
 };
+// clang-format on
 static_assert(sizeof(kVirtualKeys) == kScancodeTableSize, "one entry per scancode up to the right GUI key");
 } // namespace
 

@@ -39,10 +39,9 @@ bool TakeFocusChange(Event& event)
         return false;
     const bool focus = HasFocus();
     if (focus == sReportedFocus)
-    {
-        sHolding = false;
         return false;
-    }
+    // Checked again at the end of every pump, so a loss that lasts is reported once the
+    // hold has run out.
     if (!focus && sHolding && SDL_GetTicks() - sHoldStart < kFocusHoldMs)
         return false;
     sHolding = false;
@@ -139,8 +138,8 @@ bool PollEvent(Event& event)
     SDL_Event in;
     while (SDL_PollEvent(&in))
     {
-        // A focus event says where in the sequence to look at the focus; what is reported
-        // is the state, so the focus goes away before later keys and comes back before them.
+        // The focus is compared where its event stands in the queue, so a change is reported
+        // before the keys that follow it.
         const bool focusEvent = in.type == SDL_WINDOWEVENT && (in.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                                               in.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
         if (focusEvent ? sdl::TakeFocusChange(event) : sdl::Translate(in, event))

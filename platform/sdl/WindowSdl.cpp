@@ -178,6 +178,9 @@ bool SetDisplayMode(int width, int height)
         if (SDL_GetDisplayMode(display < 0 ? 0 : display, i, &mode) != 0 || mode.w != width || mode.h != height)
             continue;
         sdl::HoldFocusLoss();
+        // A window minimised in the background comes back as it takes the display.
+        if (SDL_GetWindowFlags(sWindow) & SDL_WINDOW_MINIMIZED)
+            SDL_RestoreWindow(sWindow);
         if (SDL_SetWindowDisplayMode(sWindow, &mode) != 0)
             return false;
         if (SDL_SetWindowFullscreen(sWindow, SDL_WINDOW_FULLSCREEN) != 0)
