@@ -1,11 +1,376 @@
+#include "platform/Cursor.h"
+#include "platform/Events.h"
+#include "platform/WindowSystem.h"
+#include "platform/fake/FakePlatform.h"
 #include "FakeInternal.h"
+
+#include <algorithm>
+#include <deque>
+#include <sstream>
 
 namespace plat
 {
 namespace fake
 {
+namespace
+{
+struct Script
+{
+    int desktopWidth = 1920;
+    int desktopHeight = 1080;
+    std::vector<DisplayMode> modes = {{1920, 1080, 32}, {1280, 720, 32}, {1024, 768, 32}, {800, 600, 32}};
+    bool refuseModes = false;
+    std::string creationFailure;
+    int styleError = 0;
+};
+
+Script sScript;
+WindowRecord sWindow;
+std::vector<std::string> sCalls;
+std::deque<Event> sEvents;
+bool sQuitPosted = false;
+bool sQuitDue = false;
+
+WindowRecord EmptyRecord()
+{
+    WindowRecord record{};
+    record.cursorShown = true;
+    return record;
+}
+
+template <typename... Args>
+void Record(const char* name, Args... args)
+{
+    std::ostringstream line;
+    line << name;
+    ((line << ' ' << args), ...);
+    sCalls.push_back(line.str());
+}
+
+Event MakeEvent(EventType type)
+{
+    Event event{};
+    event.type = type;
+    return event;
+}
+} // namespace
+
 void ResetWindowState()
 {
+    sScript = Script();
+    sWindow = EmptyRecord();
+    sCalls.clear();
+    sEvents.clear();
+    sQuitPosted = false;
+    sQuitDue = false;
+}
+
+void SetDesktopSize(int width, int height)
+{
+    sScript.desktopWidth = width;
+    sScript.desktopHeight = height;
+}
+
+void SetDisplayModes(const std::vector<DisplayMode>& modes)
+{
+    sScript.modes = modes;
+}
+
+void RefuseDisplayModes(bool refuse)
+{
+    sScript.refuseModes = refuse;
+}
+
+void FailWindowCreation(const std::string& reason)
+{
+    sScript.creationFailure = reason;
+}
+
+void FailStyleChange(int errorNumber)
+{
+    sScript.styleError = errorNumber;
+}
+
+const WindowRecord& Window()
+{
+    return sWindow;
+}
+
+const std::vector<std::string>& Calls()
+{
+    return sCalls;
+}
+
+void ClearCalls()
+{
+    sCalls.clear();
+}
+
+void PushEvent(const Event& event)
+{
+    sEvents.push_back(event);
+}
+
+void PushKey(int virtualKey, bool down, bool system)
+{
+    Event event = MakeEvent(down ? EventType::KeyDown : EventType::KeyUp);
+    event.key = virtualKey;
+    event.system = system;
+    PushEvent(event);
+}
+
+void PushMouseButton(int button, bool down)
+{
+    Event event = MakeEvent(down ? EventType::MouseDown : EventType::MouseUp);
+    event.button = button;
+    PushEvent(event);
+}
+
+void PushWheel(int delta)
+{
+    Event event = MakeEvent(EventType::MouseWheel);
+    event.wheelDelta = delta;
+    PushEvent(event);
+}
+
+void PushActivate(bool active)
+{
+    Event event = MakeEvent(EventType::ActivateApp);
+    event.active = active;
+    PushEvent(event);
+}
+
+void PushClose()
+{
+    PushEvent(MakeEvent(EventType::Close));
+}
+
+void PushQuit()
+{
+    PushEvent(MakeEvent(EventType::Quit));
+}
+
+size_t PendingEvents()
+{
+    return sEvents.size();
+}
+
+void MoveCursor(int x, int y)
+{
+    sWindow.cursorX = x;
+    sWindow.cursorY = y;
 }
 } // namespace fake
+
+using fake::Record;
+using fake::sScript;
+using fake::sWindow;
+
+bool CreateGameWindow(const char* title, int clientWidth, int clientHeight, std::string* error)
+{
+    Record("CreateGameWindow", clientWidth, clientHeight);
+    if (!sScript.creationFailure.empty())
+    {
+        if (error)
+            *error = sScript.creationFailure;
+        return false;
+    }
+    sWindow = fake::EmptyRecord();
+    sWindow.exists = true;
+    sWindow.title = title;
+    sWindow.clientWidth = clientWidth;
+    sWindow.clientHeight = clientHeight;
+    sWindow.displayWidth = sScript.desktopWidth;
+    sWindow.displayHeight = sScript.desktopHeight;
+    return true;
+}
+
+void DestroyGameWindow()
+{
+    Record("DestroyGameWindow");
+    sWindow.exists = false;
+    sWindow.glContext = false;
+    sWindow.displayModeChanged = false;
+    sWindow.displayWidth = sScript.desktopWidth;
+    sWindow.displayHeight = sScript.desktopHeight;
+}
+
+bool HasGameWindow()
+{
+    return sWindow.exists;
+}
+
+void ShowGameWindow()
+{
+    Record("Show");
+    sWindow.shown = true;
+    sWindow.minimized = false;
+}
+
+void MinimizeGameWindow()
+{
+    Record("Minimize");
+    sWindow.minimized = true;
+}
+
+bool GetDesktopSize(int& width, int& height)
+{
+    width = sScript.desktopWidth;
+    height = sScript.desktopHeight;
+    return true;
+}
+
+std::vector<DisplayMode> ListDisplayModes()
+{
+    return sScript.modes;
+}
+
+int SetPopupStyle(bool popup)
+{
+    Record("SetPopupStyle", popup ? 1 : 0);
+    if (sScript.styleError != 0)
+        return sScript.styleError;
+    sWindow.popup = popup;
+    return 0;
+}
+
+bool SetDisplayMode(int width, int height)
+{
+    Record("SetDisplayMode", width, height);
+    if (!sWindow.exists || sScript.refuseModes)
+        return false;
+    const bool listed = std::any_of(sScript.modes.begin(), sScript.modes.end(), [&](const DisplayMode& mode) {
+        return mode.width == width && mode.height == height;
+    });
+    if (!listed)
+        return false;
+    sWindow.displayModeChanged = true;
+    sWindow.displayWidth = width;
+    sWindow.displayHeight = height;
+    sWindow.minimized = false;
+    // A fullscreen window covers the display.
+    sWindow.x = 0;
+    sWindow.y = 0;
+    sWindow.clientWidth = width;
+    sWindow.clientHeight = height;
+    return true;
+}
+
+void RestoreDesktopMode()
+{
+    Record("RestoreDesktopMode");
+    sWindow.displayModeChanged = false;
+    sWindow.displayWidth = sScript.desktopWidth;
+    sWindow.displayHeight = sScript.desktopHeight;
+}
+
+void SetWindowRect(int x, int y, int width, int height)
+{
+    Record("SetWindowRect", x, y, width, height);
+    if (!sWindow.exists || sWindow.displayModeChanged)
+        return;
+    sWindow.x = x;
+    sWindow.y = y;
+    sWindow.clientWidth = width;
+    sWindow.clientHeight = height;
+}
+
+void GetClientSize(int& width, int& height)
+{
+    width = sWindow.clientWidth;
+    height = sWindow.clientHeight;
+}
+
+bool CreateGLContext(std::string* error)
+{
+    if (!sWindow.exists)
+    {
+        if (error)
+            *error = "no window";
+        return false;
+    }
+    sWindow.glContext = true;
+    return true;
+}
+
+void DestroyGLContext()
+{
+    sWindow.glContext = false;
+}
+
+void SwapWindowBuffers()
+{
+    ++sWindow.swapCount;
+}
+
+bool PollEvent(Event& event)
+{
+    if (fake::sQuitDue)
+    {
+        fake::sQuitDue = false;
+        event = fake::MakeEvent(EventType::Quit);
+        return true;
+    }
+    if (fake::sEvents.empty())
+    {
+        // The pump ends here; a quit posted during it arrives with the next one.
+        fake::sQuitDue = fake::sQuitPosted;
+        fake::sQuitPosted = false;
+        return false;
+    }
+    event = fake::sEvents.front();
+    fake::sEvents.pop_front();
+    return true;
+}
+
+void PostQuit()
+{
+    Record("PostQuit");
+    fake::sQuitPosted = true;
+}
+
+void ForgetFocusChanges()
+{
+    Record("ForgetFocusChanges");
+    fake::sEvents.erase(std::remove_if(fake::sEvents.begin(), fake::sEvents.end(),
+                                       [](const Event& event) { return event.type == EventType::ActivateApp; }),
+                        fake::sEvents.end());
+}
+
+bool GetCursorPosition(int& x, int& y)
+{
+    if (!sWindow.exists)
+        return false;
+    x = sWindow.cursorX;
+    y = sWindow.cursorY;
+    return true;
+}
+
+void WarpCursor(int x, int y)
+{
+    Record("WarpCursor", x, y);
+    sWindow.cursorX = x;
+    sWindow.cursorY = y;
+}
+
+void ClipCursor(int x, int y, int width, int height)
+{
+    Record("ClipCursor", x, y, width, height);
+    sWindow.cursorClipped = true;
+    sWindow.clipX = x;
+    sWindow.clipY = y;
+    sWindow.clipWidth = width;
+    sWindow.clipHeight = height;
+}
+
+void ReleaseCursorClip()
+{
+    Record("ReleaseCursorClip");
+    sWindow.cursorClipped = false;
+}
+
+void ShowCursor(bool shown)
+{
+    sWindow.cursorShown = shown;
+}
 } // namespace plat

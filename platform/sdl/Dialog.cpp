@@ -39,5 +39,8 @@ void ShowMessageBox(const char* caption, const char* text, bool owned)
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, parent) != 0)
         std::fprintf(stderr, "[%s] %s\n", caption, text);
     sShowing = false;
+    // The box took the focus from the game window and gave it back; that is no reason to
+    // leave fullscreen or mute.
+    sdl::HoldFocusLoss();
 }
 } // namespace plat

@@ -1,6 +1,8 @@
 // Shared state of the SDL back end; only platform/sdl includes this.
 #pragma once
 
+#include <string>
+
 struct SDL_Window;
 
 namespace plat
@@ -9,5 +11,16 @@ namespace sdl
 {
 // The game window, or null before it is created.
 SDL_Window* GameWindow();
+
+// Starts SDL's video subsystem once. False with a reason when no display can be reached.
+bool EnsureVideo(std::string* error);
+
+// Window-manager focus changes that follow the game's own dialogs and mode switches come
+// late and in pairs; a focus loss seen shortly after one of those is only reported once
+// it has lasted.
+void HoldFocusLoss();
+
+// Clears the event state of a closed window.
+void ResetEventState();
 } // namespace sdl
 } // namespace plat

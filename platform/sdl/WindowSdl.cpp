@@ -1,5 +1,7 @@
+#include "platform/WindowSystem.h"
 #include "SdlInternal.h"
 
+#include <GL/glew.h>
 #include <SDL.h>
 
 namespace plat
@@ -9,11 +11,263 @@ namespace sdl
 namespace
 {
 SDL_Window* sWindow = nullptr;
-}
+SDL_GLContext sContext = nullptr;
+bool sVideoStarted = false;
+} // namespace
 
 SDL_Window* GameWindow()
 {
     return sWindow;
 }
+
+bool EnsureVideo(std::string* error)
+{
+    if (sVideoStarted)
+        return true;
+    // The engine turns a close request into a quit itself, one step later, and decides
+    // what losing the focus in fullscreen does.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    sVideoStarted = true;
+    return true;
+}
+
+namespace
+{
+void StopVideo()
+{
+    if (!sVideoStarted)
+        return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sVideoStarted = false;
+}
+
+bool IsFullscreen()
+{
+    return sWindow && (SDL_GetWindowFlags(sWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+} // namespace
 } // namespace sdl
+
+using sdl::sContext;
+using sdl::sWindow;
+
+bool CreateGameWindow(const char* title, int clientWidth, int clientHeight, std::string* error)
+{
+    if (sWindow)
+    {
+        if (error)
+            *error = "the game window exists already";
+        return false;
+    }
+    if (!sdl::EnsureVideo(error))
+        return false;
+
+    // The context's attributes are taken from these when the window is created.
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+
+    sWindow = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!sWindow)
+    {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    // Keys arrive as key events only; no input method sits in between.
+    SDL_StopTextInput();
+    sdl::ResetEventState();
+    return true;
+}
+
+void DestroyGameWindow()
+{
+    DestroyGLContext();
+    if (sWindow)
+    {
+        SDL_SetWindowMouseRect(sWindow, nullptr);
+        // Destroying a fullscreen window gives the display its desktop mode back.
+        SDL_DestroyWindow(sWindow);
+        sWindow = nullptr;
+    }
+    sdl::ResetEventState();
+    sdl::StopVideo();
+}
+
+bool HasGameWindow()
+{
+    return sWindow != nullptr;
+}
+
+void ShowGameWindow()
+{
+    if (!sWindow)
+        return;
+    SDL_ShowWindow(sWindow);
+    SDL_RaiseWindow(sWindow);
+}
+
+void MinimizeGameWindow()
+{
+    if (sWindow)
+        SDL_MinimizeWindow(sWindow);
+}
+
+bool GetDesktopSize(int& width, int& height)
+{
+    if (!sdl::EnsureVideo(nullptr))
+        return false;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
+std::vector<DisplayMode> ListDisplayModes()
+{
+    std::vector<DisplayMode> modes;
+    if (!sdl::EnsureVideo(nullptr))
+        return modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0)
+            break;
+        modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format))});
+    }
+    return modes;
+}
+
+int SetPopupStyle(bool popup)
+{
+    if (!sWindow)
+        return -1;
+    SDL_SetWindowBordered(sWindow, popup ? SDL_FALSE : SDL_TRUE);
+    return 0;
+}
+
+bool SetDisplayMode(int width, int height)
+{
+    if (!sWindow)
+        return false;
+    const int display = SDL_GetWindowDisplayIndex(sWindow);
+    const int count = SDL_GetNumDisplayModes(display < 0 ? 0 : display);
+    // The display lists its modes deepest and fastest first, so the first match is best.
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display < 0 ? 0 : display, i, &mode) != 0 || mode.w != width || mode.h != height)
+            continue;
+        sdl::HoldFocusLoss();
+        // A window minimised in the background comes back as it takes the display.
+        if (SDL_GetWindowFlags(sWindow) & SDL_WINDOW_MINIMIZED)
+            SDL_RestoreWindow(sWindow);
+        if (SDL_SetWindowDisplayMode(sWindow, &mode) != 0)
+            return false;
+        if (SDL_SetWindowFullscreen(sWindow, SDL_WINDOW_FULLSCREEN) != 0)
+        {
+            SDL_SetWindowFullscreen(sWindow, 0);
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void RestoreDesktopMode()
+{
+    if (!sdl::IsFullscreen())
+        return;
+    sdl::HoldFocusLoss();
+    SDL_SetWindowFullscreen(sWindow, 0);
+}
+
+void SetWindowRect(int x, int y, int width, int height)
+{
+    // A fullscreen window covers its display mode; it keeps its place and size.
+    if (!sWindow || sdl::IsFullscreen())
+        return;
+    SDL_SetWindowSize(sWindow, width, height);
+    SDL_SetWindowPosition(sWindow, x, y);
+}
+
+void GetClientSize(int& width, int& height)
+{
+    if (sWindow)
+        SDL_GetWindowSize(sWindow, &width, &height);
+}
+
+bool CreateGLContext(std::string* error)
+{
+    if (!sWindow)
+    {
+        if (error)
+            *error = "no game window";
+        return false;
+    }
+    if (sContext)
+        return true;
+    sContext = SDL_GL_CreateContext(sWindow);
+    if (!sContext)
+    {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(sWindow, sContext);
+    // The fixed-step loop paces itself.
+    SDL_GL_SetSwapInterval(0);
+    glewExperimental = GL_TRUE;
+    const GLenum result = glewInit();
+    if (result != GLEW_OK)
+    {
+        if (error)
+            *error = std::string("OpenGL entry points could not be loaded: ") +
+                     reinterpret_cast<const char*>(glewGetErrorString(result));
+        DestroyGLContext();
+        return false;
+    }
+    if (!GLEW_VERSION_2_1)
+    {
+        if (error)
+            *error = "OpenGL 2.1 is not supported";
+        DestroyGLContext();
+        return false;
+    }
+    return true;
+}
+
+void DestroyGLContext()
+{
+    if (!sContext)
+        return;
+    SDL_GL_MakeCurrent(sWindow, nullptr);
+    SDL_GL_DeleteContext(sContext);
+    sContext = nullptr;
+}
+
+void SwapWindowBuffers()
+{
+    if (sWindow && sContext)
+        SDL_GL_SwapWindow(sWindow);
+}
 } // namespace plat

@@ -1,10 +1,14 @@
 // Control of the scripted back end that unit tests link instead of SDL.
 //
 // Time stands still until a test moves it; sleeps are recorded and advance the clock by
-// their length; message boxes are recorded and never shown.
+// their length; message boxes are recorded and never shown. The window is a record: tests
+// script the display (desktop size, modes, refusals, failures), queue events and move the
+// cursor, then read back what the engine asked for.
 #pragma once
 
+#include "platform/Events.h"
 #include "platform/Types.h"
+#include "platform/WindowSystem.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +24,35 @@ struct MessageBoxRecord
     bool owned;
 };
 
-// Resets every piece of fake state (clock, records, scripted events).
+// What the engine made of the window, the display and the cursor.
+struct WindowRecord
+{
+    bool exists;
+    std::string title;
+    bool shown;
+    bool minimized;
+    bool popup;
+    // The display runs the game's mode (otherwise its desktop mode).
+    bool displayModeChanged;
+    int displayWidth;
+    int displayHeight;
+    int x;
+    int y;
+    int clientWidth;
+    int clientHeight;
+    bool glContext;
+    int swapCount;
+    int cursorX;
+    int cursorY;
+    bool cursorShown;
+    bool cursorClipped;
+    int clipX;
+    int clipY;
+    int clipWidth;
+    int clipHeight;
+};
+
+// Resets every piece of fake state (clock, records, scripted display and events).
 void Reset();
 
 void SetNow(u64 ticks);
@@ -29,5 +61,38 @@ const std::vector<u32>& Sleeps();
 
 const std::vector<MessageBoxRecord>& MessageBoxes();
 void ClearMessageBoxes();
+
+// Display script. By default the desktop is 1920 x 1080 and the modes are 1920 x 1080,
+// 1280 x 720, 1024 x 768 and 800 x 600 at 32 bits; a listed size is accepted.
+void SetDesktopSize(int width, int height);
+void SetDisplayModes(const std::vector<DisplayMode>& modes);
+// Every SetDisplayMode is refused while set.
+void RefuseDisplayModes(bool refuse);
+// The next window creations fail with that reason (empty: they succeed).
+void FailWindowCreation(const std::string& reason);
+// Style changes fail with that error number (0: they succeed).
+void FailStyleChange(int errorNumber);
+
+const WindowRecord& Window();
+// Every operation the engine asked for, one line each ("SetPopupStyle 1",
+// "SetDisplayMode 1024 768", "RestoreDesktopMode", "SetWindowRect 0 0 1024 768",
+// "Minimize", "Show", "ClipCursor 0 0 1024 768", "ReleaseCursorClip", "WarpCursor 512 384",
+// "ForgetFocusChanges"). ShowCursor and GetCursorPosition are not listed.
+const std::vector<std::string>& Calls();
+void ClearCalls();
+
+// Events for the next pumps, in order.
+void PushEvent(const Event& event);
+void PushKey(int virtualKey, bool down, bool system = false);
+void PushMouseButton(int button, bool down);
+void PushWheel(int delta);
+void PushActivate(bool active);
+void PushClose();
+void PushQuit();
+// Pending scripted events (a posted quit that is not yet due is not counted).
+size_t PendingEvents();
+
+// The user moves the cursor to that client position.
+void MoveCursor(int x, int y);
 } // namespace fake
 } // namespace plat

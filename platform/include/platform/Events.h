@@ -1,0 +1,40 @@
+// Window events in the vocabulary the engine's window procedure was written for.
+//
+// The engine pumps once per logic step: it calls PollEvent until it returns false.
+#pragma once
+
+namespace plat
+{
+enum class EventType
+{
+    Close,       // the user asked to close the window
+    Quit,        // the program is asked to end (a posted quit, or a termination signal)
+    ActivateApp, // the game gained (active) or lost the focus
+    KeyDown,     // `key` is a virtual-key code; held keys repeat their key-down
+    KeyUp,
+    MouseDown,   // `button`: 0 left, 1 right, 2 middle
+    MouseUp,
+    MouseWheel   // `wheelDelta`: 120 per notch, positive when turned forward
+};
+
+struct Event
+{
+    EventType type;
+    int key;
+    // A key event while Alt is held, of Alt itself or of F10.
+    bool system;
+    int button;
+    int wheelDelta;
+    bool active;
+};
+
+// Takes the next pending event. False when none is left, which ends the pump.
+bool PollEvent(Event& event);
+
+// Queues a Quit event for the next pump; the pump that is running does not see it.
+void PostQuit();
+
+// Takes the window's present focus as already reported, so the focus changes of the
+// window's own set-up never arrive as events.
+void ForgetFocusChanges();
+} // namespace plat

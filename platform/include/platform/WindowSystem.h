@@ -1,0 +1,57 @@
+// The game's one window, the display modes and the OpenGL context.
+//
+// The engine decides when to go fullscreen, which mode to ask for and what to do when the
+// display refuses it; this layer only carries out single steps. Sizes are client sizes in
+// pixels: a windowed game of 1024 x 768 draws into exactly 1024 x 768 pixels.
+//
+// Every call is safe without a window (it then does nothing or reports failure).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat
+{
+struct DisplayMode
+{
+    int width;
+    int height;
+    int bitsPerPixel;
+};
+
+// Sets the OpenGL attributes (they must precede the window), then creates the window,
+// not resizable, hidden, at (0, 0) with that client size. False with a reason on failure.
+bool CreateGameWindow(const char* title, int clientWidth, int clientHeight, std::string* error);
+// Closes the window (and its OpenGL context) and gives the desktop its own mode back.
+void DestroyGameWindow();
+bool HasGameWindow();
+
+// Shows the window normally and brings it to the front.
+void ShowGameWindow();
+void MinimizeGameWindow();
+
+// Size of the primary display's desktop mode. False when no display can be reached.
+bool GetDesktopSize(int& width, int& height);
+// Every mode the primary display offers, in the display's order; a size may repeat with
+// other depths or refresh rates.
+std::vector<DisplayMode> ListDisplayModes();
+
+// Popup: borderless, as the fullscreen window is. Otherwise a fixed-size window with a
+// caption. Returns 0, or a non-zero error number when the style could not be changed.
+int SetPopupStyle(bool popup);
+// Changes the display to that mode for the game window's fullscreen use. False when the
+// display refuses it; the display is then left as it was.
+bool SetDisplayMode(int width, int height);
+// The window leaves fullscreen and the display returns to its desktop mode.
+void RestoreDesktopMode();
+// Moves the window to (x, y) and gives it that client size.
+void SetWindowRect(int x, int y, int width, int height);
+void GetClientSize(int& width, int& height);
+
+// Creates an OpenGL compatibility context (2.1 or newer, never a core profile) for the
+// window, makes it current, turns vsync off and loads the entry points. False with a
+// reason on failure.
+bool CreateGLContext(std::string* error);
+void DestroyGLContext();
+void SwapWindowBuffers();
+} // namespace plat

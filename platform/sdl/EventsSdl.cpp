@@ -1,0 +1,167 @@
+#include "platform/Dialog.h"
+#include "platform/Events.h"
+#include "platform/KeyCodes.h"
+#include "SdlInternal.h"
+
+#include <SDL.h>
+
+namespace plat
+{
+// The key table is indexed by SDL's scancodes, which are the keyboard's usage numbers.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_0 == 39 && SDL_SCANCODE_RETURN == 40, "scancode numbering");
+static_assert(SDL_SCANCODE_GRAVE == 53 && SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_KP_1 == 89, "scancode numbering");
+static_assert(SDL_SCANCODE_RGUI == kScancodeTableSize - 1, "the key table ends with the right GUI key");
+
+namespace sdl
+{
+namespace
+{
+// A focus loss this soon after a dialog or a mode switch waits to see whether it lasts.
+const Uint32 kFocusHoldMs = 500;
+
+bool sQuitPosted = false;
+bool sQuitDue = false;
+bool sReportedFocus = true;
+Uint32 sHoldStart = 0;
+bool sHolding = false;
+
+bool HasFocus()
+{
+    SDL_Window* window = GameWindow();
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+// The focus is reported as a change of state, not per window-system event: the pairs of
+// focus events around a dialog or a mode switch cancel out.
+bool TakeFocusChange(Event& event)
+{
+    if (!GameWindow() || IsShowingMessageBox())
+        return false;
+    const bool focus = HasFocus();
+    if (focus == sReportedFocus)
+        return false;
+    // Checked again at the end of every pump, so a loss that lasts is reported once the
+    // hold has run out.
+    if (!focus && sHolding && SDL_GetTicks() - sHoldStart < kFocusHoldMs)
+        return false;
+    sHolding = false;
+    sReportedFocus = focus;
+    event = Event{};
+    event.type = EventType::ActivateApp;
+    event.active = focus;
+    return true;
+}
+
+bool Translate(const SDL_Event& in, Event& out)
+{
+    out = Event{};
+    switch (in.type)
+    {
+    case SDL_QUIT:
+        out.type = EventType::Quit;
+        return true;
+    case SDL_WINDOWEVENT:
+        if (in.window.event != SDL_WINDOWEVENT_CLOSE)
+            return false;
+        out.type = EventType::Close;
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        out.key = VirtualKeyFromScancode(in.key.keysym.scancode);
+        if (out.key == 0)
+            return false;
+        out.type = in.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+        out.system = (SDL_GetModState() & KMOD_ALT) != 0 || out.key == 18 || out.key == 121;
+        return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        switch (in.button.button)
+        {
+        case SDL_BUTTON_LEFT:
+            out.button = 0;
+            break;
+        case SDL_BUTTON_RIGHT:
+            out.button = 1;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            out.button = 2;
+            break;
+        default:
+            return false;
+        }
+        out.type = in.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+        return true;
+    case SDL_MOUSEWHEEL:
+    {
+        // Sideways scrolling has no vertical notch; it is not a wheel turn.
+        int notches = in.wheel.y;
+        if (notches == 0)
+            return false;
+        if (in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches;
+        out.type = EventType::MouseWheel;
+        out.wheelDelta = notches * 120;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void HoldFocusLoss()
+{
+    sHolding = true;
+    sHoldStart = SDL_GetTicks();
+}
+
+void ResetEventState()
+{
+    sQuitPosted = false;
+    sQuitDue = false;
+    sReportedFocus = true;
+    sHolding = false;
+}
+} // namespace sdl
+
+bool PollEvent(Event& event)
+{
+    if (sdl::sQuitDue)
+    {
+        sdl::sQuitDue = false;
+        event = Event{};
+        event.type = EventType::Quit;
+        return true;
+    }
+    SDL_Event in;
+    while (SDL_PollEvent(&in))
+    {
+        // The focus is compared where its event stands in the queue, so a change is reported
+        // before the keys that follow it.
+        const bool focusEvent = in.type == SDL_WINDOWEVENT && (in.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                              in.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+        if (focusEvent ? sdl::TakeFocusChange(event) : sdl::Translate(in, event))
+            return true;
+    }
+    if (sdl::TakeFocusChange(event))
+        return true;
+    // The pump ends here; a quit posted during it arrives with the next one.
+    sdl::sQuitDue = sdl::sQuitPosted;
+    sdl::sQuitPosted = false;
+    return false;
+}
+
+void PostQuit()
+{
+    sdl::sQuitPosted = true;
+}
+
+void ForgetFocusChanges()
+{
+    SDL_PumpEvents();
+    sdl::sReportedFocus = sdl::GameWindow() ? sdl::HasFocus() : true;
+    sdl::sHolding = false;
+}
+} // namespace plat

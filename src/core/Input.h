@@ -1,0 +1,82 @@
+// The keyboard and mouse state of the game as two snapshots: now, written by the window
+// as events arrive, and before, the state at the start of the previous step.
+//
+// Input::Update runs first in every logic step, before the window pumps its events, so a
+// key pressed during step n's pump is triggered in step n and pressed from then on; a key
+// pressed and released between two steps is never seen. Created by System::Init after the
+// window and reached through the System's input pointer.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <glm/vec3.hpp>
+
+namespace nox
+{
+class Input
+{
+public:
+    static constexpr int kKeyCount = 256;
+    static constexpr int kButtonCount = 4;
+
+    // Wheel values of one step.
+    static constexpr int kWheelForward = 0;
+    static constexpr int kWheelBackward = 1;
+    static constexpr int kWheelNone = 2;
+
+    Input();
+
+    // Start of a step: the now snapshot becomes the before snapshot, the cursor position
+    // is read, the cursor lock and visibility are applied. Buttons are released while the
+    // cursor is outside the client area.
+    void Update();
+
+    void OnKeyDown(int key);
+    void OnKeyUp(int key);
+    // Button 0 left, 1 right, 2 middle, 3 a left click the editor's bars consumed.
+    void OnMouseDown(int button);
+    void OnMouseUp(int button);
+    // Takes the wheel message's parameter: its signed high word is the wheel delta. A
+    // positive delta turns the wheel forward, any other backward.
+    void OnMouseWheel(u32 wheelParam);
+    // Every key and button up, now and before.
+    void Reset();
+
+    // Keys are taken as unsigned bytes, so any int names one of the 256 keys.
+    bool IsKeyPressed(int key) const;
+    bool IsKeyTriggered(int key) const;
+    bool IsKeyReleased(int key) const;
+    // A button outside 0 to 3 is never pressed.
+    bool IsMousePressed(int button) const;
+    bool IsMouseTriggered(int button) const;
+    bool IsMouseReleased(int button) const;
+
+    // The key or button counts as released in this step.
+    void ForceKeyRelease(int key);
+    void ForceMouseRelease(int button);
+    // The key counts as triggered in this step.
+    void InjectKeyTrigger(int key);
+
+    // Holds the cursor at the current mouse position (atCursor) or at the client centre;
+    // each step's Update then reads how far the user moved it and puts it back.
+    void LockCursor(bool atCursor);
+
+    bool mKeysNow[kKeyCount];
+    bool mKeysBefore[kKeyCount];
+    bool mButtonsNow[kButtonCount];
+    bool mButtonsBefore[kButtonCount];
+    // Client pixels, y down, z always 0; kept while the cursor is outside the client area.
+    glm::vec3 mMousePosition;
+    int mLockX;
+    int mLockY;
+    // kWheelForward, kWheelBackward or kWheelNone for this step.
+    int mWheel;
+    bool mCursorLocked;
+    bool mCursorShown;
+    // Set by every keyboard, mouse-button and wheel event; cleared at the start of a step.
+    bool mInputEvent;
+
+private:
+    static bool IsButton(int button);
+};
+} // namespace nox

@@ -1,0 +1,318 @@
+#include "core/Window.h"
+
+#include "audio/SoundManager.h"
+#include "core/Input.h"
+#include "core/Logger.h"
+#include "core/SaveManager.h"
+#include "core/System.h"
+#include "nox/Config.h"
+#include "platform/Cursor.h"
+#include "platform/Events.h"
+#include "platform/WindowSystem.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace nox
+{
+namespace
+{
+const char* const kTitle = "Glimmer Wake";
+
+// The wheel event as the window message carries it: the delta in the high word.
+u32 WheelParam(int delta)
+{
+    return static_cast<u32>(static_cast<u16>(static_cast<s16>(delta))) << 16;
+}
+
+bool IsUsableSize(int size)
+{
+    return size > 0 && size <= Window::kMaxModeSize;
+}
+} // namespace
+
+Window::Window()
+    : mActive(true), mShown(false), mClientWidth(kDefaultWidth), mClientHeight(kDefaultHeight),
+      mModeWidth(kDefaultWidth), mModeHeight(kDefaultHeight), mFullScreen(false), mSavedCursorLock(false),
+      mSavedCursorHidden(false), mExists(false), mMutedWhileInactive(false), mPlayerMuted(false)
+{
+    NOX_LOG(0) << "Window::Window | Setting up window..." << std::endl;
+
+    int desktopWidth = kDefaultWidth;
+    int desktopHeight = kDefaultHeight;
+    if (!plat::GetDesktopSize(desktopWidth, desktopHeight))
+        NOX_LOG(1) << "Window::Window | Could not read the desktop size; using " << desktopWidth << " x "
+                   << desktopHeight << std::endl;
+
+    SaveManager* settings = SaveManager::Instance();
+    const int storedWidth = settings->GetValue("Width", desktopWidth);
+    const int storedHeight = settings->GetValue("Height", desktopHeight);
+    ChooseModeSize(storedWidth, storedHeight, desktopWidth, desktopHeight, mModeWidth, mModeHeight);
+    if (mModeWidth != storedWidth || mModeHeight != storedHeight)
+    {
+        NOX_LOG(1) << "Window::Window | Stored size " << storedWidth << " x " << storedHeight
+                   << " is not usable; using the desktop size " << mModeWidth << " x " << mModeHeight << std::endl;
+        settings->SetValue("Width", static_cast<unsigned int>(mModeWidth));
+        settings->SetValue("Height", static_cast<unsigned int>(mModeHeight));
+    }
+    mClientWidth = mModeWidth;
+    mClientHeight = mModeHeight;
+
+    mExists = true;
+    NOX_LOG(0) << "Window::Window | Creating Window" << std::endl;
+    std::string error;
+    if (!plat::CreateGameWindow(kTitle, mClientWidth, mClientHeight, &error))
+    {
+        NOX_LOG(2) << "Window::Window | Could not create the window: " << error << std::endl;
+        std::exit(EXIT_FAILURE);
+    }
+
+#if NOX_EDITOR
+    // The terminal that started the game is the console; the log already writes to it.
+    NOX_LOG(0) << "Window::Window | Creating ConsoleWindow" << std::endl;
+#endif
+
+    NOX_LOG(0) << "Window::Window | Showing Window" << std::endl;
+    plat::ShowGameWindow();
+    mShown = true;
+
+    SwitchFullScreen(settings->GetValue("FullScreen", true));
+    NOX_LOG(0) << "Window::Window | Setting Fullscreen" << std::endl;
+    SetFullScreen(mFullScreen);
+
+    FillDisplayModes();
+    // The mode switches above may have moved the focus about; the game starts active.
+    plat::ForgetFocusChanges();
+}
+
+Window::~Window()
+{
+    mExists = false;
+    plat::DestroyGameWindow();
+    mDisplayModes.clear();
+}
+
+void Window::ChooseModeSize(int storedWidth, int storedHeight, int desktopWidth, int desktopHeight, int& width,
+                            int& height)
+{
+    if (IsUsableSize(storedWidth) && IsUsableSize(storedHeight))
+    {
+        width = storedWidth;
+        height = storedHeight;
+    }
+    else
+    {
+        width = desktopWidth;
+        height = desktopHeight;
+    }
+}
+
+bool Window::IsListedMode(int width, int height)
+{
+    return width >= 1024 && width <= 2048 && height >= 768;
+}
+
+void Window::FillDisplayModes()
+{
+    for (const plat::DisplayMode& mode : plat::ListDisplayModes())
+    {
+        if (IsListedMode(mode.width, mode.height))
+            mDisplayModes[mode.width].insert(mode.height);
+    }
+}
+
+void Window::Update()
+{
+    plat::Event event;
+    while (plat::PollEvent(event))
+    {
+        if (event.type == plat::EventType::Quit)
+            System::Instance()->mRunning = false;
+        else
+            HandleEvent(event);
+    }
+
+    const Input* input = System::Instance()->mInput;
+    if (mActive && input)
+    {
+        mSavedCursorLock = input->mCursorLocked;
+        mSavedCursorHidden = !input->mCursorShown;
+    }
+}
+
+void Window::HandleEvent(const plat::Event& event)
+{
+    if (!mExists)
+        return;
+    System* system = System::Instance();
+    Input* input = system->mInput;
+    switch (event.type)
+    {
+    case plat::EventType::Close:
+        plat::PostQuit();
+        return;
+    case plat::EventType::Quit:
+        system->mRunning = false;
+        return;
+    case plat::EventType::ActivateApp:
+        if (system->mWindow)
+            system->mWindow->HandleActivation(event.active);
+        return;
+    default:
+        break;
+    }
+
+    if (!input)
+        return;
+    input->mInputEvent = true;
+    switch (event.type)
+    {
+    case plat::EventType::KeyDown:
+        input->OnKeyDown(event.key);
+        break;
+    case plat::EventType::KeyUp:
+        input->OnKeyUp(event.key);
+        break;
+    case plat::EventType::MouseDown:
+        input->OnMouseDown(event.button);
+        break;
+    case plat::EventType::MouseUp:
+        input->OnMouseUp(event.button);
+        break;
+    case plat::EventType::MouseWheel:
+        input->OnMouseWheel(WheelParam(event.wheelDelta));
+        break;
+    default:
+        break;
+    }
+}
+
+bool Window::SetFullScreen(bool fullScreen)
+{
+    SaveManager::Instance()->SetValue("FullScreen", fullScreen);
+    if (fullScreen)
+    {
+        const int error = plat::SetPopupStyle(true);
+        if (error != 0)
+        {
+            NOX_LOG(2) << "Window::SetFullScreen" << " | Failed to set window style: " << error << std::endl;
+            return false;
+        }
+        // A refused mode leaves the window at the mode size on the desktop's own mode.
+        SetDisplayMode(mModeWidth, mModeHeight);
+        plat::SetWindowRect(0, 0, mModeWidth, mModeHeight);
+        plat::ClipCursor(0, 0, mClientWidth, mClientHeight);
+    }
+    else
+    {
+        plat::RestoreDesktopMode();
+        const int error = plat::SetPopupStyle(false);
+        if (error != 0)
+        {
+            NOX_LOG(2) << "Window::SetFullScreen" << " | Failed to set window style: " << error << std::endl;
+            return false;
+        }
+        plat::SetWindowRect(0, 0, mModeWidth, mModeHeight);
+    }
+    UpdateClientSize();
+    return true;
+}
+
+bool Window::SetDisplayMode(int width, int height)
+{
+    if (!plat::SetDisplayMode(width, height))
+    {
+        NOX_LOG(1) << "Window::SetDisplayMode | The display refused " << width << " x " << height << std::endl;
+        plat::RestoreDesktopMode();
+        return false;
+    }
+    UpdateClientSize();
+    return true;
+}
+
+bool Window::SwitchFullScreen(bool fullScreen)
+{
+    mFullScreen = fullScreen;
+    const bool result = SetFullScreen(fullScreen);
+    if (result)
+    {
+        Input* input = System::Instance()->mInput;
+        if (input && mSavedCursorLock)
+            input->LockCursor(false);
+        if (input && mSavedCursorHidden)
+            input->mCursorShown = false;
+    }
+    return result;
+}
+
+void Window::Minimize()
+{
+    if (!mExists || !mShown)
+        return;
+    NOX_LOG(1) << "Window::Minimize called" << std::endl;
+    plat::MinimizeGameWindow();
+    plat::SetWindowRect(0, 0, mModeWidth, mModeHeight);
+}
+
+void Window::HandleActivation(bool active)
+{
+    if (!mExists || !mShown)
+        return;
+    NOX_LOG(1) << "Handle Activation called: " << (active ? 1 : 0) << std::endl;
+
+    System* system = System::Instance();
+    Input* input = system->mInput;
+    if (mActive && input)
+        input->Reset();
+    mActive = active;
+
+    SoundManager* sound = system->mSoundManager;
+    if (!active)
+    {
+        if (mFullScreen)
+        {
+            // mFullScreen stays set so that regaining the focus returns to fullscreen.
+            SetFullScreen(false);
+            Minimize();
+        }
+        plat::ReleaseCursorClip();
+        if (input)
+        {
+            mSavedCursorLock = input->mCursorLocked;
+            mSavedCursorHidden = !input->mCursorShown;
+            input->mCursorLocked = false;
+            input->mCursorShown = true;
+        }
+        // Silence the game while it is in the background, but keep the player's own
+        // "Mute" choice: it is what regaining the focus returns to and what gets saved.
+        if (sound && !mMutedWhileInactive)
+        {
+            mPlayerMuted = sound->IsMuted();
+            sound->Mute();
+            SaveManager::Instance()->SetValue("Mute", mPlayerMuted);
+            mMutedWhileInactive = true;
+        }
+    }
+    else
+    {
+        if (mFullScreen)
+            SetFullScreen(true);
+        plat::ClipCursor(0, 0, mModeWidth, mModeHeight);
+        if (input && mSavedCursorLock)
+            input->LockCursor(false);
+        if (input && mSavedCursorHidden)
+            input->mCursorShown = false;
+        if (sound && mMutedWhileInactive)
+        {
+            mMutedWhileInactive = false;
+            if (!mPlayerMuted)
+                sound->Unmute();
+        }
+    }
+}
+
+void Window::UpdateClientSize()
+{
+    plat::GetClientSize(mClientWidth, mClientHeight);
+}
+} // namespace nox

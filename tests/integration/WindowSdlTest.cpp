@@ -1,0 +1,236 @@
+// The window, its modes and its keyboard on a real X display (Xvfb in CI). Keys are
+// pressed through the XTEST extension with xdotool.
+#include "core/EngineEnums.h"
+#include "core/Input.h"
+#include "core/SaveManager.h"
+#include "core/System.h"
+#include "core/Window.h"
+#include "platform/Events.h"
+#include "platform/Files.h"
+#include "platform/WindowSystem.h"
+#include "support/TestSupport.h"
+#include "XRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+// Output of a shell command, or empty when it failed.
+std::string Shell(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof(buffer), pipe))
+        output += buffer;
+    return pclose(pipe) == 0 ? output : std::string();
+}
+
+class WindowSdlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (plat::GetEnv("DISPLAY").empty())
+            GTEST_SKIP() << "no X display";
+        int width = 0;
+        int height = 0;
+        if (!plat::GetDesktopSize(width, height))
+            GTEST_SKIP() << "the display cannot be reached";
+        mSystem = nox::System::Instance();
+    }
+
+    void TearDown() override
+    {
+        if (!mSystem)
+            return;
+        delete mSystem->mInput;
+        delete mSystem->mWindow;
+        nox::System::DeleteInstance();
+        if (nox::SaveManager::Exists())
+            nox::SaveManager::DeleteInstance();
+        nox::NOXDeleteSingletons();
+    }
+
+    nox::Window& Open(int width, int height, bool fullScreen)
+    {
+        auto& settings = nox::SaveManager::Instance()->mSettings;
+        settings["Width"] = std::to_string(width);
+        settings["Height"] = std::to_string(height);
+        settings["FullScreen"] = fullScreen ? "1" : "0";
+        mSystem->mWindow = new nox::Window();
+        mSystem->mInput = new nox::Input();
+        return *mSystem->mWindow;
+    }
+
+    void Step()
+    {
+        mSystem->mInput->Update();
+        mSystem->mWindow->Update();
+    }
+
+    // The X window's size as the X server has it.
+    static std::string XGeometry()
+    {
+        const std::string out = Shell("xdotool search --name '^Glimmer Wake$' getwindowgeometry");
+        const size_t at = out.find("Geometry: ");
+        return at == std::string::npos ? std::string() : out.substr(at + 10, out.find('\n', at) - at - 10);
+    }
+
+    nox::System* mSystem = nullptr;
+};
+} // namespace
+
+TEST_F(WindowSdlTest, OpensAtTheRequestedClientSizeWithAContext)
+{
+    nox::Window& window = Open(800, 600, false);
+    Step();
+    EXPECT_EQ(800, window.mClientWidth);
+    EXPECT_EQ(600, window.mClientHeight);
+    if (!Shell("command -v xdotool").empty())
+    {
+        EXPECT_EQ("800x600", XGeometry());
+    }
+
+    std::string error;
+    ASSERT_TRUE(plat::CreateGLContext(&error)) << error;
+    plat::SwapWindowBuffers();
+    plat::DestroyGLContext();
+}
+
+TEST_F(WindowSdlTest, ListsTheDisplaysModes)
+{
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(desktopWidth, desktopHeight));
+    bool desktopListed = false;
+    for (const plat::DisplayMode& mode : plat::ListDisplayModes())
+        desktopListed = desktopListed || (mode.width == desktopWidth && mode.height == desktopHeight);
+    EXPECT_TRUE(desktopListed);
+
+    nox::Window& window = Open(800, 600, false);
+    for (const auto& widthAndHeights : window.mDisplayModes)
+        for (int height : widthAndHeights.second)
+            EXPECT_TRUE(nox::Window::IsListedMode(widthAndHeights.first, height));
+    if (nox::Window::IsListedMode(desktopWidth, desktopHeight))
+    {
+        EXPECT_EQ(1u, window.mDisplayModes[desktopWidth].count(desktopHeight));
+    }
+}
+
+TEST_F(WindowSdlTest, SwitchesToFullscreenAndBack)
+{
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(desktopWidth, desktopHeight));
+    nox::Window& window = Open(desktopWidth, desktopHeight, false);
+    Step();
+
+    ASSERT_TRUE(window.SwitchFullScreen(true));
+    Step();
+    EXPECT_TRUE(window.mActive) << "the switch itself must not look like a focus loss";
+    EXPECT_EQ(desktopWidth, window.mClientWidth);
+    EXPECT_EQ(desktopHeight, window.mClientHeight);
+    EXPECT_EQ("1", nox::SaveManager::Instance()->mSettings["FullScreen"]);
+
+    ASSERT_TRUE(window.SwitchFullScreen(false));
+    Step();
+    EXPECT_EQ(desktopWidth, window.mClientWidth);
+    EXPECT_EQ(desktopHeight, window.mClientHeight);
+    EXPECT_EQ("0", nox::SaveManager::Instance()->mSettings["FullScreen"]);
+}
+
+TEST_F(WindowSdlTest, ModeTheDisplayLacksKeepsTheWindowAtItsSize)
+{
+    // 1000 x 700 is no mode of any display.
+    nox::Window& window = Open(1000, 700, true);
+    Step();
+    EXPECT_TRUE(window.mFullScreen);
+    EXPECT_TRUE(window.mActive);
+    EXPECT_EQ(1000, window.mClientWidth);
+    EXPECT_EQ(700, window.mClientHeight);
+    if (!Shell("command -v xdotool").empty())
+    {
+        EXPECT_EQ("1000x700", XGeometry());
+    }
+}
+
+TEST_F(WindowSdlTest, CloseRequestBecomesAQuitOneStepLater)
+{
+    Open(640, 480, false);
+    Step();
+    if (Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    const std::string id = Shell("xdotool search --name '^Glimmer Wake$'");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(test::SendCloseRequest(std::stoul(id)));
+
+    // Pump as the window does, answering the close with a posted quit.
+    bool closed = false;
+    bool quitInSamePump = false;
+    for (int pump = 0; pump < 1000 && !closed; ++pump)
+    {
+        plat::Event event;
+        while (plat::PollEvent(event))
+        {
+            if (event.type == plat::EventType::Close && !closed)
+            {
+                closed = true;
+                plat::PostQuit();
+            }
+            else if (event.type == plat::EventType::Quit)
+            {
+                quitInSamePump = true;
+            }
+        }
+    }
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(quitInSamePump);
+
+    Step();
+    EXPECT_FALSE(mSystem->mRunning);
+}
+
+TEST_F(WindowSdlTest, XTestKeyPressesArriveAsVirtualKeys)
+{
+    if (Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    Open(640, 480, false);
+    Step();
+    Shell("xdotool mousemove 100 100");
+
+    struct KeyCase
+    {
+        const char* keysym;
+        int virtualKey;
+    };
+    const KeyCase keys[] = {{"a", 65},         {"1", 49},          {"F4", 115},     {"Return", 13}, {"Alt_L", 18},
+                            {"Shift_L", 16},   {"Shift_R", 16},    {"Control_L", 17}, {"grave", 192}, {"semicolon", 186}};
+    nox::Input& input = *mSystem->mInput;
+    for (const KeyCase& key : keys)
+    {
+        SCOPED_TRACE(key.keysym);
+        Shell(std::string("xdotool keydown ") + key.keysym);
+        bool down = false;
+        for (int step = 0; step < 1000 && !down; ++step)
+        {
+            Step();
+            down = input.IsKeyPressed(key.virtualKey);
+        }
+        EXPECT_TRUE(down);
+        Shell(std::string("xdotool keyup ") + key.keysym);
+        bool up = false;
+        for (int step = 0; step < 1000 && !up; ++step)
+        {
+            Step();
+            up = !input.IsKeyPressed(key.virtualKey);
+        }
+        EXPECT_TRUE(up);
+    }
+}

@@ -1,0 +1,272 @@
+#include "core/Input.h"
+
+#include "core/EngineEnums.h"
+#include "core/KeyInput.h"
+
+#include "WindowTestSupport.h"
+
+#include <vector>
+
+namespace
+{
+class InputTest : public test::WindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        test::WindowFixture::SetUp();
+        OpenWindowed(800, 600);
+        plat::fake::MoveCursor(100, 100);
+    }
+};
+
+struct StepExpectation
+{
+    std::vector<bool> events; // true: down, false: up, in the order of this step's pump
+    bool pressed;
+    bool triggered;
+    bool released;
+};
+
+// A key held over several steps is triggered only in the step whose pump delivered the
+// key-down and released only in the step whose pump delivered the key-up.
+const StepExpectation kTimeline[] = {
+    {{true}, true, true, false},        {{}, true, false, false},           {{true}, true, false, false},
+    {{}, true, false, false},           {{false}, false, false, true},      {{}, false, false, false},
+    {{true, false}, false, false, false}, {{true, false, true}, true, true, false},
+    {{false, true}, true, false, false}, {{false}, false, false, true},
+};
+} // namespace
+
+TEST_F(InputTest, KeysAreTriggeredPressedAndReleasedByStep)
+{
+    int step = 0;
+    for (const StepExpectation& expected : kTimeline)
+    {
+        SCOPED_TRACE("step " + std::to_string(step++));
+        for (bool down : expected.events)
+            plat::fake::PushKey(NOX_KEY_Q, down);
+        Step();
+        EXPECT_EQ(expected.pressed, In().IsKeyPressed(NOX_KEY_Q));
+        EXPECT_EQ(expected.triggered, In().IsKeyTriggered(NOX_KEY_Q));
+        EXPECT_EQ(expected.released, In().IsKeyReleased(NOX_KEY_Q));
+        EXPECT_FALSE(In().IsKeyPressed(NOX_KEY_E));
+    }
+}
+
+TEST_F(InputTest, MouseButtonsFollowTheSameSteps)
+{
+    int step = 0;
+    for (const StepExpectation& expected : kTimeline)
+    {
+        SCOPED_TRACE("step " + std::to_string(step++));
+        for (bool down : expected.events)
+            plat::fake::PushMouseButton(NOX_INPUT_MOUSE_2, down);
+        Step();
+        EXPECT_EQ(expected.pressed, In().IsMousePressed(NOX_INPUT_MOUSE_2));
+        EXPECT_EQ(expected.triggered, In().IsMouseTriggered(NOX_INPUT_MOUSE_2));
+        EXPECT_EQ(expected.released, In().IsMouseReleased(NOX_INPUT_MOUSE_2));
+    }
+}
+
+TEST_F(InputTest, KeysAreIndexedByTheirLowByte)
+{
+    In().OnKeyDown(NOX_KEY_A + 256);
+    EXPECT_TRUE(In().IsKeyPressed(NOX_KEY_A));
+    EXPECT_TRUE(In().IsKeyPressed(NOX_KEY_A - 256));
+    In().OnKeyUp(-1);
+    In().OnKeyDown(-1);
+    EXPECT_TRUE(In().IsKeyPressed(255));
+}
+
+TEST_F(InputTest, ButtonsOutsideTheTableAreNeverPressed)
+{
+    test::Caught().Clear();
+    In().OnMouseDown(NOX_INPUT_MOUSE_BUTTON_NUM);
+    In().OnMouseDown(-1);
+    In().ForceMouseRelease(7);
+    for (int button : {-1, 4, 1000})
+    {
+        EXPECT_FALSE(In().IsMousePressed(button)) << button;
+        EXPECT_FALSE(In().IsMouseTriggered(button)) << button;
+        EXPECT_FALSE(In().IsMouseReleased(button)) << button;
+    }
+    for (int button = 0; button < nox::Input::kButtonCount; ++button)
+        EXPECT_FALSE(In().IsMousePressed(button));
+    EXPECT_EQ(3u, test::Caught().asserts.size());
+}
+
+TEST_F(InputTest, WheelHoldsItsDirectionForOneStep)
+{
+    struct WheelCase
+    {
+        std::vector<int> deltas;
+        int wheel;
+    };
+    const WheelCase steps[] = {
+        {{120}, nox::Input::kWheelForward}, {{}, nox::Input::kWheelNone},       {{-120}, nox::Input::kWheelBackward},
+        {{0}, nox::Input::kWheelBackward},  {{-120, 240}, nox::Input::kWheelForward}, {{}, nox::Input::kWheelNone},
+    };
+    int step = 0;
+    for (const WheelCase& expected : steps)
+    {
+        SCOPED_TRACE("step " + std::to_string(step++));
+        for (int delta : expected.deltas)
+            plat::fake::PushWheel(delta);
+        Step();
+        EXPECT_EQ(expected.wheel, In().mWheel);
+    }
+    // Only the signed high word of the message parameter counts.
+    In().OnMouseWheel(0x0000FFFFu);
+    EXPECT_EQ(nox::Input::kWheelBackward, In().mWheel);
+    In().OnMouseWheel(0x7FFF0000u);
+    EXPECT_EQ(nox::Input::kWheelForward, In().mWheel);
+    In().OnMouseWheel(0x8000FFFFu);
+    EXPECT_EQ(nox::Input::kWheelBackward, In().mWheel);
+}
+
+TEST_F(InputTest, CursorLeavingTheClientAreaReleasesTheButtons)
+{
+    struct CursorCase
+    {
+        int x;
+        int y;
+        bool inside;
+    };
+    const CursorCase cases[] = {{0, 0, true},    {799, 599, true}, {800, 300, false}, {400, 600, false},
+                                {-1, 300, false}, {400, -1, false}, {250, 350, true}};
+    for (const CursorCase& cursor : cases)
+    {
+        SCOPED_TRACE(std::to_string(cursor.x) + ", " + std::to_string(cursor.y));
+        plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, true);
+        Step();
+        ASSERT_TRUE(In().IsMousePressed(NOX_INPUT_MOUSE_1));
+
+        plat::fake::MoveCursor(cursor.x, cursor.y);
+        Step();
+        EXPECT_EQ(cursor.inside, In().IsMousePressed(NOX_INPUT_MOUSE_1));
+        EXPECT_EQ(!cursor.inside, In().IsMouseReleased(NOX_INPUT_MOUSE_1));
+        // Outside, the position stays where the cursor was last seen inside.
+        EXPECT_EQ(cursor.inside ? cursor.x : 100, In().mMousePosition.x);
+        EXPECT_EQ(cursor.inside ? cursor.y : 100, In().mMousePosition.y);
+        EXPECT_EQ(0.0f, In().mMousePosition.z);
+        plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, false);
+        plat::fake::MoveCursor(100, 100);
+        Step();
+    }
+}
+
+TEST_F(InputTest, ForcedReleasesAndInjectedTriggersLastOneStep)
+{
+    plat::fake::PushKey(NOX_KEY_SPACE, true);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, true);
+    Step();
+    Step();
+    In().ForceKeyRelease(NOX_KEY_SPACE);
+    In().ForceMouseRelease(NOX_INPUT_MOUSE_1);
+    EXPECT_TRUE(In().IsKeyReleased(NOX_KEY_SPACE));
+    EXPECT_FALSE(In().IsKeyPressed(NOX_KEY_SPACE));
+    EXPECT_TRUE(In().IsMouseReleased(NOX_INPUT_MOUSE_1));
+    EXPECT_FALSE(In().IsMousePressed(NOX_INPUT_MOUSE_1));
+    Step();
+    EXPECT_FALSE(In().IsKeyReleased(NOX_KEY_SPACE));
+    EXPECT_FALSE(In().IsMouseReleased(NOX_INPUT_MOUSE_1));
+    EXPECT_FALSE(In().IsMousePressed(NOX_INPUT_MOUSE_1)) << "the held button stays cut short";
+
+    In().InjectKeyTrigger(NOX_KEY_E);
+    EXPECT_TRUE(In().IsKeyTriggered(NOX_KEY_E));
+    Step();
+    EXPECT_TRUE(In().IsKeyPressed(NOX_KEY_E));
+    EXPECT_FALSE(In().IsKeyTriggered(NOX_KEY_E));
+}
+
+TEST_F(InputTest, ResetClearsBothSnapshots)
+{
+    plat::fake::PushKey(NOX_KEY_D, true);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_3, true);
+    Step();
+    Step();
+    In().Reset();
+    EXPECT_FALSE(In().IsKeyPressed(NOX_KEY_D));
+    EXPECT_FALSE(In().IsKeyReleased(NOX_KEY_D));
+    EXPECT_FALSE(In().IsMousePressed(NOX_INPUT_MOUSE_3));
+    EXPECT_FALSE(In().IsMouseReleased(NOX_INPUT_MOUSE_3));
+}
+
+TEST_F(InputTest, LockedCursorYieldsTheMovementAndReturnsToTheLockPoint)
+{
+    In().LockCursor(false);
+    EXPECT_EQ(400, In().mLockX);
+    EXPECT_EQ(300, In().mLockY);
+    EXPECT_EQ(400.0f, In().mMousePosition.x);
+    EXPECT_EQ(300.0f, In().mMousePosition.y);
+    EXPECT_EQ(400, plat::fake::Window().cursorX);
+
+    plat::fake::MoveCursor(417, 291);
+    Step();
+    EXPECT_EQ(417.0f, In().mMousePosition.x);
+    EXPECT_EQ(291.0f, In().mMousePosition.y);
+    EXPECT_EQ(400, plat::fake::Window().cursorX);
+    EXPECT_EQ(300, plat::fake::Window().cursorY);
+
+    In().mCursorLocked = false;
+    plat::fake::MoveCursor(123, 45);
+    Step();
+    In().LockCursor(true);
+    EXPECT_EQ(123, In().mLockX);
+    EXPECT_EQ(45, In().mLockY);
+}
+
+TEST_F(InputTest, LockPointIsTheTruncatedClientCentre)
+{
+    mSystem->mWindow->mClientWidth = 801;
+    mSystem->mWindow->mClientHeight = 599;
+    In().LockCursor(false);
+    EXPECT_EQ(400, In().mLockX);
+    EXPECT_EQ(299, In().mLockY);
+}
+
+TEST_F(InputTest, CursorVisibilityFollowsTheFlagEveryStep)
+{
+    In().mCursorShown = false;
+    Step();
+    EXPECT_FALSE(plat::fake::Window().cursorShown);
+    In().mCursorShown = true;
+    Step();
+    EXPECT_TRUE(plat::fake::Window().cursorShown);
+}
+
+TEST_F(InputTest, BindingsAskTheInputStateByKind)
+{
+    nox::KeyboardInput key;
+    key.SetCode(NOX_KEY_ENTER);
+    nox::MouseInput button;
+    button.SetCode(NOX_INPUT_MOUSE_3);
+    EXPECT_EQ(NOX_KEY_INPUT_KEYBOARD, key.GetKind());
+    EXPECT_EQ(NOX_KEY_INPUT_MOUSE, button.GetKind());
+
+    plat::fake::PushKey(NOX_KEY_ENTER, true);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_3, true);
+    Step();
+    EXPECT_TRUE(key.IsTriggered());
+    EXPECT_TRUE(key.IsPressed());
+    EXPECT_TRUE(button.IsTriggered());
+    EXPECT_TRUE(button.IsPressed());
+
+    plat::fake::PushKey(NOX_KEY_ENTER, false);
+    Step();
+    EXPECT_TRUE(key.IsReleased());
+    EXPECT_FALSE(key.IsPressed());
+    EXPECT_TRUE(button.IsPressed());
+    EXPECT_FALSE(button.IsTriggered());
+
+    // The code of a mouse binding is a button, not a key: Enter (13) is no button.
+    nox::KeyInput* binding = new nox::MouseInput();
+    binding->SetCode(NOX_KEY_ENTER);
+    EXPECT_FALSE(binding->IsPressed());
+    delete binding;
+
+    delete mSystem->mInput;
+    mSystem->mInput = nullptr;
+    EXPECT_FALSE(button.IsPressed());
+}
