@@ -22,7 +22,8 @@
 
 namespace nox
 {
-template <class T> class ResourceManager
+template <class T>
+class ResourceManager
 {
 public:
     explicit ResourceManager(const std::string& managerName) : mManagerName(managerName) {}

@@ -1,6 +1,5 @@
 #include "graphics/MeshManager.h"
 
-#include "core/BinaryIO.h"
 #include "core/Logger.h"
 #include "graphics/FontManager.h"
 #include "graphics/MaterialManager.h"
