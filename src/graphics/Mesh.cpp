@@ -21,7 +21,7 @@ Mesh::~Mesh()
 
 bool Mesh::Load(const std::string& name)
 {
-    mName = name;
+    mResourceName = name;
     ModelData model;
     if (LoadModelFile(name, model) != NOX_MODEL_OK)
         return false;

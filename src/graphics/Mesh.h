@@ -1,21 +1,24 @@
 // A drawable mesh: GPU buffers of 72-byte vertices and 16-bit triangles, and the local
 // bounds that graphics components derive their world bounds from.
 //
+// Meshes are resources of the MeshManager, named by their file in the meshes folder.
+//
 // NOTE: the GPU side is not wired up yet. UploadBuffers is a stand-in that records which
 // buffers would exist and the index byte count, and creates no OpenGL objects; buffer
 // names stay 0. Skinned files are read and checked, but their skeleton and clips are not
-// kept until the animation types exist. The mesh is not yet a managed resource.
+// kept until the animation types exist.
 #pragma once
 
 #include "graphics/BoundPrimitives.h"
 #include "graphics/MeshData.h"
+#include "objects/Resource.h"
 #include "platform/Types.h"
 
 #include <string>
 
 namespace nox
 {
-class Mesh
+class Mesh : public Resource
 {
 public:
     enum BufferFlags
@@ -27,7 +30,7 @@ public:
     };
 
     Mesh();
-    ~Mesh();
+    ~Mesh() override;
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
@@ -46,7 +49,7 @@ public:
     // Deletes every buffer and forgets the skeleton.
     void Release();
 
-    const std::string& GetName() const { return mName; }
+    const std::string& GetName() const { return mResourceName; }
     u32 GetIndexByteCount() const { return mIndexByteCount; }
     u32 GetBufferFlags() const { return mBufferFlags; }
     bool IsSkinned() const { return mSkinned; }
@@ -55,7 +58,6 @@ public:
     const PrimitiveOBB& GetOBB() const { return mOBB; }
 
 private:
-    std::string mName;
     u32 mVertexBuffer;
     u32 mIndexBuffer;
     u32 mWeightBuffer;

@@ -1,0 +1,53 @@
+#include "graphics/MeshManager.h"
+
+#include "core/Logger.h"
+#include "graphics/BuiltinMeshes.h"
+
+namespace nox
+{
+namespace
+{
+Mesh* BuiltinShape(int shape)
+{
+    Mesh* mesh = new Mesh();
+    mesh->CreatePrimitive(shape);
+    return mesh;
+}
+
+Mesh* GizmoModel(const char* name)
+{
+    Mesh* mesh = new Mesh();
+    // No cube here: a missing gizmo draws nothing rather than a misleading box.
+    mesh->Load(name);
+    return mesh;
+}
+} // namespace
+
+MeshManager::MeshManager() : ResourceManager<Mesh>("MeshManager")
+{
+    AddKeptResource("DebugCube", BuiltinShape(NOX_SHAPE_CUBE));
+    AddKeptResource("DebugSphere", BuiltinShape(NOX_SHAPE_SPHERE));
+    AddKeptResource("DebugPlane", BuiltinShape(NOX_SHAPE_PLANE));
+    for (const char* gizmo :
+         {"TranslationGizmo.NOXModel", "ScaleGizmo.NOXModel", "RotationGizmo.NOXModel", "CenterGizmo.NOXModel"})
+        AddKeptResource(gizmo, GizmoModel(gizmo));
+    AddKeptResource("DebugHexagon", BuiltinShape(NOX_SHAPE_HEXAGON));
+}
+
+MeshManager::~MeshManager()
+{
+}
+
+Mesh* MeshManager::CreateResource(const std::string& name, bool)
+{
+    Mesh* mesh = new Mesh();
+    if (mesh->Load(name))
+        return mesh;
+    mesh->Release();
+    mesh->CreatePrimitive(NOX_SHAPE_CUBE);
+    mesh->mResourceName = name;
+    NOX_LOG(1) << "MeshManager::CreateResource | Unable to load mesh: " << name
+               << " using a default cube mesh instead (ignore if its for gunbeam#.xml" << std::endl;
+    return mesh;
+}
+} // namespace nox

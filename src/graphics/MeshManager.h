@@ -1,0 +1,28 @@
+// The manager of meshes: model files of the meshes folder ("assets\meshes\") by name, and
+// the built-in debug shapes and editor gizmos.
+//
+// The built-ins are entered by the constructor and belong to no game state. The state
+// manager hands the mesh manager to ChangeState only when it is destroyed, so meshes stay
+// loaded across state changes. A requested model that cannot be loaded becomes a unit cube
+// that keeps the requested name, so every request gives a mesh.
+#pragma once
+
+#include "graphics/Mesh.h"
+#include "objects/ResourceManager.h"
+
+#include <string>
+
+namespace nox
+{
+class MeshManager : public ResourceManager<Mesh>
+{
+public:
+    // Registers "DebugCube", "DebugSphere", "DebugPlane", the four gizmo models and
+    // "DebugHexagon". A gizmo file that does not load leaves its mesh empty.
+    MeshManager();
+    ~MeshManager() override;
+
+    // Loads the model file `name`; on failure the mesh becomes the cube (logged at level 1).
+    Mesh* CreateResource(const std::string& name, bool keep) override;
+};
+} // namespace nox
