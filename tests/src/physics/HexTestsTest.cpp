@@ -105,6 +105,19 @@ Outcome Collect(Call call)
     return out;
 }
 
+template <typename A, typename B>
+Outcome Pair(bool (*test)(const A&, const B&, nox::ContactRegistry*, bool, nox::Contact*), const A& a, const B& b)
+{
+    return Collect([&](nox::ContactRegistry* r) { return test(a, b, r, true, nullptr); });
+}
+
+template <typename S>
+Outcome OnGrid(bool (*test)(const GridManager&, const S&, nox::ContactRegistry*, bool, nox::Contact*),
+               const GridManager& grid, const S& shape)
+{
+    return Collect([&](nox::ContactRegistry* r) { return test(grid, shape, r, true, nullptr); });
+}
+
 // One expected contact, or none.
 struct Expected
 {
@@ -188,7 +201,7 @@ TEST_F(HexTestsTest, SphereAgainstHexagon)
     for (const auto& c : cases)
     {
         const nox::CollisionSphere sphere = Sphere(c.centre, c.radius);
-        CheckOne(c.e, Collect([&](nox::ContactRegistry* r) { return nox::TestSphereHexagon(sphere, hex, r, true, nullptr); }));
+        CheckOne(c.e, Pair(nox::TestSphereHexagon, sphere, hex));
     }
 
     // The hexagon's own frame: turned a quarter about x, its top faces +z.
@@ -196,7 +209,7 @@ TEST_F(HexTestsTest, SphereAgainstHexagon)
         Hexagon(vec3(0.0f), 1.0f, 1.0f, glm::angleAxis(glm::radians(90.0f), vec3(1, 0, 0)));
     const nox::CollisionSphere front = Sphere(vec3(0, 0, 1.0f), 1.0f);
     CheckOne({"turned hexagon", true, vec3(0, 0, 1), 0.5f, vec3(0, 0, 0.5f)},
-             Collect([&](nox::ContactRegistry* r) { return nox::TestSphereHexagon(front, turned, r, true, nullptr); }));
+             Pair(nox::TestSphereHexagon, front, turned));
 }
 
 TEST_F(HexTestsTest, BoxAgainstHexagonFaces)
@@ -227,7 +240,7 @@ TEST_F(HexTestsTest, BoxAgainstHexagonFaces)
     {
         const nox::CollisionBox box = Box(c.centre, vec3(0.5f), c.orientation);
         const Outcome o =
-            Collect([&](nox::ContactRegistry* r) { return nox::TestBoxHexagon(box, hex, r, true, nullptr); });
+            Pair(nox::TestBoxHexagon, box, hex);
         CheckOne(c.e, o);
         if (!o.contacts.empty())
         {
@@ -256,7 +269,7 @@ TEST_F(HexTestsTest, BoxEdgeAcrossAHexagonEdge)
     {
         SCOPED_TRACE(gap);
         const nox::CollisionBox box = Box(edge + n * (boxReach + gap), vec3(0.5f), orientation);
-        const Outcome o = Collect([&](nox::ContactRegistry* r) { return nox::TestBoxHexagon(box, hex, r, true, nullptr); });
+        const Outcome o = Pair(nox::TestBoxHexagon, box, hex);
         EXPECT_EQ(gap < 0.0f, o.hit);
         ASSERT_EQ(gap < 0.0f ? 1u : 0u, o.contacts.size());
         if (gap < 0.0f)
@@ -275,14 +288,14 @@ TEST_F(HexTestsTest, CapsuleAgainstHexagonRunsAllThreeParts)
     const nox::CollisionHexagon hex = Hexagon(vec3(0.0f), 1.0f, 1.0f);
     const nox::CollisionCapsule standing = Capsule(vec3(0, 1.4f, 0), 0.5f, 0.5f);
     const Outcome one =
-        Collect([&](nox::ContactRegistry* r) { return nox::TestCapsuleHexagon(standing, hex, r, true, nullptr); });
+        Pair(nox::TestCapsuleHexagon, standing, hex);
     CheckOne({"standing on the top", true, vec3(0, 1, 0), 0.1f, vec3(0, 0.5f, 0)}, one);
 
     // Beside the +x side of a tall prism: core box and both end spheres.
     const nox::CollisionHexagon tall = Hexagon(vec3(0.0f), 1.0f, 3.0f);
     const nox::CollisionCapsule beside = Capsule(vec3(1.2f, 0, 0), 0.5f, 0.5f);
     const Outcome three =
-        Collect([&](nox::ContactRegistry* r) { return nox::TestCapsuleHexagon(beside, tall, r, true, nullptr); });
+        Pair(nox::TestCapsuleHexagon, beside, tall);
     EXPECT_TRUE(three.hit);
     ASSERT_EQ(3u, three.contacts.size());
     const float core = 0.5f * std::sqrt(0.5f) + kCos30 - 1.2f;
@@ -349,7 +362,7 @@ TEST_F(HexTestsTest, SphereOnASingleCell)
     {
         const nox::CollisionSphere sphere = Sphere(c.centre, c.radius);
         const Outcome o =
-            Collect([&](nox::ContactRegistry* r) { return nox::TestSphereGrid(grid, sphere, r, true, nullptr); });
+            OnGrid(nox::TestSphereGrid, grid, sphere);
         CheckOne(c.e, o);
         if (!o.contacts.empty())
         {
@@ -369,7 +382,7 @@ TEST_F(HexTestsTest, SphereOnAFloorGivesOneContactPerTouchedCell)
 
     // Mid-cell: one contact.
     const nox::CollisionSphere middle = Sphere(TopCentre(Key(-1, 0, 0)) + vec3(0, 0.5f, 0), 1.0f);
-    const Outcome mid = Collect([&](nox::ContactRegistry* r) { return nox::TestSphereGrid(grid, middle, r, true, nullptr); });
+    const Outcome mid = OnGrid(nox::TestSphereGrid, grid, middle);
     ASSERT_EQ(1u, mid.contacts.size());
 
     // Straddling the shared edge of (0, 0, 2) and (1, 0, 2): only the cell that holds the
@@ -377,11 +390,11 @@ TEST_F(HexTestsTest, SphereOnAFloorGivesOneContactPerTouchedCell)
     const vec3 seam = TopCentre(Key(0, 0, 2)) + vec3(grid.GetHalfWidth() - 0.3f, 0, 0);
     const nox::CollisionSphere straddling = Sphere(seam + vec3(0, 0.5f, 0), 1.0f);
     CheckOne({"straddling a seam", true, vec3(0, 1, 0), 0.5f, seam},
-             Collect([&](nox::ContactRegistry* r) { return nox::TestSphereGrid(grid, straddling, r, true, nullptr); }));
+             OnGrid(nox::TestSphereGrid, grid, straddling));
 
     // Against the wall's -x face while resting on the floor: the floor below and the wall.
     const nox::CollisionSphere atWall = Sphere(vec3(edgeX - 0.5f, y, -4000.0f), 1.0f);
-    const Outcome wall = Collect([&](nox::ContactRegistry* r) { return nox::TestSphereGrid(grid, atWall, r, true, nullptr); });
+    const Outcome wall = OnGrid(nox::TestSphereGrid, grid, atWall);
     ASSERT_EQ(2u, wall.contacts.size());
     bool sawFloor = false;
     bool sawWall = false;
@@ -415,7 +428,7 @@ TEST_F(HexTestsTest, SphereOverAHole)
 
     // Sunk into the hole at its +x rim: the neighbour's side face pushes it back.
     const nox::CollisionSphere rim = Sphere(vec3(edgeX - 0.5f, Top() - 2.0f, -4000.0f), 1.0f);
-    const Outcome o = Collect([&](nox::ContactRegistry* r) { return nox::TestSphereGrid(grid, rim, r, true, nullptr); });
+    const Outcome o = OnGrid(nox::TestSphereGrid, grid, rim);
     CheckOne({"at the rim", true, vec3(-1, 0, 0), 0.5f, vec3(edgeX, Top() - 2.0f, -4000.0f)}, o);
 }
 
@@ -430,13 +443,13 @@ TEST_F(HexTestsTest, BoxOnAFloor)
     const vec3 onTop = TopCentre(Key(0, 0, 1)) + vec3(0, 0.9f, 0);
     const nox::CollisionBox flat = Box(onTop, vec3(1.0f));
     CheckOne({"flat on a cell", true, vec3(0, 1, 0), 0.1f, grid.CellCenter(Key(0, 0, 1)) + corner3},
-             Collect([&](nox::ContactRegistry* r) { return nox::TestBoxGrid(grid, flat, r, true, nullptr); }));
+             OnGrid(nox::TestBoxGrid, grid, flat));
 
     // Across the shared edge of (0, 0, 2) and (1, 0, 2): one contact per cell, each at its
     // own corner 3.
     const vec3 edge = TopCentre(Key(0, 0, 2)) + vec3(grid.GetHalfWidth(), 0.9f, 0);
     const nox::CollisionBox across = Box(edge, vec3(1.0f));
-    const Outcome two = Collect([&](nox::ContactRegistry* r) { return nox::TestBoxGrid(grid, across, r, true, nullptr); });
+    const Outcome two = OnGrid(nox::TestBoxGrid, grid, across);
     ASSERT_EQ(2u, two.contacts.size());
     const vec3 left = grid.CellCenter(Key(0, 0, 2)) + corner3;
     const vec3 right = grid.CellCenter(Key(1, 0, 2)) + corner3;
@@ -448,7 +461,7 @@ TEST_F(HexTestsTest, BoxOnAFloor)
     // push up, the wall pushes back along -x.
     const float edgeX = -4000.0f + grid.GetHalfWidth();
     const nox::CollisionBox atWall = Box(vec3(edgeX - 0.9f, Top() + 0.95f, -4000.0f), vec3(1.0f), kUnturned);
-    const Outcome wall = Collect([&](nox::ContactRegistry* r) { return nox::TestBoxGrid(grid, atWall, r, true, nullptr); });
+    const Outcome wall = OnGrid(nox::TestBoxGrid, grid, atWall);
     ASSERT_EQ(3u, wall.contacts.size());
     int up = 0;
     int back = 0;
@@ -481,11 +494,11 @@ TEST_F(HexTestsTest, CapsuleOnACellGetsOnlyItsBottomSphereContact)
     // stays above it.
     const nox::CollisionCapsule capsule = Capsule(TopCentre(Key(0, 0, 0)) + vec3(0, 1.7f, 0), 1.0f, 1.0f);
     CheckOne({"upright", true, vec3(0, 1, 0), 0.3f, TopCentre(Key(0, 0, 0))},
-             Collect([&](nox::ContactRegistry* r) { return nox::TestCapsuleGrid(grid, capsule, r, true, nullptr); }));
+             OnGrid(nox::TestCapsuleGrid, grid, capsule));
 
     // Sunk so deep that the core box reaches the top too: two parts, both the capsule's.
     const nox::CollisionCapsule sunk = Capsule(TopCentre(Key(0, 0, 0)) + vec3(0, 0.5f, 0), 1.0f, 1.0f);
-    const Outcome o = Collect([&](nox::ContactRegistry* r) { return nox::TestCapsuleGrid(grid, sunk, r, true, nullptr); });
+    const Outcome o = OnGrid(nox::TestCapsuleGrid, grid, sunk);
     ASSERT_EQ(2u, o.contacts.size());
     for (const nox::Contact& c : o.contacts)
         EXPECT_EQ(1u, c.mBodies[0].GetID());
