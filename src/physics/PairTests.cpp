@@ -1,60 +1,17 @@
 #include "physics/PairTests.h"
 
 #include "core/Assert.h"
+#include "physics/HexTests.h"
+#include "physics/PairTestsInternal.h"
 
 #include <cmath>
 
 namespace nox
 {
+using namespace pairtests;
+
 namespace
 {
-const float kFloatMax = 3.4028235e38f;
-const unsigned kNoAxis = 0xFFFFFF;
-
-// The rotation of a primitive's owner, as of the primitive's last update (its axes are
-// exactly the owner orientation's rotation matrix).
-const glm::mat3& OwnerRotation(const CollisionPrimitive& primitive)
-{
-    return primitive.mAxes;
-}
-
-// Whether both owners still resolve to live objects. Handles are resolved through the
-// object manager once objects exist; until then every owner counts as live.
-bool OwnersResolve(const CollisionPrimitive& a, const CollisionPrimitive& b)
-{
-    (void)a;
-    (void)b;
-    return true;
-}
-
-void Fill(Contact& contact, const glm::vec3& point, const glm::vec3& normal, float penetration,
-          const GameObjectHandle& first, const GameObjectHandle& second, float restitution)
-{
-    contact.mContactPoint = point;
-    contact.mContactNormal = normal;
-    contact.mPenetration = penetration;
-    contact.SetBodyData(first.mID, first.mObject, second.mID, second.mObject, restitution);
-}
-
-// Writes one contact into a fresh registry record (add) and into the given record. False
-// when a record was wanted from the registry and none came.
-bool WriteContact(ContactRegistry* registry, bool add, Contact* record, const glm::vec3& point,
-                  const glm::vec3& normal, float penetration, const GameObjectHandle& first,
-                  const GameObjectHandle& second)
-{
-    const float restitution = registry ? registry->GetRestitution() : 0.0f;
-    if (add)
-    {
-        Contact* contact = registry ? registry->AddContact() : nullptr;
-        if (!contact)
-            return false;
-        Fill(*contact, point, normal, penetration, first, second, restitution);
-    }
-    if (record)
-        Fill(*record, point, normal, penetration, first, second, restitution);
-    return true;
-}
-
 glm::vec3 Normalised(const glm::vec3& v)
 {
     return v / glm::length(v);
@@ -140,24 +97,28 @@ typedef CollisionPlane Pl;
 typedef CollisionSphere Sp;
 typedef CollisionBox Bx;
 typedef CollisionCapsule Ca;
+typedef CollisionHexagon Hx;
 
 // Rows: the caller's first shape; columns: its second. Plane-plane, plane-hexagon and
-// hexagon-hexagon are never tested; the other hexagon slots take the hexagon tests.
+// hexagon-hexagon are never tested.
 const PairTestFunction kPairTests[NOX_PR_NUM][NOX_PR_NUM] = {
     // plane
     {nullptr, Swapped<Sp, Pl, TestSpherePlane>, Swapped<Bx, Pl, TestBoxPlane>,
      Swapped<Ca, Pl, TestCapsulePlane>, nullptr},
     // sphere
     {InOrder<Sp, Pl, TestSpherePlane>, InOrder<Sp, Sp, TestSphereSphere>,
-     Swapped<Bx, Sp, TestBoxSphere>, Swapped<Ca, Sp, TestCapsuleSphere>, nullptr},
+     Swapped<Bx, Sp, TestBoxSphere>, Swapped<Ca, Sp, TestCapsuleSphere>,
+     InOrder<Sp, Hx, TestSphereHexagon>},
     // box
     {InOrder<Bx, Pl, TestBoxPlane>, InOrder<Bx, Sp, TestBoxSphere>, InOrder<Bx, Bx, TestBoxBox>,
-     Swapped<Ca, Bx, TestCapsuleBox>, nullptr},
+     Swapped<Ca, Bx, TestCapsuleBox>, InOrder<Bx, Hx, TestBoxHexagon>},
     // capsule
     {InOrder<Ca, Pl, TestCapsulePlane>, InOrder<Ca, Sp, TestCapsuleSphere>,
-     InOrder<Ca, Bx, TestCapsuleBox>, InOrder<Ca, Ca, TestCapsuleCapsule>, nullptr},
+     InOrder<Ca, Bx, TestCapsuleBox>, InOrder<Ca, Ca, TestCapsuleCapsule>,
+     InOrder<Ca, Hx, TestCapsuleHexagon>},
     // hexagon
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, Swapped<Sp, Hx, TestSphereHexagon>, Swapped<Bx, Hx, TestBoxHexagon>,
+     Swapped<Ca, Hx, TestCapsuleHexagon>, nullptr},
 };
 } // namespace
 
