@@ -130,16 +130,16 @@ GameObjectCollection::~GameObjectCollection()
         GameObjectCollectionManager::Instance()->RemoveCollection(this);
 }
 
-void GameObjectCollection::AddObject(GameObject* object)
+void GameObjectCollection::AddObject(GameObject* obj)
 {
-    NOX_ASSERT(object && object->GetID());
-    if (!object)
+    NOX_ASSERT(obj && obj->GetID());
+    if (!obj)
         return;
-    bool admitted = (object->GetTypeMask() & mObjectTypeMask) != 0;
+    bool admitted = (obj->GetTypeMask() & mObjectTypeMask) != 0;
     for (size_t i = 0; !admitted && i < mComponentTypes.size(); ++i)
-        admitted = object->HasComponent(static_cast<u32>(mComponentTypes[i]));
+        admitted = obj->HasComponent(static_cast<u32>(mComponentTypes[i]));
     if (admitted)
-        Add(GameObjectHandle(object->GetID(), object));
+        Add(GameObjectHandle(obj->GetID(), obj));
 }
 
 GameObjectCollectionManager::~GameObjectCollectionManager()
@@ -214,15 +214,15 @@ void GameObjectCollectionManager::RemoveCollection(GameObjectCollection* collect
     NOX_LOG(2) << "Failed to remove game obj collection that is associated with:  " << types << std::endl;
 }
 
-void GameObjectCollectionManager::AddObject(GameObject* object)
+void GameObjectCollectionManager::AddObject(GameObject* obj)
 {
-    NOX_ASSERT(object && object->GetID());
-    if (mCollectionStack.empty() || !object)
+    NOX_ASSERT(obj && obj->GetID());
+    if (mCollectionStack.empty() || !obj)
         return;
     CollectionStack& collections = *mCollectionStack.back();
     // By index: a collection's admission never changes the stack, but stay safe anyway.
     for (size_t i = 0; i < collections.size(); ++i)
-        collections[i]->AddObject(object);
+        collections[i]->AddObject(obj);
 }
 
 void GameObjectCollectionManager::AddCollection(GameObjectCollection* collection)

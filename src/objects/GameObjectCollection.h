@@ -83,7 +83,7 @@ public:
 
     // Admits the object when its type bits meet the mask or it owns one of the component
     // types. A null object or one with ID 0 fails the assertion; a null one is ignored.
-    void AddObject(GameObject* object);
+    void AddObject(GameObject* obj);
 
     u32 mObjectTypeMask;
     std::vector<s32> mComponentTypes;
@@ -109,7 +109,7 @@ public:
     // down; the last entry of that stack fills its place. Not found: a level-2 entry.
     void RemoveCollection(GameObjectCollection* collection);
     // Offers a new instance to every collection of the top stack, in order.
-    void AddObject(GameObject* object);
+    void AddObject(GameObject* obj);
     // Enters a new collection in the top stack (pushing one, after the assertion, when
     // there is none).
     void AddCollection(GameObjectCollection* collection);

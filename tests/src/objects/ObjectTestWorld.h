@@ -80,7 +80,18 @@ public:
         mTurns = s->mTurns;
         mTarget = s->mTarget;
     }
-    void Update() override { Log("update"); }
+    // Logs the call; then destroys the object VictimOnUpdate names, if it is live.
+    void Update() override
+    {
+        Log("update");
+        if (VictimOnUpdate().IsValid())
+            nox::System::Instance()->mObjectManager->DestroyObject(VictimOnUpdate());
+    }
+    static nox::GameObjectHandle& VictimOnUpdate()
+    {
+        static nox::GameObjectHandle victim;
+        return victim;
+    }
     void OnDestroy() override { Log("destroy"); }
     bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject*) override
     {
@@ -120,6 +131,7 @@ protected:
     {
         test::Caught().Clear();
         SpinComponent::Calls().clear();
+        SpinComponent::VictimOnUpdate() = nox::GameObjectHandle();
         char cwd[4096];
         ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
         mOldDirectory = cwd;
