@@ -1,5 +1,5 @@
 // The base of every component: the one contract through which objects, the physics step,
-// the level loader, the editor and the rewind talk to a piece of behaviour.
+// the level loader, the editor and the rewind talk to a unit of behaviour.
 //
 // Components are made by type id through the object manager's factories, belong to one
 // object (their owner) and are given back to their factory when the object is recycled or
