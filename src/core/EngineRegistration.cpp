@@ -4,6 +4,10 @@
 #include "core/EngineRegistrationStandIns.h"
 #include "core/Factory.h"
 #include "core/Logger.h"
+#include "core/System.h"
+#include "objects/Component.h"
+#include "objects/GameObjectManager.h"
+#include "objects/StandInComponents.h"
 
 namespace nox
 {
@@ -20,7 +24,6 @@ namespace standin
 {
 EngineFactoryLists::~EngineFactoryLists()
 {
-    DeleteFactories(mComponents);
     DeleteFactories(mForceGenerators);
     DeleteFactories(mSteeringGenerators);
     DeleteFactories(mPrimitives);
@@ -38,20 +41,25 @@ EngineFactoryLists& FactoryLists()
 void RegisterEngineComponents()
 {
     NOX_LOG(0) << "Registering components" << std::endl;
-    FactoryList<standin::Component>& list = standin::FactoryLists().mComponents;
-    Register<standin::Component, NOX_CT_GRAPHICS>(list, 64);
-    Register<standin::Component, NOX_CT_PHYSICS>(list, 64);
-    Register<standin::Component, NOX_CT_COLLISION>(list, 128);
-    Register<standin::Component, NOX_CT_ANIMATION>(list, 64);
-    Register<standin::Component, NOX_CT_LIGHT>(list, 128);
-    Register<standin::Component, NOX_CT_PARTEMITTER>(list, 128);
-    Register<standin::Component, NOX_CT_ATTACHMENT>(list, 128);
-    Register<standin::Component, NOX_CT_AI>(list, 128);
-    Register<standin::Component, NOX_CT_TRIGGERREGION>(list, 32);
-    Register<standin::Component, NOX_CT_GEOMETRY>(list, 128);
-    Register<standin::Component, NOX_CT_UI>(list, 128);
-    Register<standin::Component, NOX_CT_TEXT>(list, 32);
-    Register<standin::Component, NOX_CT_BSPLINE>(list, 32);
+    // The object manager owns the component factories; System::Init creates it first.
+    GameObjectManager* objectManager = System::Instance()->mObjectManager;
+    NOX_ASSERT(objectManager);
+    if (!objectManager)
+        return;
+    FactoryList<Component>& list = objectManager->mComponentFactories;
+    AddFactory(new Factory<Component, GraphicsComponent>(NOX_CT_GRAPHICS, 64), list);
+    AddFactory(new Factory<Component, PhysicsComponent>(NOX_CT_PHYSICS, 64), list);
+    AddFactory(new Factory<Component, CollisionDetComponent>(NOX_CT_COLLISION, 128), list);
+    AddFactory(new Factory<Component, AnimationComponent>(NOX_CT_ANIMATION, 64), list);
+    AddFactory(new Factory<Component, LightComponent>(NOX_CT_LIGHT, 128), list);
+    AddFactory(new Factory<Component, ParticleEmitterComponent>(NOX_CT_PARTEMITTER, 128), list);
+    AddFactory(new Factory<Component, AttachmentComponent>(NOX_CT_ATTACHMENT, 128), list);
+    AddFactory(new Factory<Component, AIComponent>(NOX_CT_AI, 128), list);
+    AddFactory(new Factory<Component, TriggerRegionComponent>(NOX_CT_TRIGGERREGION, 32), list);
+    AddFactory(new Factory<Component, GeometryComponent>(NOX_CT_GEOMETRY, 128), list);
+    AddFactory(new Factory<Component, UIComponent>(NOX_CT_UI, 128), list);
+    AddFactory(new Factory<Component, TextComponent>(NOX_CT_TEXT, 32), list);
+    AddFactory(new Factory<Component, BSplineComponent>(NOX_CT_BSPLINE, 32), list);
 }
 
 void RegisterForceGenerators()

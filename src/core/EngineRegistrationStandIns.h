@@ -1,5 +1,6 @@
 // STAND-INS, to be replaced: the families' base classes and the managers that own their
-// factory lists (object manager, physics manager, renderer, UI manager) do not exist yet.
+// factory lists (physics manager, renderer, UI manager) do not exist yet. Components have
+// their real base and owner already (the object manager's component factories).
 // Until they do, the engine's registration fills the lists below with factories of
 // minimal stand-in classes that carry only their type id. Each family's real base class
 // and owning manager replace its stand-in base and list here, and the registration's
@@ -12,12 +13,6 @@ namespace nox
 {
 namespace standin
 {
-struct Component
-{
-    virtual ~Component() {}
-    int mType = -1;
-};
-
 struct ForceGenerator
 {
     virtual ~ForceGenerator() {}
@@ -61,7 +56,6 @@ struct EngineFactoryLists
 {
     ~EngineFactoryLists();
 
-    FactoryList<Component> mComponents;
     FactoryList<ForceGenerator> mForceGenerators;
     FactoryList<SteeringGenerator> mSteeringGenerators;
     FactoryList<CollisionPrimitive> mPrimitives;

@@ -5,6 +5,8 @@
 #include "core/PathManager.h"
 #include "core/RandomSequence.h"
 #include "core/SaveManager.h"
+#include "objects/GameManager.h"
+#include "objects/GameObjectCollection.h"
 
 namespace nox
 {
@@ -40,10 +42,14 @@ void NOXDeleteSingletons()
     NOX_LOG(1) << "NOXDeleteSingletons | Deleting Singletons" << std::endl;
     if (PathManager::Exists())
         PathManager::DeleteInstance();
+    if (GameObjectCollectionManager::Exists())
+        GameObjectCollectionManager::DeleteInstance();
     if (DebugManager::Exists())
         DebugManager::DeleteInstance();
     if (Logger::Exists())
         Logger::DeleteInstance();
+    if (GameManagerManager::Exists())
+        GameManagerManager::DeleteInstance();
     if (SaveManager::Exists())
         SaveManager::DeleteInstance();
     if (RandomSequenceManager::Exists())

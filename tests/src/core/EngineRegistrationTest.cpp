@@ -2,6 +2,9 @@
 #include "core/EngineRegistration.h"
 #include "core/EngineRegistrationStandIns.h"
 #include "core/Logger.h"
+#include "core/System.h"
+#include "objects/GameObjectManager.h"
+#include "objects/StandInComponents.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +16,18 @@ namespace
 class EngineRegistrationTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { test::Caught().Clear(); }
-    void TearDown() override { nox::NOXDeleteSingletons(); }
+    void SetUp() override
+    {
+        test::Caught().Clear();
+        nox::System::Instance()->mObjectManager = new nox::GameObjectManager();
+    }
+    void TearDown() override
+    {
+        delete nox::System::Instance()->mObjectManager;
+        nox::System::Instance()->mObjectManager = nullptr;
+        nox::System::DeleteInstance();
+        nox::NOXDeleteSingletons();
+    }
 };
 
 void RegisterAll()
@@ -65,7 +78,8 @@ TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
 {
     RegisterAll();
     nox::standin::EngineFactoryLists& lists = nox::standin::FactoryLists();
-    EXPECT_EQ(Range(0, 12), Ids(lists.mComponents));
+    nox::FactoryList<nox::Component>& components = nox::System::Instance()->mObjectManager->mComponentFactories;
+    EXPECT_EQ(Range(0, 12), Ids(components));
     EXPECT_EQ(Range(0, 1), Ids(lists.mForceGenerators));
     EXPECT_EQ(Range(0, 2), Ids(lists.mSteeringGenerators));
     EXPECT_EQ(Range(0, 4), Ids(lists.mPrimitives));
@@ -73,7 +87,7 @@ TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
     EXPECT_EQ(Range(0, 4), Ids(lists.mButtons));
     EXPECT_TRUE(test::Caught().asserts.empty());
 
-    ExpectCreatedTypes(lists.mComponents);
+    ExpectCreatedTypes(components);
     ExpectCreatedTypes(lists.mForceGenerators);
     ExpectCreatedTypes(lists.mSteeringGenerators);
     ExpectCreatedTypes(lists.mPrimitives);
@@ -89,9 +103,8 @@ TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
 TEST_F(EngineRegistrationTest, TriggerRegionComponentsComeThirtyTwoToAPage)
 {
     nox::RegisterEngineComponents();
-    using TriggerRegion = nox::standin::Concrete<nox::standin::Component, NOX_CT_TRIGGERREGION>;
-    auto* factory = dynamic_cast<nox::Factory<nox::standin::Component, TriggerRegion>*>(
-        nox::standin::FactoryLists().mComponents.at(NOX_CT_TRIGGERREGION));
+    auto* factory = dynamic_cast<nox::Factory<nox::Component, nox::TriggerRegionComponent>*>(
+        nox::System::Instance()->mObjectManager->mComponentFactories.at(NOX_CT_TRIGGERREGION));
     ASSERT_NE(nullptr, factory);
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(NOX_CT_TRIGGERREGION, factory->Create()->mType);

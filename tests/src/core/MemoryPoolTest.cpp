@@ -1,5 +1,6 @@
 #include "core/MemoryPool.h"
 #include "core/NOXMath.h"
+#include "objects/GameObject.h"
 #include "support/TestSupport.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -307,16 +308,14 @@ struct Holder
     int after = 0;
 };
 
-nox::GameObject* SomeObject()
-{
-    static int storage = 0;
-    return reinterpret_cast<nox::GameObject*>(&storage);
-}
-
-// Valid and invalid handles under the current validity rule (ID plus cached object).
+// A valid handle names an object that bears its ID; such a handle is valid without any
+// look-up through the object manager.
 nox::GameObjectHandle Valid(u32 id)
 {
-    return nox::GameObjectHandle(id, SomeObject());
+    static nox::GameObject objects[16];
+    nox::GameObject& object = objects[id % 16];
+    object.mID = id;
+    return nox::GameObjectHandle(id, &object);
 }
 nox::GameObjectHandle Invalid()
 {

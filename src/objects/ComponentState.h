@@ -1,0 +1,144 @@
+// The change-masked record every component with state writes into the rewind ring.
+//
+// A class lists its recorded fields in one fixed order and writes them with a StateWriter
+// in SaveState and reads them with a StateReader in LoadState, field for field in the
+// same order:
+//
+//     void SaveState(MemoryPool* pool, const Component* master, bool delta) override
+//     {
+//         const auto* m = static_cast<const SpinComponent*>(master);
+//         StateWriter<RecordMask<2>> record(*pool, m != nullptr && delta);
+//         record.Field(mSpeed, m ? &m->mSpeed : nullptr);
+//         record.Field(mAxis, m ? &m->mAxis : nullptr);
+//     }
+//
+// The mask is 8, 16 or 32 bits wide, the narrowest with one bit per field (bit 1 for the
+// first field). It is written as a placeholder and patched in place at the end, so the
+// record is made in one pass with no temporary buffer, and the patch wraps round the end
+// of the ring like any other value. With delta on, a field is written only when it
+// differs from the master's (floats by IEEE inequality, so a NaN is always written);
+// without a master everything is written, and loading then keeps the component's own
+// value for an unset bit instead of copying the master's.
+#pragma once
+
+#include "core/MemoryPool.h"
+#include "platform/Types.h"
+
+#include <glm/ext/quaternion_float.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <type_traits>
+
+namespace nox
+{
+template <int FieldCount>
+struct RecordMaskOf
+{
+    static_assert(FieldCount > 0 && FieldCount <= 32, "a record holds 1 to 32 fields");
+    using type = typename std::conditional<FieldCount <= 8, u8,
+                                           typename std::conditional<FieldCount <= 16, u16, u32>::type>::type;
+};
+
+// The mask type of a class with FieldCount recorded fields.
+template <int FieldCount>
+using RecordMask = typename RecordMaskOf<FieldCount>::type;
+
+template <typename T>
+inline bool RecordDiffers(const T& value, const T& master)
+{
+    return value != master;
+}
+inline bool RecordDiffers(const glm::vec3& a, const glm::vec3& b)
+{
+    return a.x != b.x || a.y != b.y || a.z != b.z;
+}
+inline bool RecordDiffers(const glm::vec4& a, const glm::vec4& b)
+{
+    return a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w;
+}
+inline bool RecordDiffers(const glm::quat& a, const glm::quat& b)
+{
+    return a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w;
+}
+
+template <typename MaskT>
+class StateWriter
+{
+public:
+    // `delta`: write only what differs from the master's values given to Field.
+    StateWriter(MemoryPool& pool, bool delta) : mPool(pool), mMaskAt(pool.mWritePos), mMask(0), mBit(1), mDelta(delta)
+    {
+        pool.Write(MaskT(0));
+    }
+
+    // Patches the mask over its placeholder and leaves the write position after the fields.
+    ~StateWriter()
+    {
+        u8* const end = mPool.mWritePos;
+        mPool.mWritePos = mMaskAt;
+        mPool.Write(mMask);
+        mPool.mWritePos = end;
+    }
+
+    StateWriter(const StateWriter&) = delete;
+    StateWriter& operator=(const StateWriter&) = delete;
+
+    template <typename T>
+    void Field(const T& value, const T* master)
+    {
+        if (!mDelta || !master || RecordDiffers(value, *master))
+        {
+            mMask = static_cast<MaskT>(mMask | mBit);
+            mPool.Write(value);
+        }
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
+    // A handle member: written only when its validity differs from the master's.
+    template <typename Holder>
+    void Handle(GameObjectHandle& handle, const Holder* holder, const Holder* master)
+    {
+        SaveHandleState(handle, holder, master, mMask, mBit, mPool, mDelta && master);
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
+    MaskT GetMask() const { return mMask; }
+
+private:
+    MemoryPool& mPool;
+    u8* const mMaskAt;
+    MaskT mMask;
+    MaskT mBit;
+    const bool mDelta;
+};
+
+template <typename MaskT>
+class StateReader
+{
+public:
+    explicit StateReader(MemoryPool& pool) : mPool(pool), mMask(0), mBit(1) { pool.Read(mMask); }
+
+    StateReader(const StateReader&) = delete;
+    StateReader& operator=(const StateReader&) = delete;
+
+    // Reads the field when its bit is set, else copies the master's value (when there is
+    // a master).
+    template <typename T>
+    void Field(T& value, const T* master)
+    {
+        if (mMask & mBit)
+            mPool.Read(value);
+        else if (master)
+            value = *master;
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
+    MaskT GetMask() const { return mMask; }
+
+private:
+    MemoryPool& mPool;
+    MaskT mMask;
+    MaskT mBit;
+};
+} // namespace nox

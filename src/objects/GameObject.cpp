@@ -1,0 +1,638 @@
+#include "objects/GameObject.h"
+
+#include "core/HashString.h"
+#include "core/Logger.h"
+#include "core/MemoryPool.h"
+#include "core/NOXMath.h"
+#include "core/StringToEnum.h"
+#include "core/System.h"
+#include "core/XMLHelpers.h"
+#include "objects/Component.h"
+#include "objects/GameObjectManager.h"
+#include "objects/StandInComponents.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <sstream>
+
+namespace nox
+{
+namespace
+{
+// The record's fixed part: ID, archetype hash, mask, and the component count after the
+// fields; an object equal to its archetype costs this plus its components' type ids and
+// masks per step.
+constexpr int kRecordHeaderBytes = sizeof(u32) + sizeof(u32) + sizeof(u16);
+constexpr int kRecordFixedBytes = kRecordHeaderBytes + sizeof(u8);
+static_assert(kRecordFixedBytes == 11, "ID, archetype hash, mask and count take 11 bytes");
+static_assert(sizeof(float) == 4 && sizeof(u32) == 4, "record fields are 32-bit");
+static_assert(NOX_REC_ALL == 0x0FFF, "twelve recorded fields, bits 0x1000 to 0x8000 unused");
+// The record writes the orientation w first; glm keeps it x, y, z, w.
+static_assert(sizeof(glm::quat) == 16 && offsetof(glm::quat, x) == 0 && offsetof(glm::quat, w) == 12,
+              "orientation stored x, y, z, w");
+
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+GameObjectManager* Manager()
+{
+    return System::Instance()->mObjectManager;
+}
+
+glm::quat AxisAngle(const glm::vec3& axis, float degrees)
+{
+    const float half = degrees * kRadiansPerDegree * 0.5f;
+    const float s = std::sin(half);
+    return glm::quat(std::cos(half), axis.x * s, axis.y * s, axis.z * s);
+}
+
+float Length(const glm::quat& q)
+{
+    return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+}
+
+// Field I/O of the object record: the mask bit is set and the value written when the
+// record is complete or the value differs from the master's (IEEE inequality, so a NaN is
+// always written).
+template <typename T>
+inline void SaveField(MemoryPool& pool, u16& mask, u16 bit, const T& value, const T* master)
+{
+    if (!master || value != *master)
+    {
+        mask = static_cast<u16>(mask | bit);
+        pool.Write(value);
+    }
+}
+
+template <typename T>
+inline void LoadField(MemoryPool& pool, u16 mask, u16 bit, T& value, const T* master)
+{
+    if (mask & bit)
+        pool.Read(value);
+    else if (master)
+        value = *master;
+}
+} // namespace
+
+GameObject::GameObject()
+    : mPhysicsComponent(nullptr), mCollisionDetComponent(nullptr), mGraphicsComponent(nullptr),
+      mAttachmentComponent(nullptr), mDestroyPending(0), mWorldMatrixValid(0), mInvWorldMatrixValid(0),
+      mPosition(0.0f), mPrevPosition(0.0f), mOrientation(1.0f, 0.0f, 0.0f, 0.0f),
+      mPrevOrientation(1.0f, 0.0f, 0.0f, 0.0f), mScale(1.0f), mMaxScale(1.0f), mWorldMatrix(1.0f),
+      mInvWorldMatrix(1.0f), mTypeMask(1), mFlags(0), mID(0), mNameHash(0), mArchetypeHash(0), mMaster(nullptr)
+{
+    mComponents.reserve(8);
+}
+
+GameObject::~GameObject()
+{
+    RemoveAllComponents();
+}
+
+const std::string& GameObject::GetArchetypeName() const
+{
+    return mMaster ? mMaster->mArchetypeName : mArchetypeName;
+}
+
+void GameObject::LogMissingComponent(u32 type) const
+{
+    NOX_LOG(2) << "GameObject::GetComponent | Getting a component that doesn't exist! ComponentType: " << type
+               << " adding component of the type..." << std::endl;
+}
+
+Component* GameObject::GetComponent(u32 type)
+{
+    if (Component* component = FindComponentByType(type))
+        return component;
+    LogMissingComponent(type);
+    NOX_ASSERT(0);
+    return AddComponent(type);
+}
+
+PhysicsComponent* GameObject::GetPhysicsComponent()
+{
+    if (!mPhysicsComponent)
+    {
+        NOX_ASSERT(0);
+        AddComponent(NOX_CT_PHYSICS);
+    }
+    return mPhysicsComponent;
+}
+
+CollisionDetComponent* GameObject::GetCollisionDetComponent()
+{
+    if (!mCollisionDetComponent)
+    {
+        NOX_ASSERT(0);
+        AddComponent(NOX_CT_COLLISION);
+    }
+    return mCollisionDetComponent;
+}
+
+GraphicsComponent* GameObject::GetGraphicsComponent()
+{
+    if (!mGraphicsComponent)
+    {
+        NOX_ASSERT(0);
+        AddComponent(NOX_CT_GRAPHICS);
+    }
+    return mGraphicsComponent;
+}
+
+AttachmentComponent* GameObject::GetAttachmentComponent()
+{
+    if (!mAttachmentComponent)
+    {
+        NOX_ASSERT(0);
+        AddComponent(NOX_CT_ATTACHMENT);
+    }
+    return mAttachmentComponent;
+}
+
+void GameObject::InsertComponent(u32 type, Component* component)
+{
+    auto at = std::lower_bound(mComponents.begin(), mComponents.end(), type,
+                               [](const ComponentEntry& entry, u32 key) { return entry.mType < key; });
+    mComponents.insert(at, ComponentEntry{type, component});
+}
+
+// A checked conversion per cached member; a component of the wrong class fails the
+// assertion naming the member and leaves it null.
+void GameObject::CacheComponent(u32 type, Component* component)
+{
+    switch (type)
+    {
+    case NOX_CT_GRAPHICS:
+        mGraphicsComponent = dynamic_cast<GraphicsComponent*>(component);
+        NOX_ASSERT(mGraphicsComponent);
+        break;
+    case NOX_CT_PHYSICS:
+        mPhysicsComponent = dynamic_cast<PhysicsComponent*>(component);
+        NOX_ASSERT(mPhysicsComponent);
+        break;
+    case NOX_CT_COLLISION:
+        mCollisionDetComponent = dynamic_cast<CollisionDetComponent*>(component);
+        NOX_ASSERT(mCollisionDetComponent);
+        break;
+    case NOX_CT_ATTACHMENT:
+        mAttachmentComponent = dynamic_cast<AttachmentComponent*>(component);
+        NOX_ASSERT(mAttachmentComponent);
+        break;
+    default:
+        break;
+    }
+}
+
+void GameObject::ClearCachedComponents()
+{
+    mPhysicsComponent = nullptr;
+    mCollisionDetComponent = nullptr;
+    mGraphicsComponent = nullptr;
+    mAttachmentComponent = nullptr;
+}
+
+Component* GameObject::AddComponent(u32 type)
+{
+    if (Component* existing = FindComponentByType(type))
+        return existing;
+    GameObjectManager* manager = Manager();
+    NOX_ASSERT(manager);
+    if (!manager)
+        return nullptr;
+
+    std::vector<u32>& order = manager->GetComponentOrder(mArchetypeHash);
+    if (std::find(order.begin(), order.end(), type) == order.end())
+        order.push_back(type);
+
+    Component* component = manager->MakeComponent(type);
+    if (!component)
+        return nullptr;
+    component->mOwner = this;
+    InsertComponent(type, component);
+    CacheComponent(type, component);
+    return component;
+}
+
+void GameObject::RemoveComponent(u32 type)
+{
+    for (auto it = mComponents.begin(); it != mComponents.end(); ++it)
+    {
+        if (it->mType != type)
+            continue;
+        switch (type)
+        {
+        case NOX_CT_GRAPHICS:
+            mGraphicsComponent = nullptr;
+            break;
+        case NOX_CT_PHYSICS:
+            mPhysicsComponent = nullptr;
+            break;
+        case NOX_CT_COLLISION:
+            mCollisionDetComponent = nullptr;
+            break;
+        case NOX_CT_ATTACHMENT:
+            mAttachmentComponent = nullptr;
+            break;
+        default:
+            break;
+        }
+        Component* component = it->mComponent;
+        mComponents.erase(it);
+        if (GameObjectManager* manager = Manager())
+            manager->DeleteComponent(component);
+        return;
+    }
+}
+
+void GameObject::RemoveAllComponents()
+{
+    if (!mComponents.empty())
+    {
+        GameObjectManager* manager = Manager();
+        NOX_ASSERT(manager);
+        if (manager)
+            for (const ComponentEntry& entry : mComponents)
+                manager->DeleteComponent(entry.mComponent);
+        // clear keeps the capacity: a pooled object reuses its map without allocating.
+        mComponents.clear();
+    }
+    ClearCachedComponents();
+}
+
+void GameObject::DeliverMessage(Message* message, const TypeKey& key)
+{
+    // By index: a handler may add components to this object.
+    for (size_t i = 0; i < mComponents.size(); ++i)
+        mComponents[i].mComponent->HandleMessage(message, key);
+}
+
+// The per-step calls walk the archetype's component order. By index, re-reading the
+// order's size: a component may add another type to the order during the call.
+#define NOX_FORWARD_IN_ARCHETYPE_ORDER(CALL)                                                                           \
+    GameObjectManager* manager = Manager();                                                                            \
+    if (!manager)                                                                                                      \
+        return;                                                                                                        \
+    const std::vector<u32>& order = manager->GetComponentOrder(mArchetypeHash);                                        \
+    for (size_t i = 0; i < order.size(); ++i)                                                                          \
+        if (Component* component = FindComponentByType(order[i]))                                                     \
+            component->CALL;
+
+void GameObject::Init()
+{
+    NOX_FORWARD_IN_ARCHETYPE_ORDER(Init())
+}
+
+void GameObject::Update()
+{
+    NOX_FORWARD_IN_ARCHETYPE_ORDER(Update())
+}
+
+void GameObject::OnDestroy()
+{
+    NOX_FORWARD_IN_ARCHETYPE_ORDER(OnDestroy())
+}
+
+void GameObject::OnCollision(GameObjectHandle* other)
+{
+    NOX_FORWARD_IN_ARCHETYPE_ORDER(OnCollision(other))
+}
+
+void GameObject::PostUpdate()
+{
+    {
+        NOX_FORWARD_IN_ARCHETYPE_ORDER(PostUpdate())
+    }
+    // Drift from integration and rotation is corrected here; the matrix flags stay as
+    // they are.
+    const float length = Length(mOrientation);
+    if (std::fabs(length - 1.0f) > 0.001f)
+    {
+        if (length > 0.0f)
+            mOrientation = glm::quat(mOrientation.w / length, mOrientation.x / length, mOrientation.y / length,
+                                     mOrientation.z / length);
+        else
+            mOrientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+#undef NOX_FORWARD_IN_ARCHETYPE_ORDER
+
+void GameObject::SetTransform(const glm::vec3& position, const glm::quat& orientation)
+{
+    mWorldMatrixValid = 0;
+    mInvWorldMatrixValid = 0;
+    mPosition = position;
+    mPrevPosition = position;
+    mOrientation = orientation;
+    mPrevOrientation = orientation;
+    Init();
+}
+
+void GameObject::RecomputeMaxScale()
+{
+    mMaxScale = std::max(mScale.x, std::max(mScale.y, mScale.z));
+}
+
+void GameObject::SetScale(const glm::vec3& scale)
+{
+    mWorldMatrixValid = 0;
+    mInvWorldMatrixValid = 0;
+    mScale = scale;
+    RecomputeMaxScale();
+}
+
+void GameObject::SetRotation(const glm::vec3& axis, float degrees)
+{
+    mOrientation = AxisAngle(axis, degrees);
+    mWorldMatrixValid = 0;
+    mInvWorldMatrixValid = 0;
+}
+
+void GameObject::Rotate(const glm::vec3& axis, float degrees)
+{
+    Rotate(AxisAngle(axis, degrees));
+}
+
+void GameObject::Rotate(const glm::quat& rotation)
+{
+    const glm::quat product = rotation * mOrientation;
+    const float length = Length(product);
+    if (length > 0.0f)
+        mOrientation = glm::quat(product.w / length, product.x / length, product.y / length, product.z / length);
+    else
+        mOrientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    mWorldMatrixValid = 0;
+    mInvWorldMatrixValid = 0;
+}
+
+glm::vec3 GameObject::GetUp() const
+{
+    return mOrientation * glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+const glm::mat4& GameObject::GetWorldMatrix()
+{
+    if (!mWorldMatrixValid)
+    {
+        glm::mat4 m = glm::mat4_cast(mOrientation);
+        m[0] *= mScale.x;
+        m[1] *= mScale.y;
+        m[2] *= mScale.z;
+        m[3] = glm::vec4(mPosition, 1.0f);
+        mWorldMatrix = m;
+        mWorldMatrixValid = 1;
+    }
+    return mWorldMatrix;
+}
+
+const glm::mat4& GameObject::GetInverseWorldMatrix()
+{
+    if (!mInvWorldMatrixValid)
+    {
+        mInvWorldMatrixValid = 1;
+        mInvWorldMatrix = glm::inverse(GetWorldMatrix());
+    }
+    return mInvWorldMatrix;
+}
+
+void GameObject::CopyFrom(const GameObject& source)
+{
+    mTypeMask = source.mTypeMask;
+    mFlags = source.mFlags;
+    mScale = source.mScale;
+    mArchetypeHash = source.mArchetypeHash;
+    mMaster = source.mMaster ? source.mMaster : const_cast<GameObject*>(&source);
+
+    mPosition = source.mPosition;
+    mPrevPosition = source.mPrevPosition;
+    mOrientation = source.mOrientation;
+    mPrevOrientation = source.mPrevOrientation;
+    mWorldMatrixValid = source.mWorldMatrixValid;
+    mInvWorldMatrixValid = source.mInvWorldMatrixValid;
+    mWorldMatrix = source.mWorldMatrix;
+    mInvWorldMatrix = source.mInvWorldMatrix;
+    RecomputeMaxScale();
+    mName = source.mName;
+    mNameHash = source.mNameHash;
+
+    ClearCachedComponents();
+
+    GameObjectManager* manager = Manager();
+    for (const ComponentEntry& entry : source.mComponents)
+    {
+        Component* component = FindComponentByType(entry.mType);
+        if (!component)
+        {
+            component = manager ? manager->MakeComponent(entry.mType) : nullptr;
+            if (!component)
+                continue;
+            component->mOwner = this;
+            InsertComponent(entry.mType, component);
+        }
+        component->CopyFrom(entry.mComponent);
+        CacheComponent(entry.mType, component);
+    }
+}
+
+void GameObject::SetName(const std::string& name)
+{
+    GameObjectManager* manager = Manager();
+    if (!mName.empty() && manager)
+        manager->UnregisterName(mName, this);
+    mName = name;
+    mNameHash = HashString(name);
+    if (!mName.empty() && manager)
+        manager->RegisterName(mName, this);
+}
+
+void GameObject::MarkDestroyed()
+{
+    mID = 0;
+    if (GameObjectManager* manager = Manager())
+    {
+        if (!mName.empty())
+            manager->UnregisterName(mName, this);
+        else if (mNameHash != 0)
+            manager->UnregisterName(mNameHash, this);
+    }
+    mDestroyPending = 1;
+}
+
+void GameObject::Load(const tinyxml2::XMLElement* root)
+{
+    if (!root)
+        NOX_LOG(2) << "GameObject::Load | No root element in the archetype file " << mArchetypeName << std::endl;
+    else
+        ForEachXMLChild(this, root->FirstChildElement(), &GameObject::ParseValue);
+    AddComponent(NOX_CT_ATTACHMENT);
+}
+
+namespace
+{
+s32 EnumValue(const std::string& name)
+{
+    StringToEnum* names = System::Instance()->mStringToEnum;
+    NOX_ASSERT(names);
+    return names ? names->GetValue(name) : 0;
+}
+} // namespace
+
+void GameObject::ParseValue(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element)
+{
+    if (name == "Type")
+    {
+        mTypeMask |= static_cast<u32>(EnumValue(text));
+    }
+    else if (name == "Flag")
+    {
+        mFlags |= static_cast<u32>(EnumValue(text));
+    }
+    else if (name == "Scale")
+    {
+        glm::vec3 scale(0.0f);
+        std::istringstream in(text);
+        ReadVec3(in, scale);
+        SetScale(scale);
+    }
+    else if (name == "Component")
+    {
+        const tinyxml2::XMLAttribute* typeAttribute = element->FirstAttribute();
+        if (!typeAttribute)
+        {
+            // Nothing names the component: the element is skipped.
+            NOX_LOG(2) << "GameObject::ParseValue | Component without a type for master obj: " << GetArchetypeName()
+                       << std::endl;
+            return;
+        }
+        Component* component = AddComponent(static_cast<u32>(EnumValue(typeAttribute->Value())));
+        if (component && element->FirstChildElement())
+            component->Load(element->FirstChildElement());
+        NOX_ASSERT(mComponents.size() < 256);
+    }
+    else
+    {
+        NOX_LOG(2) << "GameOBject::ParseValue | Unrecognized tag: " << name << "for master obj: " << GetArchetypeName()
+                   << std::endl;
+    }
+}
+
+void GameObject::SaveState(MemoryPool* pool, bool delta)
+{
+    pool->Write(mID);
+    pool->Write(mArchetypeHash);
+
+    // The reference is the master registered under the hash, not mMaster. Without one
+    // there is nothing to compare with and the record is complete.
+    GameObjectManager* manager = Manager();
+    const GameObject* master = manager ? manager->FindMaster(mArchetypeHash) : nullptr;
+    const GameObject* reference = delta ? master : nullptr;
+
+    u8* const maskAt = pool->mWritePos;
+    pool->Write(u16(0));
+    u16 mask = 0;
+    SaveField(*pool, mask, NOX_REC_POSITION_X, mPosition.x, reference ? &reference->mPosition.x : nullptr);
+    SaveField(*pool, mask, NOX_REC_POSITION_Y, mPosition.y, reference ? &reference->mPosition.y : nullptr);
+    SaveField(*pool, mask, NOX_REC_POSITION_Z, mPosition.z, reference ? &reference->mPosition.z : nullptr);
+    SaveField(*pool, mask, NOX_REC_ORIENTATION_W, mOrientation.w, reference ? &reference->mOrientation.w : nullptr);
+    SaveField(*pool, mask, NOX_REC_ORIENTATION_X, mOrientation.x, reference ? &reference->mOrientation.x : nullptr);
+    SaveField(*pool, mask, NOX_REC_ORIENTATION_Y, mOrientation.y, reference ? &reference->mOrientation.y : nullptr);
+    SaveField(*pool, mask, NOX_REC_ORIENTATION_Z, mOrientation.z, reference ? &reference->mOrientation.z : nullptr);
+    SaveField(*pool, mask, NOX_REC_SCALE_X, mScale.x, reference ? &reference->mScale.x : nullptr);
+    SaveField(*pool, mask, NOX_REC_SCALE_Y, mScale.y, reference ? &reference->mScale.y : nullptr);
+    SaveField(*pool, mask, NOX_REC_SCALE_Z, mScale.z, reference ? &reference->mScale.z : nullptr);
+    SaveField(*pool, mask, NOX_REC_FLAGS, mFlags, reference ? &reference->mFlags : nullptr);
+    SaveField(*pool, mask, NOX_REC_NAME_HASH, mNameHash, reference ? &reference->mNameHash : nullptr);
+
+    // The mask goes over its placeholder (wrapping round the ring's end like any value).
+    u8* const fieldsEnd = pool->mWritePos;
+    pool->mWritePos = maskAt;
+    pool->Write(mask);
+    pool->mWritePos = fieldsEnd;
+
+    pool->Write(static_cast<u8>(mComponents.size()));
+    for (const ComponentEntry& entry : mComponents)
+    {
+        pool->Write(entry.mType);
+        // A component the archetype lacks (added to this instance later) has nothing to
+        // be compared with: its record is complete, so loading never needs a master.
+        const Component* masterComponent = master ? master->FindComponentByType(entry.mType) : nullptr;
+        entry.mComponent->SaveState(pool, masterComponent, delta && masterComponent != nullptr);
+    }
+}
+
+void GameObject::LoadState(MemoryPool* pool)
+{
+    u16 mask = 0;
+    pool->Read(mask);
+    GameObjectManager* manager = Manager();
+    const GameObject* master = manager ? manager->FindMaster(mArchetypeHash) : nullptr;
+
+    LoadField(*pool, mask, NOX_REC_POSITION_X, mPosition.x, master ? &master->mPosition.x : nullptr);
+    LoadField(*pool, mask, NOX_REC_POSITION_Y, mPosition.y, master ? &master->mPosition.y : nullptr);
+    LoadField(*pool, mask, NOX_REC_POSITION_Z, mPosition.z, master ? &master->mPosition.z : nullptr);
+    LoadField(*pool, mask, NOX_REC_ORIENTATION_W, mOrientation.w, master ? &master->mOrientation.w : nullptr);
+    LoadField(*pool, mask, NOX_REC_ORIENTATION_X, mOrientation.x, master ? &master->mOrientation.x : nullptr);
+    LoadField(*pool, mask, NOX_REC_ORIENTATION_Y, mOrientation.y, master ? &master->mOrientation.y : nullptr);
+    LoadField(*pool, mask, NOX_REC_ORIENTATION_Z, mOrientation.z, master ? &master->mOrientation.z : nullptr);
+    LoadField(*pool, mask, NOX_REC_SCALE_X, mScale.x, master ? &master->mScale.x : nullptr);
+    LoadField(*pool, mask, NOX_REC_SCALE_Y, mScale.y, master ? &master->mScale.y : nullptr);
+    LoadField(*pool, mask, NOX_REC_SCALE_Z, mScale.z, master ? &master->mScale.z : nullptr);
+    LoadField(*pool, mask, NOX_REC_FLAGS, mFlags, master ? &master->mFlags : nullptr);
+    LoadField(*pool, mask, NOX_REC_NAME_HASH, mNameHash, master ? &master->mNameHash : nullptr);
+
+    mWorldMatrixValid = 0;
+    mInvWorldMatrixValid = 0;
+    mPrevPosition = mPosition;
+    mPrevOrientation = mOrientation;
+    RecomputeMaxScale();
+
+    u8 count = 0;
+    pool->Read(count);
+    for (u8 i = 0; i < count; ++i)
+    {
+        u32 type = 0;
+        pool->Read(type);
+        Component* component = FindComponentByType(type);
+        if (!component)
+        {
+            // Recorded while the object had it: give it back before reading its record.
+            component = AddComponent(type);
+            if (!component)
+            {
+                // Component records carry no length, so nothing after this can be read.
+                NOX_LOG(2) << "GameObject::LoadState | Unable to re-create component type " << type << " of object "
+                           << mID << "; the rest of its record is skipped" << std::endl;
+                return;
+            }
+        }
+        const Component* masterComponent = master ? master->FindComponentByType(type) : nullptr;
+        component->LoadState(pool, masterComponent);
+    }
+}
+} // namespace nox
+
+namespace nox
+{
+void EaseObjectColor(const glm::vec4& target, const glm::vec4& start, float t, const GameObjectHandle& object)
+{
+    const Color color = EasedColor(target, start, t);
+    // IsValid re-resolves a handle whose object was re-created under its ID; a stale or
+    // null handle then fails the dereference assertion and nothing is coloured.
+    const bool valid = object.IsValid();
+    GameObject* targetObject = object.operator->();
+    if (!valid || !targetObject)
+        return;
+    if (!targetObject->mGraphicsComponent)
+    {
+        NOX_ASSERT(0);
+        targetObject->AddComponent(NOX_CT_GRAPHICS);
+        if (!targetObject->mGraphicsComponent)
+            return;
+    }
+    targetObject->mGraphicsComponent->mColor = color;
+}
+} // namespace nox
