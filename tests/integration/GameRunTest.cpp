@@ -5,6 +5,7 @@
 // in the run's folder, the end of the process), so a slow machine only makes it slower.
 #include "nox/Config.h"
 #include "platform/Files.h"
+#include "platform/WindowSystem.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -313,7 +314,9 @@ protected:
     {
         if (plat::GetEnv("DISPLAY").empty())
             GTEST_SKIP() << "no X display";
-        if (Shell("xdpyinfo >/dev/null && echo ok").empty() && Shell("xdotool getmouselocation").empty())
+        int width = 0;
+        int height = 0;
+        if (!plat::GetDesktopSize(width, height))
             GTEST_SKIP() << "the display cannot be reached";
     }
 
