@@ -1,13 +1,101 @@
 // Program entry: start-up, the main loop and shutdown.
+//
+// No objects with static storage are needed before the entry runs yet; those the game
+// adds belong in this one translation unit (or in function-local statics), so that their
+// construction order is the order written here.
+#include "core/FrameRateController.h"
 #include "core/Logger.h"
+#include "core/SaveManager.h"
 #include "core/System.h"
+#include "objects/GameObjectCollection.h"
+#include "game/GameOptions.h"
+#include "game/Registration.h"
+#include "nox/Config.h"
+#include "objects/GameState.h"
+
+#if NOX_EDITOR
+#include "game/states/GameplayState.h"
+#include "platform/TweakBars.h"
+#else
+#include "game/states/SplashScreenState.h"
+#endif
+
+#include <csignal>
+
+namespace
+{
+volatile std::sig_atomic_t sQuitSignal = 0;
+
+void OnQuitSignal(int)
+{
+    sQuitSignal = 1;
+}
+
+// An interrupt or a termination request ends the game as a quit does: the main loop
+// stops and the shutdown saves the settings. Installed before the window layer starts,
+// which then leaves these handlers in place.
+void InstallQuitSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+} // namespace
 
 int main()
 {
+    InstallQuitSignals();
+
+    NOX_LOG(0) << "Main | Pushing Stack for collection manager" << std::endl;
+    // A state's collections join the top stack in their constructors, so it must exist
+    // before the first state is built.
+    nox::GameObjectCollectionManager::Instance()->PushStack();
     NOX_LOG(0) << "Main | Init system" << std::endl;
+#if NOX_EDITOR
+    nox::GameState* firstState = new GameplayState("level0.xml");
+#else
+    nox::GameState* firstState = new SplashScreenState("SplashScreen.xml");
+#endif
     nox::System* system = nox::System::Instance();
-    system->Init(nullptr);
+    system->Init(firstState);
+
+#if NOX_EDITOR
+    const char* barError = nullptr;
+    if (!plat::InitTweakBars(&barError))
+        NOX_LOG(1) << "Main | Tweak bars not started: " << barError << std::endl;
+#endif
+
+    nox::SaveManager* settings = nox::SaveManager::Instance();
+    SetSensitivityOption(settings->GetValue("Sensitivity", kDefaultSensitivity));
+    SetPostProcessingOption(settings->GetValue("PostProcessing", true));
+    SetParticlesOption(settings->GetValue("Particles", true));
+
+    RegisterGameEnums();
+    RegisterGameComponents();
+    RegisterGameMessageHandlers();
+    RegisterAIStates();
+    RegisterGameButtons();
+    SetupSaveFolder();
+    RegisterAudioLayeringConditions();
+
+    while (system->mRunning)
+    {
+        if (sQuitSignal)
+        {
+            system->mRunning = false;
+            break;
+        }
+        system->GameLogicUpdate();
+    }
+    // Progress record of the run: how far the level clock got.
+    NOX_LOG(0) << "Main | Main loop ended at level clock " << system->mFrameRateController->mLevelClock << std::endl;
+
     system->Shutdown();
+#if NOX_EDITOR
+    plat::TerminateTweakBars();
+#endif
     nox::System::DeleteInstance();
     return 0;
 }

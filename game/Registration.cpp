@@ -1,5 +1,12 @@
 #include "game/Registration.h"
 
+#include "core/Logger.h"
+#include "core/PathManager.h"
+#include "platform/Files.h"
+
+#include <climits>
+#include <string>
+
 void RegisterGameEnums()
 {
 }
@@ -22,6 +29,28 @@ void RegisterGameButtons()
 
 void SetupSaveFolder()
 {
+    // The same folder the settings are kept in: the profile (USERPROFILE, else HOME)
+    // followed by "My Documents/Orlith/GlimmerWake/", each level created in turn.
+    std::string folder = plat::GetEnv("USERPROFILE");
+    if (folder.empty())
+        folder = plat::GetEnv("HOME");
+    if (folder.empty())
+    {
+        NOX_LOG(2) << "ERROR: User profile variable not found in environment block" << std::endl;
+        return;
+    }
+    if (folder.size() >= PATH_MAX)
+    {
+        NOX_LOG(2) << "ERROR: Buffer not large enough to hold user profile path" << std::endl;
+        return;
+    }
+    folder += "/My Documents/";
+    plat::CreateFolder(folder);
+    folder += "Orlith/";
+    plat::CreateFolder(folder);
+    folder += "GlimmerWake/";
+    plat::CreateFolder(folder);
+    nox::PathManager::Instance()->RegisterPath("MyDocuments", folder);
 }
 
 void RegisterAudioLayeringConditions()

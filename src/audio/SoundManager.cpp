@@ -4,11 +4,19 @@
 
 namespace nox
 {
-SoundManager::SoundManager() : mMuted(false)
+SoundManager::SoundManager() : mMuted(false), mVolume(1.0f)
 {
+    SaveManager* settings = SaveManager::Instance();
+    if (settings->GetValue("Mute", false))
+        Mute();
+    SetVolume(settings->GetValue("Volume", 1.0f));
 }
 
 SoundManager::~SoundManager()
+{
+}
+
+void SoundManager::Update()
 {
 }
 
@@ -22,5 +30,11 @@ void SoundManager::Unmute()
 {
     mMuted = false;
     SaveManager::Instance()->SetValue("Mute", false);
+}
+
+void SoundManager::SetVolume(float volume)
+{
+    mVolume = volume;
+    SaveManager::Instance()->SetValue("Volume", volume);
 }
 } // namespace nox

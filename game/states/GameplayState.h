@@ -1,0 +1,12 @@
+// The state that plays a level.
+#pragma once
+
+#include "objects/GameState.h"
+
+class GameplayState : public nox::GameState
+{
+public:
+    explicit GameplayState(const std::string& levelName);
+
+    void OnLevelComplete(const std::string& targetLevel) override;
+};

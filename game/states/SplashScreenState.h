@@ -1,0 +1,12 @@
+// The state the shipping build starts in: the splash screen before the main menu.
+#pragma once
+
+#include "objects/GameState.h"
+
+class SplashScreenState : public nox::GameState
+{
+public:
+    explicit SplashScreenState(const std::string& levelName);
+
+    void OnLevelComplete(const std::string& targetLevel) override;
+};

@@ -1,0 +1,12 @@
+#include "objects/AttachmentManager.h"
+
+namespace nox
+{
+AttachmentManager::AttachmentManager()
+{
+}
+
+AttachmentManager::~AttachmentManager()
+{
+}
+} // namespace nox

@@ -1,0 +1,12 @@
+#include "physics/PhysicsManager.h"
+
+namespace nox
+{
+PhysicsManager::PhysicsManager()
+{
+}
+
+PhysicsManager::~PhysicsManager()
+{
+}
+} // namespace nox

@@ -1,0 +1,12 @@
+#include "ui/UIManager.h"
+
+namespace nox
+{
+UIManager::UIManager() : mInputEnabled(true)
+{
+}
+
+UIManager::~UIManager()
+{
+}
+} // namespace nox

@@ -1,0 +1,408 @@
+// The game program itself on a real X display (Xvfb in CI): it starts, runs its fixed-step
+// loop, quits on Alt+F4 and on a termination signal, and leaves the first-run settings.
+//
+// Every wait is bounded by a generous deadline and wakes up on what it waits for (a change
+// in the run's folder, the end of the process), so a slow machine only makes it slower.
+#include "nox/Config.h"
+#include "platform/Files.h"
+#include "platform/WindowSystem.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Long enough for a sanitizer build on a loaded machine; a healthy run needs a fraction.
+constexpr std::chrono::seconds kDeadline(90);
+
+std::string Shell(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof(buffer), pipe))
+        output += buffer;
+    return pclose(pipe) == 0 ? output : std::string();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+// The lines that start with `prefix`, in order.
+std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+    {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(line);
+    }
+    return found;
+}
+
+const std::vector<std::string> kInitLines = {
+    "System::Init",
+    "System::Init | Creating StringToEnum",
+    "System::Init | Loading SaveData",
+    "System::Init | Creating Window",
+    "System::Init | Creating Input",
+    "System::Init | Creating CameraManager",
+    "System::Init | Creating GraphicsManager",
+    "System::Init | Creating TextureManager",
+    "System::Init | Creating FontManager",
+    "System::Init | Creating ShaderManager",
+    "System::Init | Creating MeshManager",
+    "System::Init | Creating MaterialManager",
+    "System::Init | Creating ParticleSystemManager",
+    "System::Init | Creating StringManager",
+    "System::Init | Creating FrameRateController",
+    "System::Init | Creating PhysicsManager",
+    "System::Init | Creating GameObjectManager",
+    "System::Init | Creating GameStateManager",
+    "System::Init | Creating SoundManager",
+    "System::Init | Creating AIManager",
+    "System::Init | Creating UIManager",
+    "System::Init | Creating AttachmentManager",
+    "System::Init | Creating GridManager",
+    "System::Init | Creating TileManager",
+    "System::Init | Creating AudioLayeringManager",
+    "System::Init | Registering Stuff",
+};
+
+const std::vector<std::string> kShutdownLines = {
+    "System::Shutdown",
+    "System::Shutdown | Deleting GSM",
+    "System::Shutdown | Deleting GameObjManager",
+    "System::Shutdown | Deleting PhysicsManager",
+    "System::Shutdown | Deleting CameraManager",
+    "System::Shutdown | Deleting AudioLayeringManager",
+    "System::Shutdown | Deleting Input",
+    "System::Shutdown | Deleting FRC",
+    "System::Shutdown | Deleting StringManager",
+    "System::Shutdown | Deleting ParticleSystemManager",
+    "System::Shutdown | Deleting MaterialManager",
+    "System::Shutdown | Deleting TileManager",
+    "System::Shutdown | Deleting GridManager",
+    "System::Shutdown | Deleting MeshManager",
+    "System::Shutdown | Deleting ShaderManager",
+    "System::Shutdown | Deleting FontManager",
+    "System::Shutdown | Deleting TextureManager",
+    "System::Shutdown | Deleting GraphicsManager",
+    "System::Shutdown | Deleting Window",
+    "System::Shutdown | Deleting StringToEnum",
+    "System::Shutdown | Deleting SoundManager",
+    "System::Shutdown | Deleting AIManager",
+    "System::Shutdown | Deleting UIManager",
+    "System::Shutdown | Deleting AttachmentManager",
+    "System::Shutdown | Saving SaveData",
+};
+
+// One run of the game binary with its own profile and temporary folder.
+class GameProcess
+{
+public:
+    explicit GameProcess(const std::string& name) : mFolder(test::ScratchFolder() + "/" + name)
+    {
+        std::filesystem::create_directories(mFolder);
+        mWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (mWatch >= 0)
+            inotify_add_watch(mWatch, mFolder.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE);
+    }
+
+    ~GameProcess()
+    {
+        if (mPid > 0 && !mExited)
+        {
+            kill(mPid, SIGKILL);
+            int status = 0;
+            waitpid(mPid, &status, 0);
+        }
+        if (mPidFd >= 0)
+            close(mPidFd);
+        if (mWatch >= 0)
+            close(mWatch);
+    }
+
+    bool Start()
+    {
+        const std::string out = mFolder + "/stdout.txt";
+        const std::string err = mFolder + "/stderr.txt";
+        mPid = fork();
+        if (mPid == 0)
+        {
+            setenv("USERPROFILE", mFolder.c_str(), 1);
+            setenv("TMPDIR", mFolder.c_str(), 1);
+            setenv("NOX_NONINTERACTIVE", "1", 1);
+            const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(outFd, 1);
+            dup2(errFd, 2);
+            execl(NOX_GAME_BINARY, NOX_GAME_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (mPid < 0)
+            return false;
+        mPidFd = static_cast<int>(syscall(SYS_pidfd_open, mPid, 0));
+        return true;
+    }
+
+    std::string LogText() const
+    {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(mFolder, ignored))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.compare(0, 7, "NOXLog_") == 0)
+                return test::ReadText(entry.path().string());
+        }
+        return std::string();
+    }
+
+    // A whole line, or with `whole` false a line that starts with `line`.
+    bool LogHas(const std::string& line, bool whole = true) const
+    {
+        for (const std::string& l : Lines(LogText()))
+        {
+            if (whole ? l == line : l.compare(0, line.size(), line) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Waits until `line` is in the log (or the game has ended, or the deadline passed).
+    bool WaitForLogLine(const std::string& line)
+    {
+        const Clock::time_point end = Clock::now() + kDeadline;
+        while (!LogHas(line))
+        {
+            if (Exited() || Clock::now() >= end)
+                return LogHas(line);
+            WaitForChange(200);
+        }
+        return true;
+    }
+
+    // Waits until the game ends; `nudge` runs between waits (a repeated key press).
+    bool WaitForExit(const std::function<void()>& nudge = nullptr)
+    {
+        const Clock::time_point end = Clock::now() + kDeadline;
+        while (!Exited() && Clock::now() < end)
+        {
+            if (nudge)
+                nudge();
+            WaitForProcess(1000);
+        }
+        return Exited();
+    }
+
+    // Lets the game run for about that long; false if it ended meanwhile.
+    bool RunFor(int milliseconds)
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!Exited() && Clock::now() < end)
+            WaitForProcess(static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count() + 1));
+        return !Exited();
+    }
+
+    void Signal(int signal) const { kill(mPid, signal); }
+
+    bool Exited()
+    {
+        if (mExited)
+            return true;
+        int status = 0;
+        if (waitpid(mPid, &status, WNOHANG) == mPid)
+        {
+            mExited = true;
+            mStatus = status;
+        }
+        return mExited;
+    }
+
+    // The exit code, or -1 when the process did not exit normally.
+    int ExitCode() const { return WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1; }
+
+    std::string SettingsPath() const { return mFolder + "/My Documents/Orlith/GlimmerWake/Save.xml"; }
+    std::string StdoutText() const { return test::ReadText(mFolder + "/stdout.txt"); }
+    std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
+
+private:
+    void WaitForChange(int milliseconds)
+    {
+        pollfd fds[2] = {{mWatch, POLLIN, 0}, {mPidFd, POLLIN, 0}};
+        if (poll(fds, 2, milliseconds) > 0 && (fds[0].revents & POLLIN))
+        {
+            char buffer[4096];
+            while (read(mWatch, buffer, sizeof(buffer)) > 0)
+            {
+            }
+        }
+    }
+
+    void WaitForProcess(int milliseconds)
+    {
+        pollfd fd = {mPidFd, POLLIN, 0};
+        poll(&fd, 1, milliseconds);
+    }
+
+    std::string mFolder;
+    pid_t mPid = -1;
+    int mPidFd = -1;
+    int mWatch = -1;
+    bool mExited = false;
+    int mStatus = 0;
+};
+
+std::map<std::string, std::string> SettingsIn(const std::string& path)
+{
+    std::map<std::string, std::string> settings;
+    const std::string text = test::ReadText(path);
+    tinyxml2::XMLDocument document;
+    if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+        return settings;
+    for (const tinyxml2::XMLElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement())
+        settings[e->Name()] = e->GetText() ? e->GetText() : "";
+    return settings;
+}
+
+// The level clock the game reached, from its last progress line; negative when missing.
+float LevelClockAtExit(const std::string& log)
+{
+    const std::string prefix = "Main | Main loop ended at level clock ";
+    for (const std::string& line : Lines(log))
+    {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stof(line.substr(prefix.size()));
+    }
+    return -1.0f;
+}
+
+class GameRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (plat::GetEnv("DISPLAY").empty())
+            GTEST_SKIP() << "no X display";
+        int width = 0;
+        int height = 0;
+        if (!plat::GetDesktopSize(width, height))
+            GTEST_SKIP() << "the display cannot be reached";
+    }
+
+    // The start-up is complete and the first state runs.
+    static void ExpectStarted(GameProcess& game)
+    {
+        ASSERT_TRUE(game.WaitForLogLine("GameState::Init | Initing Level")) << game.LogText() << game.StderrText();
+        const std::vector<std::string> lines = Lines(game.LogText());
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(0u, lines[0].find("--- Log started on "));
+        EXPECT_EQ("Main | Pushing Stack for collection manager", lines[2]);
+        EXPECT_EQ(kInitLines, Starting(lines, "System::Init"));
+        EXPECT_TRUE(game.LogHas("Window::Window | Showing Window"));
+        EXPECT_TRUE(game.LogHas("OpenGL Stats: GL_MAX_DRAW_BUFFERS = ", false));
+    }
+
+    // The whole shutdown ran, the process ended with 0 and the settings are the first run's.
+    static void ExpectCleanEnd(GameProcess& game)
+    {
+        ASSERT_TRUE(game.WaitForExit()) << game.LogText();
+        EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
+        const std::vector<std::string> lines = Lines(game.LogText());
+        EXPECT_EQ(kShutdownLines, Starting(lines, "System::Shutdown"));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ("NOXDeleteSingletons | Deleting Singletons", lines.back());
+
+        std::map<std::string, std::string> settings = SettingsIn(game.SettingsPath());
+        // The window's size is the desktop's, whatever the display is.
+        EXPECT_FALSE(settings["Width"].empty());
+        EXPECT_FALSE(settings["Height"].empty());
+        settings.erase("Width");
+        settings.erase("Height");
+        const std::map<std::string, std::string> expected = {
+            {"AOActive", "1"},       {"AOSampleDistance", "8"}, {"AOSamples", "3"}, {"AOSamples2", "2"},
+            {"AOScale", "20"},       {"AOStrength", "0.33"},    {"FullScreen", "1"}, {"MaxLights", "5"},
+            {"Mute", "0"},           {"Particles", "1"},        {"PostProcessing", "1"},
+            {"Sensitivity", "0.14"}, {"Volume", "1"},
+        };
+        EXPECT_EQ(expected, settings);
+#if !NOX_EDITOR
+        // The shipping build writes to its log file only.
+        EXPECT_EQ("", game.StdoutText());
+#endif
+    }
+};
+} // namespace
+
+TEST_F(GameRunTest, TerminationSignalEndsTheRunCleanlyAfterSixtyStepsPerSecond)
+{
+    GameProcess game("sigterm");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    const Clock::time_point running = Clock::now();
+    ASSERT_TRUE(game.RunFor(2000)) << game.StderrText();
+    const double seconds = std::chrono::duration<double>(Clock::now() - running).count();
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+
+    // The level clock advances one fixed step per step. It can never run ahead of real
+    // time; it falls far behind only if the loop does not keep its rate.
+    const float clock = LevelClockAtExit(game.LogText());
+    EXPECT_LE(clock, seconds + 0.5);
+    EXPECT_GE(clock, seconds * 0.75 - 0.25);
+}
+
+TEST_F(GameRunTest, AltF4EndsTheRunCleanly)
+{
+    if (Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    GameProcess game("altf4");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    ASSERT_FALSE(Shell("xdotool search --name '^Glimmer Wake$'").empty());
+    // Without a window manager the window under the pointer has the keyboard. A press
+    // that arrives before the window takes it is repeated.
+    Shell("xdotool mousemove 100 100");
+    ASSERT_TRUE(game.WaitForExit([] { Shell("xdotool key alt+F4"); })) << game.LogText();
+    ExpectCleanEnd(game);
+    EXPECT_TRUE(game.LogHas("Main | Main loop ended at level clock ", false));
+}
+
+TEST_F(GameRunTest, InterruptEndsTheRunCleanly)
+{
+    GameProcess game("sigint");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    game.Signal(SIGINT);
+    ExpectCleanEnd(game);
+}
