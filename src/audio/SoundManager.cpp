@@ -4,7 +4,7 @@
 
 namespace nox
 {
-SoundManager::SoundManager() : mMuted(false), mVolume(1.0f)
+SoundManager::SoundManager() : ResourceManager<NOXSound>("SoundManager"), mMuted(false), mVolume(1.0f)
 {
     SaveManager* settings = SaveManager::Instance();
     if (settings->GetValue("Mute", false))
@@ -14,6 +14,11 @@ SoundManager::SoundManager() : mMuted(false), mVolume(1.0f)
 
 SoundManager::~SoundManager()
 {
+}
+
+NOXSound* SoundManager::CreateResource(const std::string&, bool)
+{
+    return new NOXSound();
 }
 
 void SoundManager::Update()

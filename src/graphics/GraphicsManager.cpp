@@ -18,7 +18,8 @@ namespace nox
 {
 GraphicsManager::GraphicsManager()
     : mCamera(nullptr), mMaxLights(5), mAOActive(true), mAOSamples(3), mAOSamples2(2), mAOStrength(0.33f),
-      mAOSampleDistance(8.0f), mAOScale(20.0f), mHasContext(false), mHasGL(false)
+      mAOSampleDistance(8.0f), mAOScale(20.0f), mFogColor(ColorFromRGBA(0x000000FFu)),
+      mGlobalAmbient(ColorFromRGBA(0x202020FFu)), mHasContext(false), mHasGL(false)
 {
     std::string error;
     if (!plat::CreateGLContext(&error))
@@ -115,5 +116,16 @@ void GraphicsManager::EndFrame()
 void GraphicsManager::ChangeState()
 {
     NOX_LOG(1) << "GraphicsManager::ChangeState | Freeing Resources created for this state" << std::endl;
+}
+
+void GraphicsManager::DrawLoadingScreen()
+{
+    if (mHasGL)
+    {
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (mHasContext)
+        plat::SwapWindowBuffers();
 }
 } // namespace nox

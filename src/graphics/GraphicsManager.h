@@ -7,6 +7,7 @@
 // platform of the unit tests) no OpenGL call is made; frames are still started and ended.
 #pragma once
 
+#include "core/NOXMath.h"
 #include "platform/Types.h"
 
 namespace nox
@@ -28,6 +29,8 @@ public:
     void EndFrame();
     // Forgets what the finished state left with the renderer.
     void ChangeState();
+    // One frame of the loading screen while a level loads: a white screen, then the swap.
+    void DrawLoadingScreen();
 
     bool HasContext() const { return mHasContext; }
     // True when OpenGL calls can be made.
@@ -42,6 +45,9 @@ public:
     float mAOStrength;
     float mAOSampleDistance;
     float mAOScale;
+    // The level's fog and ambient light colours; levels read and write them.
+    Color mFogColor;
+    Color mGlobalAmbient;
 
 private:
     void LogLimits();

@@ -1,6 +1,14 @@
 // Base of every game state: one level file and the phases the state manager drives (load,
 // init, one update per step, uninit, unload, and a draw per frame).
+//
+// A state keeps its objects in collections that fill themselves as objects are made while
+// the state's collection stack is the top one: so the state must be constructed right
+// after its stack is pushed (the state manager and the program entry see to it). Its level
+// loader reads the level file, preloads what it lists and makes its initial objects into
+// mLevelObjects.
 #pragma once
+
+#include "objects/GameObjectCollection.h"
 
 #include <string>
 
@@ -12,6 +20,8 @@ class XMLElement;
 
 namespace nox
 {
+class LevelLoader;
+
 class GameState
 {
 public:
@@ -24,14 +34,22 @@ public:
     };
 
     GameState(const std::string& levelName, int stateKind);
+    // Deletes the loader (and its level document), then the collections, which leave their
+    // collection stack.
     virtual ~GameState();
 
+    GameState(const GameState&) = delete;
+    GameState& operator=(const GameState&) = delete;
+
+    // Reads the level file and preloads what it lists.
     virtual void Load();
-    // Resets the level clock.
+    // Makes the level's initial objects and resets the level clock.
     virtual void Init();
-    // One fixed step: the level clock advances by the step.
+    // One fixed step of the world.
     virtual void Update();
+    // Empties the collections and discards the state's objects.
     virtual void UnInit();
+    // Releases the sounds the level file listed.
     virtual void Unload();
     // Adds the colour buffer to the active camera's clear, then draws the scene.
     virtual void Draw();
@@ -42,13 +60,31 @@ public:
                                    const tinyxml2::XMLElement* element);
     virtual void OnLevelComplete(const std::string& targetLevel) = 0;
     virtual bool IsLeavingLevel();
+    // The state's own elements when its level is written back.
     virtual void SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root);
+
+    // Moves every object owning a UI component from the drawables to the UI objects, so it
+    // is drawn only by the UI pass.
+    void SortUIObjects();
+    // A UI object made after Init: into the UI objects, out of the drawables.
+    void AddUIObject(const GameObjectHandle& handle);
 
     const std::string& GetLevelName() const { return mLevelName; }
     int GetStateKind() const { return mStateKind; }
+    LevelLoader* GetLevelLoader() const { return mLevelLoader; }
 
-protected:
     std::string mLevelName;
+    LevelLoader* mLevelLoader;
+    // Declared in construction order: the collections join the top stack in this order and
+    // leave it in the reverse one.
+    GameObjectGroup mLevelObjects;
+    GameObjectCollection mStateObjects;
+    GameObjectCollection mDrawables;
+    GameObjectCollection mEmitters;
+    GameObjectCollection mPhysicsObjects;
+    GameObjectCollection mLights;
+    GameObjectGroup mUIObjects;
+    GameObjectCollection mTexts;
     int mStateKind;
 };
 } // namespace nox

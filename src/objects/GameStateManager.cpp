@@ -6,8 +6,15 @@
 #include "core/System.h"
 #include "core/Window.h"
 #include "graphics/CameraManager.h"
+#include "graphics/FontManager.h"
 #include "graphics/GraphicsManager.h"
+#include "graphics/MaterialManager.h"
+#include "graphics/MeshManager.h"
+#include "graphics/ParticleSystemManager.h"
+#include "graphics/ShaderManager.h"
+#include "graphics/TextureManager.h"
 #include "nox/Config.h"
+#include "objects/GameObjectManager.h"
 #include "objects/GameState.h"
 
 namespace nox
@@ -20,6 +27,11 @@ GameStateManager::GameStateManager(GameState* firstState) : mNextState(nullptr),
 GameStateManager::~GameStateManager()
 {
     NOX_LOG(1) << "GameStateManager::~GameStateManager" << std::endl;
+    // A state scheduled but never installed goes first: its collection stack is the top
+    // one, above those of the states on the stack.
+    if (mNextState)
+        DropScheduledState("~GameStateManager");
+
     while (!mStateStack.empty())
     {
         GameState* state = mStateStack.back();
@@ -33,15 +45,28 @@ GameStateManager::~GameStateManager()
             NOX_LOG(1) << "GameStateManager::~GameStateManager | Deleting state" << std::endl;
             delete state;
         }
+        GameObjectCollectionManager::Instance()->PopStack();
         mStateStack.pop_back();
     }
-    // A scheduled state that was never installed goes with the manager.
-    delete mNextState;
-    mNextState = nullptr;
 
     NOX_LOG(1) << "GameStateManager::~GameStateManager | Calling managers' ChangeState()" << std::endl;
-    if (GraphicsManager* graphics = System::Instance()->mGraphicsManager)
-        graphics->ChangeState();
+    System* system = System::Instance();
+    if (system->mObjectManager)
+        system->mObjectManager->ChangeState();
+    if (system->mTextureManager)
+        system->mTextureManager->ChangeState();
+    if (system->mFontManager)
+        system->mFontManager->ChangeState();
+    if (system->mShaderManager)
+        system->mShaderManager->ChangeState();
+    if (system->mMaterialManager)
+        system->mMaterialManager->ChangeState();
+    if (system->mMeshManager)
+        system->mMeshManager->ChangeState();
+    if (system->mParticleSystemManager)
+        system->mParticleSystemManager->ChangeState();
+    if (system->mGraphicsManager)
+        system->mGraphicsManager->ChangeState();
     NOX_LOG(1) << "GameStateManager::~GameStateManager | Done calling managers' ChangeState()" << std::endl;
 }
 
@@ -49,6 +74,19 @@ void GameStateManager::ResetFrameTiming()
 {
     if (FrameRateController* frc = System::Instance()->mFrameRateController)
         frc->Reset();
+}
+
+void GameStateManager::StartTopState(bool load)
+{
+    GameState* state = mStateStack.back();
+    if (load)
+        state->Load();
+    state->Init();
+    mCommand = kRunning;
+    // Loading takes real time that the steps must not catch up on.
+    ResetFrameTiming();
+    state->Update();
+    ResetFrameTiming();
 }
 
 void GameStateManager::RemoveTopState()
@@ -61,14 +99,73 @@ void GameStateManager::RemoveTopState()
         state->Unload();
         delete state;
     }
+    GameObjectCollectionManager::Instance()->PopStack();
     mStateStack.pop_back();
+}
+
+void GameStateManager::PopAllStates()
+{
+    GameObjectCollectionManager* collections = GameObjectCollectionManager::Instance();
+    while (!mStateStack.empty())
+    {
+        GameState* state = mStateStack.back();
+        NOX_ASSERT(state);
+        if (state)
+        {
+            state->UnInit();
+            state->Unload();
+            delete state;
+        }
+        // The top collection stack already belongs to the scheduled state.
+        collections->RemovePreviousStack();
+        mStateStack.pop_back();
+    }
+
+    // Meshes stay until shutdown; each state released its own sounds when it unloaded.
+    System* system = System::Instance();
+    if (system->mGraphicsManager)
+        system->mGraphicsManager->ChangeState();
+    if (system->mObjectManager)
+        system->mObjectManager->ChangeState();
+    if (system->mTextureManager)
+        system->mTextureManager->ChangeState();
+    if (system->mFontManager)
+        system->mFontManager->ChangeState();
+    if (system->mShaderManager)
+        system->mShaderManager->ChangeState();
+    if (system->mMaterialManager)
+        system->mMaterialManager->ChangeState();
+    if (system->mParticleSystemManager)
+        system->mParticleSystemManager->ChangeState();
+}
+
+void GameStateManager::DropScheduledState(const char* request)
+{
+    NOX_LOG(1) << "GameStateManager::" << request << " | Deleting the state scheduled earlier in this step"
+               << std::endl;
+    delete mNextState;
+    mNextState = nullptr;
+    GameObjectCollectionManager::Instance()->PopStack();
 }
 
 void GameStateManager::Update()
 {
-    GameState* currState = GetCurrentState();
-    if (!currState)
+    if (mStateStack.empty())
     {
+        // Only popping the last state empties the stack, and that ended the game; a change
+        // or push can still install a state.
+        if (mCommand == kPop)
+        {
+            NOX_LOG(2) << "GameStateManager::Update() trying to pop an empty stack" << std::endl;
+            mCommand = kRunning;
+            return;
+        }
+        if (mCommand != kChange && mCommand != kPush)
+            return;
+    }
+    else if (!mStateStack.back())
+    {
+        GameState* currState = mStateStack.back();
         NOX_ASSERT(currState);
         return;
     }
@@ -76,19 +173,51 @@ void GameStateManager::Update()
     switch (mCommand)
     {
     case kFirstFrame:
-        currState->Load();
-        currState->Init();
-        mCommand = kRunning;
-        ResetFrameTiming();
-        currState->Update();
-        ResetFrameTiming();
+        StartTopState(true);
         break;
     case kRunning:
-        currState->Update();
+        mStateStack.back()->Update();
+        break;
+    case kRestart:
+        while (mStateStack.size() > 1)
+            RemoveTopState();
+        {
+            GameState* bottom = mStateStack.back();
+            NOX_ASSERT(bottom);
+            if (!bottom)
+            {
+                mCommand = kRunning;
+                break;
+            }
+            bottom->UnInit();
+            StartTopState(false);
+        }
+        break;
+    case kChange:
+        // The last frame of the old states.
+        Draw();
+        PopAllStates();
+        // The new state is installed as a push installs it.
+        [[fallthrough]];
+    case kPush:
+        NOX_ASSERT(mNextState);
+        if (!mNextState)
+        {
+            mCommand = kRunning;
+            break;
+        }
+        mStateStack.push_back(mNextState);
+        mNextState = nullptr;
+        StartTopState(true);
         break;
     case kPop:
         RemoveTopState();
         mCommand = kRunning;
+        if (mStateStack.empty())
+        {
+            NOX_LOG(1) << "GameStateManager::Update | The last state was popped; the game ends" << std::endl;
+            System::Instance()->mRunning = false;
+        }
         break;
     default:
         break;
@@ -97,7 +226,17 @@ void GameStateManager::Update()
 
 void GameStateManager::PopState()
 {
+    if (mNextState)
+        DropScheduledState("PopState");
     mCommand = kPop;
+}
+
+void GameStateManager::Restart()
+{
+    NOX_LOG(0) << "GameStateManager::Restart" << std::endl;
+    if (mNextState)
+        DropScheduledState("Restart");
+    mCommand = kRestart;
 }
 
 void GameStateManager::Draw()

@@ -16,6 +16,7 @@
 #include "core/StringToEnum.h"
 #include "core/Window.h"
 #include "objects/GameObjectManager.h"
+#include "objects/GameObjectCollection.h"
 #include "objects/GameState.h"
 #include "objects/GameStateManager.h"
 #include "platform/fake/FakePlatform.h"
@@ -152,6 +153,8 @@ protected:
 
     void Init()
     {
+        // As the program entry does: the first state's collections join this stack.
+        nox::GameObjectCollectionManager::Instance()->PushStack();
         mSystem->Init(new RecordingState());
         mLogPath = nox::Logger::Instance()->GetStream().Buffer().GetFilePath();
     }
