@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
+#include "nox/Config.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/MaterialManager.h"
 #include "graphics/MeshManager.h"
@@ -37,11 +38,13 @@ std::string DocumentText(tinyxml2::XMLDocument& document)
     return std::string(printer.CStr(), printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
 }
 
+#if NOX_EDITOR
 void DeleteFirstChild(tinyxml2::XMLElement* parent, const char* name)
 {
     if (tinyxml2::XMLElement* child = parent->FirstChildElement(name))
         parent->DeleteChild(child);
 }
+#endif
 
 void DeleteEveryChild(tinyxml2::XMLElement* parent, const char* name)
 {
