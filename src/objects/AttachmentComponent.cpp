@@ -86,8 +86,7 @@ u32 GroupID(const std::string& name)
 }
 } // namespace
 
-AttachmentComponent::AttachmentComponent()
-    : Component(NOX_CT_ATTACHMENT), mAttachmentID(-1), mGroup(0)
+AttachmentComponent::AttachmentComponent() : Component(NOX_CT_ATTACHMENT), mAttachmentID(-1), mGroup(0)
 {
 }
 
