@@ -3,6 +3,7 @@
 # (for example --benchmark_filter=MemoryPool).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOX_BUILD_BENCH=ON -DNOX_BUILD_TESTS=OFF >/dev/null
 cmake --build build/bench --target nox_bench
 ./build/bench/bench/nox_bench "$@"

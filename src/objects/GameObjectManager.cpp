@@ -40,14 +40,7 @@ GameObjectManager::GameObjectManager() : mLastObjectID(0)
 
 GameObjectManager::~GameObjectManager()
 {
-    for (GameObject* object : mDestroyedObjects)
-    {
-        if (object->mDestroyPending)
-        {
-            object->RemoveAllComponents();
-            object->mDestroyPending = 0;
-        }
-    }
+    ReleasePendingComponents();
 
     NOX_LOG(1) << "GameObjectManager::~GameObjectManager | Deleting master objects" << std::endl;
     for (auto& entry : mMasterObjects)
@@ -58,6 +51,11 @@ GameObjectManager::~GameObjectManager()
     mComponentOrders.clear();
 
     NOX_LOG(1) << "GameObjectManager::~GameObjectManager | Deleting ObjectMemoryChunks" << std::endl;
+    // Objects still live now go down together, in memory order: none may reach another
+    // through a handle (a parent letting go of its children) once its neighbours are gone.
+    for (GameObject* object : mAllObjects)
+        object->mID = 0;
+    mActiveObjects.clear();
     for (GameObject* chunk : mObjectMemoryChunks)
         delete[] chunk;
     mObjectMemoryChunks.clear();
@@ -261,16 +259,24 @@ void GameObjectManager::RecycleDestroyedObjects()
 #endif
 }
 
-void GameObjectManager::ChangeState()
+void GameObjectManager::ReleasePendingComponents()
 {
-    for (GameObject* object : mDestroyedObjects)
+    // By index: a released component may discard further objects (a parent's attachments
+    // let go of their children), which join the list and are released in the same pass.
+    for (size_t i = 0; i < mDestroyedObjects.size(); ++i)
     {
+        GameObject* object = mDestroyedObjects[i];
         if (object->mDestroyPending)
         {
             object->RemoveAllComponents();
             object->mDestroyPending = 0;
         }
     }
+}
+
+void GameObjectManager::ChangeState()
+{
+    ReleasePendingComponents();
 
     NOX_LOG(1) << "GameObjectManager::ChangeState | Freeing Resources created for this state" << std::endl;
     std::vector<GameObject*> stateMasters;

@@ -107,6 +107,8 @@ public:
 
 private:
     void RemoveFromLive(GameObjectHandle handle, bool notify);
+    // Destroyed objects give back their components (they stay on the pending list).
+    void ReleasePendingComponents();
     GameObject* AddInstance(GameObject* object, GameObject* master);
 };
 } // namespace nox

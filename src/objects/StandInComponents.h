@@ -1,6 +1,6 @@
 // STAND-INS, to be replaced: the engine's component classes of subsystems that have not
 // landed yet (graphics, physics, collision, AI, animation, light, particle emitter,
-// trigger region, attachment, geometry, UI, text, B-spline).
+// trigger region, geometry, UI, text, B-spline).
 //
 // Each carries its final class name and type id and is registered under that id, so every
 // archetype that names it loads and every object gets the cached pointers it expects. A
@@ -11,6 +11,7 @@
 
 #include "core/EngineEnums.h"
 #include "core/NOXMath.h"
+#include "objects/AttachmentComponent.h"
 #include "objects/Component.h"
 
 namespace nox
@@ -65,9 +66,6 @@ class ParticleEmitterComponent : public StandInComponentOf<NOX_CT_PARTEMITTER>
 {
 };
 class TriggerRegionComponent : public StandInComponentOf<NOX_CT_TRIGGERREGION>
-{
-};
-class AttachmentComponent : public StandInComponentOf<NOX_CT_ATTACHMENT>
 {
 };
 class GeometryComponent : public StandInComponentOf<NOX_CT_GEOMETRY>
