@@ -8,6 +8,7 @@
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
 #include "nox/Config.h"
+#include "objects/AttachmentManager.h"
 #include "objects/GameObject.h"
 #include "objects/LevelLoader.h"
 #include "objects/TileManager.h"
@@ -76,8 +77,9 @@ void GameState::Update()
         frc->StopTimer("GameObjectsPostUpdate");
 #endif
 
-    // The attachment placement and the skybox turn follow the post-update pass here once
-    // those services take part in the step; the tiles come last.
+    if (system->mAttachmentManager)
+        system->mAttachmentManager->Update(mStateObjects);
+    // The skybox turn comes here once the renderer has skyboxes; the tiles come last.
     if (system->mTileManager)
         system->mTileManager->Update();
 }

@@ -22,6 +22,7 @@
 #include "graphics/ParticleSystemManager.h"
 #include "graphics/ShaderManager.h"
 #include "graphics/TextureManager.h"
+#include "objects/AttachmentManager.h"
 #include "objects/Component.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
@@ -146,6 +147,7 @@ protected:
         system->mFrameRateController = new nox::FrameRateController(60.0f);
         system->mObjectManager = new nox::GameObjectManager();
         system->mGridManager = new nox::GridManager();
+        system->mAttachmentManager = new nox::AttachmentManager();
         nox::RegisterEngineComponents();
         nox::AddFactory(new nox::Factory<nox::Component, DialComponent>(GAME_CT_DIAL, 64),
                         system->mObjectManager->mComponentFactories);
@@ -166,6 +168,7 @@ protected:
         }
         delete system->mObjectManager;
         delete system->mGridManager;
+        delete system->mAttachmentManager;
         delete system->mFrameRateController;
         delete system->mSoundManager;
         delete system->mParticleSystemManager;
