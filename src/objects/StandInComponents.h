@@ -1,6 +1,7 @@
 // STAND-INS, to be replaced: the engine's component classes of subsystems that have not
-// landed yet (graphics, physics, collision, AI, animation, light, particle emitter,
-// trigger region, attachment, geometry, UI, text, B-spline).
+// landed yet (graphics, AI, animation, light, particle emitter, trigger region,
+// attachment, geometry, UI, text, B-spline). The body and the collider are real and come
+// from the physics headers included below.
 //
 // Each carries its final class name and type id and is registered under that id, so every
 // archetype that names it loads and every object gets the cached pointers it expects. A
@@ -12,6 +13,8 @@
 #include "core/EngineEnums.h"
 #include "core/NOXMath.h"
 #include "objects/Component.h"
+#include "physics/CollisionDetComponent.h"
+#include "physics/PhysicsComponent.h"
 
 namespace nox
 {
@@ -46,12 +49,6 @@ public:
     Color mColor;
 };
 
-class PhysicsComponent : public StandInComponentOf<NOX_CT_PHYSICS>
-{
-};
-class CollisionDetComponent : public StandInComponentOf<NOX_CT_COLLISION>
-{
-};
 class AIComponent : public StandInComponentOf<NOX_CT_AI>
 {
 };
