@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
+#include "nox/Config.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
