@@ -16,9 +16,9 @@
 #include "physics/PhysicsManager.h"
 
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include <btBulletDynamicsCommon.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -64,7 +64,7 @@ public:
         if (chdir(mFolder.c_str()) != 0)
             std::abort();
 
-        nox::System* system = nox::System::Instance();
+        nox::System *system = nox::System::Instance();
         system->mStringToEnum = new nox::StringToEnum();
         RegisterEngineEnums();
         system->mPhysicsManager = new nox::PhysicsManager();
@@ -82,7 +82,7 @@ public:
 
     ~EngineScene()
     {
-        nox::System* system = nox::System::Instance();
+        nox::System *system = nox::System::Instance();
         mGroup.Clear();
         delete system->mObjectManager;
         system->mObjectManager = nullptr;
@@ -100,9 +100,9 @@ public:
     int Contacts() const { return nox::System::Instance()->mPhysicsManager->GetContactRegistry().GetCount(); }
 
 private:
-    void Write(const char* name, const char* text)
+    void Write(const char *name, const char *text)
     {
-        if (FILE* file = std::fopen((mFolder + "/assets/objects/" + name).c_str(), "w"))
+        if (FILE *file = std::fopen((mFolder + "/assets/objects/" + name).c_str(), "w"))
         {
             std::fputs(text, file);
             std::fclose(file);
@@ -133,14 +133,14 @@ public:
 
     ~BulletScene()
     {
-        for (auto& body : mBodies)
+        for (auto &body : mBodies)
             mWorld.removeRigidBody(body.get());
     }
 
     void Step() { mWorld.stepSimulation(kStep, 1, kStep); }
 
 private:
-    void Add(btCollisionShape* shape, float mass, const btVector3& position)
+    void Add(btCollisionShape *shape, float mass, const btVector3 &position)
     {
         btVector3 inertia(0, 0, 0);
         if (mass > 0.0f)
@@ -150,7 +150,7 @@ private:
         info.m_restitution = 0.0f;
         info.m_friction = 0.0f;
         mBodies.emplace_back(new btRigidBody(info));
-        btRigidBody* body = mBodies.back().get();
+        btRigidBody *body = mBodies.back().get();
         body->setAngularFactor(0.0f);
         body->setActivationState(DISABLE_DEACTIVATION);
         mWorld.addRigidBody(body);
@@ -167,7 +167,7 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> mBodies;
 };
 
-void PhysicsStep(benchmark::State& state)
+void PhysicsStep(benchmark::State &state)
 {
     EngineScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -176,7 +176,7 @@ void PhysicsStep(benchmark::State& state)
 }
 BENCHMARK(PhysicsStep)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
-void BulletStep(benchmark::State& state)
+void BulletStep(benchmark::State &state)
 {
     BulletScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -186,7 +186,7 @@ BENCHMARK(BulletStep)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecon
 
 // Both worlds step in turn from their first step on, so each meets the same falls and
 // landings at the same time.
-void PhysicsVsBullet(benchmark::State& state)
+void PhysicsVsBullet(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
     EngineScene ours(count);

@@ -41,7 +41,7 @@ protected:
         mOldDirectory = cwd;
         ASSERT_EQ(0, chdir(test::SourcePath("tests/fixtures/physics").c_str()));
 
-        nox::System* system = nox::System::Instance();
+        nox::System *system = nox::System::Instance();
         system->mStringToEnum = new nox::StringToEnum();
         RegisterEngineEnums();
         system->mPhysicsManager = new nox::PhysicsManager();
@@ -55,7 +55,7 @@ protected:
 
     void TearDown() override
     {
-        nox::System* system = nox::System::Instance();
+        nox::System *system = nox::System::Instance();
         delete system->mObjectManager;
         system->mObjectManager = nullptr;
         delete system->mPhysicsManager;
@@ -69,11 +69,11 @@ protected:
         EXPECT_EQ(0, chdir(mOldDirectory.c_str()));
     }
 
-    static nox::GameObjectManager* objects() { return nox::System::Instance()->mObjectManager; }
-    static nox::PhysicsManager* physics() { return nox::System::Instance()->mPhysicsManager; }
+    static nox::GameObjectManager *objects() { return nox::System::Instance()->mObjectManager; }
+    static nox::PhysicsManager *physics() { return nox::System::Instance()->mPhysicsManager; }
 
     // A placed, initialised instance of the archetype, entered in the scene's group.
-    nox::GameObject* Spawn(const std::string& archetype, const glm::vec3& position)
+    nox::GameObject *Spawn(const std::string &archetype, const glm::vec3 &position)
     {
         nox::GameObjectHandle handle =
             objects()->MakeInstanceAt(archetype, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -88,16 +88,16 @@ protected:
     }
 
     // Error boxes caught so far containing `text`.
-    static int Boxes(const std::string& text)
+    static int Boxes(const std::string &text)
     {
         int count = 0;
-        for (const std::string& box : test::Caught().errorBoxes)
+        for (const std::string &box : test::Caught().errorBoxes)
             count += box.find(text) != std::string::npos;
         return count;
     }
 
     // Occurrences of `text` in the log file so far (every level).
-    static int LogLines(const std::string& text)
+    static int LogLines(const std::string &text)
     {
         const std::string log = test::ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath());
         int count = 0;
@@ -110,16 +110,17 @@ protected:
     std::string mOldDirectory;
 };
 
-inline bool Finite(const glm::vec3& v)
+inline bool Finite(const glm::vec3 &v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // FNV-1a over the bytes of every member's position and velocity, in group order.
-inline unsigned long long Fingerprint(const nox::GameObjectGroup& group)
+inline unsigned long long Fingerprint(const nox::GameObjectGroup &group)
 {
     unsigned long long hash = 1469598103934665603ull;
-    auto mix = [&hash](const glm::vec3& v) {
+    auto mix = [&hash](const glm::vec3 &v)
+    {
         unsigned char bytes[sizeof(float) * 3];
         std::memcpy(bytes, &v.x, sizeof(float));
         std::memcpy(bytes + 4, &v.y, sizeof(float));
@@ -127,11 +128,11 @@ inline unsigned long long Fingerprint(const nox::GameObjectGroup& group)
         for (unsigned char b : bytes)
             hash = (hash ^ b) * 1099511628211ull;
     };
-    for (const auto& entry : group.mHandles)
+    for (const auto &entry : group.mHandles)
     {
         if (!entry.second.IsValid())
             continue;
-        const nox::GameObject* object = entry.second.mObject;
+        const nox::GameObject *object = entry.second.mObject;
         mix(object->mPosition);
         mix(object->mPhysicsComponent ? object->mPhysicsComponent->mVelocity : glm::vec3(0.0f));
     }
