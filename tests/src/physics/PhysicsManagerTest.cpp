@@ -2,6 +2,7 @@
 
 #include "core/DebugManager.h"
 #include "core/FrameRateController.h"
+#include "core/MemoryPool.h"
 #include "physics/ForceGenerator.h"
 #include "physics/SteeringGenerator.h"
 
@@ -589,4 +590,36 @@ TEST_F(PhysicsManagerTest, BroadPhaseFindsTheContactsOfTestingEveryPair)
             EXPECT_EQ(everyPair[i].mPenetration, broad[i]->mPenetration);
         }
     }
+}
+
+// Recording every body after some steps, stepping on, then loading the records and
+// stepping again reaches the same bits: the records hold everything the step reads.
+TEST_F(PhysicsManagerTest, ReplayFromARecordReachesTheSameBits)
+{
+    BuildPile();
+    nox::GameObject* sleeper = Spawn("Ball.xml", vec3(2, 6, 2));
+    Body(sleeper).mFlags = 0x07;
+    Step(40);
+    nox::MemoryPool pool(1 << 16);
+    for (const auto& entry : mGroup.mHandles)
+        entry.second->SaveState(&pool, true);
+    Step(80);
+    const unsigned long long straight = phystest::Fingerprint(mGroup);
+    const bool sleptStraight = Body(sleeper).IsAwake();
+
+    pool.mReadPos = pool.mBegin;
+    for (size_t i = 0; i < mGroup.Size(); ++i)
+    {
+        u32 id = 0;
+        u32 archetype = 0;
+        pool.Read(id);
+        pool.Read(archetype);
+        nox::GameObjectHandle handle = mGroup.Find(id);
+        ASSERT_TRUE(handle.IsValid());
+        handle->LoadState(&pool);
+    }
+    Step(80);
+    EXPECT_EQ(straight, phystest::Fingerprint(mGroup));
+    EXPECT_EQ(sleptStraight, Body(sleeper).IsAwake());
+    EXPECT_TRUE(test::Caught().asserts.empty());
 }
