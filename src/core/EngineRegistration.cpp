@@ -8,6 +8,10 @@
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
 #include "objects/StandInComponents.h"
+#include "physics/CollisionPrimitives.h"
+#include "physics/ForceGenerator.h"
+#include "physics/PhysicsManager.h"
+#include "physics/SteeringGenerator.h"
 
 namespace nox
 {
@@ -24,9 +28,6 @@ namespace standin
 {
 EngineFactoryLists::~EngineFactoryLists()
 {
-    DeleteFactories(mForceGenerators);
-    DeleteFactories(mSteeringGenerators);
-    DeleteFactories(mPrimitives);
     DeleteFactories(mGraphs);
     DeleteFactories(mButtons);
 }
@@ -62,32 +63,53 @@ void RegisterEngineComponents()
     AddFactory(new Factory<Component, BSplineComponent>(NOX_CT_BSPLINE, 32), list);
 }
 
+namespace
+{
+// The physics families live in the physics manager, which System::Init creates before the
+// registration runs.
+PhysicsManager* Physics()
+{
+    PhysicsManager* physics = System::Instance()->mPhysicsManager;
+    NOX_ASSERT(physics);
+    return physics;
+}
+} // namespace
+
 void RegisterForceGenerators()
 {
     NOX_LOG(0) << "Registering force generators" << std::endl;
-    FactoryList<standin::ForceGenerator>& list = standin::FactoryLists().mForceGenerators;
-    Register<standin::ForceGenerator, NOX_FG_GRAVITY>(list, 128);
-    Register<standin::ForceGenerator, NOX_FG_DRAG>(list, 128);
+    PhysicsManager* physics = Physics();
+    if (!physics)
+        return;
+    FactoryList<ForceGenerator>& list = physics->mForceGenFactories;
+    AddFactory(new Factory<ForceGenerator, GravityForceGenerator>(NOX_FG_GRAVITY, 128), list);
+    AddFactory(new Factory<ForceGenerator, DragForceGenerator>(NOX_FG_DRAG, 128), list);
 }
 
 void RegisterSteerGenerators()
 {
     NOX_LOG(0) << "Registering steer generators" << std::endl;
-    FactoryList<standin::SteeringGenerator>& list = standin::FactoryLists().mSteeringGenerators;
-    Register<standin::SteeringGenerator, NOX_SG_SEEK>(list, 128);
-    Register<standin::SteeringGenerator, NOX_SG_ARRIVE>(list, 128);
-    Register<standin::SteeringGenerator, NOX_SG_FLEE>(list, 128);
+    PhysicsManager* physics = Physics();
+    if (!physics)
+        return;
+    FactoryList<SteeringGenerator>& list = physics->mSteerGenFactories;
+    AddFactory(new Factory<SteeringGenerator, SeekSteeringGenerator>(NOX_SG_SEEK, 128), list);
+    AddFactory(new Factory<SteeringGenerator, ArriveSteeringGenerator>(NOX_SG_ARRIVE, 128), list);
+    AddFactory(new Factory<SteeringGenerator, FleeSteeringGenerator>(NOX_SG_FLEE, 128), list);
 }
 
 void RegisterPrimitives()
 {
     NOX_LOG(0) << "Registering primitives" << std::endl;
-    FactoryList<standin::CollisionPrimitive>& list = standin::FactoryLists().mPrimitives;
-    Register<standin::CollisionPrimitive, NOX_PR_SPHERE>(list, 128);
-    Register<standin::CollisionPrimitive, NOX_PR_BOX>(list, 128);
-    Register<standin::CollisionPrimitive, NOX_PR_PLANE>(list, 128);
-    Register<standin::CollisionPrimitive, NOX_PR_CAPSULE>(list, 128);
-    Register<standin::CollisionPrimitive, NOX_PR_HEXAGON>(list, 128);
+    PhysicsManager* physics = Physics();
+    if (!physics)
+        return;
+    FactoryList<CollisionPrimitive>& list = physics->mPrimitiveFactories;
+    AddFactory(new Factory<CollisionPrimitive, CollisionSphere>(NOX_PR_SPHERE, 128), list);
+    AddFactory(new Factory<CollisionPrimitive, CollisionBox>(NOX_PR_BOX, 128), list);
+    AddFactory(new Factory<CollisionPrimitive, CollisionPlane>(NOX_PR_PLANE, 128), list);
+    AddFactory(new Factory<CollisionPrimitive, CollisionCapsule>(NOX_PR_CAPSULE, 128), list);
+    AddFactory(new Factory<CollisionPrimitive, CollisionHexagon>(NOX_PR_HEXAGON, 128), list);
 }
 
 // STAND-IN: the trigger-region message handlers of the trigger-region and spline

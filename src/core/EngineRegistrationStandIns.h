@@ -1,6 +1,7 @@
 // STAND-INS, to be replaced: the families' base classes and the managers that own their
-// factory lists (physics manager, renderer, UI manager) do not exist yet. Components have
-// their real base and owner already (the object manager's component factories).
+// factory lists (renderer, UI manager) do not exist yet. Components have their real base
+// and owner already (the object manager's component factories), and so have the physics
+// families (the physics manager's primitive, force and steering generator factories).
 // Until they do, the engine's registration fills the lists below with factories of
 // minimal stand-in classes that carry only their type id. Each family's real base class
 // and owning manager replace its stand-in base and list here, and the registration's
@@ -13,24 +14,6 @@ namespace nox
 {
 namespace standin
 {
-struct ForceGenerator
-{
-    virtual ~ForceGenerator() {}
-    int mType = -1;
-};
-
-struct SteeringGenerator
-{
-    virtual ~SteeringGenerator() {}
-    int mType = -1;
-};
-
-struct CollisionPrimitive
-{
-    virtual ~CollisionPrimitive() {}
-    int mType = -1;
-};
-
 // Graphs have a trivial destructor; Destroy runs nothing for them.
 struct BaseGraph
 {
@@ -56,9 +39,6 @@ struct EngineFactoryLists
 {
     ~EngineFactoryLists();
 
-    FactoryList<ForceGenerator> mForceGenerators;
-    FactoryList<SteeringGenerator> mSteeringGenerators;
-    FactoryList<CollisionPrimitive> mPrimitives;
     FactoryList<BaseGraph> mGraphs;
     FactoryList<BaseButton> mButtons;
 };

@@ -1,6 +1,7 @@
 // STAND-INS, to be replaced: the engine's component classes of subsystems that have not
-// landed yet (graphics, physics, collision, AI, animation, light, particle emitter,
-// trigger region, geometry, UI, text, B-spline).
+// landed yet (graphics, AI, animation, light, particle emitter, trigger region, geometry,
+// UI, text, B-spline). The body, the collider and the attachment component are real and
+// come from the headers included below.
 //
 // Each carries its final class name and type id and is registered under that id, so every
 // archetype that names it loads and every object gets the cached pointers it expects. A
@@ -13,6 +14,8 @@
 #include "core/NOXMath.h"
 #include "objects/AttachmentComponent.h"
 #include "objects/Component.h"
+#include "physics/CollisionDetComponent.h"
+#include "physics/PhysicsComponent.h"
 
 namespace nox
 {
@@ -47,12 +50,6 @@ public:
     Color mColor;
 };
 
-class PhysicsComponent : public StandInComponentOf<NOX_CT_PHYSICS>
-{
-};
-class CollisionDetComponent : public StandInComponentOf<NOX_CT_COLLISION>
-{
-};
 class AIComponent : public StandInComponentOf<NOX_CT_AI>
 {
 };

@@ -2,6 +2,7 @@
 
 #include "core/Assert.h"
 #include "core/Logger.h"
+#include "objects/GameObject.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <tinyxml2.h>
@@ -76,6 +77,28 @@ void CollisionPrimitive::ComposeWorldMatrix(const OwnerPose& owner, const glm::v
     world = world * glm::mat4(mAxes);
     world = glm::scale(world, k);
     mWorldMatrix = world * mOffsetMatrix;
+}
+
+void CollisionPrimitive::UpdateTransform()
+{
+    GameObject* owner = mOwner.operator->();
+    if (!owner || owner->GetID() != mOwner.mID)
+        return;
+    OwnerPose pose;
+    pose.position = owner->mPosition;
+    pose.orientation = owner->mOrientation;
+    pose.scale = owner->mScale;
+    UpdateTransform(pose);
+    if (pose.scaleChanged)
+        owner->SetScale(pose.scale);
+}
+
+void CollisionPrimitive::FitToOwnerScale()
+{
+    GameObject* owner = mOwner.operator->();
+    if (!owner || owner->GetID() != mOwner.mID)
+        return;
+    FitToOwnerScale(owner->mScale);
 }
 
 bool CollisionPrimitive::SameKind(const CollisionPrimitive& source) const

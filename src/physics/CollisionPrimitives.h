@@ -63,6 +63,13 @@ public:
     // Local half extents.
     virtual glm::vec3 GetHalfExtents() const = 0;
 
+    // Follows the owner object (position, orientation, scale). A handle that does not name
+    // its object fails its assertion and nothing changes. A hexagon's evened scale goes
+    // back onto the owner through GameObject::SetScale (largest scale, stale matrices).
+    void UpdateTransform();
+    // World values from the owner object's scale; the same assertion as UpdateTransform.
+    void FitToOwnerScale();
+
     // Reads the settings from the first child of a "Primitive" element and its siblings.
     // Only the settings present change; the others keep their current values.
     void Load(const tinyxml2::XMLElement* first);
@@ -94,6 +101,9 @@ class CollisionPlane : public CollisionPrimitive
 public:
     CollisionPlane();
 
+    using CollisionPrimitive::FitToOwnerScale;
+    using CollisionPrimitive::UpdateTransform;
+
     void CopyFrom(const CollisionPrimitive& source) override;
     void SetScale(const glm::vec3& scale) override;
     void ScaleExtentX(float factor) override;
@@ -119,6 +129,9 @@ class CollisionSphere : public CollisionPrimitive
 public:
     CollisionSphere();
 
+    using CollisionPrimitive::FitToOwnerScale;
+    using CollisionPrimitive::UpdateTransform;
+
     void CopyFrom(const CollisionPrimitive& source) override;
     void SetScale(const glm::vec3& scale) override;
     void ScaleExtentX(float factor) override;
@@ -140,6 +153,9 @@ class CollisionBox : public CollisionPrimitive
 {
 public:
     CollisionBox();
+
+    using CollisionPrimitive::FitToOwnerScale;
+    using CollisionPrimitive::UpdateTransform;
 
     void CopyFrom(const CollisionPrimitive& source) override;
     void SetScale(const glm::vec3& scale) override;
@@ -165,6 +181,9 @@ class CollisionCapsule : public CollisionPrimitive
 {
 public:
     CollisionCapsule();
+
+    using CollisionPrimitive::FitToOwnerScale;
+    using CollisionPrimitive::UpdateTransform;
 
     void CopyFrom(const CollisionPrimitive& source) override;
     void SetScale(const glm::vec3& scale) override;
@@ -197,6 +216,9 @@ class CollisionHexagon : public CollisionPrimitive
 {
 public:
     CollisionHexagon();
+
+    using CollisionPrimitive::FitToOwnerScale;
+    using CollisionPrimitive::UpdateTransform;
 
     void CopyFrom(const CollisionPrimitive& source) override;
     void SetScale(const glm::vec3& scale) override;

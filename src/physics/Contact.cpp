@@ -1,39 +1,81 @@
 #include "physics/Contact.h"
 
+#include "core/ObjectAllocator.h"
+#include "objects/GameObject.h"
+#include "physics/CollisionDetComponent.h"
+#include "physics/PhysicsComponent.h"
+
+#include <cmath>
+#include <new>
+
 namespace nox
 {
 namespace
 {
-// The static and dynamic friction of an object's collider. Objects do not carry colliders
-// yet, so every body counts as having none (friction 0) until they do.
-bool ColliderFrictions(const GameObject* object, float& staticFriction, float& dynamicFriction)
+// A body's object when its handle names a live object; null otherwise (also for the
+// empty handle of a contact against the hex grid). Dereferencing goes through the
+// handle, so a handle that resolved but does not point at its object fails its assertion.
+GameObject *LiveObject(const GameObjectHandle &handle)
 {
-    (void)object;
-    staticFriction = 0.0f;
-    dynamicFriction = 0.0f;
-    return false;
+    if (!handle.IsValid())
+        return nullptr;
+    return handle.operator->();
+}
+
+CollisionDetComponent *ColliderOf(const GameObjectHandle &handle)
+{
+    GameObject *object = LiveObject(handle);
+    return object ? object->mCollisionDetComponent : nullptr;
+}
+
+float InverseMassOf(const PhysicsComponent *body)
+{
+    return body ? body->mInverseMass : 0.0f;
+}
+
+// The velocity and last velocity change count only for an awake body.
+glm::vec3 MovingVelocity(const PhysicsComponent *body)
+{
+    return body && body->IsAwake() ? body->mVelocity : glm::vec3(0.0f);
+}
+
+glm::vec3 MovingAcceleration(const PhysicsComponent *body)
+{
+    return body && body->IsAwake() ? body->mLastVelocityChange : glm::vec3(0.0f);
+}
+
+bool IsFinite(const glm::vec3 &v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The contact pool's configuration: paged, 512 a page, no page limit, guard bytes and
+// checked releases.
+ObjectAllocatorConfig ContactPoolConfig(int perPage)
+{
+    ObjectAllocatorConfig config;
+    config.mUsePlainNew = false;
+    config.mObjectsPerPage = static_cast<u32>(perPage);
+    config.mMaxPages = 0xFFFFFFFFu;
+    config.mDebug = true;
+    config.mPadBytes = 4;
+    config.mHeaderBytes = 4;
+    config.mAlignment = 0;
+    config.mLeftAlignSize = 4;
+    config.mInterAlignSize = 4;
+    return config;
 }
 } // namespace
 
 Contact::Contact()
-    : mBodies(),
-      mRelativePositions{glm::vec3(0.0f), glm::vec3(0.0f)},
-      mContactBasis(1.0f),
-      mContactVelocity(0.0f),
-      mCorrectionFlags(0),
-      mContactPoint(0.0f),
-      mDesiredVelocityChange(0.0f),
-      mRestitution(0.0f),
-      mContactNormal(0.0f),
-      mPenetration(0.0f),
-      mStaticFriction(0.0f),
-      mDynamicFriction(0.0f),
-      mVelocityChanges{glm::vec3(0.0f), glm::vec3(0.0f)}
+    : mBodies(), mRelativePositions{glm::vec3(0.0f), glm::vec3(0.0f)}, mContactBasis(1.0f), mContactVelocity(0.0f),
+      mCorrectionFlags(0), mContactPoint(0.0f), mDesiredVelocityChange(0.0f), mRestitution(0.0f), mContactNormal(0.0f),
+      mPenetration(0.0f), mStaticFriction(0.0f),
+      mDynamicFriction(0.0f), mVelocityChanges{glm::vec3(0.0f), glm::vec3(0.0f)}
 {
 }
 
-void Contact::SetBodyData(u32 firstID, GameObject* first, u32 secondID, GameObject* second,
-                          float restitution)
+void Contact::SetBodyData(u32 firstID, GameObject *first, u32 secondID, GameObject *second, float restitution)
 {
     mBodies[0].mID = firstID;
     mBodies[0].mObject = first;
@@ -44,68 +86,229 @@ void Contact::SetBodyData(u32 firstID, GameObject* first, u32 secondID, GameObje
     // The means start from zero: a body without a collider (or the grid) adds nothing.
     mStaticFriction = 0.0f;
     mDynamicFriction = 0.0f;
-    float s = 0.0f;
-    float d = 0.0f;
-    if (firstID != 0 && first && ColliderFrictions(first, s, d))
+    if (const CollisionDetComponent *collider = ColliderOf(mBodies[0]))
     {
-        mStaticFriction = s;
-        mDynamicFriction = d;
+        mStaticFriction = collider->mStaticFriction;
+        mDynamicFriction = collider->mDynamicFriction;
     }
-    if (secondID != 0 && second && ColliderFrictions(second, s, d))
+    if (const CollisionDetComponent *collider = ColliderOf(mBodies[1]))
     {
-        mStaticFriction += s;
-        mDynamicFriction += d;
+        mStaticFriction += collider->mStaticFriction;
+        mDynamicFriction += collider->mDynamicFriction;
     }
     mStaticFriction *= 0.5f;
     mDynamicFriction *= 0.5f;
 }
 
-Contact* ContactRegistry::Pool::Take()
+PhysicsComponent *Contact::GetBody(int index) const
 {
-    if (mFree.empty())
-    {
-        std::unique_ptr<Contact[]> page(new Contact[static_cast<size_t>(mPerPage)]);
-        // Hand out a new page from its first record on.
-        for (int i = mPerPage - 1; i >= 0; --i)
-            mFree.push_back(&page[static_cast<size_t>(i)]);
-        mPages.push_back(std::move(page));
-    }
-    Contact* contact = mFree.back();
-    mFree.pop_back();
-    return contact;
+    GameObject *object = LiveObject(mBodies[index]);
+    return object ? object->mPhysicsComponent : nullptr;
 }
 
-void ContactRegistry::Pool::Give(Contact* contact)
+bool Contact::HasPhysicsBody() const
 {
-    mFree.push_back(contact);
+    GameObject *first = LiveObject(mBodies[0]);
+    GameObject *second = LiveObject(mBodies[1]);
+    if (!first || !second)
+        return true;
+    return first->mPhysicsComponent || second->mPhysicsComponent;
+}
+
+bool Contact::IsResolvable() const
+{
+    // A body that was there and is gone: pushing the other body out of where it was would
+    // resolve the contact against nothing.
+    for (const GameObjectHandle &body : mBodies)
+        if (body.mID != 0 && !body.IsValid())
+            return false;
+
+    const CollisionDetComponent *first = ColliderOf(mBodies[0]);
+    const CollisionDetComponent *second = ColliderOf(mBodies[1]);
+    if (!first || !second)
+        return true;
+    if (first->IsEthereal() || second->IsEthereal())
+        return false;
+    return first->IsResolve() || second->IsResolve();
+}
+
+void Contact::WakeSleepingBody()
+{
+    GameObject *first = LiveObject(mBodies[0]);
+    GameObject *second = LiveObject(mBodies[1]);
+    if (!first || !second)
+        return;
+    PhysicsComponent *a = first->mPhysicsComponent;
+    PhysicsComponent *b = second->mPhysicsComponent;
+    const bool firstAwake = a && a->IsAwake();
+    const bool secondAwake = b && b->IsAwake();
+    if (firstAwake == secondAwake)
+        return;
+    PhysicsComponent *sleeper = firstAwake ? b : a;
+    if (sleeper)
+        sleeper->SetAwake(true);
+}
+
+VelocityTerms Contact::ComputeVelocityTerms(float restitutionVelocityLimit) const
+{
+    VelocityTerms terms;
+    const PhysicsComponent *first = GetBody(0);
+    const PhysicsComponent *second = GetBody(1);
+    const glm::vec3 relative = MovingVelocity(first) - MovingVelocity(second);
+    const float d = glm::dot(relative, mContactNormal);
+    if (d >= 0.0f)
+        return terms;
+
+    terms.mRelativeVelocity = relative;
+    float closing = -d;
+    const float e = glm::dot(mContactNormal, MovingAcceleration(first) - MovingAcceleration(second));
+    if (e < 0.0f)
+        closing -= e;
+    const float restitution = restitutionVelocityLimit > std::fabs(d) ? 0.0f : mRestitution;
+    terms.mClosingSpeed = closing;
+    terms.mAccelerationTerm = e;
+    terms.mDesiredChange = closing * restitution - d;
+    return terms;
+}
+
+glm::vec3 Contact::SplitChange(const glm::vec3 &total, const PhysicsComponent *self, const PhysicsComponent *other)
+{
+    glm::vec3 result = total * InverseMassOf(self);
+    if (other)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+            if (other->mFreezePosition[axis])
+                result[axis] += total[axis] * other->mInverseMass;
+    }
+    return result;
+}
+
+void Contact::ApplyPositionChange(PositionChangeRecord &record)
+{
+    mCorrectionFlags |= 0x2u;
+    if (!IsResolvable() || !(mPenetration > 0.0f))
+        return;
+    PhysicsComponent *bodies[2] = {GetBody(0), GetBody(1)};
+    const float totalInverseMass = InverseMassOf(bodies[0]) + InverseMassOf(bodies[1]);
+    if (!(totalInverseMass > 0.0f))
+        return;
+    const glm::vec3 total = mContactNormal * (mPenetration / totalInverseMass);
+    if (!IsFinite(total))
+        return;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        PhysicsComponent *self = bodies[i];
+        if (!self || !self->IsEnabled())
+            continue;
+        const glm::vec3 share = Contact::SplitChange(total, self, bodies[1 - i]);
+        record.mChange[i] = i == 0 ? share : -share;
+        GameObject *object = LiveObject(mBodies[i]);
+        CollisionDetComponent *collider = object ? object->mCollisionDetComponent : nullptr;
+        if (!collider || !collider->IsResolve())
+            continue;
+        PhysicsComponent::ApplyFreeze(self->mFreezePosition, record.mChange[i]);
+        object->mPosition += record.mChange[i];
+        object->mWorldMatrixValid = 0;
+        object->mInvWorldMatrixValid = 0;
+        collider->UpdatePrimitive();
+    }
+}
+
+void Contact::ApplyVelocityChange(float restitutionVelocityLimit)
+{
+    mCorrectionFlags |= 0x1u;
+    if (!IsResolvable())
+        return;
+    const VelocityTerms terms = ComputeVelocityTerms(restitutionVelocityLimit);
+    PhysicsComponent *bodies[2] = {GetBody(0), GetBody(1)};
+    const float totalInverseMass = InverseMassOf(bodies[0]) + InverseMassOf(bodies[1]);
+    if (!(totalInverseMass > 0.0f))
+        return;
+
+    const float j = terms.mDesiredChange / totalInverseMass;
+    glm::vec3 impulse = mContactNormal * j;
+    const glm::vec3 sliding =
+        (terms.mRelativeVelocity + mContactNormal * (terms.mClosingSpeed + terms.mAccelerationTerm)) / totalInverseMass;
+
+    // Friction only on floors and ceilings; walls get none.
+    if (std::fabs(mContactNormal.y) >= 0.707f)
+    {
+        const float slidingLength = glm::length(sliding);
+        if (slidingLength <= j * mStaticFriction)
+            impulse -= sliding;
+        else if (slidingLength > 0.0f)
+            impulse -= (sliding / slidingLength) * (glm::length(impulse) * mDynamicFriction);
+    }
+    if (!IsFinite(impulse))
+        return;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        PhysicsComponent *self = bodies[i];
+        if (!self || !self->IsEnabled())
+            continue;
+        GameObject *object = LiveObject(mBodies[i]);
+        CollisionDetComponent *collider = object ? object->mCollisionDetComponent : nullptr;
+        if (!collider || !collider->IsResolve())
+            continue;
+        glm::vec3 change = Contact::SplitChange(impulse, self, bodies[1 - i]);
+        if (i == 1)
+            change = -change;
+        PhysicsComponent::ApplyFreeze(self->mFreezePosition, change);
+        mVelocityChanges[i] = change;
+        self->mVelocity += change;
+    }
+}
+
+bool Contact::Involves(const GameObjectHandle &object) const
+{
+    if (!object.IsValid() || !mBodies[0].IsValid() || !mBodies[1].IsValid())
+        return false;
+    return object.mID == mBodies[0].mID || object.mID == mBodies[1].mID;
+}
+
+bool Contact::Connects(const GameObjectHandle &a, const GameObjectHandle &b) const
+{
+    if (!a.IsValid() || !b.IsValid() || !mBodies[0].IsValid() || !mBodies[1].IsValid())
+        return false;
+    return (mBodies[0].mID == a.mID && mBodies[1].mID == b.mID) || (mBodies[1].mID == a.mID && mBodies[0].mID == b.mID);
 }
 
 ContactRegistry::ContactRegistry()
-    : mContactsPerPage(512), mCount(0), mRestitution(0.0f), mPool(512), mPreviousCount(0)
+    : mContactsPerPage(512), mCount(0), mRestitution(0.0f),
+      mPool(new ObjectAllocator(sizeof(Contact), ContactPoolConfig(512))), mPreviousCount(0)
 {
 }
 
 ContactRegistry::~ContactRegistry()
 {
-    for (Contact* contact : mContacts)
-        mPool.Give(contact);
+    ReturnAll();
+    delete mPool;
+}
+
+void ContactRegistry::ReturnAll()
+{
+    // Returned in reverse so that the next step hands the same records out in the same order.
+    for (size_t i = mContacts.size(); i > 0; --i)
+    {
+        Contact *contact = mContacts[i - 1];
+        contact->~Contact();
+        mPool->Free(contact);
+    }
     mContacts.clear();
 }
 
 void ContactRegistry::Clear()
 {
     mPreviousCount = mCount;
-    // Returned in reverse so that the next step hands the same records out in the same order.
-    for (size_t i = mContacts.size(); i > 0; --i)
-        mPool.Give(mContacts[i - 1]);
-    mContacts.clear();
+    ReturnAll();
     mCount = 0;
 }
 
-Contact* ContactRegistry::AddContact()
+Contact *ContactRegistry::AddContact()
 {
-    Contact* contact = mPool.Take();
-    *contact = Contact();
+    Contact *contact = new (mPool->Allocate()) Contact();
     mContacts.push_back(contact);
     ++mCount;
     return contact;

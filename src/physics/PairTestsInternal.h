@@ -24,13 +24,10 @@ inline const glm::mat3& OwnerRotation(const CollisionPrimitive& primitive)
     return primitive.mAxes;
 }
 
-// Whether both owners still resolve to live objects. Handles are resolved through the
-// object manager once objects exist; until then every owner counts as live.
+// Whether both owners still resolve to live objects.
 inline bool OwnersResolve(const CollisionPrimitive& a, const CollisionPrimitive& b)
 {
-    (void)a;
-    (void)b;
-    return true;
+    return a.mOwner.IsValid() && b.mOwner.IsValid();
 }
 
 inline void Fill(Contact& contact, const glm::vec3& point, const glm::vec3& normal, float penetration,

@@ -1,14 +1,142 @@
-// The physics service owned by the System.
+// The engine's physics service, owned by the System (created after the frame-rate
+// controller and before the object manager, deleted right after the object manager).
+//
+// It owns the factories through which every collision primitive, force generator and
+// steering generator is made and given back, the contact registry and resolver, and the
+// sleep threshold of all bodies. It owns no bodies, colliders or objects: the group handed
+// to each operation belongs to its game state.
+//
+// Once per fixed logic step a game state calls Update with its physics collection. One
+// call is one complete step, always of the frame-rate controller's fixed step (1/60 s):
+// generators push the bodies, bodies are integrated, colliders refreshed, contacts
+// generated between colliders and against the hex grid, the components of both objects of
+// every contact hear OnCollision, and the contacts are resolved. Everything runs on the
+// main thread, in the group's order (ascending object ID), so a scene replays bit for bit.
 #pragma once
+
+#include "core/Factory.h"
+#include "objects/GameObjectHandle.h"
+#include "physics/Contact.h"
+#include "physics/ContactResolver.h"
+
+#include "platform/Types.h"
+
+#include <glm/vec3.hpp>
+
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace nox
 {
+class CollisionDetComponent;
+class CollisionPrimitive;
+class ForceGenerator;
+class GameObject;
+class GameObjectGroup;
+class PhysicsComponent;
+class SteeringGenerator;
+
+// Messages and assertions that would repeat every step for one object are reported once
+// per object; these name them.
+enum PhysicsReport : u32
+{
+    NOX_REPORT_IMMOVABLE_MASS = 1,
+    NOX_REPORT_STALE_PRIMITIVE_OWNER = 2,
+    NOX_REPORT_TOO_MANY_FORCE_GENS = 3,
+    NOX_REPORT_TOO_MANY_STEER_GENS = 4
+};
+
+// The fixed step every physics computation uses: the frame-rate controller's, or 1/60 s
+// when there is none (tools and tests).
+float PhysicsStep();
+
 class PhysicsManager
 {
 public:
+    static constexpr float kSleepThreshold = 280.0f;
+
     PhysicsManager();
-    ~PhysicsManager();
-    PhysicsManager(const PhysicsManager&) = delete;
-    PhysicsManager& operator=(const PhysicsManager&) = delete;
+    // Deletes every factory (and with it every primitive and generator still made).
+    virtual ~PhysicsManager();
+
+    PhysicsManager(const PhysicsManager &) = delete;
+    PhysicsManager &operator=(const PhysicsManager &) = delete;
+
+    // One physics step over the group.
+    void Update(GameObjectGroup &group);
+    // Purges the group and brings every collider's primitive up to date.
+    void UpdatePrimitives(GameObjectGroup &group);
+    // Draws the colliders of the group as debug shapes.
+    void DebugDraw(GameObjectGroup &group);
+    // Empties the contact registry; a state calls it when it un-initialises. Objects
+    // reported once are forgotten too, so the next level reports them again.
+    void ClearContacts();
+
+    // The parts of the step, in step order.
+    void ApplyGenerators(PhysicsComponent &body, float dt);
+    void Integrate(const GameObjectHandle &handle, PhysicsComponent &body, float dt);
+    void GenerateContacts(GameObjectGroup &group);
+    void MarkTouched();
+    void SendCollisionCallbacks();
+    // Both objects' attachment trees have the same live root.
+    bool AreAttached(GameObject &a, GameObject &b) const;
+
+    // Makers return null (logged) when the type has no factory.
+    ForceGenerator *MakerForceGenerator(int type);
+    SteeringGenerator *MakerSteerGenerator(int type);
+    CollisionPrimitive *MakePrimitive(int type);
+    // The factory of the object's own type takes it back; without one it is logged and kept.
+    void DeleteForceGenerator(ForceGenerator *generator);
+    void DeleteSteerGenerator(SteeringGenerator *generator);
+    void DeletePrimitive(CollisionPrimitive *primitive);
+
+    // A copy of the first contact of the last step between the two objects, or an empty one.
+    Contact GetContact(const GameObjectHandle &a, const GameObjectHandle &b) const;
+    // The contact of the last step that changed the object's velocity most, with an other
+    // object that has a component of that type (any object for -1); an empty one if none.
+    Contact GetStrongestContact(const GameObjectHandle &object, int componentType) const;
+
+    // True the first time for an object and a report, false afterwards (until
+    // ClearContacts). Objects with ID 0 (masters, detached components) always report.
+    bool FirstReport(u32 objectID, PhysicsReport report);
+
+    const ContactRegistry &GetContactRegistry() const { return mContactRegistry; }
+    ContactRegistry &GetContactRegistry() { return mContactRegistry; }
+
+    // Fields in their documented order.
+    bool mDebugDraw;
+    FactoryList<CollisionPrimitive> mPrimitiveFactories;
+    FactoryList<ForceGenerator> mForceGenFactories;
+    FactoryList<SteeringGenerator> mSteerGenFactories;
+    ContactRegistry mContactRegistry;
+    ContactResolver mContactResolver;
+    float mSleepThreshold;
+    // Contact generation tests only pairs whose bounds overlap (in the same order as
+    // testing every pair). Off: every pair is tested, the reference the broad phase equals.
+    bool mUseBroadPhase;
+
+private:
+    // One collider taking part in contact generation, in group order.
+    struct Candidate
+    {
+        GameObject *object;
+        CollisionDetComponent *collider;
+        glm::vec3 low;
+        glm::vec3 high;
+        // Planes and shapes whose bounds are not finite are paired with everything.
+        bool unbounded;
+    };
+
+    void TestPair(const Candidate &a, const Candidate &b);
+    void GatherCandidatePairs();
+
+    std::set<std::pair<u32, u32>> mReported;
+    // Scratch of the contact generation, kept to avoid allocating every step.
+    std::vector<Candidate> mCandidates;
+    std::vector<int> mSweepOrder;
+    std::vector<std::pair<int, int>> mCandidatePairs;
 };
 } // namespace nox
+
+#define NOX_PHYSICS_MANAGER (::nox::System::Instance()->mPhysicsManager)

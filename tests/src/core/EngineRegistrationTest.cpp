@@ -5,6 +5,10 @@
 #include "core/System.h"
 #include "objects/GameObjectManager.h"
 #include "objects/StandInComponents.h"
+#include "physics/CollisionPrimitives.h"
+#include "physics/ForceGenerator.h"
+#include "physics/PhysicsManager.h"
+#include "physics/SteeringGenerator.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +23,15 @@ protected:
     void SetUp() override
     {
         test::Caught().Clear();
+        nox::System::Instance()->mPhysicsManager = new nox::PhysicsManager();
         nox::System::Instance()->mObjectManager = new nox::GameObjectManager();
     }
     void TearDown() override
     {
         delete nox::System::Instance()->mObjectManager;
         nox::System::Instance()->mObjectManager = nullptr;
+        delete nox::System::Instance()->mPhysicsManager;
+        nox::System::Instance()->mPhysicsManager = nullptr;
         nox::System::DeleteInstance();
         nox::NOXDeleteSingletons();
     }
@@ -78,19 +85,20 @@ TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
 {
     RegisterAll();
     nox::standin::EngineFactoryLists& lists = nox::standin::FactoryLists();
+    nox::PhysicsManager& physics = *nox::System::Instance()->mPhysicsManager;
     nox::FactoryList<nox::Component>& components = nox::System::Instance()->mObjectManager->mComponentFactories;
     EXPECT_EQ(Range(0, 12), Ids(components));
-    EXPECT_EQ(Range(0, 1), Ids(lists.mForceGenerators));
-    EXPECT_EQ(Range(0, 2), Ids(lists.mSteeringGenerators));
-    EXPECT_EQ(Range(0, 4), Ids(lists.mPrimitives));
+    EXPECT_EQ(Range(0, 1), Ids(physics.mForceGenFactories));
+    EXPECT_EQ(Range(0, 2), Ids(physics.mSteerGenFactories));
+    EXPECT_EQ(Range(0, 4), Ids(physics.mPrimitiveFactories));
     EXPECT_EQ(Range(0, 6), Ids(lists.mGraphs));
     EXPECT_EQ(Range(0, 4), Ids(lists.mButtons));
     EXPECT_TRUE(test::Caught().asserts.empty());
 
     ExpectCreatedTypes(components);
-    ExpectCreatedTypes(lists.mForceGenerators);
-    ExpectCreatedTypes(lists.mSteeringGenerators);
-    ExpectCreatedTypes(lists.mPrimitives);
+    ExpectCreatedTypes(physics.mForceGenFactories);
+    ExpectCreatedTypes(physics.mSteerGenFactories);
+    ExpectCreatedTypes(physics.mPrimitiveFactories);
     ExpectCreatedTypes(lists.mGraphs);
     ExpectCreatedTypes(lists.mButtons);
 
@@ -116,10 +124,11 @@ TEST_F(EngineRegistrationTest, TriggerRegionComponentsComeThirtyTwoToAPage)
 TEST_F(EngineRegistrationTest, RegisteringTwiceAssertsForEveryTypeAndKeepsTheFirst)
 {
     nox::RegisterPrimitives();
-    const nox::FactoryList<nox::standin::CollisionPrimitive> before = nox::standin::FactoryLists().mPrimitives;
+    nox::FactoryList<nox::CollisionPrimitive>& list = nox::System::Instance()->mPhysicsManager->mPrimitiveFactories;
+    const nox::FactoryList<nox::CollisionPrimitive> before = list;
     nox::RegisterPrimitives();
     EXPECT_EQ(5u, test::Caught().asserts.size());
     for (const std::string& condition : test::Caught().asserts)
         EXPECT_EQ("cur == factoryList.end()", condition);
-    EXPECT_EQ(before, nox::standin::FactoryLists().mPrimitives);
+    EXPECT_EQ(before, list);
 }

@@ -16,6 +16,7 @@
 #include "core/StringToEnum.h"
 #include "core/Window.h"
 #include "objects/GameObjectManager.h"
+#include "physics/PhysicsManager.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameState.h"
 #include "objects/GameStateManager.h"
@@ -248,9 +249,9 @@ TEST_F(SystemTest, RegistrationFillsTheEngineFactoryListsAndEnumerations)
     Init();
     const nox::standin::EngineFactoryLists& lists = nox::standin::FactoryLists();
     EXPECT_EQ(13u, mSystem->mObjectManager->mComponentFactories.size());
-    EXPECT_EQ(2u, lists.mForceGenerators.size());
-    EXPECT_EQ(3u, lists.mSteeringGenerators.size());
-    EXPECT_EQ(5u, lists.mPrimitives.size());
+    EXPECT_EQ(2u, mSystem->mPhysicsManager->mForceGenFactories.size());
+    EXPECT_EQ(3u, mSystem->mPhysicsManager->mSteerGenFactories.size());
+    EXPECT_EQ(5u, mSystem->mPhysicsManager->mPrimitiveFactories.size());
     EXPECT_EQ(7u, lists.mGraphs.size());
     EXPECT_EQ(5u, lists.mButtons.size());
     EXPECT_EQ(NOX_PR_HEXAGON, mSystem->mStringToEnum->GetValue("NOX_PR_HEXAGON"));

@@ -315,6 +315,17 @@ TEST_F(ObjectTest, FullRecordHoldsEveryFieldInItsLayout)
     // Components in type order; the stand-ins record only their type id.
     expected.U32(NOX_CT_GRAPHICS);
     expected.U32(NOX_CT_PHYSICS);
+    // The body at rest with mass 4: every field, then no generators.
+    expected.U16(0x1FFF);
+    for (float f : {0.0f, 0.0f, 0.0f, 0.25f})
+        expected.F32(f);
+    expected.U8(0x07);
+    for (float f : {0.0f, 0.0f, 0.0f, 560.0f})
+        expected.F32(f);
+    for (int i = 0; i < 6; ++i)
+        expected.U8(0);
+    expected.U8(0);
+    expected.U8(0);
     expected.U32(NOX_CT_ATTACHMENT);
     expected.U32(objtest::GAME_CT_SPIN);
     expected.U8(0x0F);
@@ -340,8 +351,13 @@ TEST_F(ObjectTest, DeltaRecordHoldsOnlyWhatDiffersFromTheArchetype)
     resting.U32(HashString("Spinner.xml"));
     resting.U16(0);
     resting.U8(4);
-    for (u32 type : {u32(NOX_CT_GRAPHICS), u32(NOX_CT_PHYSICS), u32(NOX_CT_ATTACHMENT), u32(objtest::GAME_CT_SPIN)})
-        resting.U32(type);
+    resting.U32(NOX_CT_GRAPHICS);
+    resting.U32(NOX_CT_PHYSICS);
+    resting.U16(0); // the body's mask, then its two generator counts
+    resting.U8(0);
+    resting.U8(0);
+    resting.U32(NOX_CT_ATTACHMENT);
+    resting.U32(objtest::GAME_CT_SPIN);
     resting.U8(0);
     EXPECT_EQ(resting.Bytes(), RingBytes(pool, pool.mBegin, Distance(pool, pool.mBegin, pool.mWritePos)));
 
@@ -361,8 +377,13 @@ TEST_F(ObjectTest, DeltaRecordHoldsOnlyWhatDiffersFromTheArchetype)
     moved.F32(std::numeric_limits<float>::quiet_NaN());
     moved.U32(0);
     moved.U8(4);
-    for (u32 type : {u32(NOX_CT_GRAPHICS), u32(NOX_CT_PHYSICS), u32(NOX_CT_ATTACHMENT), u32(objtest::GAME_CT_SPIN)})
-        moved.U32(type);
+    moved.U32(NOX_CT_GRAPHICS);
+    moved.U32(NOX_CT_PHYSICS);
+    moved.U16(0);
+    moved.U8(0);
+    moved.U8(0);
+    moved.U32(NOX_CT_ATTACHMENT);
+    moved.U32(objtest::GAME_CT_SPIN);
     moved.U8(0x04);
     moved.U32(3);
     EXPECT_EQ(moved.Bytes(), RingBytes(pool, start, Distance(pool, start, pool.mWritePos)));
@@ -384,10 +405,10 @@ TEST_F(ObjectTest, RecordsRoundTripByteForByteAlsoAcrossTheRingsEnd)
     {
         // Start offsets that put the header, the mask, a float and a component record
         // across the end of the ring.
-        for (int offset : {0, 30, 60, 90, 121, 122, 127, 128, 130})
+        for (int offset : {0, 30, 60, 90, 171, 172, 177, 178, 180})
         {
             SCOPED_TRACE(std::to_string(offset) + (delta ? " delta" : " full"));
-            nox::MemoryPool pool(131); // larger than the 104-byte full record
+            nox::MemoryPool pool(181); // larger than the 147-byte full record
             pool.mWritePos = pool.mBegin + offset;
             u8* const start = pool.mWritePos;
             object->SaveState(&pool, delta);

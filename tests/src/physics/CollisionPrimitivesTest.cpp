@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/Singleton.h"
 #include "nox/Config.h"
+#include "objects/GameObject.h"
 #include "support/TestSupport.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -481,4 +484,40 @@ TEST_F(CollisionPrimitivesTest, ZeroSizesAndZeroScaleStayFinite)
     EXPECT_EQ(capsule.mTop, capsule.mBottom);
     for (const vec3& v : hexagon.mVertices)
         EXPECT_TRUE(Finite(v));
+}
+
+TEST(CollisionPrimitivesOwnerTest, FollowsItsOwnerObjectAndEvensAHexagonsScaleOnIt)
+{
+    test::Caught().Clear();
+    nox::GameObject owner;
+    owner.mID = 5;
+    owner.mPosition = glm::vec3(1, 2, 3);
+    owner.SetScale(glm::vec3(1, 1, 1));
+    nox::CollisionHexagon hexagon;
+    hexagon.mHexSide = 1.0f;
+    hexagon.mHexHeight = 1.0f;
+    hexagon.mOwner = nox::GameObjectHandle(5, &owner);
+    hexagon.UpdateTransform();
+    EXPECT_EQ(glm::vec3(1, 2, 3), hexagon.GetWorldPosition());
+
+    // The x scale changed since the last update: z takes it, on the owner too.
+    owner.mScale.x = 2.0f;
+    owner.mWorldMatrixValid = 1;
+    hexagon.UpdateTransform();
+    EXPECT_EQ(glm::vec3(2, 1, 2), owner.mScale);
+    EXPECT_EQ(2.0f, owner.mMaxScale);
+    EXPECT_EQ(0, owner.mWorldMatrixValid);
+    EXPECT_EQ(2.0f, hexagon.mWorldSide);
+
+    nox::CollisionBox box;
+    box.mOwner = nox::GameObjectHandle(5, &owner);
+    box.FitToOwnerScale();
+    EXPECT_EQ(glm::vec3(1, 0.5f, 1), box.mWorldHalfSize);
+    EXPECT_TRUE(test::Caught().asserts.empty());
+
+    // An owner handle that does not name its object: the assertion, and nothing changes.
+    box.mOwner = nox::GameObjectHandle(6, &owner);
+    box.UpdateTransform();
+    EXPECT_EQ((std::vector<std::string>{"mObject && mID == mObject->GetID()"}), test::Caught().asserts);
+    EXPECT_EQ(glm::vec3(1, 0.5f, 1), box.mWorldHalfSize);
 }

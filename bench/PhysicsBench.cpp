@@ -1,0 +1,214 @@
+// One physics step (1/60 s) over N spheres falling onto one static plane and coming to
+// rest on it, without touching each other; N = 64, 256, 1024. Reported per step.
+//
+// The same scene runs in Bullet for comparison: one substep of 1/60 s, linear motion only
+// (no rotation), restitution and friction 0, sleeping off on both sides. PhysicsVsBullet
+// steps both worlds in turn and reports our step time (the benchmark's time), Bullet's
+// (bullet_us) and our time divided by Bullet's (ratio).
+#include "core/EngineEnums.h"
+#include "core/EngineRegistration.h"
+#include "core/StringToEnum.h"
+#include "core/System.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectCollection.h"
+#include "objects/GameObjectManager.h"
+#include "physics/PhysicsComponent.h"
+#include "physics/PhysicsManager.h"
+
+#include <benchmark/benchmark.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include <btBulletDynamicsCommon.h>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kRadius = 0.5f;
+constexpr float kSpacing = 1.5f;
+
+// Where sphere i starts: a square lattice wide enough that no two spheres touch, each a
+// little higher than the last so they land over a few dozen steps.
+glm::vec3 StartPosition(int i, int count)
+{
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    const float x = static_cast<float>(i % side) * kSpacing;
+    const float z = static_cast<float>(i / side) * kSpacing;
+    return glm::vec3(x, 1.0f + 0.01f * static_cast<float>(i % 97), z);
+}
+
+// Our world: the engine's managers, the archetypes in a scratch folder and the group.
+class EngineScene
+{
+public:
+    explicit EngineScene(int count)
+    {
+        char folder[] = "/tmp/nox_physics_bench_XXXXXX";
+        mFolder = mkdtemp(folder);
+        std::system(("mkdir -p " + mFolder + "/assets/objects").c_str());
+        Write("Sphere.xml", "<Object><Component Type=\"NOX_CT_PHYSICS\"><Mass>1</Mass><CanSleep>0</CanSleep>"
+                            "<ForceGen Type=\"NOX_FG_GRAVITY\"><Gravity>0 -10 0</Gravity></ForceGen></Component>"
+                            "<Component Type=\"NOX_CT_COLLISION\"><Primitive Type=\"NOX_PR_SPHERE\">"
+                            "<Radius>0.5</Radius></Primitive></Component></Object>");
+        Write("Ground.xml", "<Object><Component Type=\"NOX_CT_COLLISION\"><Resolve>0</Resolve>"
+                            "<Primitive Type=\"NOX_PR_PLANE\"><Normal>0 1 0</Normal></Primitive></Component></Object>");
+        char cwd[4096];
+        mOldFolder = getcwd(cwd, sizeof(cwd)) ? cwd : ".";
+        if (chdir(mFolder.c_str()) != 0)
+            std::abort();
+
+        nox::System *system = nox::System::Instance();
+        system->mStringToEnum = new nox::StringToEnum();
+        RegisterEngineEnums();
+        system->mPhysicsManager = new nox::PhysicsManager();
+        system->mObjectManager = new nox::GameObjectManager();
+        nox::RegisterEngineComponents();
+        nox::RegisterForceGenerators();
+        nox::RegisterSteerGenerators();
+        nox::RegisterPrimitives();
+
+        const glm::quat unturned(1.0f, 0.0f, 0.0f, 0.0f);
+        mGroup.Add(system->mObjectManager->MakeInstanceAt("Ground.xml", glm::vec3(0.0f), unturned));
+        for (int i = 0; i < count; ++i)
+            mGroup.Add(system->mObjectManager->MakeInstanceAt("Sphere.xml", StartPosition(i, count), unturned));
+    }
+
+    ~EngineScene()
+    {
+        nox::System *system = nox::System::Instance();
+        mGroup.Clear();
+        delete system->mObjectManager;
+        system->mObjectManager = nullptr;
+        delete system->mPhysicsManager;
+        system->mPhysicsManager = nullptr;
+        delete system->mStringToEnum;
+        system->mStringToEnum = nullptr;
+        if (chdir(mOldFolder.c_str()) != 0)
+            std::abort();
+        std::system(("rm -rf " + mFolder).c_str());
+    }
+
+    void Step() { nox::System::Instance()->mPhysicsManager->Update(mGroup); }
+
+    int Contacts() const { return nox::System::Instance()->mPhysicsManager->GetContactRegistry().GetCount(); }
+
+private:
+    void Write(const char *name, const char *text)
+    {
+        if (FILE *file = std::fopen((mFolder + "/assets/objects/" + name).c_str(), "w"))
+        {
+            std::fputs(text, file);
+            std::fclose(file);
+        }
+    }
+
+    nox::GameObjectGroup mGroup;
+    std::string mFolder;
+    std::string mOldFolder;
+};
+
+// The same scene in Bullet.
+class BulletScene
+{
+public:
+    explicit BulletScene(int count)
+        : mDispatcher(&mConfiguration), mWorld(&mDispatcher, &mBroadphase, &mSolver, &mConfiguration),
+          mPlane(btVector3(0, 1, 0), 0), mSphere(kRadius)
+    {
+        mWorld.setGravity(btVector3(0, -10, 0));
+        Add(&mPlane, 0.0f, btVector3(0, 0, 0));
+        for (int i = 0; i < count; ++i)
+        {
+            const glm::vec3 p = StartPosition(i, count);
+            Add(&mSphere, 1.0f, btVector3(p.x, p.y, p.z));
+        }
+    }
+
+    ~BulletScene()
+    {
+        for (auto &body : mBodies)
+            mWorld.removeRigidBody(body.get());
+    }
+
+    void Step() { mWorld.stepSimulation(kStep, 1, kStep); }
+
+private:
+    void Add(btCollisionShape *shape, float mass, const btVector3 &position)
+    {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0.0f)
+            shape->calculateLocalInertia(mass, inertia);
+        mStates.emplace_back(new btDefaultMotionState(btTransform(btQuaternion::getIdentity(), position)));
+        btRigidBody::btRigidBodyConstructionInfo info(mass, mStates.back().get(), shape, inertia);
+        info.m_restitution = 0.0f;
+        info.m_friction = 0.0f;
+        mBodies.emplace_back(new btRigidBody(info));
+        btRigidBody *body = mBodies.back().get();
+        body->setAngularFactor(0.0f);
+        body->setActivationState(DISABLE_DEACTIVATION);
+        mWorld.addRigidBody(body);
+    }
+
+    btDefaultCollisionConfiguration mConfiguration;
+    btCollisionDispatcher mDispatcher;
+    btDbvtBroadphase mBroadphase;
+    btSequentialImpulseConstraintSolver mSolver;
+    btDiscreteDynamicsWorld mWorld;
+    btStaticPlaneShape mPlane;
+    btSphereShape mSphere;
+    std::vector<std::unique_ptr<btDefaultMotionState>> mStates;
+    std::vector<std::unique_ptr<btRigidBody>> mBodies;
+};
+
+void PhysicsStep(benchmark::State &state)
+{
+    EngineScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        scene.Step();
+    state.counters["contacts"] = scene.Contacts();
+}
+BENCHMARK(PhysicsStep)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+void BulletStep(benchmark::State &state)
+{
+    BulletScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        scene.Step();
+}
+BENCHMARK(BulletStep)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+// Both worlds step in turn from their first step on, so each meets the same falls and
+// landings at the same time.
+void PhysicsVsBullet(benchmark::State &state)
+{
+    const int count = static_cast<int>(state.range(0));
+    EngineScene ours(count);
+    BulletScene bullet(count);
+    using Clock = std::chrono::steady_clock;
+    double oursSeconds = 0.0;
+    double bulletSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        ours.Step();
+        const Clock::time_point middle = Clock::now();
+        bullet.Step();
+        const Clock::time_point end = Clock::now();
+        const double step = std::chrono::duration<double>(middle - start).count();
+        oursSeconds += step;
+        bulletSeconds += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(step);
+    }
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["bullet_us"] = steps > 0 ? bulletSeconds / steps * 1e6 : 0.0;
+    state.counters["ratio"] = bulletSeconds > 0 ? oursSeconds / bulletSeconds : 0.0;
+}
+BENCHMARK(PhysicsVsBullet)->Arg(64)->Arg(256)->Arg(1024)->UseManualTime()->Unit(benchmark::kMicrosecond);
+} // namespace
