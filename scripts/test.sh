@@ -10,22 +10,25 @@ JOBS="$(nproc)"
 export NOX_NONINTERACTIVE=1
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 
-configure() { # dir, extra args...
-  local dir="$1"; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+configure() { # dir, optimisation flags, extra args...
+  local dir="$1" flags="$2"; shift 2
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" "$@" >/dev/null
 }
 
-configs=("editor:-DNOX_EDITOR=ON" "shipping:-DNOX_EDITOR=OFF")
+# Optimised without debug information keeps the two plain builds quick on a small CI
+# machine; the sanitizer build keeps its line numbers for the reports.
+configs=("editor|-O2|-DNOX_EDITOR=ON" "shipping|-O2|-DNOX_EDITOR=OFF")
 if [ -z "${NOX_SKIP_ASAN:-}" ]; then
-  configs+=("asan:-DNOX_EDITOR=ON -DNOX_SANITIZE=ON")
+  configs+=("asan|-O1 -g|-DNOX_EDITOR=ON -DNOX_SANITIZE=ON")
 fi
 
 status=0
 for entry in "${configs[@]}"; do
-  name="${entry%%:*}"; args="${entry#*:}"
+  IFS='|' read -r name flags args <<<"$entry"
   echo "=== $name: build"
   # shellcheck disable=SC2086
-  configure "build/$name" $args
+  configure "build/$name" "$flags" $args
   cmake --build "build/$name" -j "$JOBS"
   echo "=== $name: test"
   if ! xvfb-run -a -s "-screen 0 1280x1024x24" \
