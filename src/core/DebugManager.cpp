@@ -1,5 +1,8 @@
 #include "core/DebugManager.h"
 
+#include "core/System.h"
+#include "graphics/MeshManager.h"
+
 #include "core/Assert.h"
 
 #include <glm/ext/matrix_transform.hpp>
@@ -54,6 +57,14 @@ void DebugPrimitive::Set(const glm::vec3& position, const glm::vec3& scale, floa
 // can be loaded; until then every entry is null.
 DebugManager::DebugManager() : mPrimitives(kInitialSlots), mPrimitiveCount(0)
 {
+    // The table is shared by every debug draw, so its meshes are loaded as kept: a mesh
+    // loaded for one state would be freed at the next change and leave the table dangling.
+    MeshManager* meshes = System::Exists() ? System::Instance()->mMeshManager : nullptr;
+    for (int i = 0; i < NOX_DEBUG_MESH_COUNT; ++i)
+    {
+        const char* name = kDebugMeshNames[i];
+        sDebugMeshes[i] = (meshes && name) ? meshes->LoadResource(name, true) : nullptr;
+    }
 }
 
 Mesh* DebugManager::GetDebugMesh(int meshIndex)

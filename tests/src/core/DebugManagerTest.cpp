@@ -1,4 +1,6 @@
 #include "core/DebugManager.h"
+#include "core/System.h"
+#include "graphics/MeshManager.h"
 #include "support/TestSupport.h"
 
 #include <glm/ext/matrix_transform.hpp>
@@ -137,4 +139,28 @@ TEST_F(DebugManagerTest, MeshTableNamesItsEntries)
     EXPECT_EQ(nullptr, nox::DebugManager::GetDebugMeshName(8));
     EXPECT_STREQ("DebugHexagon", nox::DebugManager::GetDebugMeshName(9));
     EXPECT_EQ(nullptr, nox::DebugManager::GetDebugMeshName(10));
+}
+
+TEST(DebugManagerMeshes, TableComesFromTheMeshManagerAndSurvivesAStateChange)
+{
+    nox::System* system = nox::System::Instance();
+    system->mMeshManager = new nox::MeshManager();
+    nox::DebugManager::Instance();
+    for (int i = 0; i < nox::NOX_DEBUG_MESH_COUNT; ++i)
+    {
+        SCOPED_TRACE(i);
+        const char* name = nox::DebugManager::GetDebugMeshName(i);
+        nox::Mesh* mesh = nox::DebugManager::GetDebugMesh(i);
+        EXPECT_EQ(name != nullptr, mesh != nullptr);
+    }
+    // The camera model is loaded from its file on request; it must not be freed with the
+    // level's meshes.
+    system->mMeshManager->ChangeState();
+    EXPECT_TRUE(system->mMeshManager->HasResource("Camera.NOXModel"));
+    EXPECT_EQ(nox::DebugManager::GetDebugMesh(7), system->mMeshManager->GetResource("Camera.NOXModel"));
+
+    delete system->mMeshManager;
+    system->mMeshManager = nullptr;
+    nox::NOXDeleteSingletons();
+    nox::System::DeleteInstance();
 }
