@@ -1,7 +1,5 @@
 // The ray casts and shape queries of the PhysicsManager: read-only passes over a group's
 // colliders that answer gameplay, the editor and the user interface between steps.
-#include "physics/PhysicsManager.h"
-
 #include "core/EngineEnums.h"
 #include "core/System.h"
 #include "objects/GameObject.h"
@@ -11,6 +9,7 @@
 #include "physics/CollisionPrimitives.h"
 #include "physics/HexTests.h"
 #include "physics/PairTests.h"
+#include "physics/PhysicsManager.h"
 #include "physics/Ray.h"
 
 #include <glm/glm.hpp>

@@ -1,12 +1,12 @@
 // The physics as the running game drives it: a state's step, attachment trees and the
 // placement of attached children.
-#include "physics/PhysicsManager.h"
-
 #include "objects/AttachmentComponent.h"
 #include "objects/GameState.h"
+#include "physics/PhysicsManager.h"
 #include "physics/Ray.h"
 
 #include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>

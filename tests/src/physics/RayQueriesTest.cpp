@@ -1,6 +1,5 @@
 // Ray casts and shape queries over a group of colliders.
 #include "physics/PhysicsManager.h"
-
 #include "physics/Ray.h"
 
 #include <cmath>
@@ -139,7 +138,8 @@ TEST_F(RayQueriesTest, NearestHitOfEachKindWithItsFractionAndNormal)
         float t = 0.0f;
         vec3 point(kUnset);
         vec3 normal(kUnset);
-        const GameObjectHandle hit = physics()->RayCastNearest(ray, mGroup, t, point, &normal, GameObjectHandle(), &passed);
+        const GameObjectHandle hit =
+            physics()->RayCastNearest(ray, mGroup, t, point, &normal, GameObjectHandle(), &passed);
         EXPECT_EQ(e.object->GetID(), hit.mID);
         EXPECT_NEAR(e.faceX / 20.0f, t, 1e-6f);
         ExpectVecNear(vec3(e.faceX, 0, 0), point, 1e-4f);
@@ -197,10 +197,9 @@ TEST_F(RayQueriesTest, FiltersSkipTheNearestObject)
         SCOPED_TRACE(c.name);
         float t = 0.0f;
         vec3 point(kUnset);
-        const GameObjectHandle hit =
-            physics()->RayCastNearest(ray, mGroup, t, point, nullptr, c.excludedObject, c.excludedGroup,
-                                      c.excludedPrimType, c.excludedCompType, c.typeMask, c.skipEthereal,
-                                      c.excludedTypeMask);
+        const GameObjectHandle hit = physics()->RayCastNearest(ray, mGroup, t, point, nullptr, c.excludedObject,
+                                                               c.excludedGroup, c.excludedPrimType, c.excludedCompType,
+                                                               c.typeMask, c.skipEthereal, c.excludedTypeMask);
         EXPECT_EQ(c.expected ? c.expected->GetID() : 0u, hit.mID);
         EXPECT_EQ(c.expected == sphere ? 4.5f / 20.0f : c.expected == box ? 7.5f / 20.0f : kFar, t);
     }
@@ -322,8 +321,8 @@ TEST_F(RayQueriesTest, RayCastObjectFilters)
     GameObject *puck = Spawn("Puck.xml", vec3(5, 0, 0));
     puck->mTypeMask = 2u;
     const nox::Ray ray = Segment(vec3(0.0f), vec3(10, 0, 0));
-    auto cast = [&](const GameObjectHandle &object, int excludedPrimType, int excludedCompType, int typeMask,
-                    bool skipEthereal)
+    auto cast =
+        [&](const GameObjectHandle &object, int excludedPrimType, int excludedCompType, int typeMask, bool skipEthereal)
     {
         float t = -1.0f;
         vec3 point(kUnset);
