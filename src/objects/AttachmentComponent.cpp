@@ -8,6 +8,8 @@
 #include "core/XMLHelpers.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
+#include "physics/CollisionDetComponent.h"
+#include "physics/CollisionPrimitives.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -602,6 +604,12 @@ void AttachmentComponent::UpdateAttachedTransform(AttachedObject& attachObj, con
         child->mOrientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 
     child->SetScale(lengths);
+
+    // The collider follows at once, so queries between now and the next step see the
+    // child where it was placed.
+    if (CollisionDetComponent* collider = child->mCollisionDetComponent)
+        if (collider->mPrimitive)
+            collider->mPrimitive->UpdateTransform();
 }
 
 void AttachmentComponent::UpdateLocalMatrix()

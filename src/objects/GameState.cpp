@@ -12,6 +12,7 @@
 #include "objects/GameObject.h"
 #include "objects/LevelLoader.h"
 #include "objects/TileManager.h"
+#include "physics/PhysicsManager.h"
 
 #include <vector>
 
@@ -64,8 +65,10 @@ void GameState::Update()
         frc->StopTimer("GameObjectsUpdate");
 #endif
 
-    // The physics step over mPhysicsObjects and the UI pick over mUIObjects come here,
-    // between the two object passes, once those services take part in the step.
+    if (system->mPhysicsManager)
+        system->mPhysicsManager->Update(mPhysicsObjects);
+    // The UI pick over mUIObjects comes here, before the post-update pass, once the user
+    // interface takes part in the step.
 
 #if NOX_EDITOR
     if (frc)

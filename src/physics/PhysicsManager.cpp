@@ -7,6 +7,7 @@
 #include "core/NOXMath.h"
 #include "core/System.h"
 #include "nox/Config.h"
+#include "objects/AttachmentComponent.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GridManager.h"
@@ -102,11 +103,12 @@ bool Overlap(const glm::vec3 &lowA, const glm::vec3 &highA, const glm::vec3 &low
            lowB.z <= highA.z;
 }
 
-// The root of the object's attachment tree. The attachment component does not carry its
-// tree's root yet, so no two objects count as attached until it does.
-GameObjectHandle AttachmentRoot(const GameObject &)
+// The root of the object's attachment tree; the empty handle for a root itself and for an
+// object without an attachment component.
+GameObjectHandle AttachmentRoot(const GameObject &object)
 {
-    return GameObjectHandle();
+    const AttachmentComponent *attachments = object.mAttachmentComponent;
+    return attachments ? attachments->mRoot : GameObjectHandle();
 }
 
 GridManager *Grid()

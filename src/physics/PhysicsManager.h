@@ -35,6 +35,7 @@ class ForceGenerator;
 class GameObject;
 class GameObjectGroup;
 class PhysicsComponent;
+class Ray;
 class SteeringGenerator;
 
 // Messages and assertions that would repeat every step for one object are reported once
@@ -96,6 +97,52 @@ public:
     // The contact of the last step that changed the object's velocity most, with an other
     // object that has a component of that type (any object for -1); an empty one if none.
     Contact GetStrongestContact(const GameObjectHandle &object, int componentType) const;
+
+    // Ray casts and shape queries. They read the colliders' primitives as the last step
+    // left them, change nothing and add no contact to the registry. The groups are walked
+    // in their order and not purged: stale handles and objects without a collider (or
+    // without a primitive) are skipped. The ray casts do not read the enabled flags.
+    //
+    // Ray filters; the numeric ones are off at -1:
+    // - excludedObject: skips the object when the handle resolves to it;
+    // - excludedGroup: skips the object when that group holds a live handle to it;
+    // - excludedPrimType: skips a collider whose primitive has that type;
+    // - excludedCompType: skips an object with a component of that type;
+    // - typeMask: a hit counts only when the object's type bits meet the mask;
+    // - skipEthereal: skips Ethereal colliders;
+    // - excludedTypeMask: skips an object whose type bits meet the mask.
+    //
+    // A hit's t is the fraction of the ray, from its start (0) to its end (1), at which the
+    // thickened ray first touches the shape. A capsule is hit only where its core box is.
+
+    // The nearest hit of the group: t starts at the largest float and takes every strictly
+    // smaller hit, so equal hits keep the earlier object. Point and normal (when asked for)
+    // are written only for a hit. The empty handle when nothing is hit.
+    GameObjectHandle RayCastNearest(const Ray &ray, const GameObjectGroup &group, float &t, glm::vec3 &point,
+                                    glm::vec3 *normal, const GameObjectHandle &excludedObject = GameObjectHandle(),
+                                    const GameObjectGroup *excludedGroup = nullptr, int excludedPrimType = -1,
+                                    int excludedCompType = -1, int typeMask = -1, bool skipEthereal = false,
+                                    int excludedTypeMask = -1) const;
+    // Adds every object of the group that the ray hits to `hits`, in group order.
+    // `wantNormal` only makes the box tests compute their normals.
+    void RayCastAll(const Ray &ray, const GameObjectGroup &group, GameObjectGroup &hits, bool wantNormal,
+                    const GameObjectHandle &excludedObject = GameObjectHandle(),
+                    const GameObjectGroup *excludedGroup = nullptr, int excludedPrimType = -1,
+                    int excludedCompType = -1, int typeMask = -1, bool skipEthereal = false) const;
+    // The object's handle when the ray hits it and it passes the filters (t, point and the
+    // normal when asked for are written), otherwise the empty handle.
+    GameObjectHandle RayCastObject(const Ray &ray, const GameObjectHandle &object, float &t, glm::vec3 &point,
+                                   glm::vec3 *normal, int excludedPrimType = -1, int excludedCompType = -1,
+                                   int typeMask = -1, bool skipEthereal = false) const;
+    // The first contact of a free-standing primitive (one no collider holds, such as a
+    // ground probe): with the hex grid first, then with the enabled, non-Ethereal colliders
+    // of the group other than the excluded object's. The contact's bodies and normal are
+    // those of the pair test for the two types; an empty contact when nothing touches.
+    Contact QueryPrimitive(const CollisionPrimitive &primitive, const GameObjectGroup &group,
+                           const GameObjectHandle &excludedObject = GameObjectHandle());
+    // The contact between the colliders of two objects; empty unless both colliders exist
+    // and are enabled and neither is a hexagon.
+    Contact TestObjects(const GameObjectHandle &a, const GameObjectHandle &b);
 
     // True the first time for an object and a report, false afterwards (until
     // ClearContacts). Objects with ID 0 (masters, detached components) always report.
