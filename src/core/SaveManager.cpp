@@ -65,19 +65,18 @@ SaveManager::~SaveManager()
     delete mDocument;
 }
 
-void SaveManager::Load()
+bool SaveManager::CreateSaveFolder(std::string& folder)
 {
-    std::string folder;
     if (!ProfileFolder(folder))
     {
         NOX_LOG(2) << "ERROR: User profile variable not found in environment block" << std::endl;
-        return;
+        return false;
     }
     // The longest path the system can open; a profile that long leaves no room for the file.
     if (folder.size() >= PATH_MAX)
     {
         NOX_LOG(2) << "ERROR: Buffer not large enough to hold user profile path" << std::endl;
-        return;
+        return false;
     }
 
     // Each level is created in turn; one that already exists is fine, and a folder that
@@ -88,6 +87,14 @@ void SaveManager::Load()
     plat::CreateFolder(folder);
     folder += "GlimmerWake/";
     plat::CreateFolder(folder);
+    return true;
+}
+
+void SaveManager::Load()
+{
+    std::string folder;
+    if (!CreateSaveFolder(folder))
+        return;
 
     mSaveFolder = folder;
     mFilePath = mSaveFolder + "Save.xml";

@@ -27,6 +27,10 @@ public:
     // Builds the save folder from the profile (USERPROFILE, else HOME) and reads "Save.xml"
     // when it exists. Without a profile: a level-2 message, no save folder, defaults only.
     void Load();
+    // Builds and creates the save folder (profile + "/My Documents/Orlith/GlimmerWake/");
+    // false, after its level-2 message, when there is no usable profile folder.
+    static bool CreateSaveFolder(std::string& folder);
+
     // Writes every setting, in name order, through a temporary file and a rename.
     void Save();
 
