@@ -20,7 +20,7 @@ configure() { # dir, optimisation flags, extra args...
 # machine; the sanitizer build keeps its line numbers for the reports.
 configs=("editor|-O2|-DNOX_EDITOR=ON" "shipping|-O2|-DNOX_EDITOR=OFF")
 if [ -z "${NOX_SKIP_ASAN:-}" ]; then
-  configs+=("asan|-O1 -g|-DNOX_EDITOR=ON -DNOX_SANITIZE=ON")
+  configs+=("asan|-O0 -g1|-DNOX_EDITOR=ON -DNOX_SANITIZE=ON")
 fi
 
 status=0
