@@ -5,15 +5,15 @@
 // (no rotation), restitution and friction 0, sleeping off on both sides. PhysicsVsBullet
 // steps both worlds in turn and reports our step time (the benchmark's time), Bullet's
 // (bullet_us) and our time divided by Bullet's (ratio).
-#include "core/EngineEnums.h"
-#include "core/EngineRegistration.h"
-#include "core/StringToEnum.h"
+#include "ScratchAssets.h"
+
 #include "core/System.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsComponent.h"
 #include "physics/PhysicsManager.h"
+#include "support/PhysicsManagers.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/quaternion.hpp>
@@ -27,6 +27,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
 
 namespace
 {
@@ -48,31 +49,18 @@ glm::vec3 StartPosition(int i, int count)
 class EngineScene
 {
 public:
-    explicit EngineScene(int count)
+    explicit EngineScene(int count) : mScratch("/tmp/nox_physics_bench_XXXXXX")
     {
-        char folder[] = "/tmp/nox_physics_bench_XXXXXX";
-        mFolder = mkdtemp(folder);
-        std::system(("mkdir -p " + mFolder + "/assets/objects").c_str());
-        Write("Sphere.xml", "<Object><Component Type=\"NOX_CT_PHYSICS\"><Mass>1</Mass><CanSleep>0</CanSleep>"
-                            "<ForceGen Type=\"NOX_FG_GRAVITY\"><Gravity>0 -10 0</Gravity></ForceGen></Component>"
-                            "<Component Type=\"NOX_CT_COLLISION\"><Primitive Type=\"NOX_PR_SPHERE\">"
-                            "<Radius>0.5</Radius></Primitive></Component></Object>");
-        Write("Ground.xml", "<Object><Component Type=\"NOX_CT_COLLISION\"><Resolve>0</Resolve>"
-                            "<Primitive Type=\"NOX_PR_PLANE\"><Normal>0 1 0</Normal></Primitive></Component></Object>");
-        char cwd[4096];
-        mOldFolder = getcwd(cwd, sizeof(cwd)) ? cwd : ".";
-        if (chdir(mFolder.c_str()) != 0)
-            std::abort();
-
+        mScratch.Write("Sphere.xml",
+                       "<Object><Component Type=\"NOX_CT_PHYSICS\"><Mass>1</Mass><CanSleep>0</CanSleep>"
+                       "<ForceGen Type=\"NOX_FG_GRAVITY\"><Gravity>0 -10 0</Gravity></ForceGen></Component>"
+                       "<Component Type=\"NOX_CT_COLLISION\"><Primitive Type=\"NOX_PR_SPHERE\">"
+                       "<Radius>0.5</Radius></Primitive></Component></Object>");
+        mScratch.Write("Ground.xml",
+                       "<Object><Component Type=\"NOX_CT_COLLISION\"><Resolve>0</Resolve>"
+                       "<Primitive Type=\"NOX_PR_PLANE\"><Normal>0 1 0</Normal></Primitive></Component></Object>");
+        phystest::MakePhysicsManagers();
         nox::System *system = nox::System::Instance();
-        system->mStringToEnum = new nox::StringToEnum();
-        RegisterEngineEnums();
-        system->mPhysicsManager = new nox::PhysicsManager();
-        system->mObjectManager = new nox::GameObjectManager();
-        nox::RegisterEngineComponents();
-        nox::RegisterForceGenerators();
-        nox::RegisterSteerGenerators();
-        nox::RegisterPrimitives();
 
         const glm::quat unturned(1.0f, 0.0f, 0.0f, 0.0f);
         mGroup.Add(system->mObjectManager->MakeInstanceAt("Ground.xml", glm::vec3(0.0f), unturned));
@@ -82,17 +70,8 @@ public:
 
     ~EngineScene()
     {
-        nox::System *system = nox::System::Instance();
         mGroup.Clear();
-        delete system->mObjectManager;
-        system->mObjectManager = nullptr;
-        delete system->mPhysicsManager;
-        system->mPhysicsManager = nullptr;
-        delete system->mStringToEnum;
-        system->mStringToEnum = nullptr;
-        if (chdir(mOldFolder.c_str()) != 0)
-            std::abort();
-        std::system(("rm -rf " + mFolder).c_str());
+        phystest::DeletePhysicsManagers();
     }
 
     void Step() { nox::System::Instance()->mPhysicsManager->Update(mGroup); }
@@ -100,18 +79,9 @@ public:
     int Contacts() const { return nox::System::Instance()->mPhysicsManager->GetContactRegistry().GetCount(); }
 
 private:
-    void Write(const char *name, const char *text)
-    {
-        if (FILE *file = std::fopen((mFolder + "/assets/objects/" + name).c_str(), "w"))
-        {
-            std::fputs(text, file);
-            std::fclose(file);
-        }
-    }
-
+    // Declared first: the working directory outlives the managers and the group.
+    bench::ScratchAssets mScratch;
     nox::GameObjectGroup mGroup;
-    std::string mFolder;
-    std::string mOldFolder;
 };
 
 // The same scene in Bullet.

@@ -9,15 +9,15 @@
 // which should agree for the comparison to mean anything. They may differ by a few rays that
 // pass within a thousandth of a unit of a box's edge: the slab test here is exact, while
 // Bullet's convex ray cast counts such near misses as hits.
-#include "core/EngineEnums.h"
-#include "core/EngineRegistration.h"
-#include "core/StringToEnum.h"
+#include "ScratchAssets.h"
+
 #include "core/System.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
 #include "physics/Ray.h"
+#include "support/PhysicsManagers.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
@@ -32,6 +32,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
 
 namespace
 {
@@ -90,30 +91,16 @@ Scene MakeScene(int count)
 class EngineScene
 {
 public:
-    explicit EngineScene(const Scene &scene)
+    explicit EngineScene(const Scene &scene) : mScratch("/tmp/nox_ray_bench_XXXXXX")
     {
-        char folder[] = "/tmp/nox_ray_bench_XXXXXX";
-        mFolder = mkdtemp(folder);
-        std::system(("mkdir -p " + mFolder + "/assets/objects").c_str());
-        Write("Ball.xml", "<Object><Component Type=\"NOX_CT_COLLISION\"><Resolve>0</Resolve>"
-                          "<Primitive Type=\"NOX_PR_SPHERE\"><Radius>0.5</Radius></Primitive></Component></Object>");
-        Write("Cube.xml", "<Object><Component Type=\"NOX_CT_COLLISION\"><Resolve>0</Resolve>"
-                          "<Primitive Type=\"NOX_PR_BOX\"><HalfSize>0.5 0.5 0.5</HalfSize></Primitive>"
-                          "</Component></Object>");
-        char cwd[4096];
-        mOldFolder = getcwd(cwd, sizeof(cwd)) ? cwd : ".";
-        if (chdir(mFolder.c_str()) != 0)
-            std::abort();
-
+        mScratch.Write("Ball.xml",
+                       "<Object><Component Type=\"NOX_CT_COLLISION\"><Resolve>0</Resolve>"
+                       "<Primitive Type=\"NOX_PR_SPHERE\"><Radius>0.5</Radius></Primitive></Component></Object>");
+        mScratch.Write("Cube.xml", "<Object><Component Type=\"NOX_CT_COLLISION\"><Resolve>0</Resolve>"
+                                   "<Primitive Type=\"NOX_PR_BOX\"><HalfSize>0.5 0.5 0.5</HalfSize></Primitive>"
+                                   "</Component></Object>");
+        phystest::MakePhysicsManagers();
         nox::System *system = nox::System::Instance();
-        system->mStringToEnum = new nox::StringToEnum();
-        RegisterEngineEnums();
-        system->mPhysicsManager = new nox::PhysicsManager();
-        system->mObjectManager = new nox::GameObjectManager();
-        nox::RegisterEngineComponents();
-        nox::RegisterForceGenerators();
-        nox::RegisterSteerGenerators();
-        nox::RegisterPrimitives();
 
         const glm::quat unturned(1.0f, 0.0f, 0.0f, 0.0f);
         for (size_t i = 0; i < scene.centres.size(); ++i)
@@ -125,17 +112,8 @@ public:
 
     ~EngineScene()
     {
-        nox::System *system = nox::System::Instance();
         mGroup.Clear();
-        delete system->mObjectManager;
-        system->mObjectManager = nullptr;
-        delete system->mPhysicsManager;
-        system->mPhysicsManager = nullptr;
-        delete system->mStringToEnum;
-        system->mStringToEnum = nullptr;
-        if (chdir(mOldFolder.c_str()) != 0)
-            std::abort();
-        std::system(("rm -rf " + mFolder).c_str());
+        phystest::DeletePhysicsManagers();
     }
 
     // Casts every ray; returns how many hit something.
@@ -156,19 +134,10 @@ public:
     }
 
 private:
-    void Write(const char *name, const char *text)
-    {
-        if (FILE *file = std::fopen((mFolder + "/assets/objects/" + name).c_str(), "w"))
-        {
-            std::fputs(text, file);
-            std::fclose(file);
-        }
-    }
-
+    // Declared first: the working directory outlives the managers and the group.
+    bench::ScratchAssets mScratch;
     nox::GameObjectGroup mGroup;
     std::vector<nox::Ray> mRays;
-    std::string mFolder;
-    std::string mOldFolder;
 };
 
 // The same colliders and rays in Bullet's collision world.

@@ -64,6 +64,22 @@ AttachmentComponent* ComponentOf(const GameObjectHandle& handle)
     return object ? object->GetAttachmentComponent() : nullptr;
 }
 
+// Discards each live child in `records`, its own children first when recursive.
+void DiscardRecords(const attachContainer& records, bool recursive, GameObjectManager* manager)
+{
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        AttachedObject* record = records[i];
+        if (!record || !record->mObj.IsValid())
+            continue;
+        if (recursive)
+            if (AttachmentComponent* child = ComponentOf(record->mObj))
+                child->DiscardAttachedObjects(true);
+        if (manager)
+            manager->DiscardObject(record->mObj);
+    }
+}
+
 // True when the record is there; a null record fails the record assertion.
 bool RecordPresent(const AttachedObject* record)
 {
@@ -479,18 +495,7 @@ void AttachmentComponent::DiscardGroup(u32 group, bool recursive, bool erase)
         return;
     }
     attachContainer& records = found->second;
-    GameObjectManager* manager = Manager();
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        AttachedObject* record = records[i];
-        if (!record || !record->mObj.IsValid())
-            continue;
-        if (recursive)
-            if (AttachmentComponent* child = ComponentOf(record->mObj))
-                child->DiscardAttachedObjects(true);
-        if (manager)
-            manager->DiscardObject(record->mObj);
-    }
+    DiscardRecords(records, recursive, Manager());
     if (erase)
     {
         for (AttachedObject* record : records)
@@ -503,20 +508,7 @@ void AttachmentComponent::DiscardAttachedObjects(bool recursive)
 {
     GameObjectManager* manager = Manager();
     for (auto& entry : mGroups)
-    {
-        attachContainer& records = entry.second;
-        for (size_t i = 0; i < records.size(); ++i)
-        {
-            AttachedObject* record = records[i];
-            if (!record || !record->mObj.IsValid())
-                continue;
-            if (recursive)
-                if (AttachmentComponent* child = ComponentOf(record->mObj))
-                    child->DiscardAttachedObjects(true);
-            if (manager)
-                manager->DiscardObject(record->mObj);
-        }
-    }
+        DiscardRecords(entry.second, recursive, manager);
 }
 
 void AttachmentComponent::DestroyAttachedObjects(bool recursive)

@@ -19,6 +19,28 @@
 
 namespace nox
 {
+namespace
+{
+// Lets a manager release what the ended states loaded; a manager never made is skipped.
+template <typename Manager> void ChangeStateOf(Manager* manager)
+{
+    if (manager)
+        manager->ChangeState();
+}
+
+// Ends a state taken off the stack.
+void EndState(GameState* state)
+{
+    NOX_ASSERT(state);
+    if (state)
+    {
+        state->UnInit();
+        state->Unload();
+        delete state;
+    }
+}
+} // namespace
+
 GameStateManager::GameStateManager(GameState* firstState) : mNextState(nullptr), mCommand(kFirstFrame)
 {
     mStateStack.push_back(firstState);
@@ -51,22 +73,14 @@ GameStateManager::~GameStateManager()
 
     NOX_LOG(1) << "GameStateManager::~GameStateManager | Calling managers' ChangeState()" << std::endl;
     System* system = System::Instance();
-    if (system->mObjectManager)
-        system->mObjectManager->ChangeState();
-    if (system->mTextureManager)
-        system->mTextureManager->ChangeState();
-    if (system->mFontManager)
-        system->mFontManager->ChangeState();
-    if (system->mShaderManager)
-        system->mShaderManager->ChangeState();
-    if (system->mMaterialManager)
-        system->mMaterialManager->ChangeState();
-    if (system->mMeshManager)
-        system->mMeshManager->ChangeState();
-    if (system->mParticleSystemManager)
-        system->mParticleSystemManager->ChangeState();
-    if (system->mGraphicsManager)
-        system->mGraphicsManager->ChangeState();
+    ChangeStateOf(system->mObjectManager);
+    ChangeStateOf(system->mTextureManager);
+    ChangeStateOf(system->mFontManager);
+    ChangeStateOf(system->mShaderManager);
+    ChangeStateOf(system->mMaterialManager);
+    ChangeStateOf(system->mMeshManager);
+    ChangeStateOf(system->mParticleSystemManager);
+    ChangeStateOf(system->mGraphicsManager);
     NOX_LOG(1) << "GameStateManager::~GameStateManager | Done calling managers' ChangeState()" << std::endl;
 }
 
@@ -91,14 +105,7 @@ void GameStateManager::StartTopState(bool load)
 
 void GameStateManager::RemoveTopState()
 {
-    GameState* state = mStateStack.back();
-    NOX_ASSERT(state);
-    if (state)
-    {
-        state->UnInit();
-        state->Unload();
-        delete state;
-    }
+    EndState(mStateStack.back());
     GameObjectCollectionManager::Instance()->PopStack();
     mStateStack.pop_back();
 }
@@ -108,14 +115,7 @@ void GameStateManager::PopAllStates()
     GameObjectCollectionManager* collections = GameObjectCollectionManager::Instance();
     while (!mStateStack.empty())
     {
-        GameState* state = mStateStack.back();
-        NOX_ASSERT(state);
-        if (state)
-        {
-            state->UnInit();
-            state->Unload();
-            delete state;
-        }
+        EndState(mStateStack.back());
         // The top collection stack already belongs to the scheduled state.
         collections->RemovePreviousStack();
         mStateStack.pop_back();
@@ -123,20 +123,13 @@ void GameStateManager::PopAllStates()
 
     // Meshes stay until shutdown; each state released its own sounds when it unloaded.
     System* system = System::Instance();
-    if (system->mGraphicsManager)
-        system->mGraphicsManager->ChangeState();
-    if (system->mObjectManager)
-        system->mObjectManager->ChangeState();
-    if (system->mTextureManager)
-        system->mTextureManager->ChangeState();
-    if (system->mFontManager)
-        system->mFontManager->ChangeState();
-    if (system->mShaderManager)
-        system->mShaderManager->ChangeState();
-    if (system->mMaterialManager)
-        system->mMaterialManager->ChangeState();
-    if (system->mParticleSystemManager)
-        system->mParticleSystemManager->ChangeState();
+    ChangeStateOf(system->mGraphicsManager);
+    ChangeStateOf(system->mObjectManager);
+    ChangeStateOf(system->mTextureManager);
+    ChangeStateOf(system->mFontManager);
+    ChangeStateOf(system->mShaderManager);
+    ChangeStateOf(system->mMaterialManager);
+    ChangeStateOf(system->mParticleSystemManager);
 }
 
 void GameStateManager::DropScheduledState(const char* request)

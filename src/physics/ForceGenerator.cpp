@@ -27,11 +27,8 @@ void ForceGenerator::Load(const tinyxml2::XMLElement *first)
         NOX_LOG(2) << "ForceGen::Load | Trying to load invalid element" << std::endl;
         return;
     }
-    for (const tinyxml2::XMLElement *element = first; element; element = element->NextSiblingElement())
-    {
-        const char *text = element->GetText();
-        Load(std::string(element->Name()), std::string(text ? text : ""), element);
-    }
+    void (ForceGenerator::*handle)(const std::string &, const std::string &, const tinyxml2::XMLElement *) = &ForceGenerator::Load;
+    ForEachXMLChild(this, first, handle);
 }
 
 void GravityForceGenerator::CopyFrom(const ForceGenerator &source)

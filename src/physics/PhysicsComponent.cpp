@@ -57,6 +57,32 @@ void SaveGenerators(MemoryPool &pool, const std::map<int, Generator *> &containe
         entry.second->SaveState(&pool, masterGenerator, delta && masterGenerator);
     }
 }
+// Reads the entries SaveGenerators wrote. A record names a generator the body had when it
+// was written; one the body has lost since is made again so that its record can be read.
+// Records carry no length: when a generator can't be made, nothing after it can be read,
+// and the answer is false.
+template <class Generator>
+bool LoadGenerators(MemoryPool &pool, PhysicsComponent &body, const PhysicsComponent *master,
+                    Generator *(PhysicsComponent::*getOrAdd)(int), Generator *(PhysicsComponent::*find)(int) const,
+                    const char *kind)
+{
+    u8 count = 0;
+    pool.Read(count);
+    for (u8 i = 0; i < count; ++i)
+    {
+        s32 type = 0;
+        pool.Read(type);
+        Generator *generator = (body.*getOrAdd)(type);
+        if (!generator)
+        {
+            NOX_LOG(2) << "PhysicsComponent::LoadState | Unable to make " << kind << " generator type " << type
+                       << "; the rest of the record is skipped" << std::endl;
+            return false;
+        }
+        generator->LoadState(&pool, master ? (master->*find)(type) : nullptr);
+    }
+    return true;
+}
 } // namespace
 
 PhysicsComponent::PhysicsComponent()
@@ -219,38 +245,8 @@ void PhysicsComponent::LoadState(MemoryPool *pool, const Component *master)
             record.Field(mFreezeRotation[axis], m ? &m->mFreezeRotation[axis] : nullptr);
     }
 
-    // A record names a generator the body had when it was written; one the body has lost
-    // since is made again so that its record can be read. Records carry no length: when a
-    // generator can't be made, nothing after it can be read.
-    u8 count = 0;
-    pool->Read(count);
-    for (u8 i = 0; i < count; ++i)
-    {
-        s32 type = 0;
-        pool->Read(type);
-        ForceGenerator *generator = GetOrAddForceGen(type);
-        if (!generator)
-        {
-            NOX_LOG(2) << "PhysicsComponent::LoadState | Unable to make force generator type " << type
-                       << "; the rest of the record is skipped" << std::endl;
-            return;
-        }
-        generator->LoadState(pool, m ? m->FindForceGen(type) : nullptr);
-    }
-    pool->Read(count);
-    for (u8 i = 0; i < count; ++i)
-    {
-        s32 type = 0;
-        pool->Read(type);
-        SteeringGenerator *generator = GetOrAddSteerGen(type);
-        if (!generator)
-        {
-            NOX_LOG(2) << "PhysicsComponent::LoadState | Unable to make steer generator type " << type
-                       << "; the rest of the record is skipped" << std::endl;
-            return;
-        }
-        generator->LoadState(pool, m ? m->FindSteerGen(type) : nullptr);
-    }
+    if (LoadGenerators(*pool, *this, m, &PhysicsComponent::GetOrAddForceGen, &PhysicsComponent::FindForceGen, "force"))
+        LoadGenerators(*pool, *this, m, &PhysicsComponent::GetOrAddSteerGen, &PhysicsComponent::FindSteerGen, "steer");
 }
 
 void PhysicsComponent::RejectMass(const char *element, const std::string &text)

@@ -51,11 +51,8 @@ void SteeringGenerator::Load(const tinyxml2::XMLElement *first)
         NOX_LOG(2) << "SteeringGenerator::Load | Trying to load invalid element" << std::endl;
         return;
     }
-    for (const tinyxml2::XMLElement *element = first; element; element = element->NextSiblingElement())
-    {
-        const char *text = element->GetText();
-        Load(std::string(element->Name()), std::string(text ? text : ""), element);
-    }
+    void (SteeringGenerator::*handle)(const std::string &, const std::string &, const tinyxml2::XMLElement *) = &SteeringGenerator::Load;
+    ForEachXMLChild(this, first, handle);
 }
 
 void PointSteeringGenerator::CopyFrom(const SteeringGenerator &source)

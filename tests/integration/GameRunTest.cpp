@@ -6,7 +6,9 @@
 #include "nox/Config.h"
 #include "platform/Files.h"
 #include "platform/WindowSystem.h"
+#include "support/SystemLogLines.h"
 #include "support/TestSupport.h"
+#include "DisplaySupport.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -35,96 +37,6 @@ using Clock = std::chrono::steady_clock;
 // Long enough for a sanitizer build on a loaded machine; a healthy run needs a fraction.
 constexpr std::chrono::seconds kDeadline(90);
 
-std::string Shell(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof(buffer), pipe))
-        output += buffer;
-    return pclose(pipe) == 0 ? output : std::string();
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
-// The lines that start with `prefix`, in order.
-std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string& line : lines)
-    {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            found.push_back(line);
-    }
-    return found;
-}
-
-const std::vector<std::string> kInitLines = {
-    "System::Init",
-    "System::Init | Creating StringToEnum",
-    "System::Init | Loading SaveData",
-    "System::Init | Creating Window",
-    "System::Init | Creating Input",
-    "System::Init | Creating CameraManager",
-    "System::Init | Creating GraphicsManager",
-    "System::Init | Creating TextureManager",
-    "System::Init | Creating FontManager",
-    "System::Init | Creating ShaderManager",
-    "System::Init | Creating MeshManager",
-    "System::Init | Creating MaterialManager",
-    "System::Init | Creating ParticleSystemManager",
-    "System::Init | Creating StringManager",
-    "System::Init | Creating FrameRateController",
-    "System::Init | Creating PhysicsManager",
-    "System::Init | Creating GameObjectManager",
-    "System::Init | Creating GameStateManager",
-    "System::Init | Creating SoundManager",
-    "System::Init | Creating AIManager",
-    "System::Init | Creating UIManager",
-    "System::Init | Creating AttachmentManager",
-    "System::Init | Creating GridManager",
-    "System::Init | Creating TileManager",
-    "System::Init | Creating AudioLayeringManager",
-    "System::Init | Registering Stuff",
-};
-
-const std::vector<std::string> kShutdownLines = {
-    "System::Shutdown",
-    "System::Shutdown | Deleting GSM",
-    "System::Shutdown | Deleting GameObjManager",
-    "System::Shutdown | Deleting PhysicsManager",
-    "System::Shutdown | Deleting CameraManager",
-    "System::Shutdown | Deleting AudioLayeringManager",
-    "System::Shutdown | Deleting Input",
-    "System::Shutdown | Deleting FRC",
-    "System::Shutdown | Deleting StringManager",
-    "System::Shutdown | Deleting ParticleSystemManager",
-    "System::Shutdown | Deleting MaterialManager",
-    "System::Shutdown | Deleting TileManager",
-    "System::Shutdown | Deleting GridManager",
-    "System::Shutdown | Deleting MeshManager",
-    "System::Shutdown | Deleting ShaderManager",
-    "System::Shutdown | Deleting FontManager",
-    "System::Shutdown | Deleting TextureManager",
-    "System::Shutdown | Deleting GraphicsManager",
-    "System::Shutdown | Deleting Window",
-    "System::Shutdown | Deleting StringToEnum",
-    "System::Shutdown | Deleting SoundManager",
-    "System::Shutdown | Deleting AIManager",
-    "System::Shutdown | Deleting UIManager",
-    "System::Shutdown | Deleting AttachmentManager",
-    "System::Shutdown | Saving SaveData",
-};
 
 // One run of the game binary with its own profile and temporary folder.
 class GameProcess
@@ -190,7 +102,7 @@ public:
     // A whole line, or with `whole` false a line that starts with `line`.
     bool LogHas(const std::string& line, bool whole = true) const
     {
-        for (const std::string& l : Lines(LogText()))
+        for (const std::string& l : test::Lines(LogText()))
         {
             if (whole ? l == line : l.compare(0, line.size(), line) == 0)
                 return true;
@@ -299,7 +211,7 @@ std::map<std::string, std::string> SettingsIn(const std::string& path)
 float LevelClockAtExit(const std::string& log)
 {
     const std::string prefix = "Main | Main loop ended at level clock ";
-    for (const std::string& line : Lines(log))
+    for (const std::string& line : test::Lines(log))
     {
         if (line.compare(0, prefix.size(), prefix) == 0)
             return std::stof(line.substr(prefix.size()));
@@ -312,23 +224,19 @@ class GameRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (plat::GetEnv("DISPLAY").empty())
-            GTEST_SKIP() << "no X display";
-        int width = 0;
-        int height = 0;
-        if (!plat::GetDesktopSize(width, height))
-            GTEST_SKIP() << "the display cannot be reached";
+        if (const char* reason = test::WhyNoDisplay())
+            GTEST_SKIP() << reason;
     }
 
     // The start-up is complete and the first state runs.
     static void ExpectStarted(GameProcess& game)
     {
         ASSERT_TRUE(game.WaitForLogLine("GameState::Init | Initing Level")) << game.LogText() << game.StderrText();
-        const std::vector<std::string> lines = Lines(game.LogText());
+        const std::vector<std::string> lines = test::Lines(game.LogText());
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(0u, lines[0].find("--- Log started on "));
         EXPECT_EQ("Main | Pushing Stack for collection manager", lines[2]);
-        EXPECT_EQ(kInitLines, Starting(lines, "System::Init"));
+        EXPECT_EQ(test::InitLogLines(), test::LinesStartingWith(lines, "System::Init"));
         EXPECT_TRUE(game.LogHas("Window::Window | Showing Window"));
         EXPECT_TRUE(game.LogHas("OpenGL Stats: GL_MAX_DRAW_BUFFERS = ", false));
     }
@@ -338,8 +246,8 @@ protected:
     {
         ASSERT_TRUE(game.WaitForExit()) << game.LogText();
         EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
-        const std::vector<std::string> lines = Lines(game.LogText());
-        EXPECT_EQ(kShutdownLines, Starting(lines, "System::Shutdown"));
+        const std::vector<std::string> lines = test::Lines(game.LogText());
+        EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ("NOXDeleteSingletons | Deleting Singletons", lines.back());
 
@@ -384,16 +292,16 @@ TEST_F(GameRunTest, TerminationSignalEndsTheRunCleanlyAfterSixtyStepsPerSecond)
 
 TEST_F(GameRunTest, AltF4EndsTheRunCleanly)
 {
-    if (Shell("command -v xdotool").empty())
+    if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     GameProcess game("altf4");
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
-    ASSERT_FALSE(Shell("xdotool search --name '^Glimmer Wake$'").empty());
+    ASSERT_FALSE(test::Shell("xdotool search --name '^Glimmer Wake$'").empty());
     // Without a window manager the window under the pointer has the keyboard. A press
     // that arrives before the window takes it is repeated.
-    Shell("xdotool mousemove 100 100");
-    ASSERT_TRUE(game.WaitForExit([] { Shell("xdotool key alt+F4"); })) << game.LogText();
+    test::Shell("xdotool mousemove 100 100");
+    ASSERT_TRUE(game.WaitForExit([] { test::Shell("xdotool key alt+F4"); })) << game.LogText();
     ExpectCleanEnd(game);
     EXPECT_TRUE(game.LogHas("Main | Main loop ended at level clock ", false));
 }

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/WindowSystem.h"
 #include "support/TestSupport.h"
+#include "DisplaySupport.h"
 #include "XRequests.h"
 
 #include <gtest/gtest.h>
@@ -19,30 +20,13 @@
 
 namespace
 {
-// Output of a shell command, or empty when it failed.
-std::string Shell(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof(buffer), pipe))
-        output += buffer;
-    return pclose(pipe) == 0 ? output : std::string();
-}
-
 class WindowSdlTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (plat::GetEnv("DISPLAY").empty())
-            GTEST_SKIP() << "no X display";
-        int width = 0;
-        int height = 0;
-        if (!plat::GetDesktopSize(width, height))
-            GTEST_SKIP() << "the display cannot be reached";
+        if (const char* reason = test::WhyNoDisplay())
+            GTEST_SKIP() << reason;
         mSystem = nox::System::Instance();
     }
 
@@ -78,7 +62,7 @@ protected:
     // The X window's size as the X server has it.
     static std::string XGeometry()
     {
-        const std::string out = Shell("xdotool search --name '^Glimmer Wake$' getwindowgeometry");
+        const std::string out = test::Shell("xdotool search --name '^Glimmer Wake$' getwindowgeometry");
         const size_t at = out.find("Geometry: ");
         return at == std::string::npos ? std::string() : out.substr(at + 10, out.find('\n', at) - at - 10);
     }
@@ -93,7 +77,7 @@ TEST_F(WindowSdlTest, OpensAtTheRequestedClientSizeWithAContext)
     Step();
     EXPECT_EQ(800, window.mClientWidth);
     EXPECT_EQ(600, window.mClientHeight);
-    if (!Shell("command -v xdotool").empty())
+    if (!test::Shell("command -v xdotool").empty())
     {
         EXPECT_EQ("800x600", XGeometry());
     }
@@ -155,7 +139,7 @@ TEST_F(WindowSdlTest, ModeTheDisplayLacksKeepsTheWindowAtItsSize)
     EXPECT_TRUE(window.mActive);
     EXPECT_EQ(1000, window.mClientWidth);
     EXPECT_EQ(700, window.mClientHeight);
-    if (!Shell("command -v xdotool").empty())
+    if (!test::Shell("command -v xdotool").empty())
     {
         EXPECT_EQ("1000x700", XGeometry());
     }
@@ -165,9 +149,9 @@ TEST_F(WindowSdlTest, CloseRequestBecomesAQuitOneStepLater)
 {
     Open(640, 480, false);
     Step();
-    if (Shell("command -v xdotool").empty())
+    if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
-    const std::string id = Shell("xdotool search --name '^Glimmer Wake$'");
+    const std::string id = test::Shell("xdotool search --name '^Glimmer Wake$'");
     ASSERT_FALSE(id.empty());
     ASSERT_TRUE(test::SendCloseRequest(std::stoul(id)));
 
@@ -199,11 +183,11 @@ TEST_F(WindowSdlTest, CloseRequestBecomesAQuitOneStepLater)
 
 TEST_F(WindowSdlTest, XTestKeyPressesArriveAsVirtualKeys)
 {
-    if (Shell("command -v xdotool").empty())
+    if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     Open(640, 480, false);
     Step();
-    Shell("xdotool mousemove 100 100");
+    test::Shell("xdotool mousemove 100 100");
 
     struct KeyCase
     {
@@ -216,7 +200,7 @@ TEST_F(WindowSdlTest, XTestKeyPressesArriveAsVirtualKeys)
     for (const KeyCase& key : keys)
     {
         SCOPED_TRACE(key.keysym);
-        Shell(std::string("xdotool keydown ") + key.keysym);
+        test::Shell(std::string("xdotool keydown ") + key.keysym);
         bool down = false;
         for (int step = 0; step < 1000 && !down; ++step)
         {
@@ -224,7 +208,7 @@ TEST_F(WindowSdlTest, XTestKeyPressesArriveAsVirtualKeys)
             down = input.IsKeyPressed(key.virtualKey);
         }
         EXPECT_TRUE(down);
-        Shell(std::string("xdotool keyup ") + key.keysym);
+        test::Shell(std::string("xdotool keyup ") + key.keysym);
         bool up = false;
         for (int step = 0; step < 1000 && !up; ++step)
         {

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "core/Logger.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -22,5 +24,17 @@ std::string ReadText(const std::string& path)
 std::string SourcePath(const std::string& relative)
 {
     return std::string(NOX_SOURCE_DIR) + "/" + relative;
+}
+std::string LogFile()
+{
+    return ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath());
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
 }
 } // namespace test

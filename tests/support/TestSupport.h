@@ -2,6 +2,7 @@
 // temporary profile folder per test process.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,4 +30,10 @@ std::string ReadText(const std::string& path);
 
 // The source tree, for fixtures.
 std::string SourcePath(const std::string& relative);
+
+// The engine's log file as written so far (every level).
+std::string LogFile();
+
+// How many times `what` occurs in `text`, overlapping occurrences included.
+std::size_t Count(const std::string& text, const std::string& what);
 } // namespace test

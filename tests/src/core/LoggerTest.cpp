@@ -8,10 +8,7 @@
 
 namespace
 {
-std::string LogFile()
-{
-    return test::ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath());
-}
+using test::LogFile;
 
 class LoggerTest : public ::testing::Test
 {

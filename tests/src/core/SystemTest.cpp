@@ -21,6 +21,7 @@
 #include "objects/GameState.h"
 #include "objects/GameStateManager.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/SystemLogLines.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -85,27 +86,6 @@ public:
     void Draw() override { ++Rec().draws; }
     void OnLevelComplete(const std::string&) override {}
 };
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string& line : lines)
-    {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            found.push_back(line);
-    }
-    return found;
-}
 
 // The top-level elements of a settings file, by name.
 std::map<std::string, std::string> SettingsInFile(const std::string& path)
@@ -180,7 +160,7 @@ protected:
         mSystem->GameLogicUpdate();
     }
 
-    std::vector<std::string> LogLines() const { return Lines(test::ReadText(mLogPath)); }
+    std::vector<std::string> LogLines() const { return test::Lines(test::ReadText(mLogPath)); }
 
     nox::System* mSystem = nullptr;
     std::string mLogPath;
@@ -191,35 +171,7 @@ TEST_F(SystemTest, InitCreatesEveryManagerInOrder)
 {
     Init();
     const std::vector<std::string> lines = LogLines();
-    const std::vector<std::string> expected = {
-        "System::Init",
-        "System::Init | Creating StringToEnum",
-        "System::Init | Loading SaveData",
-        "System::Init | Creating Window",
-        "System::Init | Creating Input",
-        "System::Init | Creating CameraManager",
-        "System::Init | Creating GraphicsManager",
-        "System::Init | Creating TextureManager",
-        "System::Init | Creating FontManager",
-        "System::Init | Creating ShaderManager",
-        "System::Init | Creating MeshManager",
-        "System::Init | Creating MaterialManager",
-        "System::Init | Creating ParticleSystemManager",
-        "System::Init | Creating StringManager",
-        "System::Init | Creating FrameRateController",
-        "System::Init | Creating PhysicsManager",
-        "System::Init | Creating GameObjectManager",
-        "System::Init | Creating GameStateManager",
-        "System::Init | Creating SoundManager",
-        "System::Init | Creating AIManager",
-        "System::Init | Creating UIManager",
-        "System::Init | Creating AttachmentManager",
-        "System::Init | Creating GridManager",
-        "System::Init | Creating TileManager",
-        "System::Init | Creating AudioLayeringManager",
-        "System::Init | Registering Stuff",
-    };
-    EXPECT_EQ(expected, LinesStartingWith(lines, "System::Init"));
+    EXPECT_EQ(test::InitLogLines(), test::LinesStartingWith(lines, "System::Init"));
 
     // The dependencies the order carries: the random table first, the settings before
     // the window reads its size, the renderer's settings once the resource managers
@@ -267,34 +219,7 @@ TEST_F(SystemTest, ShutdownDeletesEveryManagerInOrderThenSavesAndDeletesTheSingl
     mSystem->Shutdown();
 
     const std::vector<std::string> lines = LogLines();
-    const std::vector<std::string> expected = {
-        "System::Shutdown",
-        "System::Shutdown | Deleting GSM",
-        "System::Shutdown | Deleting GameObjManager",
-        "System::Shutdown | Deleting PhysicsManager",
-        "System::Shutdown | Deleting CameraManager",
-        "System::Shutdown | Deleting AudioLayeringManager",
-        "System::Shutdown | Deleting Input",
-        "System::Shutdown | Deleting FRC",
-        "System::Shutdown | Deleting StringManager",
-        "System::Shutdown | Deleting ParticleSystemManager",
-        "System::Shutdown | Deleting MaterialManager",
-        "System::Shutdown | Deleting TileManager",
-        "System::Shutdown | Deleting GridManager",
-        "System::Shutdown | Deleting MeshManager",
-        "System::Shutdown | Deleting ShaderManager",
-        "System::Shutdown | Deleting FontManager",
-        "System::Shutdown | Deleting TextureManager",
-        "System::Shutdown | Deleting GraphicsManager",
-        "System::Shutdown | Deleting Window",
-        "System::Shutdown | Deleting StringToEnum",
-        "System::Shutdown | Deleting SoundManager",
-        "System::Shutdown | Deleting AIManager",
-        "System::Shutdown | Deleting UIManager",
-        "System::Shutdown | Deleting AttachmentManager",
-        "System::Shutdown | Saving SaveData",
-    };
-    EXPECT_EQ(expected, LinesStartingWith(lines, "System::Shutdown"));
+    EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
     // The states leave while the renderer they free through still exists.
     EXPECT_EQ((std::vector<std::string>{"UnInit", "Unload", "~State"}), Rec().calls);
     EXPECT_LT(IndexOf(lines, "GraphicsManager::ChangeState | Freeing Resources created for this state"),

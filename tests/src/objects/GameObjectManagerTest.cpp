@@ -11,10 +11,7 @@ using objtest::ObjectTest;
 
 namespace
 {
-std::string LogFile()
-{
-    return test::ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath());
-}
+using test::LogFile;
 
 size_t Occurrences(const std::string& text, const std::string& part)
 {

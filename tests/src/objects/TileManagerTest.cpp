@@ -41,18 +41,8 @@ std::vector<int> Faces(const HexTile* tile)
     return std::vector<int>(tile->mFace, tile->mFace + HexTile::kFaceCount);
 }
 
-std::string LogFile()
-{
-    return test::ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath());
-}
-
-std::size_t Count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
+using test::LogFile;
+using test::Count;
 
 std::size_t TotalVertices(const TileManager& tiles)
 {

@@ -5,6 +5,7 @@
 #include "objects/GridManager.h"
 #include "physics/PairTests.h"
 #include "support/TestSupport.h"
+#include "PlacedShapes.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -25,29 +26,7 @@ using nox::HexCellKey;
 const glm::quat kUnturned(1.0f, 0.0f, 0.0f, 0.0f);
 const float kCos30 = 0.8660254f;
 
-// A live object for each owner ID: the tests that compare owners need both to resolve.
-nox::GameObjectHandle LiveOwner(unsigned id)
-{
-    static std::map<unsigned, std::unique_ptr<nox::GameObject>> owners;
-    if (id == 0)
-        return nox::GameObjectHandle();
-    std::unique_ptr<nox::GameObject>& object = owners[id];
-    if (!object)
-    {
-        object.reset(new nox::GameObject());
-        object->mID = id;
-    }
-    return nox::GameObjectHandle(id, object.get());
-}
-
-void Place(nox::CollisionPrimitive& p, vec3 position, glm::quat orientation, unsigned owner)
-{
-    p.mOwner = LiveOwner(owner);
-    nox::OwnerPose pose;
-    pose.position = position;
-    pose.orientation = orientation;
-    p.UpdateTransform(pose);
-}
+using phystest::Place;
 
 nox::CollisionSphere Sphere(vec3 centre, float radius, unsigned owner = 1)
 {

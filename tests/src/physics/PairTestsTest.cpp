@@ -3,6 +3,7 @@
 #include "core/Singleton.h"
 #include "objects/GameObject.h"
 #include "support/TestSupport.h"
+#include "PlacedShapes.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -20,30 +21,7 @@ const glm::quat kUnturned(1.0f, 0.0f, 0.0f, 0.0f);
 
 // Shapes placed by an owner pose, with owner IDs 1 for the first and 2 for the second
 // unless given.
-// A live object for each owner ID: the tests that compare owners need both to resolve.
-nox::GameObjectHandle LiveOwner(unsigned id)
-{
-    static std::map<unsigned, std::unique_ptr<nox::GameObject>> owners;
-    if (id == 0)
-        return nox::GameObjectHandle();
-    std::unique_ptr<nox::GameObject>& object = owners[id];
-    if (!object)
-    {
-        object.reset(new nox::GameObject());
-        object->mID = id;
-    }
-    return nox::GameObjectHandle(id, object.get());
-}
-
-void Place(nox::CollisionPrimitive& p, vec3 position, glm::quat orientation = kUnturned,
-           unsigned owner = 0)
-{
-    p.mOwner = LiveOwner(owner);
-    nox::OwnerPose pose;
-    pose.position = position;
-    pose.orientation = orientation;
-    p.UpdateTransform(pose);
-}
+using phystest::Place;
 
 nox::CollisionSphere Sphere(vec3 centre, float radius, unsigned owner = 0)
 {

@@ -18,6 +18,7 @@
 #include "physics/CollisionPrimitives.h"
 #include "physics/PhysicsComponent.h"
 #include "physics/PhysicsManager.h"
+#include "support/PhysicsManagers.h"
 #include "support/TestSupport.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -41,29 +42,13 @@ protected:
         mOldDirectory = cwd;
         ASSERT_EQ(0, chdir(test::SourcePath("tests/fixtures/physics").c_str()));
 
-        nox::System *system = nox::System::Instance();
-        system->mStringToEnum = new nox::StringToEnum();
-        RegisterEngineEnums();
-        system->mPhysicsManager = new nox::PhysicsManager();
-        system->mObjectManager = new nox::GameObjectManager();
-        nox::RegisterEngineComponents();
-        nox::RegisterForceGenerators();
-        nox::RegisterSteerGenerators();
-        nox::RegisterPrimitives();
+        MakePhysicsManagers();
         test::Caught().Clear();
     }
 
     void TearDown() override
     {
-        nox::System *system = nox::System::Instance();
-        delete system->mObjectManager;
-        system->mObjectManager = nullptr;
-        delete system->mPhysicsManager;
-        system->mPhysicsManager = nullptr;
-        delete system->mGridManager;
-        system->mGridManager = nullptr;
-        delete system->mStringToEnum;
-        system->mStringToEnum = nullptr;
+        DeletePhysicsManagers();
         nox::System::DeleteInstance();
         nox::NOXDeleteSingletons();
         EXPECT_EQ(0, chdir(mOldDirectory.c_str()));

@@ -1,0 +1,100 @@
+// The engine's start-up and shutdown as its log shows them, and the helpers that pick
+// those lines out of a log. The system's own tests and the runs of the game binary check
+// the same sequences.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace test
+{
+inline std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+// The lines that start with `prefix`, in order.
+inline std::vector<std::string> LinesStartingWith(const std::vector<std::string> &lines, const std::string &prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string &line : lines)
+    {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(line);
+    }
+    return found;
+}
+
+// Every "System::Init" line, in order: the managers are made in dependency order.
+inline const std::vector<std::string> &InitLogLines()
+{
+    static const std::vector<std::string> lines = {
+        "System::Init",
+        "System::Init | Creating StringToEnum",
+        "System::Init | Loading SaveData",
+        "System::Init | Creating Window",
+        "System::Init | Creating Input",
+        "System::Init | Creating CameraManager",
+        "System::Init | Creating GraphicsManager",
+        "System::Init | Creating TextureManager",
+        "System::Init | Creating FontManager",
+        "System::Init | Creating ShaderManager",
+        "System::Init | Creating MeshManager",
+        "System::Init | Creating MaterialManager",
+        "System::Init | Creating ParticleSystemManager",
+        "System::Init | Creating StringManager",
+        "System::Init | Creating FrameRateController",
+        "System::Init | Creating PhysicsManager",
+        "System::Init | Creating GameObjectManager",
+        "System::Init | Creating GameStateManager",
+        "System::Init | Creating SoundManager",
+        "System::Init | Creating AIManager",
+        "System::Init | Creating UIManager",
+        "System::Init | Creating AttachmentManager",
+        "System::Init | Creating GridManager",
+        "System::Init | Creating TileManager",
+        "System::Init | Creating AudioLayeringManager",
+        "System::Init | Registering Stuff",
+    };
+    return lines;
+}
+
+// Every "System::Shutdown" line, in order.
+inline const std::vector<std::string> &ShutdownLogLines()
+{
+    static const std::vector<std::string> lines = {
+        "System::Shutdown",
+        "System::Shutdown | Deleting GSM",
+        "System::Shutdown | Deleting GameObjManager",
+        "System::Shutdown | Deleting PhysicsManager",
+        "System::Shutdown | Deleting CameraManager",
+        "System::Shutdown | Deleting AudioLayeringManager",
+        "System::Shutdown | Deleting Input",
+        "System::Shutdown | Deleting FRC",
+        "System::Shutdown | Deleting StringManager",
+        "System::Shutdown | Deleting ParticleSystemManager",
+        "System::Shutdown | Deleting MaterialManager",
+        "System::Shutdown | Deleting TileManager",
+        "System::Shutdown | Deleting GridManager",
+        "System::Shutdown | Deleting MeshManager",
+        "System::Shutdown | Deleting ShaderManager",
+        "System::Shutdown | Deleting FontManager",
+        "System::Shutdown | Deleting TextureManager",
+        "System::Shutdown | Deleting GraphicsManager",
+        "System::Shutdown | Deleting Window",
+        "System::Shutdown | Deleting StringToEnum",
+        "System::Shutdown | Deleting SoundManager",
+        "System::Shutdown | Deleting AIManager",
+        "System::Shutdown | Deleting UIManager",
+        "System::Shutdown | Deleting AttachmentManager",
+        "System::Shutdown | Saving SaveData",
+    };
+    return lines;
+}
+} // namespace test
