@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 EDITOR="${NOX_EDITOR:-ON}"
-BUILD="build/$( [ "$EDITOR" = ON ] && echo editor || echo shipping )"
+BUILD="build/game-$( [ "$EDITOR" = ON ] && echo editor || echo shipping )"
 cmake -S . -B "$BUILD" -G Ninja -DNOX_EDITOR="$EDITOR" -DNOX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" --target GlimmerWake
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
