@@ -3,7 +3,7 @@
 // (graphics, physics, collision, attachment, and one component with recorded fields).
 // Reported per object: time, and the record's bytes.
 #include "core/EngineEnums.h"
-#include "core/EngineRegistration.h"
+#include "engine/EngineRegistration.h"
 #include "core/MemoryPool.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"

@@ -11,7 +11,7 @@
 #include "game/GameOptions.h"
 #include "game/Registration.h"
 #include "nox/Config.h"
-#include "objects/GameState.h"
+#include "states/GameState.h"
 
 #if NOX_EDITOR
 #include "game/states/GameplayState.h"

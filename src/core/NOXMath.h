@@ -13,7 +13,6 @@
 
 namespace nox
 {
-class GameObjectHandle;
 
 // Four bytes r, g, b, a, in that order. In XML: four decimal integers separated by blanks.
 struct Color
@@ -76,8 +75,4 @@ Color ScaleColor(const Color &color, float factor);
 // 0 to 255 in x, y, z, w, eased out: start + (target - start) * sin(t * pi / 2), truncated,
 // low 8 bits kept.
 Color EasedColor(const glm::vec4 &target, const glm::vec4 &start, float t);
-
-// Sets the object's graphics colour to EasedColor(target, start, t); an object without a
-// graphics component fails an assertion and gets one. Defined with the object model.
-void EaseObjectColor(const glm::vec4 &target, const glm::vec4 &start, float t, const GameObjectHandle &object);
 } // namespace nox

@@ -1,6 +1,5 @@
 #include "core/Window.h"
 
-#include "audio/SoundManager.h"
 #include "core/Input.h"
 #include "core/Logger.h"
 #include "core/SaveManager.h"
@@ -15,6 +14,8 @@
 
 namespace nox
 {
+Window::ActivationListener Window::sActivationListener = nullptr;
+
 namespace
 {
 const char* const kTitle = "Glimmer Wake";
@@ -34,7 +35,7 @@ bool IsUsableSize(int size)
 Window::Window()
     : mActive(true), mShown(false), mClientWidth(kDefaultWidth), mClientHeight(kDefaultHeight),
       mModeWidth(kDefaultWidth), mModeHeight(kDefaultHeight), mFullScreen(false), mSavedCursorLock(false),
-      mSavedCursorHidden(false), mExists(false), mMutedWhileInactive(false), mPlayerMuted(false)
+      mSavedCursorHidden(false), mExists(false)
 {
     NOX_LOG(0) << "Window::Window | Setting up window..." << std::endl;
 
@@ -266,7 +267,6 @@ void Window::HandleActivation(bool active)
         input->Reset();
     mActive = active;
 
-    SoundManager* sound = system->mSoundManager;
     if (!active)
     {
         if (mFullScreen)
@@ -283,15 +283,6 @@ void Window::HandleActivation(bool active)
             input->mCursorLocked = false;
             input->mCursorShown = true;
         }
-        // Silence the game while it is in the background, but keep the player's own
-        // "Mute" choice: it is what regaining the focus returns to and what gets saved.
-        if (sound && !mMutedWhileInactive)
-        {
-            mPlayerMuted = sound->IsMuted();
-            sound->Mute();
-            SaveManager::Instance()->SetValue("Mute", mPlayerMuted);
-            mMutedWhileInactive = true;
-        }
     }
     else
     {
@@ -302,13 +293,14 @@ void Window::HandleActivation(bool active)
             input->LockCursor(false);
         if (input && mSavedCursorHidden)
             input->mCursorShown = false;
-        if (sound && mMutedWhileInactive)
-        {
-            mMutedWhileInactive = false;
-            if (!mPlayerMuted)
-                sound->Unmute();
-        }
     }
+    if (sActivationListener)
+        sActivationListener(active);
+}
+
+void Window::SetActivationListener(ActivationListener listener)
+{
+    sActivationListener = listener;
 }
 
 void Window::UpdateClientSize()

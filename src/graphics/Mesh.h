@@ -11,7 +11,7 @@
 
 #include "graphics/BoundPrimitives.h"
 #include "graphics/MeshData.h"
-#include "objects/Resource.h"
+#include "core/Resource.h"
 #include "platform/Types.h"
 
 #include <string>

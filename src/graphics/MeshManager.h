@@ -8,7 +8,7 @@
 #pragma once
 
 #include "graphics/Mesh.h"
-#include "objects/ResourceManager.h"
+#include "core/ResourceManager.h"
 
 #include <string>
 

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "core/MemoryPool.h"
+#include "objects/GameObjectHandle.h"
 #include "platform/Types.h"
 
 #include <glm/ext/quaternion_float.hpp>

@@ -9,7 +9,7 @@
 #include "core/XMLHelpers.h"
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
-#include "objects/StandInComponents.h"
+#include "objects/AttachmentComponent.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
@@ -160,26 +160,23 @@ void GameObject::InsertComponent(u32 type, Component* component)
     mComponents.insert(at, ComponentEntry{type, component});
 }
 
-// A checked conversion per cached member; a component of the wrong class fails the
-// assertion naming the member and leaves it null.
+// The component enters itself into its shortcut; a component of the wrong class for its
+// type id leaves the member null and fails the assertion naming it.
 void GameObject::CacheComponent(u32 type, Component* component)
 {
+    component->CacheInOwner(*this);
     switch (type)
     {
     case NOX_CT_GRAPHICS:
-        mGraphicsComponent = dynamic_cast<GraphicsComponent*>(component);
         NOX_ASSERT(mGraphicsComponent);
         break;
     case NOX_CT_PHYSICS:
-        mPhysicsComponent = dynamic_cast<PhysicsComponent*>(component);
         NOX_ASSERT(mPhysicsComponent);
         break;
     case NOX_CT_COLLISION:
-        mCollisionDetComponent = dynamic_cast<CollisionDetComponent*>(component);
         NOX_ASSERT(mCollisionDetComponent);
         break;
     case NOX_CT_ATTACHMENT:
-        mAttachmentComponent = dynamic_cast<AttachmentComponent*>(component);
         NOX_ASSERT(mAttachmentComponent);
         break;
     default:
@@ -612,27 +609,5 @@ void GameObject::LoadState(MemoryPool* pool)
         const Component* masterComponent = master ? master->FindComponentByType(type) : nullptr;
         component->LoadState(pool, masterComponent);
     }
-}
-} // namespace nox
-
-namespace nox
-{
-void EaseObjectColor(const glm::vec4& target, const glm::vec4& start, float t, const GameObjectHandle& object)
-{
-    const Color color = EasedColor(target, start, t);
-    // IsValid re-resolves a handle whose object was re-created under its ID; a stale or
-    // null handle then fails the dereference assertion and nothing is coloured.
-    const bool valid = object.IsValid();
-    GameObject* targetObject = object.operator->();
-    if (!valid || !targetObject)
-        return;
-    if (!targetObject->mGraphicsComponent)
-    {
-        NOX_ASSERT(0);
-        targetObject->AddComponent(NOX_CT_GRAPHICS);
-        if (!targetObject->mGraphicsComponent)
-            return;
-    }
-    targetObject->mGraphicsComponent->mColor = color;
 }
 } // namespace nox

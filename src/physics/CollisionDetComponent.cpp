@@ -274,4 +274,15 @@ bool CollisionDetComponent::SaveXML(tinyxml2::XMLElement *element, tinyxml2::XML
         element->DeleteChild(child);
     return own;
 }
+
+void CollisionDetComponent::CacheInOwner(GameObject& owner)
+{
+    owner.mCollisionDetComponent = this;
+}
+
+void CollisionDetComponent::OnOwnerPlaced()
+{
+    if (mPrimitive)
+        mPrimitive->UpdateTransform();
+}
 } // namespace nox

@@ -45,6 +45,9 @@ public:
     void ParseXMLElement(const std::string &name, const std::string &text,
                          const tinyxml2::XMLElement *element) override;
     void CopyFrom(const Component *source) override;
+    void CacheInOwner(GameObject &owner) override;
+    // Moves the primitive with its owner.
+    void OnOwnerPlaced() override;
     // Places the primitive on the owner.
     void Init() override;
     bool SaveXML(tinyxml2::XMLElement *element, tinyxml2::XMLDocument *document, GameObject *master) override;

@@ -435,4 +435,9 @@ tinyxml2::XMLElement *AppendXMLElementWithAttribute(tinyxml2::XMLElement *parent
     parent->InsertEndChild(child);
     return child;
 }
+
+void PhysicsComponent::CacheInOwner(GameObject& owner)
+{
+    owner.mPhysicsComponent = this;
+}
 } // namespace nox

@@ -56,6 +56,7 @@ public:
     void ParseXMLElement(const std::string &name, const std::string &text,
                          const tinyxml2::XMLElement *element) override;
     void CopyFrom(const Component *source) override;
+    void CacheInOwner(GameObject &owner) override;
     bool SaveXML(tinyxml2::XMLElement *element, tinyxml2::XMLDocument *document, GameObject *master) override;
 
     // Inverse mass 1/mass above 0.001, otherwise 0 (immovable).

@@ -1,21 +1,20 @@
 #include "physics/PhysicsManager.h"
 
-#include "core/DebugManager.h"
+#include "objects/DebugManager.h"
 #include "core/EngineEnums.h"
 #include "core/FrameRateController.h"
 #include "core/Logger.h"
 #include "core/NOXMath.h"
 #include "core/System.h"
-#include "nox/Config.h"
 #include "objects/AttachmentComponent.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
-#include "objects/GridManager.h"
+#include "grid/GridManager.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/CollisionPrimitives.h"
 #include "physics/ForceGenerator.h"
-#include "physics/HexTests.h"
-#include "physics/PairTests.h"
+#include "physics/HexCollision.h"
+#include "physics/NarrowPhase.h"
 #include "physics/PhysicsComponent.h"
 #include "physics/SteeringGenerator.h"
 
@@ -149,11 +148,7 @@ PhysicsManager::~PhysicsManager()
 
 void PhysicsManager::Update(GameObjectGroup &group)
 {
-#if NOX_EDITOR
-    FrameRateController *controller = System::Instance()->mFrameRateController;
-    if (controller)
-        controller->StartTimer("Physics");
-#endif
+    ProfileScope timer("Physics");
     const float dt = PhysicsStep();
     mContactRegistry.Clear();
 
@@ -189,10 +184,6 @@ void PhysicsManager::Update(GameObjectGroup &group)
     UpdatePrimitives(group);
     if (mDebugDraw)
         DebugDraw(group);
-#if NOX_EDITOR
-    if (controller)
-        controller->StopTimer("Physics");
-#endif
 }
 
 void PhysicsManager::ApplyGenerators(PhysicsComponent &body, float dt)

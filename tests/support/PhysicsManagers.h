@@ -5,11 +5,11 @@
 #pragma once
 
 #include "core/EngineEnums.h"
-#include "core/EngineRegistration.h"
+#include "engine/EngineRegistration.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "objects/GameObjectManager.h"
-#include "objects/GridManager.h"
+#include "grid/GridManager.h"
 #include "physics/PhysicsManager.h"
 
 namespace phystest

@@ -3,7 +3,7 @@
 #include "core/EngineEnums.h"
 #include "core/KeyInput.h"
 
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "core/DebugManager.h"
+#include "objects/DebugManager.h"
 #include "core/Logger.h"
 #include "core/RandomSequence.h"
 #include "core/SaveManager.h"

@@ -2,7 +2,7 @@
 
 #include "core/EngineEnums.h"
 
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "nox/Config.h"
 #include "platform/Files.h"
 

@@ -3,7 +3,7 @@
 #include "core/BinaryIO.h"
 #include "core/MemoryPool.h"
 #include "nox/Config.h"
-#include "AttachmentTestWorld.h"
+#include "support/AttachmentTestWorld.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "nox/Config.h"
-#include "objects/StandInComponents.h"
-#include "ObjectTestWorld.h"
+#include "engine/StandInComponents.h"
+#include "support/ObjectTestWorld.h"
 
 #include <tinyxml2.h>
 

@@ -3,8 +3,8 @@
 #include "core/MemoryPool.h"
 #include "core/NOXMath.h"
 #include "nox/Config.h"
-#include "objects/StandInComponents.h"
-#include "ObjectTestWorld.h"
+#include "engine/StandInComponents.h"
+#include "support/ObjectTestWorld.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PhysicsTestWorld.h"
+#include "support/PhysicsTestWorld.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "PhysicsTestWorld.h"
+#include "support/PhysicsTestWorld.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "physics/Contact.h"
 
-#include "PhysicsTestWorld.h"
+#include "support/PhysicsTestWorld.h"
 
 #include <gtest/gtest.h>
 

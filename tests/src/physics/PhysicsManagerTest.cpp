@@ -1,6 +1,6 @@
 #include "physics/PhysicsManager.h"
 
-#include "core/DebugManager.h"
+#include "objects/DebugManager.h"
 #include "core/FrameRateController.h"
 #include "core/MemoryPool.h"
 #include "physics/ForceGenerator.h"
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "PhysicsTestWorld.h"
+#include "support/PhysicsTestWorld.h"
 
 namespace
 {

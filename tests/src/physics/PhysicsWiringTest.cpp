@@ -1,7 +1,7 @@
 // The physics as the running game drives it: a state's step, attachment trees and the
 // placement of attached children.
 #include "objects/AttachmentComponent.h"
-#include "objects/GameState.h"
+#include "states/GameState.h"
 #include "physics/PhysicsManager.h"
 #include "physics/Ray.h"
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "PhysicsTestWorld.h"
+#include "support/PhysicsTestWorld.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "PhysicsTestWorld.h"
+#include "support/PhysicsTestWorld.h"
 
 namespace
 {
