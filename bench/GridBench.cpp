@@ -74,8 +74,7 @@ void Advance(Body& b, const nox::GridManager& grid)
         b.velocity.z = -b.velocity.z;
 }
 
-template <typename Shape>
-void RunGridStep(benchmark::State& state, Shape& shape, float halfHeight)
+template <typename Shape> void RunGridStep(benchmark::State& state, Shape& shape, float halfHeight)
 {
     nox::GridManager grid;
     BuildLevel(grid);

@@ -3,6 +3,7 @@
 #include "core/Assert.h"
 #include "core/HashString.h"
 #include "core/System.h"
+
 #include "platform/Time.h"
 
 namespace nox

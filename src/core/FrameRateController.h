@@ -8,6 +8,7 @@
 #pragma once
 
 #include "nox/Config.h"
+
 #include "platform/Types.h"
 
 #include <map>
@@ -88,7 +89,9 @@ private:
     const char* mName;
     Mode mMode;
 #else
-    explicit ProfileScope(const char*, Mode = kReplace) {}
+    explicit ProfileScope(const char*, Mode = kReplace)
+    {
+    }
 #endif
 
 public:

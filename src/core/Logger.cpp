@@ -4,6 +4,7 @@
 #include "core/PathManager.h"
 #include "core/System.h"
 #include "nox/Config.h"
+
 #include "platform/Dialog.h"
 #include "platform/Files.h"
 
@@ -107,7 +108,8 @@ int LoggerStreamBuf::sync()
             if (sBoxHook)
                 sBoxHook(message);
             else
-                plat::ShowMessageBox("Error", message.c_str(), System::Exists() && System::Instance()->mWindow != nullptr);
+                plat::ShowMessageBox("Error", message.c_str(),
+                                     System::Exists() && System::Instance()->mWindow != nullptr);
         }
     }
 

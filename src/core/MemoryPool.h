@@ -15,6 +15,7 @@
 #pragma once
 
 #include "core/Assert.h"
+
 #include "platform/Types.h"
 
 #include <cstddef>
@@ -40,8 +41,7 @@ public:
     MemoryPool& operator=(const MemoryPool&) = delete;
 
     // Appends the value's bytes at the write position, wrapping at the end.
-    template <typename T>
-    void Write(const T& value)
+    template <typename T> void Write(const T& value)
     {
         static_assert(std::is_trivially_copyable<T>::value, "records hold raw bytes");
         static_assert(!std::is_pointer<T>::value, "a pointer means nothing once read back");
@@ -49,8 +49,7 @@ public:
     }
 
     // Fills the value from the bytes at the read position, wrapping at the end.
-    template <typename T>
-    void Read(T& value)
+    template <typename T> void Read(T& value)
     {
         static_assert(std::is_trivially_copyable<T>::value, "records hold raw bytes");
         static_assert(!std::is_pointer<T>::value, "a pointer means nothing once read back");

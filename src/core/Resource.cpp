@@ -1,6 +1,7 @@
 #include "core/Resource.h"
 
 #include "core/ResourceManager.h"
+
 #include "platform/Files.h"
 
 #include <algorithm>

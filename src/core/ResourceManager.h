@@ -13,17 +13,18 @@
 
 #include "core/HashString.h"
 #include "core/Logger.h"
+
 #include "platform/Types.h"
 
 #include <algorithm>
+
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace nox
 {
-template <class T>
-class ResourceManager
+template <class T> class ResourceManager
 {
 public:
     explicit ResourceManager(const std::string& managerName) : mManagerName(managerName) {}

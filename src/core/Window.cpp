@@ -5,6 +5,7 @@
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "nox/Config.h"
+
 #include "platform/Cursor.h"
 #include "platform/Events.h"
 #include "platform/WindowSystem.h"
@@ -196,7 +197,8 @@ bool Window::SetFullScreen(bool fullScreen)
         const int error = plat::SetPopupStyle(true);
         if (error != 0)
         {
-            NOX_LOG(2) << "Window::SetFullScreen" << " | Failed to set window style: " << error << std::endl;
+            NOX_LOG(2) << "Window::SetFullScreen"
+                       << " | Failed to set window style: " << error << std::endl;
             return false;
         }
         // A refused mode leaves the window at the mode size on the desktop's own mode.
@@ -210,7 +212,8 @@ bool Window::SetFullScreen(bool fullScreen)
         const int error = plat::SetPopupStyle(false);
         if (error != 0)
         {
-            NOX_LOG(2) << "Window::SetFullScreen" << " | Failed to set window style: " << error << std::endl;
+            NOX_LOG(2) << "Window::SetFullScreen"
+                       << " | Failed to set window style: " << error << std::endl;
             return false;
         }
         plat::SetWindowRect(0, 0, mModeWidth, mModeHeight);

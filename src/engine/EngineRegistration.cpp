@@ -1,13 +1,13 @@
 #include "engine/EngineRegistration.h"
 
 #include "core/EngineEnums.h"
-#include "engine/EngineRegistrationStandIns.h"
 #include "core/Factory.h"
 #include "core/Logger.h"
 #include "core/System.h"
+#include "engine/EngineRegistrationStandIns.h"
+#include "engine/StandInComponents.h"
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
-#include "engine/StandInComponents.h"
 #include "physics/CollisionPrimitives.h"
 #include "physics/ForceGenerator.h"
 #include "physics/PhysicsManager.h"
@@ -17,8 +17,7 @@ namespace nox
 {
 namespace
 {
-template <class Base, int Type>
-void Register(FactoryList<Base>& list, u32 objPerPage)
+template <class Base, int Type> void Register(FactoryList<Base>& list, u32 objPerPage)
 {
     AddFactory(new Factory<Base, standin::Concrete<Base, Type>>(Type, objPerPage), list);
 }

@@ -28,8 +28,7 @@ struct BaseButton
 
 // A concrete class of a family whose constructor sets its type id, as every real class's
 // constructor does.
-template <class Base, int Type>
-struct Concrete : Base
+template <class Base, int Type> struct Concrete : Base
 {
     Concrete() { this->mType = Type; }
 };

@@ -31,8 +31,7 @@ public:
     bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, GameObject* master) override;
 };
 
-template <int Type>
-class StandInComponentOf : public StandInComponent
+template <int Type> class StandInComponentOf : public StandInComponent
 {
 public:
     static constexpr int kComponentType = Type;

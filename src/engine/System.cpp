@@ -4,9 +4,7 @@
 #include "ai/AIManager.h"
 #include "audio/AudioLayeringManager.h"
 #include "audio/SoundManager.h"
-#include "objects/DebugManager.h"
 #include "core/EngineEnums.h"
-#include "engine/EngineRegistration.h"
 #include "core/FrameRateController.h"
 #include "core/Input.h"
 #include "core/Logger.h"
@@ -16,6 +14,7 @@
 #include "core/StringManager.h"
 #include "core/StringToEnum.h"
 #include "core/Window.h"
+#include "engine/EngineRegistration.h"
 #include "graphics/CameraManager.h"
 #include "graphics/FontManager.h"
 #include "graphics/GraphicsManager.h"
@@ -24,16 +23,18 @@
 #include "graphics/ParticleSystemManager.h"
 #include "graphics/ShaderManager.h"
 #include "graphics/TextureManager.h"
+#include "grid/GridManager.h"
 #include "objects/AttachmentManager.h"
+#include "objects/DebugManager.h"
 #include "objects/GameManager.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
-#include "states/GameStateManager.h"
-#include "grid/GridManager.h"
-#include "world/TileManager.h"
 #include "physics/PhysicsManager.h"
-#include "platform/Time.h"
+#include "states/GameStateManager.h"
 #include "ui/UIManager.h"
+#include "world/TileManager.h"
+
+#include "platform/Time.h"
 
 namespace nox
 {
@@ -44,8 +45,7 @@ constexpr int kKeyAlt = 18;
 constexpr int kKeyF4 = 115;
 constexpr int kKeyEnter = 13;
 
-template <class T>
-void DeleteManager(T*& manager)
+template <class T> void DeleteManager(T*& manager)
 {
     delete manager;
     manager = nullptr;
@@ -226,7 +226,6 @@ void System::Shutdown()
     SaveManager::Instance()->Save();
     NOXDeleteSingletons();
 }
-
 
 void NOXDeleteSingletons()
 {

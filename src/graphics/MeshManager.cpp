@@ -2,8 +2,8 @@
 
 #include "core/Logger.h"
 #include "core/System.h"
-#include "objects/DebugManager.h"
 #include "graphics/BuiltinMeshes.h"
+#include "objects/DebugManager.h"
 
 namespace nox
 {

@@ -7,8 +7,8 @@
 // that keeps the requested name, so every request gives a mesh.
 #pragma once
 
-#include "graphics/Mesh.h"
 #include "core/ResourceManager.h"
+#include "graphics/Mesh.h"
 
 #include <string>
 

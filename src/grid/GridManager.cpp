@@ -5,9 +5,11 @@
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/System.h"
+
 #include "platform/Files.h"
 
 #include <algorithm>
+
 #include <cmath>
 
 namespace nox
@@ -104,7 +106,8 @@ std::vector<HexCellKey> GridManager::GetCells() const
 {
     std::vector<std::pair<u32, HexCellKey>> byHash(mCells.begin(), mCells.end());
     std::sort(byHash.begin(), byHash.end(),
-              [](const std::pair<u32, HexCellKey>& a, const std::pair<u32, HexCellKey>& b) { return a.first < b.first; });
+              [](const std::pair<u32, HexCellKey>& a, const std::pair<u32, HexCellKey>& b)
+              { return a.first < b.first; });
     std::vector<HexCellKey> cells;
     cells.reserve(byHash.size());
     for (const auto& entry : byHash)
@@ -126,9 +129,9 @@ void GridManager::SetHexRadius(float radius)
     const float h = mHeight * 0.5f;
     const float r = radius;
     const float w = radius * 0.8660254f;
-    const glm::vec3 ring[6] = {glm::vec3(0.0f, 0.0f, -r),       glm::vec3(w, 0.0f, -r * 0.5f),
-                               glm::vec3(w, 0.0f, r * 0.5f),    glm::vec3(0.0f, 0.0f, r),
-                               glm::vec3(-w, 0.0f, r * 0.5f),   glm::vec3(-w, 0.0f, -r * 0.5f)};
+    const glm::vec3 ring[6] = {glm::vec3(0.0f, 0.0f, -r),     glm::vec3(w, 0.0f, -r * 0.5f),
+                               glm::vec3(w, 0.0f, r * 0.5f),  glm::vec3(0.0f, 0.0f, r),
+                               glm::vec3(-w, 0.0f, r * 0.5f), glm::vec3(-w, 0.0f, -r * 0.5f)};
     mCorners.clear();
     for (float y : {h, -h})
         for (const glm::vec3& corner : ring)
@@ -190,7 +193,8 @@ HexCellKey GridManager::WorldToCell(const glm::vec3& point) const
 HexCellKey GridManager::GetNeighbourCell(const HexCellKey& key, int face)
 {
     // Keys come from files too; stepping past the s32 range wraps instead of overflowing.
-    auto step = [](s32& value, int delta) { value = static_cast<s32>(static_cast<u32>(value) + static_cast<u32>(delta)); };
+    auto step = [](s32& value, int delta)
+    { value = static_cast<s32>(static_cast<u32>(value) + static_cast<u32>(delta)); };
     HexCellKey n = key;
     const bool odd = (key.mRow % 2) != 0;
     switch (face)

@@ -9,12 +9,12 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <cmath>
 #include <sstream>
 

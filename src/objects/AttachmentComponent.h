@@ -18,6 +18,7 @@
 #include "objects/Component.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectHandle.h"
+
 #include "platform/Types.h"
 
 #include <glm/mat4x4.hpp>

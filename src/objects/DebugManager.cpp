@@ -107,8 +107,7 @@ void DebugManager::AddPrimitive(int meshIndex, const glm::vec3& position, const 
     TakeSlot().Set(position, scale, firstAngle, secondAngle, GetDebugMesh(meshIndex), color, filled, onTop);
 }
 
-void DebugManager::AddPrimitiveAtObject(int meshIndex, const GameObjectHandle& object, Color color, u8 filled,
-                                        u8 onTop)
+void DebugManager::AddPrimitiveAtObject(int meshIndex, const GameObjectHandle& object, Color color, u8 filled, u8 onTop)
 {
     NOX_ASSERT(IsMeshIndex(meshIndex));
     DebugPrimitive& slot = TakeSlot();

@@ -7,15 +7,15 @@
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
+#include "objects/AttachmentComponent.h"
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
-#include "objects/AttachmentComponent.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <sstream>
@@ -58,8 +58,7 @@ float Length(const glm::quat& q)
 // Field I/O of the object record: the mask bit is set and the value written when the
 // record is complete or the value differs from the master's (IEEE inequality, so a NaN is
 // always written).
-template <typename T>
-inline void SaveField(MemoryPool& pool, u16& mask, u16 bit, const T& value, const T* master)
+template <typename T> inline void SaveField(MemoryPool& pool, u16& mask, u16 bit, const T& value, const T* master)
 {
     if (!master || value != *master)
     {
@@ -68,8 +67,7 @@ inline void SaveField(MemoryPool& pool, u16& mask, u16 bit, const T& value, cons
     }
 }
 
-template <typename T>
-inline void LoadField(MemoryPool& pool, u16 mask, u16 bit, T& value, const T* master)
+template <typename T> inline void LoadField(MemoryPool& pool, u16 mask, u16 bit, T& value, const T* master)
 {
     if (mask & bit)
         pool.Read(value);
@@ -80,10 +78,10 @@ inline void LoadField(MemoryPool& pool, u16 mask, u16 bit, T& value, const T* ma
 
 GameObject::GameObject()
     : mPhysicsComponent(nullptr), mCollisionDetComponent(nullptr), mGraphicsComponent(nullptr),
-      mAttachmentComponent(nullptr), mDestroyPending(0), mWorldMatrixValid(0), mInvWorldMatrixValid(0),
-      mPosition(0.0f), mPrevPosition(0.0f), mOrientation(1.0f, 0.0f, 0.0f, 0.0f),
-      mPrevOrientation(1.0f, 0.0f, 0.0f, 0.0f), mScale(1.0f), mMaxScale(1.0f), mWorldMatrix(1.0f),
-      mInvWorldMatrix(1.0f), mTypeMask(1), mFlags(0), mID(0), mNameHash(0), mArchetypeHash(0), mMaster(nullptr)
+      mAttachmentComponent(nullptr), mDestroyPending(0), mWorldMatrixValid(0), mInvWorldMatrixValid(0), mPosition(0.0f),
+      mPrevPosition(0.0f), mOrientation(1.0f, 0.0f, 0.0f, 0.0f), mPrevOrientation(1.0f, 0.0f, 0.0f, 0.0f), mScale(1.0f),
+      mMaxScale(1.0f), mWorldMatrix(1.0f), mInvWorldMatrix(1.0f), mTypeMask(1), mFlags(0), mID(0), mNameHash(0),
+      mArchetypeHash(0), mMaster(nullptr)
 {
     mComponents.reserve(8);
 }
@@ -275,7 +273,7 @@ void GameObject::DeliverMessage(Message* message, const TypeKey& key)
         return;                                                                                                        \
     const std::vector<u32>& order = manager->GetComponentOrder(mArchetypeHash);                                        \
     for (size_t i = 0; i < order.size(); ++i)                                                                          \
-        if (Component* component = FindComponentByType(order[i]))                                                     \
+        if (Component* component = FindComponentByType(order[i]))                                                      \
             component->CALL;
 
 void GameObject::Init()

@@ -11,6 +11,7 @@
 
 #include "core/Assert.h"
 #include "core/MemoryPool.h"
+
 #include "platform/Types.h"
 
 #include <cstddef>
@@ -50,16 +51,14 @@ public:
 
 // How a handle goes into the rewind ring. Declared with the handle itself, so that every
 // record writer that can name the type sees these and never the plain byte copy.
-template <>
-inline void MemoryPool::Write<GameObjectHandle>(const GameObjectHandle& handle)
+template <> inline void MemoryPool::Write<GameObjectHandle>(const GameObjectHandle& handle)
 {
     const u32 record[2] = {handle.mID, 0};
     static_assert(sizeof(record) == MemoryPool::kHandleRecordSize, "a handle record is 8 bytes");
     WriteBytes(record, sizeof(record));
 }
 
-template <>
-inline void MemoryPool::Read<GameObjectHandle>(GameObjectHandle& handle)
+template <> inline void MemoryPool::Read<GameObjectHandle>(GameObjectHandle& handle)
 {
     u32 record[2];
     ReadBytes(record, sizeof(record));

@@ -7,6 +7,7 @@
 #include "physics/NarrowPhaseInternal.h"
 
 #include <algorithm>
+
 #include <cmath>
 
 namespace nox
@@ -19,15 +20,15 @@ const float kCos30 = 0.8660254f;
 
 // The prism's four face directions: the lattice's face normals of faces 0 (+x), 6 (top),
 // 1 and 5. They are fixed by the lattice, so the grid's and every hexagon's are these.
-const glm::vec3 kHexAxes[4] = {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
-                               glm::vec3(0.5f, 0.0f, -kCos30), glm::vec3(0.5f, 0.0f, kCos30)};
+const glm::vec3 kHexAxes[4] = {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.5f, 0.0f, -kCos30),
+                               glm::vec3(0.5f, 0.0f, kCos30)};
 
 // The prism's edge directions, one per face direction: the horizontal edges of the side
 // faces with normal kHexAxes[0], [2] and [3] run perpendicular to it within the ring, and
 // the vertical edges run along kHexAxes[1]. Crossed with the box's axes they give the
 // edge-against-edge separating axes.
-const glm::vec3 kEdgeDirs[4] = {glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f),
-                                glm::vec3(kCos30, 0.0f, 0.5f), glm::vec3(kCos30, 0.0f, -0.5f)};
+const glm::vec3 kEdgeDirs[4] = {glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(kCos30, 0.0f, 0.5f),
+                                glm::vec3(kCos30, 0.0f, -0.5f)};
 
 // The face planes the sphere search walks: six sides round from the one facing -z/+x,
 // then top and bottom, each through one corner of the prism's corner list.
@@ -137,7 +138,8 @@ BoxPrismHit SearchBoxPrism(const CollisionBox& box, const PrismView& prism)
 
     float smallest = kFloatMax;
     unsigned best = kNoAxis;
-    auto check = [&](glm::vec3 axis, unsigned index) {
+    auto check = [&](glm::vec3 axis, unsigned index)
+    {
         // Nearly parallel edges give no usable axis.
         if (glm::dot(axis, axis) < 0.0001f)
             return true;
@@ -321,7 +323,7 @@ bool UsableGrid(const GridManager& grid)
 }
 
 // The eight sign combinations of a search offset, in visiting order.
-const int kSigns[8][3] = {{1, 1, 1},   {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1},
+const int kSigns[8][3] = {{1, 1, 1},    {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1},
                           {-1, -1, -1}, {-1, 1, 1},  {1, -1, 1},  {1, 1, -1}};
 
 // Whether two sign combinations give the same offset when the components in `zeroMask`
@@ -412,15 +414,17 @@ std::size_t WalkCells(const GridManager& grid, const HexCellKey& key, s64 range,
         if (r.cell)
             ranked.push_back(r);
     }
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        if (a.i != b.i)
-            return a.i < b.i;
-        if (a.j != b.j)
-            return a.j < b.j;
-        if (a.t != b.t)
-            return a.t < b.t;
-        return a.pattern < b.pattern;
-    });
+    std::sort(ranked.begin(), ranked.end(),
+              [](const Ranked& a, const Ranked& b)
+              {
+                  if (a.i != b.i)
+                      return a.i < b.i;
+                  if (a.j != b.j)
+                      return a.j < b.j;
+                  if (a.t != b.t)
+                      return a.t < b.t;
+                  return a.pattern < b.pattern;
+              });
     for (const Ranked& r : ranked)
         cells.push_back(r.cell);
     return all.size();
@@ -537,8 +541,7 @@ std::size_t GatherNearbyCells(const GridManager& grid, const HexCellKey& key, s3
                     {
                         // Another key with the same hash: the cell is listed at its own
                         // key's visit when that lies in the box, else only once here.
-                        if (WithinBox(*cell, key, m, k) ||
-                            std::find(cells.begin(), cells.end(), cell) != cells.end())
+                        if (WithinBox(*cell, key, m, k) || std::find(cells.begin(), cells.end(), cell) != cells.end())
                             continue;
                     }
                     cells.push_back(cell);
@@ -632,8 +635,7 @@ bool TestSphereGrid(const GridManager& grid, const CollisionSphere& sphere, Cont
     return SphereAgainstGrid(grid, MakePlanes(grid.GetCorners()), sphere, cells, registry, add, record);
 }
 
-bool TestBoxGrid(const GridManager& grid, const CollisionBox& box, ContactRegistry* registry, bool add,
-                 Contact* record)
+bool TestBoxGrid(const GridManager& grid, const CollisionBox& box, ContactRegistry* registry, bool add, Contact* record)
 {
     if (!UsableGrid(grid) || !UsableBox(box))
         return false;

@@ -18,6 +18,7 @@
 
 #include "physics/CollisionPrimitives.h"
 #include "physics/Contact.h"
+
 #include "platform/Types.h"
 
 #include <glm/glm.hpp>
@@ -32,27 +33,27 @@ struct HexCellKey;
 
 // Sphere against hexagon: at most one contact, at the foot of the sphere's deepest point
 // on the face it presses on (or at the hexagon's centre when the sphere holds it).
-bool TestSphereHexagon(const CollisionSphere& sphere, const CollisionHexagon& hexagon,
-                       ContactRegistry* registry, bool add, Contact* record);
+bool TestSphereHexagon(const CollisionSphere& sphere, const CollisionHexagon& hexagon, ContactRegistry* registry,
+                       bool add, Contact* record);
 // Box against hexagon: a separating-axis search over the box's faces, the prism's four
 // face directions and the cross products of their edges; at most one contact.
-bool TestBoxHexagon(const CollisionBox& box, const CollisionHexagon& hexagon, ContactRegistry* registry,
-                    bool add, Contact* record);
+bool TestBoxHexagon(const CollisionBox& box, const CollisionHexagon& hexagon, ContactRegistry* registry, bool add,
+                    Contact* record);
 // The capsule's core box and both end spheres against the hexagon, always all three; up to
 // three contacts, all with the capsule's owner first.
-bool TestCapsuleHexagon(const CollisionCapsule& capsule, const CollisionHexagon& hexagon,
-                        ContactRegistry* registry, bool add, Contact* record);
+bool TestCapsuleHexagon(const CollisionCapsule& capsule, const CollisionHexagon& hexagon, ContactRegistry* registry,
+                        bool add, Contact* record);
 
 // Grid tests against an explicit grid. False when no cell is touched; false at once when a
 // record was wanted from the registry and none came (cells not yet visited add nothing),
 // except in the box's face cases, where the cell still counts and the search goes on.
-bool TestSphereGrid(const GridManager& grid, const CollisionSphere& sphere, ContactRegistry* registry,
-                    bool add, Contact* record);
+bool TestSphereGrid(const GridManager& grid, const CollisionSphere& sphere, ContactRegistry* registry, bool add,
+                    Contact* record);
 bool TestBoxGrid(const GridManager& grid, const CollisionBox& box, ContactRegistry* registry, bool add,
                  Contact* record);
 // The core box and both end spheres, always all three.
-bool TestCapsuleGrid(const GridManager& grid, const CollisionCapsule& capsule, ContactRegistry* registry,
-                     bool add, Contact* record);
+bool TestCapsuleGrid(const GridManager& grid, const CollisionCapsule& capsule, ContactRegistry* registry, bool add,
+                     Contact* record);
 
 // The same against the System's grid manager; false when there is none.
 bool TestSphereGrid(const CollisionSphere& sphere, ContactRegistry* registry, bool add, Contact* record);

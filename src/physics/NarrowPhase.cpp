@@ -75,22 +75,18 @@ bool SlabTest(const glm::vec3& start, const glm::vec3& segment, const glm::vec3 
 
 // The dispatch table's entries: the caller's (first, second) handed to a test in the order
 // of its name.
-template <typename A, typename B,
-          bool (*Test)(const A&, const B&, ContactRegistry*, bool, Contact*)>
-bool InOrder(const CollisionPrimitive& first, const CollisionPrimitive& second,
-             ContactRegistry* registry, bool add, Contact* record)
+template <typename A, typename B, bool (*Test)(const A&, const B&, ContactRegistry*, bool, Contact*)>
+bool InOrder(const CollisionPrimitive& first, const CollisionPrimitive& second, ContactRegistry* registry, bool add,
+             Contact* record)
 {
-    return Test(static_cast<const A&>(first), static_cast<const B&>(second), registry, add,
-                record);
+    return Test(static_cast<const A&>(first), static_cast<const B&>(second), registry, add, record);
 }
 
-template <typename A, typename B,
-          bool (*Test)(const A&, const B&, ContactRegistry*, bool, Contact*)>
-bool Swapped(const CollisionPrimitive& first, const CollisionPrimitive& second,
-             ContactRegistry* registry, bool add, Contact* record)
+template <typename A, typename B, bool (*Test)(const A&, const B&, ContactRegistry*, bool, Contact*)>
+bool Swapped(const CollisionPrimitive& first, const CollisionPrimitive& second, ContactRegistry* registry, bool add,
+             Contact* record)
 {
-    return Test(static_cast<const A&>(second), static_cast<const B&>(first), registry, add,
-                record);
+    return Test(static_cast<const A&>(second), static_cast<const B&>(first), registry, add, record);
 }
 
 typedef CollisionPlane Pl;
@@ -103,22 +99,20 @@ typedef CollisionHexagon Hx;
 // hexagon-hexagon are never tested.
 const PairTestFunction kPairTests[NOX_PR_NUM][NOX_PR_NUM] = {
     // plane
-    {nullptr, Swapped<Sp, Pl, TestSpherePlane>, Swapped<Bx, Pl, TestBoxPlane>,
-     Swapped<Ca, Pl, TestCapsulePlane>, nullptr},
+    {nullptr, Swapped<Sp, Pl, TestSpherePlane>, Swapped<Bx, Pl, TestBoxPlane>, Swapped<Ca, Pl, TestCapsulePlane>,
+     nullptr},
     // sphere
-    {InOrder<Sp, Pl, TestSpherePlane>, InOrder<Sp, Sp, TestSphereSphere>,
-     Swapped<Bx, Sp, TestBoxSphere>, Swapped<Ca, Sp, TestCapsuleSphere>,
-     InOrder<Sp, Hx, TestSphereHexagon>},
+    {InOrder<Sp, Pl, TestSpherePlane>, InOrder<Sp, Sp, TestSphereSphere>, Swapped<Bx, Sp, TestBoxSphere>,
+     Swapped<Ca, Sp, TestCapsuleSphere>, InOrder<Sp, Hx, TestSphereHexagon>},
     // box
     {InOrder<Bx, Pl, TestBoxPlane>, InOrder<Bx, Sp, TestBoxSphere>, InOrder<Bx, Bx, TestBoxBox>,
      Swapped<Ca, Bx, TestCapsuleBox>, InOrder<Bx, Hx, TestBoxHexagon>},
     // capsule
-    {InOrder<Ca, Pl, TestCapsulePlane>, InOrder<Ca, Sp, TestCapsuleSphere>,
-     InOrder<Ca, Bx, TestCapsuleBox>, InOrder<Ca, Ca, TestCapsuleCapsule>,
-     InOrder<Ca, Hx, TestCapsuleHexagon>},
+    {InOrder<Ca, Pl, TestCapsulePlane>, InOrder<Ca, Sp, TestCapsuleSphere>, InOrder<Ca, Bx, TestCapsuleBox>,
+     InOrder<Ca, Ca, TestCapsuleCapsule>, InOrder<Ca, Hx, TestCapsuleHexagon>},
     // hexagon
-    {nullptr, Swapped<Sp, Hx, TestSphereHexagon>, Swapped<Bx, Hx, TestBoxHexagon>,
-     Swapped<Ca, Hx, TestCapsuleHexagon>, nullptr},
+    {nullptr, Swapped<Sp, Hx, TestSphereHexagon>, Swapped<Bx, Hx, TestBoxHexagon>, Swapped<Ca, Hx, TestCapsuleHexagon>,
+     nullptr},
 };
 } // namespace
 
@@ -132,8 +126,8 @@ PairTestFunction GetPairTest(int firstType, int secondType)
     return kPairTests[firstType][secondType];
 }
 
-bool TestPrimitivePair(const CollisionPrimitive& first, const CollisionPrimitive& second,
-                       ContactRegistry* registry, bool add, Contact* record)
+bool TestPrimitivePair(const CollisionPrimitive& first, const CollisionPrimitive& second, ContactRegistry* registry,
+                       bool add, Contact* record)
 {
     const PairTestFunction test = GetPairTest(first.mType, second.mType);
     return test ? test(first, second, registry, add, record) : false;
@@ -142,8 +136,8 @@ bool TestPrimitivePair(const CollisionPrimitive& first, const CollisionPrimitive
 // ---------------------------------------------------------------------------------------
 // Pair tests
 
-bool TestSpherePlane(const CollisionSphere& sphere, const CollisionPlane& plane,
-                     ContactRegistry* registry, bool add, Contact* record)
+bool TestSpherePlane(const CollisionSphere& sphere, const CollisionPlane& plane, ContactRegistry* registry, bool add,
+                     Contact* record)
 {
     const glm::vec3 c = sphere.GetWorldPosition();
     const glm::vec3& n = plane.mNormal;
@@ -153,12 +147,11 @@ bool TestSpherePlane(const CollisionSphere& sphere, const CollisionPlane& plane,
     // A sphere that just touches the plane is apart.
     if (s >= 0.0f)
         return false;
-    return WriteContact(registry, add, record, c - n * (height - d), n, -s, sphere.mOwner,
-                        plane.mOwner);
+    return WriteContact(registry, add, record, c - n * (height - d), n, -s, sphere.mOwner, plane.mOwner);
 }
 
-bool TestSphereSphere(const CollisionSphere& first, const CollisionSphere& second,
-                      ContactRegistry* registry, bool add, Contact* record)
+bool TestSphereSphere(const CollisionSphere& first, const CollisionSphere& second, ContactRegistry* registry, bool add,
+                      Contact* record)
 {
     const glm::vec3 m = first.GetWorldPosition() - second.GetWorldPosition();
     const float l = glm::length(m);
@@ -166,12 +159,11 @@ bool TestSphereSphere(const CollisionSphere& first, const CollisionSphere& secon
     if (l < 0.001f || l >= first.mWorldRadius + second.mWorldRadius)
         return false;
     return WriteContact(registry, add, record, first.GetWorldPosition() + 0.5f * m, m / l,
-                        first.mWorldRadius + second.mWorldRadius - l, first.mOwner,
-                        second.mOwner);
+                        first.mWorldRadius + second.mWorldRadius - l, first.mOwner, second.mOwner);
 }
 
-bool TestBoxPlane(const CollisionBox& box, const CollisionPlane& plane, ContactRegistry* registry,
-                  bool add, Contact* record)
+bool TestBoxPlane(const CollisionBox& box, const CollisionPlane& plane, ContactRegistry* registry, bool add,
+                  Contact* record)
 {
     const glm::vec3& n = plane.mNormal;
     const float d = plane.mPlaneOffset;
@@ -183,37 +175,33 @@ bool TestBoxPlane(const CollisionBox& box, const CollisionPlane& plane, ContactR
     const glm::vec3& h = box.mWorldHalfSize;
     for (int i = 0; i < 8; ++i)
     {
-        const glm::vec3 sign((i & 1) ? -1.0f : 1.0f, (i & 2) ? -1.0f : 1.0f,
-                             (i & 4) ? -1.0f : 1.0f);
+        const glm::vec3 sign((i & 1) ? -1.0f : 1.0f, (i & 2) ? -1.0f : 1.0f, (i & 4) ? -1.0f : 1.0f);
         const glm::vec3 corner = R * (sign * h) + c;
         const float dist = glm::dot(n, corner);
         if (dist <= d)
         {
             // The first corner on or under the plane gives the one contact.
-            return WriteContact(registry, add, record, corner + n * (dist - d), n, d - dist,
-                                box.mOwner, plane.mOwner);
+            return WriteContact(registry, add, record, corner + n * (dist - d), n, d - dist, box.mOwner, plane.mOwner);
         }
     }
     return false;
 }
 
-bool TestCapsulePlane(const CollisionCapsule& capsule, const CollisionPlane& plane,
-                      ContactRegistry* registry, bool add, Contact* record)
+bool TestCapsulePlane(const CollisionCapsule& capsule, const CollisionPlane& plane, ContactRegistry* registry, bool add,
+                      Contact* record)
 {
-    const Ray ray(capsule.mTop, capsule.mBottom, glm::length(capsule.mBottom - capsule.mTop),
-                  capsule.mWorldRadius);
+    const Ray ray(capsule.mTop, capsule.mBottom, glm::length(capsule.mBottom - capsule.mTop), capsule.mWorldRadius);
     float fraction = 0.0f;
     glm::vec3 hit(0.0f);
     if (!RayTestPlane(ray, plane, fraction, hit))
         return false;
     const glm::vec3 q = ClosestOnSegment(hit, capsule.mTop, capsule.mBottom);
-    return WriteContact(registry, add, record, hit, plane.mNormal,
-                        capsule.mWorldRadius - glm::length(hit - q), capsule.mOwner,
-                        plane.mOwner);
+    return WriteContact(registry, add, record, hit, plane.mNormal, capsule.mWorldRadius - glm::length(hit - q),
+                        capsule.mOwner, plane.mOwner);
 }
 
-bool TestBoxSphere(const CollisionBox& box, const CollisionSphere& sphere,
-                   ContactRegistry* registry, bool add, Contact* record)
+bool TestBoxSphere(const CollisionBox& box, const CollisionSphere& sphere, ContactRegistry* registry, bool add,
+                   Contact* record)
 {
     const glm::vec3 c = box.GetWorldPosition();
     const glm::vec3 s = sphere.GetWorldPosition();
@@ -267,12 +255,11 @@ bool TestBoxSphere(const CollisionBox& box, const CollisionSphere& sphere,
         if (IsZero(normal))
             normal = DominantBoxAxis(R, between);
     }
-    return WriteContact(registry, add, record, point, normal, r - std::sqrt(delta), box.mOwner,
-                        sphere.mOwner);
+    return WriteContact(registry, add, record, point, normal, r - std::sqrt(delta), box.mOwner, sphere.mOwner);
 }
 
-bool TestCapsuleSphere(const CollisionCapsule& capsule, const CollisionSphere& sphere,
-                       ContactRegistry* registry, bool add, Contact* record)
+bool TestCapsuleSphere(const CollisionCapsule& capsule, const CollisionSphere& sphere, ContactRegistry* registry,
+                       bool add, Contact* record)
 {
     const glm::vec3 s = sphere.GetWorldPosition();
     const float reach = capsule.mWorldRadius + sphere.mWorldRadius;
@@ -292,16 +279,14 @@ bool TestCapsuleSphere(const CollisionCapsule& capsule, const CollisionSphere& s
         // the axis, down when the sphere sits nearer the top end, up otherwise.
         const glm::vec3 toTop = s - capsule.mTop;
         const glm::vec3 toBottom = s - capsule.mBottom;
-        normal = glm::dot(toTop, toTop) <= glm::dot(toBottom, toBottom)
-                     ? glm::vec3(0.0f, -1.0f, 0.0f)
-                     : glm::vec3(0.0f, 1.0f, 0.0f);
+        normal = glm::dot(toTop, toTop) <= glm::dot(toBottom, toBottom) ? glm::vec3(0.0f, -1.0f, 0.0f)
+                                                                        : glm::vec3(0.0f, 1.0f, 0.0f);
     }
-    return WriteContact(registry, add, record, q, normal, reach - l, capsule.mOwner,
-                        sphere.mOwner);
+    return WriteContact(registry, add, record, q, normal, reach - l, capsule.mOwner, sphere.mOwner);
 }
 
-bool TestBoxBox(const CollisionBox& first, const CollisionBox& second, ContactRegistry* registry,
-                bool add, Contact* record)
+bool TestBoxBox(const CollisionBox& first, const CollisionBox& second, ContactRegistry* registry, bool add,
+                Contact* record)
 {
     if (!OwnersResolve(first, second))
         return false;
@@ -330,8 +315,8 @@ bool TestBoxBox(const CollisionBox& first, const CollisionBox& second, ContactRe
     {
         for (unsigned j = 0; j < 3; ++j)
         {
-            if (!CheckBoxAxis(first, second, glm::cross(first.mAxes[i], second.mAxes[j]), T,
-                              6 + 3 * i + j, smallest, best))
+            if (!CheckBoxAxis(first, second, glm::cross(first.mAxes[i], second.mAxes[j]), T, 6 + 3 * i + j, smallest,
+                              best))
                 return false;
         }
     }
@@ -343,8 +328,7 @@ bool TestBoxBox(const CollisionBox& first, const CollisionBox& second, ContactRe
     if (best < 3)
         return FillPointFaceBoxOnBox(first, second, T, best, smallest, registry, add, record);
     if (best < 6)
-        return FillPointFaceBoxOnBox(second, first, -T, best - 3, smallest, registry, add,
-                                     record);
+        return FillPointFaceBoxOnBox(second, first, -T, best - 3, smallest, registry, add, record);
 
     const unsigned i = (best - 6) / 3;
     const unsigned j = (best - 6) % 3;
@@ -369,15 +353,13 @@ bool TestBoxBox(const CollisionBox& first, const CollisionBox& second, ContactRe
     onEdgeA = OwnerRotation(first) * onEdgeA + cA;
     onEdgeB = OwnerRotation(second) * onEdgeB + cB;
 
-    const glm::vec3 point =
-        EdgeEdgePoint(onEdgeA, first.mAxes[i], first.mWorldHalfSize[i], onEdgeB,
-                      second.mAxes[j], second.mWorldHalfSize[j], bestFace > 2);
-    return WriteContact(registry, add, record, point, axis, smallest, first.mOwner,
-                        second.mOwner);
+    const glm::vec3 point = EdgeEdgePoint(onEdgeA, first.mAxes[i], first.mWorldHalfSize[i], onEdgeB, second.mAxes[j],
+                                          second.mWorldHalfSize[j], bestFace > 2);
+    return WriteContact(registry, add, record, point, axis, smallest, first.mOwner, second.mOwner);
 }
 
-bool TestCapsuleBox(const CollisionCapsule& capsule, const CollisionBox& box,
-                    ContactRegistry* registry, bool add, Contact* record)
+bool TestCapsuleBox(const CollisionCapsule& capsule, const CollisionBox& box, ContactRegistry* registry, bool add,
+                    Contact* record)
 {
     // All three parts always run, so one call can add three contacts.
     const bool core = TestBoxBox(capsule.mCore, box, registry, add, record);
@@ -386,14 +368,13 @@ bool TestCapsuleBox(const CollisionCapsule& capsule, const CollisionBox& box,
     return core || top || bottom;
 }
 
-bool TestCapsuleCapsule(const CollisionCapsule& first, const CollisionCapsule& second,
-                        ContactRegistry* registry, bool add, Contact* record)
+bool TestCapsuleCapsule(const CollisionCapsule& first, const CollisionCapsule& second, ContactRegistry* registry,
+                        bool add, Contact* record)
 {
     (void)registry;
     (void)add;
     (void)record;
-    const SegmentClosestPoints closest =
-        ClosestSegmentPoints(first.mTop, first.mBottom, second.mTop, second.mBottom);
+    const SegmentClosestPoints closest = ClosestSegmentPoints(first.mTop, first.mBottom, second.mTop, second.mBottom);
     const float reach = first.mWorldRadius + second.mWorldRadius;
     return closest.distanceSq <= reach * reach;
 }
@@ -413,16 +394,14 @@ float BoxHalfProjection(const CollisionBox& box, const glm::mat3& axes, const gl
            std::fabs(glm::dot(axis, axes[2])) * h.z;
 }
 
-bool CheckBoxAxis(const CollisionBox& a, const CollisionBox& b, glm::vec3 axis,
-                  const glm::vec3& toCentre, unsigned index, float& smallestOverlap,
-                  unsigned& bestIndex)
+bool CheckBoxAxis(const CollisionBox& a, const CollisionBox& b, glm::vec3 axis, const glm::vec3& toCentre,
+                  unsigned index, float& smallestOverlap, unsigned& bestIndex)
 {
     // Nearly parallel edges give no usable axis.
     if (glm::dot(axis, axis) < 0.0001f)
         return true;
     axis = Normalised(axis);
-    const float overlap = BoxHalfProjection(a, axis) + BoxHalfProjection(b, axis) -
-                          std::fabs(glm::dot(toCentre, axis));
+    const float overlap = BoxHalfProjection(a, axis) + BoxHalfProjection(b, axis) - std::fabs(glm::dot(toCentre, axis));
     if (overlap < 0.0f)
         return false;
     if (overlap < smallestOverlap)
@@ -433,9 +412,8 @@ bool CheckBoxAxis(const CollisionBox& a, const CollisionBox& b, glm::vec3 axis,
     return true;
 }
 
-bool FillPointFaceBoxOnBox(const CollisionBox& one, const CollisionBox& two,
-                           const glm::vec3& toCentre, unsigned k, float penetration,
-                           ContactRegistry* registry, bool add, Contact* record)
+bool FillPointFaceBoxOnBox(const CollisionBox& one, const CollisionBox& two, const glm::vec3& toCentre, unsigned k,
+                           float penetration, ContactRegistry* registry, bool add, Contact* record)
 {
     glm::vec3 normal = one.mAxes[k];
     if (glm::dot(normal, toCentre) > 0.0f)
@@ -447,15 +425,14 @@ bool FillPointFaceBoxOnBox(const CollisionBox& one, const CollisionBox& two,
             corner[m] = -corner[m];
     }
     const glm::vec3 point = OwnerRotation(two) * corner + two.mOwnerPosition;
-    return WriteContact(registry, add, record, point, normal, penetration, one.mOwner,
-                        two.mOwner);
+    return WriteContact(registry, add, record, point, normal, penetration, one.mOwner, two.mOwner);
 }
 
 // ---------------------------------------------------------------------------------------
 // Segment helpers
 
-glm::vec3 EdgeEdgePoint(const glm::vec3& p1, const glm::vec3& d1, float s1, const glm::vec3& p2,
-                        const glm::vec3& d2, float s2, bool useFirst)
+glm::vec3 EdgeEdgePoint(const glm::vec3& p1, const glm::vec3& d1, float s1, const glm::vec3& p2, const glm::vec3& d2,
+                        float s2, bool useFirst)
 {
     const float a = glm::dot(d1, d1);
     const float b = glm::dot(d2, d2);
@@ -489,8 +466,7 @@ float PointSegmentDistSq(const glm::vec3& a, const glm::vec3& b, const glm::vec3
     return glm::dot(f, f) - t * t / ee;
 }
 
-glm::vec3 ClosestOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b,
-                           float* parameter)
+glm::vec3 ClosestOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b, float* parameter)
 {
     const glm::vec3 ab = b - a;
     const float lengthSq = glm::dot(ab, ab);
@@ -509,11 +485,12 @@ glm::vec3 ClosestOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::ve
     return a + t * ab;
 }
 
-SegmentClosestPoints ClosestSegmentPoints(const glm::vec3& p1, const glm::vec3& q1,
-                                          const glm::vec3& p2, const glm::vec3& q2)
+SegmentClosestPoints ClosestSegmentPoints(const glm::vec3& p1, const glm::vec3& q1, const glm::vec3& p2,
+                                          const glm::vec3& q2)
 {
     // 1 when x is not below 1, 0 when it is not above 0 (so a NaN becomes 1).
-    auto clamp01 = [](float x) {
+    auto clamp01 = [](float x)
+    {
         if (!(x < 1.0f))
             return 1.0f;
         if (!(x > 0.0f))
@@ -597,8 +574,7 @@ bool RayTestPlane(const Ray& ray, const CollisionPlane& plane, float& fraction, 
     return true;
 }
 
-bool RayTestSphere(const Ray& ray, const CollisionSphere& sphere, float& fraction,
-                   glm::vec3& point)
+bool RayTestSphere(const Ray& ray, const CollisionSphere& sphere, float& fraction, glm::vec3& point)
 {
     const float grown = sphere.mWorldRadius + ray.mRadius;
     const float G = grown * grown;
@@ -622,18 +598,15 @@ bool RayTestSphere(const Ray& ray, const CollisionSphere& sphere, float& fractio
     return true;
 }
 
-bool RayTestBox(const Ray& ray, const CollisionBox& box, float& fraction, glm::vec3& point,
-                glm::vec3* normal)
+bool RayTestBox(const Ray& ray, const CollisionBox& box, float& fraction, glm::vec3& point, glm::vec3* normal)
 {
     const glm::mat3& R = OwnerRotation(box);
     const glm::mat3 inverse = glm::transpose(R);
     const glm::vec3 c = box.GetWorldPosition();
     const glm::vec3 start = inverse * (ray.mStart - c);
     const glm::vec3 segment = inverse * (ray.mEnd - c) - start;
-    const glm::vec3 dirs[3] = {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
-                               glm::vec3(0.0f, 0.0f, 1.0f)};
-    const float widths[3] = {box.mWorldHalfSize.x + ray.mRadius,
-                             box.mWorldHalfSize.y + ray.mRadius,
+    const glm::vec3 dirs[3] = {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)};
+    const float widths[3] = {box.mWorldHalfSize.x + ray.mRadius, box.mWorldHalfSize.y + ray.mRadius,
                              box.mWorldHalfSize.z + ray.mRadius};
     float tNear = 0.0f;
     int index = 0;
@@ -652,13 +625,12 @@ bool RayTestBox(const Ray& ray, const CollisionBox& box, float& fraction, glm::v
     return true;
 }
 
-bool RayTestHexagon(const Ray& ray, const CollisionHexagon& hexagon, float& fraction,
-                    glm::vec3& point, glm::vec3* normal)
+bool RayTestHexagon(const Ray& ray, const CollisionHexagon& hexagon, float& fraction, glm::vec3& point,
+                    glm::vec3* normal)
 {
     // The hex lattice's face normals of faces 0, 6, 1 and 5.
     static const glm::vec3 kDirs[4] = {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
-                                       glm::vec3(0.5f, 0.0f, -0.8660254f),
-                                       glm::vec3(0.5f, 0.0f, 0.8660254f)};
+                                       glm::vec3(0.5f, 0.0f, -0.8660254f), glm::vec3(0.5f, 0.0f, 0.8660254f)};
     const glm::mat3& M = hexagon.mAxes;
     const glm::mat3 inverse = glm::transpose(M);
     const glm::vec3 c = hexagon.GetWorldPosition();

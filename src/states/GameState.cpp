@@ -9,9 +9,9 @@
 #include "graphics/CameraManager.h"
 #include "objects/AttachmentManager.h"
 #include "objects/GameObject.h"
+#include "physics/PhysicsManager.h"
 #include "world/LevelLoader.h"
 #include "world/TileManager.h"
-#include "physics/PhysicsManager.h"
 
 #include <vector>
 

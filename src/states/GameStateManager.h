@@ -50,8 +50,7 @@ public:
 
     // Schedules a change to a new T built from `level`: at the next step every state is
     // removed and the T installed. A state scheduled earlier in the step is dropped.
-    template <class T>
-    void ChangeState(const std::string& level)
+    template <class T> void ChangeState(const std::string& level)
     {
         if (mNextState)
         {
@@ -73,8 +72,7 @@ public:
     }
 
     // Schedules a new T built from `level` on top of the current state.
-    template <class T>
-    void PushState(const std::string& level)
+    template <class T> void PushState(const std::string& level)
     {
         GameState* old = mNextState;
         if (!old)

@@ -14,8 +14,7 @@ namespace nox
 {
 namespace
 {
-template <class Manager, Manager* System::*Member>
-struct ManagedKind
+template <class Manager, Manager* System::*Member> struct ManagedKind
 {
     static void Load(const std::string& name)
     {

@@ -14,8 +14,9 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
-#include "platform/Files.h"
 #include "world/LevelDependencies.h"
+
+#include "platform/Files.h"
 #include "platform/Random.h"
 
 #include <tinyxml2.h>

@@ -18,6 +18,7 @@
 
 #include "nox/Config.h"
 #include "objects/GameObjectHandle.h"
+
 #include "platform/Types.h"
 
 #include <glm/ext/quaternion_float.hpp>

@@ -3,17 +3,18 @@
 #include "core/Logger.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
-#include "nox/Config.h"
 #include "graphics/GraphicsManager.h"
+#include "grid/GridManager.h"
+#include "nox/Config.h"
 #include "objects/Component.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
-#include "grid/GridManager.h"
+#include "world/LevelDependencies.h"
 #include "world/LevelLoader.h"
 #include "world/TileManager.h"
+
 #include "platform/Files.h"
-#include "world/LevelDependencies.h"
 
 #include <tinyxml2.h>
 
@@ -171,8 +172,8 @@ void LevelLoader::SaveDependencies()
 {
     if (!mDocument)
     {
-        NOX_LOG(2) << "LevelLoader::SaveDependencies | No level was loaded from " << mFilePath
-                   << "; nothing was saved" << std::endl;
+        NOX_LOG(2) << "LevelLoader::SaveDependencies | No level was loaded from " << mFilePath << "; nothing was saved"
+                   << std::endl;
         return;
     }
 

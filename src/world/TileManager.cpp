@@ -9,9 +9,11 @@
 #include "graphics/MeshManager.h"
 #include "graphics/ModelFile.h"
 #include "graphics/ShaderManager.h"
+
 #include "platform/Files.h"
 
 #include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <new>

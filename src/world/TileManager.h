@@ -19,6 +19,7 @@
 #include "core/ObjectAllocator.h"
 #include "graphics/MeshData.h"
 #include "grid/GridManager.h"
+
 #include "platform/Types.h"
 
 #include <glm/glm.hpp>

@@ -7,13 +7,13 @@
 
 #include "audio/SoundManager.h"
 #include "core/EngineEnums.h"
-#include "engine/EngineRegistration.h"
 #include "core/FrameRateController.h"
 #include "core/SaveManager.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "core/Window.h"
 #include "core/XMLHelpers.h"
+#include "engine/EngineRegistration.h"
 #include "graphics/CameraManager.h"
 #include "graphics/FontManager.h"
 #include "graphics/GraphicsManager.h"
@@ -22,6 +22,7 @@
 #include "graphics/ParticleSystemManager.h"
 #include "graphics/ShaderManager.h"
 #include "graphics/TextureManager.h"
+#include "grid/GridManager.h"
 #include "objects/AttachmentManager.h"
 #include "objects/Component.h"
 #include "objects/GameObject.h"
@@ -29,10 +30,10 @@
 #include "objects/GameObjectManager.h"
 #include "states/GameState.h"
 #include "states/GameStateManager.h"
-#include "grid/GridManager.h"
-#include "world/LevelLoader.h"
-#include "platform/fake/FakePlatform.h"
 #include "support/TestSupport.h"
+#include "world/LevelLoader.h"
+
+#include "platform/fake/FakePlatform.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -188,8 +189,7 @@ protected:
     }
 
     // A state driven by the test itself (not by a state manager), deleted at tear-down.
-    template <class T = RecordingState>
-    T* MakeState(const std::string& level)
+    template <class T = RecordingState> T* MakeState(const std::string& level)
     {
         T* state = new T(level);
         mLooseStates.push_back(state);

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "core/EngineEnums.h"
-#include "engine/EngineRegistration.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
+#include "engine/EngineRegistration.h"
 #include "objects/ComponentState.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
@@ -140,8 +140,7 @@ protected:
         nox::System* system = nox::System::Instance();
         system->mStringToEnum = new nox::StringToEnum();
         RegisterEngineEnums();
-        static const char* const componentNames[] = {"GAME_COMPONENT_TYPES", "GAME_CT_SPIN", "GAME_CT_EXTRA",
-                                                     nullptr};
+        static const char* const componentNames[] = {"GAME_COMPONENT_TYPES", "GAME_CT_SPIN", "GAME_CT_EXTRA", nullptr};
         static const s32 componentValues[] = {GAME_CT_SPIN, GAME_CT_EXTRA};
         system->mStringToEnum->AddEnum(componentNames, componentValues);
         static const char* const typeNames[] = {"GAME_OBJECT_TYPES", "GAME_GOT_SPINNER", nullptr};

@@ -5,15 +5,15 @@
 #pragma once
 
 #include "core/EngineEnums.h"
-#include "engine/EngineRegistration.h"
 #include "core/Logger.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
+#include "engine/EngineRegistration.h"
+#include "grid/GridManager.h"
 #include "nox/Config.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
-#include "grid/GridManager.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/CollisionPrimitives.h"
 #include "physics/PhysicsComponent.h"
@@ -54,11 +54,11 @@ protected:
         EXPECT_EQ(0, chdir(mOldDirectory.c_str()));
     }
 
-    static nox::GameObjectManager *objects() { return nox::System::Instance()->mObjectManager; }
-    static nox::PhysicsManager *physics() { return nox::System::Instance()->mPhysicsManager; }
+    static nox::GameObjectManager* objects() { return nox::System::Instance()->mObjectManager; }
+    static nox::PhysicsManager* physics() { return nox::System::Instance()->mPhysicsManager; }
 
     // A placed, initialised instance of the archetype, entered in the scene's group.
-    nox::GameObject *Spawn(const std::string &archetype, const glm::vec3 &position)
+    nox::GameObject* Spawn(const std::string& archetype, const glm::vec3& position)
     {
         nox::GameObjectHandle handle =
             objects()->MakeInstanceAt(archetype, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -73,16 +73,16 @@ protected:
     }
 
     // Error boxes caught so far containing `text`.
-    static int Boxes(const std::string &text)
+    static int Boxes(const std::string& text)
     {
         int count = 0;
-        for (const std::string &box : test::Caught().errorBoxes)
+        for (const std::string& box : test::Caught().errorBoxes)
             count += box.find(text) != std::string::npos;
         return count;
     }
 
     // Occurrences of `text` in the log file so far (every level).
-    static int LogLines(const std::string &text)
+    static int LogLines(const std::string& text)
     {
         const std::string log = test::ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath());
         int count = 0;
@@ -95,16 +95,16 @@ protected:
     std::string mOldDirectory;
 };
 
-inline bool Finite(const glm::vec3 &v)
+inline bool Finite(const glm::vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // FNV-1a over the bytes of every member's position and velocity, in group order.
-inline unsigned long long Fingerprint(const nox::GameObjectGroup &group)
+inline unsigned long long Fingerprint(const nox::GameObjectGroup& group)
 {
     unsigned long long hash = 1469598103934665603ull;
-    auto mix = [&hash](const glm::vec3 &v)
+    auto mix = [&hash](const glm::vec3& v)
     {
         unsigned char bytes[sizeof(float) * 3];
         std::memcpy(bytes, &v.x, sizeof(float));
@@ -113,11 +113,11 @@ inline unsigned long long Fingerprint(const nox::GameObjectGroup &group)
         for (unsigned char b : bytes)
             hash = (hash ^ b) * 1099511628211ull;
     };
-    for (const auto &entry : group.mHandles)
+    for (const auto& entry : group.mHandles)
     {
         if (!entry.second.IsValid())
             continue;
-        const nox::GameObject *object = entry.second.mObject;
+        const nox::GameObject* object = entry.second.mObject;
         mix(object->mPosition);
         mix(object->mPhysicsComponent ? object->mPhysicsComponent->mVelocity : glm::vec3(0.0f));
     }

@@ -18,7 +18,7 @@ inline nox::GameObjectHandle LiveOwner(unsigned id)
     static std::map<unsigned, std::unique_ptr<nox::GameObject>> owners;
     if (id == 0)
         return nox::GameObjectHandle();
-    std::unique_ptr<nox::GameObject> &object = owners[id];
+    std::unique_ptr<nox::GameObject>& object = owners[id];
     if (!object)
     {
         object.reset(new nox::GameObject());
@@ -27,7 +27,7 @@ inline nox::GameObjectHandle LiveOwner(unsigned id)
     return nox::GameObjectHandle(id, object.get());
 }
 
-inline void Place(nox::CollisionPrimitive &p, glm::vec3 position, glm::quat orientation, unsigned owner)
+inline void Place(nox::CollisionPrimitive& p, glm::vec3 position, glm::quat orientation, unsigned owner)
 {
     p.mOwner = LiveOwner(owner);
     nox::OwnerPose pose;

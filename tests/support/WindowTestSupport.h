@@ -7,8 +7,9 @@
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "core/Window.h"
-#include "platform/fake/FakePlatform.h"
 #include "support/TestSupport.h"
+
+#include "platform/fake/FakePlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
 #include "core/ResourceManager.h"
 
 #include "core/Logger.h"
-#include "nox/Config.h"
 #include "core/Resource.h"
+#include "nox/Config.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 namespace
 {
-using test::LogFile;
 using test::Count;
+using test::LogFile;
 
 // Records every creation and destruction by name, in order.
 struct Journal

@@ -1,10 +1,11 @@
-#include "core/EngineEnums.h"
 #include "engine/EngineRegistration.h"
-#include "engine/EngineRegistrationStandIns.h"
+
+#include "core/EngineEnums.h"
 #include "core/Logger.h"
 #include "core/System.h"
-#include "objects/GameObjectManager.h"
+#include "engine/EngineRegistrationStandIns.h"
 #include "engine/StandInComponents.h"
+#include "objects/GameObjectManager.h"
 #include "physics/CollisionPrimitives.h"
 #include "physics/ForceGenerator.h"
 #include "physics/PhysicsManager.h"
@@ -48,8 +49,7 @@ void RegisterAll()
     nox::RegisterUIButtons();
 }
 
-template <class Base>
-std::vector<int> Ids(const nox::FactoryList<Base>& list)
+template <class Base> std::vector<int> Ids(const nox::FactoryList<Base>& list)
 {
     std::vector<int> ids;
     for (const auto& entry : list)
@@ -69,8 +69,7 @@ std::vector<int> Range(int first, int last)
 }
 
 // Each factory's Create gives an object of its own type id.
-template <class Base>
-void ExpectCreatedTypes(nox::FactoryList<Base>& list)
+template <class Base> void ExpectCreatedTypes(nox::FactoryList<Base>& list)
 {
     for (auto& entry : list)
     {

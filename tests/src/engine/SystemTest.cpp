@@ -4,9 +4,7 @@
 
 #include "ai/AIManager.h"
 #include "audio/AudioLayeringManager.h"
-#include "objects/DebugManager.h"
 #include "core/EngineEnums.h"
-#include "engine/EngineRegistrationStandIns.h"
 #include "core/FrameRateController.h"
 #include "core/Input.h"
 #include "core/Logger.h"
@@ -15,14 +13,17 @@
 #include "core/SaveManager.h"
 #include "core/StringToEnum.h"
 #include "core/Window.h"
+#include "engine/EngineRegistrationStandIns.h"
+#include "objects/DebugManager.h"
+#include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
-#include "objects/GameObjectCollection.h"
 #include "states/GameState.h"
 #include "states/GameStateManager.h"
-#include "platform/fake/FakePlatform.h"
 #include "support/SystemLogLines.h"
 #include "support/TestSupport.h"
+
+#include "platform/fake/FakePlatform.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -73,8 +74,8 @@ public:
     void Update() override
     {
         nox::System* system = nox::System::Instance();
-        Rec().steps.push_back({nox::DebugManager::Instance()->mText.empty(), system->mInput->IsKeyTriggered(kW),
-                               system->mRunning});
+        Rec().steps.push_back(
+            {nox::DebugManager::Instance()->mText.empty(), system->mInput->IsKeyTriggered(kW), system->mRunning});
         if (Rec().requestChange)
         {
             system->mStateManager->mCommand = nox::GameStateManager::kChange;
@@ -179,7 +180,8 @@ TEST_F(SystemTest, InitCreatesEveryManagerInOrder)
     const int random = IndexOf(lines, "RandomSequenceManager::Load | Loading Random Sequence");
     EXPECT_LT(IndexOf(lines, "System::Init"), random);
     EXPECT_LT(random, IndexOf(lines, "System::Init | Creating StringToEnum"));
-    EXPECT_LT(IndexOf(lines, "System::Init | Loading SaveData"), IndexOf(lines, "Window::Window | Setting up window..."));
+    EXPECT_LT(IndexOf(lines, "System::Init | Loading SaveData"),
+              IndexOf(lines, "Window::Window | Setting up window..."));
     const int graphicsLoad = IndexOf(lines, "GraphicsManager::Load | Loading Settings");
     EXPECT_LT(IndexOf(lines, "System::Init | Creating StringManager"), graphicsLoad);
     EXPECT_LT(graphicsLoad, IndexOf(lines, "System::Init | Creating FrameRateController"));
@@ -254,9 +256,9 @@ TEST_F(SystemTest, ShutdownWritesTheFirstRunSettings)
     // Every setting the managers read, with its default; the width and height are the
     // scripted desktop's.
     const std::map<std::string, std::string> expected = {
-        {"AOActive", "1"},   {"AOSampleDistance", "8"}, {"AOSamples", "3"}, {"AOSamples2", "2"},
-        {"AOScale", "20"},   {"AOStrength", "0.33"},    {"FullScreen", "1"}, {"Height", "1080"},
-        {"MaxLights", "5"}, {"Mute", "0"},             {"Volume", "1"},     {"Width", "1920"},
+        {"AOActive", "1"},      {"AOSampleDistance", "8"}, {"AOSamples", "3"}, {"AOSamples2", "2"}, {"AOScale", "20"},
+        {"AOStrength", "0.33"}, {"FullScreen", "1"},       {"Height", "1080"}, {"MaxLights", "5"},  {"Mute", "0"},
+        {"Volume", "1"},        {"Width", "1920"},
     };
     EXPECT_EQ(expected, SettingsInFile(path));
 }

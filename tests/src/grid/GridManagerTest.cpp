@@ -6,9 +6,9 @@
 #include "nox/Config.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -72,10 +72,7 @@ protected:
     {
         return test::ReadText(test::ScratchFolder() + "/assets/grids/" + name);
     }
-    static std::string LogFile()
-    {
-        return test::ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath());
-    }
+    static std::string LogFile() { return test::ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath()); }
 };
 } // namespace
 
@@ -98,7 +95,7 @@ TEST(GridManagerTest, LatticeSizesAndCornersFollowTheRadius)
     ASSERT_EQ(12u, grid.GetCorners().size());
     const float h = 8.16372f / 2.0f;
     const float w = 12.0f * 0.8660254f;
-    const glm::vec3 expected[12] = {{0, h, -12}, {w, h, -6}, {w, h, 6},   {0, h, 12},   {-w, h, 6},   {-w, h, -6},
+    const glm::vec3 expected[12] = {{0, h, -12},  {w, h, -6},  {w, h, 6},  {0, h, 12},  {-w, h, 6},  {-w, h, -6},
                                     {0, -h, -12}, {w, -h, -6}, {w, -h, 6}, {0, -h, 12}, {-w, -h, 6}, {-w, -h, -6}};
     for (int i = 0; i < 12; ++i)
     {
@@ -151,17 +148,17 @@ TEST(GridManagerTest, WorldPointsMapToTheirCells)
     };
     const Case cases[] = {
         {c, Key(5, 0, 4)},
-        {c + glm::vec3(0, 0, -11.9f), Key(5, 0, 4)},   // just inside the upper corner
-        {c + glm::vec3(1, 0, -12.1f), Key(5, 0, 3)},   // across face 1
-        {c + glm::vec3(-1, 0, -12.1f), Key(4, 0, 3)},  // across face 2
-        {c + glm::vec3(10.5f, 0, 0), Key(6, 0, 4)},    // across face 0
-        {c + glm::vec3(-10.5f, 0, 0), Key(4, 0, 4)},   // across face 3
-        {c + glm::vec3(1, 0, 12.1f), Key(5, 0, 5)},    // across face 5 from an even row
+        {c + glm::vec3(0, 0, -11.9f), Key(5, 0, 4)},  // just inside the upper corner
+        {c + glm::vec3(1, 0, -12.1f), Key(5, 0, 3)},  // across face 1
+        {c + glm::vec3(-1, 0, -12.1f), Key(4, 0, 3)}, // across face 2
+        {c + glm::vec3(10.5f, 0, 0), Key(6, 0, 4)},   // across face 0
+        {c + glm::vec3(-10.5f, 0, 0), Key(4, 0, 4)},  // across face 3
+        {c + glm::vec3(1, 0, 12.1f), Key(5, 0, 5)},   // across face 5 from an even row
         {glm::vec3(0, 0, 0), Key(192, 0, 222)},
-        {glm::vec3(0, -1, 0), Key(192, 0, 222)},        // truncation toward zero
+        {glm::vec3(0, -1, 0), Key(192, 0, 222)}, // truncation toward zero
         {glm::vec3(0, -9, 0), Key(192, -1, 222)},
         {glm::vec3(0, 8.2f, 0), Key(192, 1, 222)},
-        {grid.CellCenter(Key(3, 2, 7)), Key(3, 2, 7)}, // odd row
+        {grid.CellCenter(Key(3, 2, 7)), Key(3, 2, 7)},     // odd row
         {grid.CellCenter(Key(-1, 0, -1)), Key(-1, 0, -1)}, // before the lattice
         {grid.CellCenter(Key(-7, 3, -6)), Key(-7, 3, -6)},
     };
@@ -212,11 +209,11 @@ TEST(GridManagerTest, NeighboursAcrossFaces)
         HexCellKey expected;
     };
     const Case cases[] = {
-        {Key(5, 0, 3), 1, Key(6, 0, 2)},  {Key(5, 0, 2), 1, Key(5, 0, 1)}, {Key(5, 0, -1), 5, Key(6, 0, 0)},
-        {Key(5, 0, 2), 2, Key(4, 0, 1)},  {Key(5, 0, 3), 2, Key(5, 0, 2)}, {Key(5, 0, 2), 4, Key(4, 0, 3)},
-        {Key(5, 0, 3), 4, Key(5, 0, 4)},  {Key(5, 0, 2), 5, Key(5, 0, 3)}, {Key(5, 0, 2), 0, Key(6, 0, 2)},
-        {Key(5, 0, 2), 3, Key(4, 0, 2)},  {Key(5, 0, 2), 6, Key(5, 1, 2)}, {Key(5, 0, 2), 7, Key(5, -1, 2)},
-        {Key(5, 0, 2), 8, Key(5, 0, 2)},  {Key(5, 0, 2), -1, Key(5, 0, 2)},
+        {Key(5, 0, 3), 1, Key(6, 0, 2)}, {Key(5, 0, 2), 1, Key(5, 0, 1)},  {Key(5, 0, -1), 5, Key(6, 0, 0)},
+        {Key(5, 0, 2), 2, Key(4, 0, 1)}, {Key(5, 0, 3), 2, Key(5, 0, 2)},  {Key(5, 0, 2), 4, Key(4, 0, 3)},
+        {Key(5, 0, 3), 4, Key(5, 0, 4)}, {Key(5, 0, 2), 5, Key(5, 0, 3)},  {Key(5, 0, 2), 0, Key(6, 0, 2)},
+        {Key(5, 0, 2), 3, Key(4, 0, 2)}, {Key(5, 0, 2), 6, Key(5, 1, 2)},  {Key(5, 0, 2), 7, Key(5, -1, 2)},
+        {Key(5, 0, 2), 8, Key(5, 0, 2)}, {Key(5, 0, 2), -1, Key(5, 0, 2)},
     };
     for (const Case& k : cases)
     {
@@ -304,7 +301,8 @@ TEST_F(GridFileTest, RecordsAreReadInAnyOrderAndBadTailsAreDropped)
         EXPECT_TRUE(grid.LoadGridFile("case.NOXGrid"));
         EXPECT_EQ(k.cells, Sorted(grid.GetCells()));
     }
-    EXPECT_NE(std::string::npos, LogFile().find("GridManager::LoadGridFile | Ignored 1 trailing bytes of assets\\grids\\case.NOXGrid"));
+    EXPECT_NE(std::string::npos,
+              LogFile().find("GridManager::LoadGridFile | Ignored 1 trailing bytes of assets\\grids\\case.NOXGrid"));
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }
 

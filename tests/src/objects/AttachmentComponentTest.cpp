@@ -10,7 +10,6 @@
 
 using namespace attachtest;
 
-
 TEST_F(AttachmentTest, ArchetypeXmlBuildsGroupsOfRecords)
 {
     GameObject* master = manager()->LoadObject("Carrier.xml", false);

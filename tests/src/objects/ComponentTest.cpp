@@ -1,5 +1,5 @@
-#include "nox/Config.h"
 #include "engine/StandInComponents.h"
+#include "nox/Config.h"
 #include "support/ObjectTestWorld.h"
 
 #include <tinyxml2.h>

@@ -1,4 +1,5 @@
 #include "objects/DebugManager.h"
+
 #include "core/System.h"
 #include "graphics/MeshManager.h"
 #include "support/TestSupport.h"
@@ -64,11 +65,8 @@ TEST_F(DebugManagerTest, AddPrimitiveBuildsTranslateRotateRotateScale)
         glm::vec3 xAxisImage; // where (1, 0, 0) goes before scaling and translating
     };
     const Case cases[] = {
-        {0, 0, glm::vec3(1, 0, 0)},
-        {90, 0, glm::vec3(0, 0, -1)},
-        {0, 90, glm::vec3(0, 1, 0)},
-        {90, 90, glm::vec3(0, 1, 0)},
-        {180, 0, glm::vec3(-1, 0, 0)},
+        {0, 0, glm::vec3(1, 0, 0)},   {90, 0, glm::vec3(0, 0, -1)},  {0, 90, glm::vec3(0, 1, 0)},
+        {90, 90, glm::vec3(0, 1, 0)}, {180, 0, glm::vec3(-1, 0, 0)},
     };
     nox::DebugManager* debug = nox::DebugManager::Instance();
     const glm::vec3 position(10, 20, 30);

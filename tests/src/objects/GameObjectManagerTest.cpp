@@ -1,8 +1,8 @@
-#include "objects/DebugManager.h"
 #include "core/HashString.h"
 #include "core/Logger.h"
 #include "core/MemoryPool.h"
 #include "nox/Config.h"
+#include "objects/DebugManager.h"
 #include "support/ObjectTestWorld.h"
 
 #include <algorithm>

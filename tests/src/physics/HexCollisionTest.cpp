@@ -1,20 +1,20 @@
 #include "physics/HexCollision.h"
 
 #include "core/System.h"
-#include "objects/GameObject.h"
 #include "grid/GridManager.h"
+#include "objects/GameObject.h"
 #include "physics/NarrowPhase.h"
-#include "support/TestSupport.h"
 #include "support/PlacedShapes.h"
+#include "support/TestSupport.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
-#include <limits>
 #include <vector>
 
 namespace
@@ -91,8 +91,7 @@ struct Outcome
     std::vector<nox::Contact> contacts;
 };
 
-template <typename Call>
-Outcome Collect(Call call)
+template <typename Call> Outcome Collect(Call call)
 {
     nox::ContactRegistry registry;
     Outcome out;
@@ -180,14 +179,16 @@ TEST_F(HexTestsTest, SphereAgainstHexagon)
         {{"touching the top", true, vec3(0, 1, 0), 0.0f, vec3(0, 0.5f, 0)}, vec3(0, 1.5f, 0), 1.0f},
         {{"apart above", false, vec3(0), 0, vec3(0)}, vec3(0, 1.6f, 0), 1.0f},
         {{"against the +x side", true, vec3(1, 0, 0), 0.5f - (1.0f - kCos30), vec3(kCos30, 0, 0)},
-         vec3(1.0f, 0, 0), 0.5f},
+         vec3(1.0f, 0, 0),
+         0.5f},
         {{"centre inside near the top", true, vec3(0, 1, 0), 0.3f, vec3(0, 0.5f, 0)}, vec3(0, 0.3f, 0), 0.5f},
         // Wholly inside: the nearest face's foot lies beyond the radius.
         {{"wholly inside", false, vec3(0), 0, vec3(0)}, vec3(0.0f), 0.25f},
         // Larger than the prism and holding its centre: the contact sits at the centre.
         {{"holding the centre", true, vec3(0, 1, 0), 2.8f, vec3(0.0f)}, vec3(0, 0.2f, 0), 3.0f},
         {{"straight above the top +x edge", true, vec3(0, 1, 0), 0.3f, vec3(kCos30, 0.5f, 0)},
-         vec3(kCos30, 0.7f, 0), 0.5f},
+         vec3(kCos30, 0.7f, 0),
+         0.5f},
         // Only a face whose deepest point lies inside the prism counts; a shallow overlap
         // of an edge from the diagonal gives none.
         {{"diagonally past the top +x edge", false, vec3(0), 0, vec3(0)}, vec3(kCos30 + 0.2f, 0.7f, 0), 0.5f},
@@ -225,19 +226,21 @@ TEST_F(HexTestsTest, BoxAgainstHexagonFaces)
         {{"flat on the top", true, vec3(0, 1, 0), 0.1f, vec3(kCos30, 0.5f, 0.5f)}, vec3(0, 0.9f, 0), kUnturned},
         {{"apart above", false, vec3(0), 0, vec3(0)}, vec3(0, 1.01f, 0), kUnturned},
         {{"against the +x side", true, vec3(1, 0, 0), 0.1f, vec3(kCos30, 0.5f, 0.5f)},
-         vec3(kCos30 + 0.4f, 0, 0), kUnturned},
+         vec3(kCos30 + 0.4f, 0, 0),
+         kUnturned},
         // A turned box pressing a corner into the +x side: the prism's face wins and the
         // point is the box's corner inside the prism, as deep as the penetration.
         {{"turned corner into the +x side", true, vec3(1, 0, 0), 0.1f, vec3(kCos30 - 0.1f, 0.5f, 0)},
-         vec3(kCos30 + diagonal - 0.1f, 0, 0), quarterTurn},
-        {{"centre inside", true, vec3(0, 1, 0), 0.5f + 0.5f - 0.2f, vec3(kCos30, 0.5f, 0.5f)}, vec3(0, 0.2f, 0),
+         vec3(kCos30 + diagonal - 0.1f, 0, 0),
+         quarterTurn},
+        {{"centre inside", true, vec3(0, 1, 0), 0.5f + 0.5f - 0.2f, vec3(kCos30, 0.5f, 0.5f)},
+         vec3(0, 0.2f, 0),
          kUnturned},
     };
     for (const auto& c : cases)
     {
         const nox::CollisionBox box = Box(c.centre, vec3(0.5f), c.orientation);
-        const Outcome o =
-            Pair(nox::TestBoxHexagon, box, hex);
+        const Outcome o = Pair(nox::TestBoxHexagon, box, hex);
         CheckOne(c.e, o);
         if (!o.contacts.empty())
         {
@@ -284,15 +287,13 @@ TEST_F(HexTestsTest, CapsuleAgainstHexagonRunsAllThreeParts)
     // Upright on the top, sunk 0.1: only the bottom sphere reaches.
     const nox::CollisionHexagon hex = Hexagon(vec3(0.0f), 1.0f, 1.0f);
     const nox::CollisionCapsule standing = Capsule(vec3(0, 1.4f, 0), 0.5f, 0.5f);
-    const Outcome one =
-        Pair(nox::TestCapsuleHexagon, standing, hex);
+    const Outcome one = Pair(nox::TestCapsuleHexagon, standing, hex);
     CheckOne({"standing on the top", true, vec3(0, 1, 0), 0.1f, vec3(0, 0.5f, 0)}, one);
 
     // Beside the +x side of a tall prism: core box and both end spheres.
     const nox::CollisionHexagon tall = Hexagon(vec3(0.0f), 1.0f, 3.0f);
     const nox::CollisionCapsule beside = Capsule(vec3(1.2f, 0, 0), 0.5f, 0.5f);
-    const Outcome three =
-        Pair(nox::TestCapsuleHexagon, beside, tall);
+    const Outcome three = Pair(nox::TestCapsuleHexagon, beside, tall);
     EXPECT_TRUE(three.hit);
     ASSERT_EQ(3u, three.contacts.size());
     const float core = 0.5f * std::sqrt(0.5f) + kCos30 - 1.2f;
@@ -350,16 +351,17 @@ TEST_F(HexTestsTest, SphereOnASingleCell)
         {{"0.5 above the top", true, vec3(0, 1, 0), 0.5f, top}, top + vec3(0, 0.5f, 0), 1.0f},
         {{"1.5 above the top", false, vec3(0), 0, vec3(0)}, top + vec3(0, 1.5f, 0), 1.0f},
         {{"under the bottom", true, vec3(0, -1, 0), 0.25f, top - vec3(0, Top(), 0)},
-         top - vec3(0, Top() + 0.75f, 0), 1.0f},
+         top - vec3(0, Top() + 0.75f, 0),
+         1.0f},
         // Bigger than the cell and holding its centre, no face support point inside.
         {{"holding the centre", true, vec3(0, 1, 0), 30.0f - 1.0f, grid.CellCenter(Key(0, 0, 0))},
-         grid.CellCenter(Key(0, 0, 0)) + vec3(0, 1.0f, 0), 30.0f},
+         grid.CellCenter(Key(0, 0, 0)) + vec3(0, 1.0f, 0),
+         30.0f},
     };
     for (const auto& c : cases)
     {
         const nox::CollisionSphere sphere = Sphere(c.centre, c.radius);
-        const Outcome o =
-            OnGrid(nox::TestSphereGrid, grid, sphere);
+        const Outcome o = OnGrid(nox::TestSphereGrid, grid, sphere);
         CheckOne(c.e, o);
         if (!o.contacts.empty())
         {
@@ -386,8 +388,7 @@ TEST_F(HexTestsTest, SphereOnAFloorGivesOneContactPerTouchedCell)
     // sphere's lowest point gives a contact.
     const vec3 seam = TopCentre(Key(0, 0, 2)) + vec3(grid.GetHalfWidth() - 0.3f, 0, 0);
     const nox::CollisionSphere straddling = Sphere(seam + vec3(0, 0.5f, 0), 1.0f);
-    CheckOne({"straddling a seam", true, vec3(0, 1, 0), 0.5f, seam},
-             OnGrid(nox::TestSphereGrid, grid, straddling));
+    CheckOne({"straddling a seam", true, vec3(0, 1, 0), 0.5f, seam}, OnGrid(nox::TestSphereGrid, grid, straddling));
 
     // Against the wall's -x face while resting on the floor: the floor below and the wall.
     const nox::CollisionSphere atWall = Sphere(vec3(edgeX - 0.5f, y, -4000.0f), 1.0f);
@@ -549,7 +550,7 @@ namespace
 // The search as plainly written: every offset and sign, with a list check for repeats.
 std::vector<const HexCellKey*> ReferenceSearch(const GridManager& grid, const HexCellKey& key, s32 m, s32 k)
 {
-    const int signs[8][3] = {{1, 1, 1},   {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1},
+    const int signs[8][3] = {{1, 1, 1},    {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1},
                              {-1, -1, -1}, {-1, 1, 1},  {1, -1, 1},  {1, 1, -1}};
     std::vector<const HexCellKey*> cells;
     for (s32 i = 0; i <= m; ++i)
@@ -591,7 +592,10 @@ TEST_F(HexTestsTest, SearchListsEachCellOnceInVisitOrder)
         HexCellKey key;
         s32 range;
         s32 layers;
-    } searches[] = {{Key(0, 0, 0), 1, 1}, {Key(2, -1, 3), 2, 1}, {Key(-3, 1, -4), 4, 2}, {Key(0, 0, 0), 9, 3},
+    } searches[] = {{Key(0, 0, 0), 1, 1},
+                    {Key(2, -1, 3), 2, 1},
+                    {Key(-3, 1, -4), 4, 2},
+                    {Key(0, 0, 0), 9, 3},
                     {Key(5, 0, -6), 7, 5}};
     for (const auto& s : searches)
     {
@@ -620,8 +624,7 @@ TEST_F(HexTestsTest, HugeOrBrokenSizesStayBoundedAndFinite)
     EXPECT_LE(work, 10u * grid.GetCellCount());
     EXPECT_EQ(0, nox::GridSearchRange(std::nanf(""), 12.0f));
     EXPECT_EQ(0, nox::GridSearchRange(-5.0f, 12.0f));
-    EXPECT_EQ(nox::GridSearchRange(std::numeric_limits<float>::infinity(), 12.0f),
-              nox::GridSearchRange(1e30f, 12.0f));
+    EXPECT_EQ(nox::GridSearchRange(std::numeric_limits<float>::infinity(), 12.0f), nox::GridSearchRange(1e30f, 12.0f));
 
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::nanf("");

@@ -2,8 +2,8 @@
 
 #include "core/Singleton.h"
 #include "objects/GameObject.h"
-#include "support/TestSupport.h"
 #include "support/PlacedShapes.h"
+#include "support/TestSupport.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -31,8 +31,7 @@ nox::CollisionSphere Sphere(vec3 centre, float radius, unsigned owner = 0)
     return s;
 }
 
-nox::CollisionBox Box(vec3 centre, vec3 half, glm::quat orientation = kUnturned,
-                      unsigned owner = 0)
+nox::CollisionBox Box(vec3 centre, vec3 half, glm::quat orientation = kUnturned, unsigned owner = 0)
 {
     nox::CollisionBox b;
     b.mHalfSize = half;
@@ -87,8 +86,7 @@ struct Outcome
 };
 
 template <typename A, typename B>
-Outcome RunPair(bool (*test)(const A&, const B&, nox::ContactRegistry*, bool, nox::Contact*),
-            const A& a, const B& b)
+Outcome RunPair(bool (*test)(const A&, const B&, nox::ContactRegistry*, bool, nox::Contact*), const A& a, const B& b)
 {
     nox::ContactRegistry registry;
     Outcome out;
@@ -211,8 +209,7 @@ TEST_F(PairTestsTest, BoxPlaneTakesTheFirstCornerOnOrUnderThePlane)
     // A box on its edge: the lowest corner is found whatever the order.
     const glm::quat onEdge = glm::angleAxis(glm::radians(45.0f), vec3(0, 0, 1));
     const float reach = std::sqrt(2.0f);
-    const Outcome o =
-        RunPair(nox::TestBoxPlane, Box(vec3(0, reach - 0.25f, 0), unit, onEdge), ground);
+    const Outcome o = RunPair(nox::TestBoxPlane, Box(vec3(0, reach - 0.25f, 0), unit, onEdge), ground);
     ASSERT_TRUE(o.hit);
     EXPECT_NEAR(0.25f, o.first.mPenetration, 1e-5f);
     EXPECT_NEAR(0.0f, o.first.mContactPoint.x, 1e-5f);
@@ -234,8 +231,7 @@ TEST_F(PairTestsTest, CapsulePlaneUsesTheAxisAgainstThePlane)
         {-3.0f, {"sunk past the plane", false, vec3(0.0f), 0, vec3(0.0f)}},
     };
     for (const auto& c : cases)
-        Check(c.e, RunPair(nox::TestCapsulePlane, Capsule(vec3(2, c.centreY, 3), 0.5f, 1.0f),
-                           ground));
+        Check(c.e, RunPair(nox::TestCapsulePlane, Capsule(vec3(2, c.centreY, 3), 0.5f, 1.0f), ground));
 
     // A wall parallel to the (always vertical) axis: no contact.
     const nox::CollisionPlane wall = Plane(vec3(1, 0, 0), vec3(0.0f));
@@ -252,14 +248,12 @@ TEST_F(PairTestsTest, BoxSphereNormalsPointFromTheSphereToTheBox)
         Expected e;
     } cases[] = {
         {vec3(0, 1.5f, 0), {"over a face", true, vec3(0, -1, 0), 0.5f, vec3(0, 1, 0)}},
-        {vec3(1.5f, 1.5f, 0),
-         {"over an edge", true, glm::normalize(vec3(-1, -1, 0)), h, vec3(1, 1, 0)}},
+        {vec3(1.5f, 1.5f, 0), {"over an edge", true, glm::normalize(vec3(-1, -1, 0)), h, vec3(1, 1, 0)}},
         {vec3(0, 2, 0), {"exactly touching", true, vec3(0, -1, 0), 0.0f, vec3(0, 1, 0)}},
         {vec3(0, 2.5f, 0), {"apart", false, vec3(0.0f), 0, vec3(0.0f)}},
         {vec3(1.8f, 1.8f, 0), {"apart past an edge", false, vec3(0.0f), 0, vec3(0.0f)}},
         // Centre inside: the smallest signed component of box centre - sphere centre.
-        {vec3(0.1f, 0.2f, -0.3f),
-         {"centre inside", true, vec3(0, -1, 0), 1.0f, vec3(0.1f, 0.2f, -0.3f)}},
+        {vec3(0.1f, 0.2f, -0.3f), {"centre inside", true, vec3(0, -1, 0), 1.0f, vec3(0.1f, 0.2f, -0.3f)}},
     };
     for (const auto& c : cases)
         Check(c.e, RunPair(nox::TestBoxSphere, box, Sphere(c.centre, 1.0f, 2)));
@@ -268,8 +262,7 @@ TEST_F(PairTestsTest, BoxSphereNormalsPointFromTheSphereToTheBox)
     const glm::quat turned = glm::angleAxis(glm::radians(45.0f), vec3(0, 1, 0));
     const float corner = std::sqrt(2.0f);
     Check({"turned box", true, vec3(-1, 0, 0), 1.0f - (2.0f - corner), vec3(corner, 0, 0)},
-          RunPair(nox::TestBoxSphere, Box(vec3(0.0f), vec3(1.0f), turned),
-                  Sphere(vec3(2, 0, 0), 1.0f)));
+          RunPair(nox::TestBoxSphere, Box(vec3(0.0f), vec3(1.0f), turned), Sphere(vec3(2, 0, 0), 1.0f)));
 
     const Outcome o = RunPair(nox::TestBoxSphere, box, Sphere(vec3(0, 1.5f, 0), 1.0f, 2));
     EXPECT_EQ(1u, o.first.mBodies[0].GetID());
@@ -288,8 +281,7 @@ TEST_F(PairTestsTest, BoxSphereWithoutADirectionFallsBackToABoxAxis)
     // Turned box: the fallback follows the box's own axes.
     const glm::quat turned = glm::angleAxis(glm::radians(90.0f), vec3(0, 0, 1));
     Check({"zero smallest, turned box", true, vec3(0, 1, 0), 1.0f, vec3(0, -0.5f, -0.2f)},
-          RunPair(nox::TestBoxSphere, Box(vec3(0.0f), vec3(1.0f), turned),
-              Sphere(vec3(0, -0.5f, -0.2f), 1.0f)));
+          RunPair(nox::TestBoxSphere, Box(vec3(0.0f), vec3(1.0f), turned), Sphere(vec3(0, -0.5f, -0.2f), 1.0f)));
 }
 
 TEST_F(PairTestsTest, CapsuleSphereUsesTheClosestPointOnTheAxis)
@@ -306,10 +298,8 @@ TEST_F(PairTestsTest, CapsuleSphereUsesTheClosestPointOnTheAxis)
         {vec3(0, 0, 1), {"exactly touching", true, vec3(0, 0, -1), 0.0f, vec3(0.0f)}},
         {vec3(1.5f, 0, 0), {"apart", false, vec3(0.0f), 0, vec3(0.0f)}},
         // On the axis: the capsule moves away from the sphere along the axis.
-        {vec3(0, 0.3f, 0),
-         {"on the axis, upper half", true, vec3(0, -1, 0), 1.0f, vec3(0, 0.3f, 0)}},
-        {vec3(0, -0.3f, 0),
-         {"on the axis, lower half", true, vec3(0, 1, 0), 1.0f, vec3(0, -0.3f, 0)}},
+        {vec3(0, 0.3f, 0), {"on the axis, upper half", true, vec3(0, -1, 0), 1.0f, vec3(0, 0.3f, 0)}},
+        {vec3(0, -0.3f, 0), {"on the axis, lower half", true, vec3(0, 1, 0), 1.0f, vec3(0, -0.3f, 0)}},
     };
     for (const auto& c : cases)
         Check(c.e, RunPair(nox::TestCapsuleSphere, capsule, Sphere(c.centre, 0.5f, 2)));
@@ -408,13 +398,11 @@ TEST_F(PairTestsTest, CapsuleBoxCanAddThreeContacts)
 
     // Standing on the box: only the bottom sphere reaches it.
     nox::ContactRegistry standing;
-    EXPECT_TRUE(nox::TestCapsuleBox(Capsule(vec3(0, 3.4f, 0), 0.5f, 1.0f), box, &standing, true,
-                                    nullptr));
+    EXPECT_TRUE(nox::TestCapsuleBox(Capsule(vec3(0, 3.4f, 0), 0.5f, 1.0f), box, &standing, true, nullptr));
     ASSERT_EQ(1, standing.GetCount());
     EXPECT_NEAR(0.1f, standing.GetContact(0)->mPenetration, 1e-5f);
     nox::ContactRegistry apart;
-    EXPECT_FALSE(nox::TestCapsuleBox(Capsule(vec3(0, 4, 0), 0.5f, 1.0f), box, &apart, true,
-                                     nullptr));
+    EXPECT_FALSE(nox::TestCapsuleBox(Capsule(vec3(0, 4, 0), 0.5f, 1.0f), box, &apart, true, nullptr));
     EXPECT_EQ(0, apart.GetCount());
 }
 
@@ -426,25 +414,22 @@ TEST_F(PairTestsTest, CapsuleCapsuleReportsOverlapWithoutContact)
         vec3 centre;
         bool overlap;
     } cases[] = {
-        {vec3(0.9f, 0, 0), true},  {vec3(1, 0, 0), true},     {vec3(1.1f, 0, 0), false},
-        {vec3(0.0f), true},        {vec3(0, 2.9f, 0), true},  {vec3(0, 3.1f, 0), false},
-        {vec3(0.5f, 2.5f, 0), true},
+        {vec3(0.9f, 0, 0), true}, {vec3(1, 0, 0), true},     {vec3(1.1f, 0, 0), false},   {vec3(0.0f), true},
+        {vec3(0, 2.9f, 0), true}, {vec3(0, 3.1f, 0), false}, {vec3(0.5f, 2.5f, 0), true},
     };
     for (const auto& c : cases)
     {
         nox::ContactRegistry registry;
         nox::Contact record;
         record.mPenetration = 9.0f;
-        EXPECT_EQ(c.overlap, nox::TestCapsuleCapsule(a, Capsule(c.centre, 0.5f, 1.0f), &registry,
-                                                     true, &record))
+        EXPECT_EQ(c.overlap, nox::TestCapsuleCapsule(a, Capsule(c.centre, 0.5f, 1.0f), &registry, true, &record))
             << c.centre.x << "," << c.centre.y;
         EXPECT_EQ(0, registry.GetCount());
         EXPECT_EQ(9.0f, record.mPenetration);
     }
     // Zero heights: two spheres in effect.
-    EXPECT_TRUE(nox::TestCapsuleCapsule(Capsule(vec3(0.0f), 0.5f, 0.0f),
-                                        Capsule(vec3(0.9f, 0, 0), 0.5f, 0.0f), nullptr, false,
-                                        nullptr));
+    EXPECT_TRUE(nox::TestCapsuleCapsule(Capsule(vec3(0.0f), 0.5f, 0.0f), Capsule(vec3(0.9f, 0, 0), 0.5f, 0.0f), nullptr,
+                                        false, nullptr));
 }
 
 TEST_F(PairTestsTest, RecordAndRegistryGetTheSameContact)
@@ -474,8 +459,7 @@ TEST_F(PairTestsTest, RecordAndRegistryGetTheSameContact)
     // A miss writes nothing.
     nox::Contact untouched;
     untouched.mPenetration = 7.0f;
-    EXPECT_FALSE(
-        nox::TestSphereSphere(Sphere(vec3(0, 5, 0), 1.0f), b, &registry, true, &untouched));
+    EXPECT_FALSE(nox::TestSphereSphere(Sphere(vec3(0, 5, 0), 1.0f), b, &registry, true, &untouched));
     EXPECT_EQ(7.0f, untouched.mPenetration);
     EXPECT_EQ(1, registry.GetCount());
 
@@ -495,11 +479,7 @@ TEST_F(PairTestsTest, DispatchPutsShapesInTheOrderOfTheTest)
     // Owner of the first body per (first, second) type, as the test's name orders them;
     // 0 where the pair is not tested here.
     const unsigned firstBody[5][5] = {
-        {0, 11, 12, 13, 0},
-        {11, 0, 12, 13, 0},
-        {12, 12, 0, 13, 0},
-        {13, 13, 13, 0, 0},
-        {0, 0, 0, 0, 0},
+        {0, 11, 12, 13, 0}, {11, 0, 12, 13, 0}, {12, 12, 0, 13, 0}, {13, 13, 13, 0, 0}, {0, 0, 0, 0, 0},
     };
     for (int i = 0; i < 5; ++i)
     {
@@ -507,8 +487,8 @@ TEST_F(PairTestsTest, DispatchPutsShapesInTheOrderOfTheTest)
         {
             SCOPED_TRACE(testing::Message() << i << " against " << j);
             const bool tested = nox::GetPairTest(i, j) != nullptr;
-            const bool neverTested = (i == NOX_PR_PLANE || i == NOX_PR_HEXAGON) &&
-                                     (j == NOX_PR_PLANE || j == NOX_PR_HEXAGON);
+            const bool neverTested =
+                (i == NOX_PR_PLANE || i == NOX_PR_HEXAGON) && (j == NOX_PR_PLANE || j == NOX_PR_HEXAGON);
             if (neverTested)
             {
                 EXPECT_FALSE(tested);
@@ -591,8 +571,7 @@ TEST_F(PairTestsTest, DegenerateShapesGiveFiniteMovableContacts)
                     nox::TestPrimitivePair(*a, *b, &registry, true, nullptr);
                     for (const nox::Contact* c : registry.GetContacts())
                     {
-                        SCOPED_TRACE(testing::Message()
-                                     << a->GetType() << " against " << b->GetType());
+                        SCOPED_TRACE(testing::Message() << a->GetType() << " against " << b->GetType());
                         EXPECT_TRUE(Finite(c->mContactPoint));
                         EXPECT_TRUE(Finite(c->mContactNormal));
                         EXPECT_TRUE(std::isfinite(c->mPenetration));
@@ -617,45 +596,37 @@ TEST_F(PairTestsTest, RayTests)
     EXPECT_EQ(0.0f, t);
     EXPECT_EQ(start, point);
     // From outside, straight at it.
-    EXPECT_TRUE(nox::RayTestSphere(nox::Ray(vec3(0, 5, 0), vec3(0, -5, 0), 10.0f, 0.0f), sphere, t,
-                                   point));
+    EXPECT_TRUE(nox::RayTestSphere(nox::Ray(vec3(0, 5, 0), vec3(0, -5, 0), 10.0f, 0.0f), sphere, t, point));
     EXPECT_NEAR(0.4f, t, 1e-6f);
     ExpectVecNear(vec3(0, 1, 0), point);
-    EXPECT_FALSE(nox::RayTestSphere(nox::Ray(vec3(3, 5, 0), vec3(3, -5, 0), 10.0f, 0.0f), sphere,
-                                    t, point));
+    EXPECT_FALSE(nox::RayTestSphere(nox::Ray(vec3(3, 5, 0), vec3(3, -5, 0), 10.0f, 0.0f), sphere, t, point));
 
     // A thick ray straight down onto a box: the point lies 0.5 above the grown box's top.
     const nox::CollisionBox box = Box(vec3(0.0f), vec3(1.0f));
     vec3 normal(0.0f);
-    EXPECT_TRUE(nox::RayTestBox(nox::Ray(vec3(0, 5, 0), vec3(0, -5, 0), 10.0f, 0.5f), box, t,
-                                point, &normal));
+    EXPECT_TRUE(nox::RayTestBox(nox::Ray(vec3(0, 5, 0), vec3(0, -5, 0), 10.0f, 0.5f), box, t, point, &normal));
     EXPECT_EQ(vec3(0, 1, 0), normal);
     ExpectVecNear(vec3(0, 2, 0), point);
     EXPECT_NEAR(0.35f, t, 1e-6f);
-    EXPECT_FALSE(nox::RayTestBox(nox::Ray(vec3(3, 5, 0), vec3(3, -5, 0), 10.0f, 0.5f), box, t,
-                                 point, nullptr));
+    EXPECT_FALSE(nox::RayTestBox(nox::Ray(vec3(3, 5, 0), vec3(3, -5, 0), 10.0f, 0.5f), box, t, point, nullptr));
 
     // Plane: hit on the plane itself; a parallel ray misses.
     const nox::CollisionPlane ground = Plane(vec3(0, 1, 0), vec3(0.0f));
-    EXPECT_TRUE(nox::RayTestPlane(nox::Ray(vec3(1, 4, 0), vec3(1, -4, 0), 8.0f, 1.0f), ground, t,
-                                  point));
+    EXPECT_TRUE(nox::RayTestPlane(nox::Ray(vec3(1, 4, 0), vec3(1, -4, 0), 8.0f, 1.0f), ground, t, point));
     EXPECT_NEAR(0.375f, t, 1e-6f);
     ExpectVecNear(vec3(1, 0, 0), point);
-    EXPECT_FALSE(nox::RayTestPlane(nox::Ray(vec3(0, 1, 0), vec3(5, 1, 0), 5.0f, 0.0f), ground, t,
-                                   point));
+    EXPECT_FALSE(nox::RayTestPlane(nox::Ray(vec3(0, 1, 0), vec3(5, 1, 0), 5.0f, 0.0f), ground, t, point));
 
     // Hexagon: the top slab is hit from above; a side slab from the side.
     const nox::CollisionHexagon hexagon = Hexagon(vec3(0.0f), 1.0f, 2.0f);
-    EXPECT_TRUE(nox::RayTestHexagon(nox::Ray(vec3(0, 5, 0), vec3(0, -5, 0), 10.0f, 0.0f), hexagon,
-                                    t, point, &normal));
+    EXPECT_TRUE(nox::RayTestHexagon(nox::Ray(vec3(0, 5, 0), vec3(0, -5, 0), 10.0f, 0.0f), hexagon, t, point, &normal));
     EXPECT_EQ(vec3(0, 1, 0), normal);
     ExpectVecNear(vec3(0, 1, 0), point);
-    EXPECT_TRUE(nox::RayTestHexagon(nox::Ray(vec3(-5, 0, 0), vec3(5, 0, 0), 10.0f, 0.0f), hexagon,
-                                    t, point, &normal));
+    EXPECT_TRUE(nox::RayTestHexagon(nox::Ray(vec3(-5, 0, 0), vec3(5, 0, 0), 10.0f, 0.0f), hexagon, t, point, &normal));
     EXPECT_EQ(vec3(-1, 0, 0), normal);
     ExpectVecNear(vec3(-0.8660254f, 0, 0), point);
-    EXPECT_FALSE(nox::RayTestHexagon(nox::Ray(vec3(-5, 0, 1.05f), vec3(5, 0, 1.05f), 10.0f, 0.0f),
-                                     hexagon, t, point, nullptr));
+    EXPECT_FALSE(
+        nox::RayTestHexagon(nox::Ray(vec3(-5, 0, 1.05f), vec3(5, 0, 1.05f), 10.0f, 0.0f), hexagon, t, point, nullptr));
 }
 
 TEST_F(PairTestsTest, SegmentHelpers)
@@ -696,10 +667,10 @@ TEST_F(PairTestsTest, SegmentHelpers)
     EXPECT_EQ(25.0f, s.distanceSq);
 
     // Edge point: midpoint of the closest points; an end given back when they lie outside.
-    EXPECT_EQ(vec3(0, 0.5f, 0), nox::EdgeEdgePoint(vec3(0, 0, 0), vec3(1, 0, 0), 1.0f,
-                                                   vec3(0, 1, 0), vec3(0, 0, 1), 1.0f, true));
-    EXPECT_EQ(vec3(5, 0, 0), nox::EdgeEdgePoint(vec3(5, 0, 0), vec3(1, 0, 0), 1.0f,
-                                                vec3(0, 1, 0), vec3(0, 0, 1), 1.0f, true));
-    EXPECT_EQ(vec3(0, 1, 0), nox::EdgeEdgePoint(vec3(0, 0, 0), vec3(1, 0, 0), 1.0f,
-                                                vec3(0, 1, 0), vec3(1, 0, 0), 1.0f, false));
+    EXPECT_EQ(vec3(0, 0.5f, 0),
+              nox::EdgeEdgePoint(vec3(0, 0, 0), vec3(1, 0, 0), 1.0f, vec3(0, 1, 0), vec3(0, 0, 1), 1.0f, true));
+    EXPECT_EQ(vec3(5, 0, 0),
+              nox::EdgeEdgePoint(vec3(5, 0, 0), vec3(1, 0, 0), 1.0f, vec3(0, 1, 0), vec3(0, 0, 1), 1.0f, true));
+    EXPECT_EQ(vec3(0, 1, 0),
+              nox::EdgeEdgePoint(vec3(0, 0, 0), vec3(1, 0, 0), 1.0f, vec3(0, 1, 0), vec3(1, 0, 0), 1.0f, false));
 }

@@ -20,12 +20,13 @@
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
 #include "states/GameState.h"
-#include "platform/fake/FakePlatform.h"
 #include "support/TestSupport.h"
 
-#include <gtest/gtest.h>
+#include "platform/fake/FakePlatform.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,8 +43,7 @@ std::vector<std::string>& Calls()
 class Probe : public nox::GameState
 {
 public:
-    explicit Probe(const std::string& level)
-        : nox::GameState(level, kGameplay), mName(level.substr(0, level.find('.')))
+    explicit Probe(const std::string& level) : nox::GameState(level, kGameplay), mName(level.substr(0, level.find('.')))
     {
         Calls().push_back(mName + " new");
     }
@@ -210,9 +210,9 @@ TEST_F(GameStateManagerTest, ChangeDrawsOnceRemovesEveryStateTopFirstThenFreesAn
 
     mManager->Update();
     EXPECT_EQ((std::vector<std::string>{"next new", "level Draw", "menu Draw", "dialog Draw", "dialog UnInit",
-                                        "dialog Unload", "dialog delete", "menu UnInit", "menu Unload",
-                                        "menu delete", "level UnInit", "level Unload", "level delete", "next Load",
-                                        "next Init", "next Update"}),
+                                        "dialog Unload", "dialog delete", "menu UnInit", "menu Unload", "menu delete",
+                                        "level UnInit", "level Unload", "level delete", "next Load", "next Init",
+                                        "next Update"}),
               Calls());
     EXPECT_EQ(1, plat::fake::Window().swapCount - swapsBefore);
     EXPECT_EQ(0.0f, mSystem->mFrameRateController->mAccumulator);
@@ -269,8 +269,8 @@ TEST_F(GameStateManagerTest, RestartDropsTheStatesAboveAndReinitialisesTheBottom
 
     mManager->Restart();
     mManager->Update();
-    EXPECT_EQ((std::vector<std::string>{"dialog UnInit", "dialog Unload", "dialog delete", "menu UnInit",
-                                        "menu Unload", "menu delete", "level UnInit", "level Init", "level Update"}),
+    EXPECT_EQ((std::vector<std::string>{"dialog UnInit", "dialog Unload", "dialog delete", "menu UnInit", "menu Unload",
+                                        "menu delete", "level UnInit", "level Init", "level Update"}),
               Calls());
     EXPECT_EQ(0.0f, mSystem->mFrameRateController->mAccumulator);
     EXPECT_TRUE(mManager->IsRunning());
@@ -291,7 +291,8 @@ TEST_F(GameStateManagerTest, SecondRequestInAStepSupersedesTheFirstAndKeepsTheCo
     };
     const Case cases[] = {
         {"change then change",
-         [](nox::GameStateManager& m) {
+         [](nox::GameStateManager& m)
+         {
              m.ChangeState<Probe>("first.xml");
              m.ChangeState<Probe>("second.xml");
          },
@@ -299,7 +300,8 @@ TEST_F(GameStateManagerTest, SecondRequestInAStepSupersedesTheFirstAndKeepsTheCo
           "level Unload", "level delete", "second Load", "second Init", "second Update"},
          1},
         {"push then change",
-         [](nox::GameStateManager& m) {
+         [](nox::GameStateManager& m)
+         {
              m.PushState<Probe>("first.xml");
              m.ChangeState<Probe>("second.xml");
          },
@@ -307,21 +309,24 @@ TEST_F(GameStateManagerTest, SecondRequestInAStepSupersedesTheFirstAndKeepsTheCo
           "level Unload", "level delete", "second Load", "second Init", "second Update"},
          1},
         {"change then push",
-         [](nox::GameStateManager& m) {
+         [](nox::GameStateManager& m)
+         {
              m.ChangeState<Probe>("first.xml");
              m.PushState<Probe>("second.xml");
          },
          {"first new", "second new", "first delete", "second Load", "second Init", "second Update"},
          3},
         {"change then pop",
-         [](nox::GameStateManager& m) {
+         [](nox::GameStateManager& m)
+         {
              m.ChangeState<Probe>("first.xml");
              m.PopState();
          },
          {"first new", "first delete", "menu UnInit", "menu Unload", "menu delete"},
          1},
         {"change then restart",
-         [](nox::GameStateManager& m) {
+         [](nox::GameStateManager& m)
+         {
              m.ChangeState<Probe>("first.xml");
              m.Restart();
          },

@@ -1,9 +1,9 @@
 // The state base: its collections, the order of one step, uninit and init again, unload,
 // the UI sorting, and the main loop's drawing while a change waits.
-#include "support/LevelTestWorld.h"
-
 #include "core/Input.h"
 #include "core/Logger.h"
+#include "support/LevelTestWorld.h"
+
 #include "platform/Time.h"
 
 #include <algorithm>
@@ -133,10 +133,9 @@ TEST_F(LevelTest, UnInitThenInitMakesTheLevelAgainWithNewIDsAndTheClockAtZero)
     state->UnInit();
     EXPECT_FALSE(before.crate.IsValid());
     EXPECT_FALSE(before.badge.IsValid());
-    const std::vector<const nox::GameObjectGroup*> groups = {&state->mStateObjects,   &state->mDrawables,
-                                                             &state->mEmitters,       &state->mPhysicsObjects,
-                                                             &state->mLights,         &state->mUIObjects,
-                                                             &state->mLevelObjects};
+    const std::vector<const nox::GameObjectGroup*> groups = {
+        &state->mStateObjects, &state->mDrawables, &state->mEmitters,    &state->mPhysicsObjects,
+        &state->mLights,       &state->mUIObjects, &state->mLevelObjects};
     for (const nox::GameObjectGroup* group : groups)
         EXPECT_EQ(0u, group->Size());
     EXPECT_TRUE(system()->mObjectManager->mActiveObjects.empty());

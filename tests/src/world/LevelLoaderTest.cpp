@@ -4,9 +4,9 @@
 
 #include "platform/Random.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include <algorithm>
 #include <cmath>
 
 using leveltest::DialComponent;

@@ -1,9 +1,9 @@
 // Writing levels back: a saved level loads again into the same objects and dependencies,
 // snapshots touch no file, the dependency list's layout, and the loader stays usable on its
 // rewritten document.
+#include "nox/Config.h"
 #include "support/LevelTestWorld.h"
 
-#include "nox/Config.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
 
@@ -54,9 +54,9 @@ TEST_F(LevelTest, SavingDependenciesListsWhatTheStateLoadedGroupByGroup)
     std::vector<std::string> objects;
     for (const auto& entry : system()->mObjectManager->mMasterObjects)
         objects.push_back("Object=" + entry.second->mArchetypeName);
-    std::vector<std::string> expected = {"<!--TEXTURES-->", "<!--Materials-->", "<!--MESHES-->",
-                                         "Mesh=Stone.NOXModel", "<!--SHADERS-->", "<!--PARTICLES-->",
-                                         "<!--SOUNDS-->", "Sound=Chime.xml", "<!--OBJECTS-->"};
+    std::vector<std::string> expected = {"<!--TEXTURES-->",     "<!--Materials-->", "<!--MESHES-->",
+                                         "Mesh=Stone.NOXModel", "<!--SHADERS-->",   "<!--PARTICLES-->",
+                                         "<!--SOUNDS-->",       "Sound=Chime.xml",  "<!--OBJECTS-->"};
     expected.insert(expected.end(), objects.begin(), objects.end());
     EXPECT_EQ(expected, Children(saved.RootElement()->FirstChildElement("Dependencies")));
     EXPECT_EQ(2u, objects.size());
@@ -162,11 +162,11 @@ TEST_F(LevelTest, SavedLevelLoadsAgainIntoTheSameObjectsOverridesAndDependencies
     std::vector<std::string> masters;
     for (const auto& entry : system()->mObjectManager->mMasterObjects)
         masters.push_back("Object=" + entry.second->mArchetypeName);
-    std::vector<std::string> expected = {"<!--TEXTURES-->",     "Texture=Bark.png",         "<!--Materials-->",
-                                         "Material=Moss.xml",   "<!--MESHES-->",            "Mesh=Barrel.NOXModel",
-                                         "<!--SHADERS-->",      "Shader=Glow.xml",          "<!--PARTICLES-->",
-                                         "ParticleSystem=Sparks.xml", "<!--SOUNDS-->",      "Sound=Chime.xml",
-                                         "<!--OBJECTS-->"};
+    std::vector<std::string> expected = {
+        "<!--TEXTURES-->",  "Texture=Bark.png",          "<!--Materials-->", "Material=Moss.xml",
+        "<!--MESHES-->",    "Mesh=Barrel.NOXModel",      "<!--SHADERS-->",   "Shader=Glow.xml",
+        "<!--PARTICLES-->", "ParticleSystem=Sparks.xml", "<!--SOUNDS-->",    "Sound=Chime.xml",
+        "<!--OBJECTS-->"};
     expected.insert(expected.end(), masters.begin(), masters.end());
     EXPECT_EQ(expected,
               Children(second->GetLevelLoader()->mDocument->RootElement()->FirstChildElement("Dependencies")));
@@ -237,7 +237,8 @@ TEST_F(LevelTest, SnapshotWritesNoFileWhileARealSaveWritesTheGridToo)
 {
     {
         std::string text = test::ReadText("assets/levels/Garden.xml");
-        text.insert(text.find("<Init>"), "<HexTile>Garden.NOXTile</HexTile><HexMesh Count=\"2\">Garden.NOXModel</HexMesh>");
+        text.insert(text.find("<Init>"),
+                    "<HexTile>Garden.NOXTile</HexTile><HexMesh Count=\"2\">Garden.NOXModel</HexMesh>");
         ASSERT_TRUE(plat::WriteFileAtomic("assets/levels/Garden.xml", text));
     }
     const std::string before = test::ReadText("assets/levels/Garden.xml");

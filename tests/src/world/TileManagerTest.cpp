@@ -10,9 +10,9 @@
 #include "nox/Config.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -41,8 +41,8 @@ std::vector<int> Faces(const HexTile* tile)
     return std::vector<int>(tile->mFace, tile->mFace + HexTile::kFaceCount);
 }
 
-using test::LogFile;
 using test::Count;
+using test::LogFile;
 
 std::size_t TotalVertices(const TileManager& tiles)
 {
