@@ -2,11 +2,13 @@
 #include "platform/Events.h"
 #include "platform/WindowSystem.h"
 #include "platform/fake/FakePlatform.h"
-#include "FakeInternal.h"
 
 #include <algorithm>
+
 #include <deque>
 #include <sstream>
+
+#include "FakeInternal.h"
 
 namespace plat
 {
@@ -38,8 +40,7 @@ WindowRecord EmptyRecord()
     return record;
 }
 
-template <typename... Args>
-void Record(const char* name, Args... args)
+template <typename... Args> void Record(const char* name, Args... args)
 {
     std::ostringstream line;
     line << name;
@@ -239,9 +240,9 @@ bool SetDisplayMode(int width, int height)
     Record("SetDisplayMode", width, height);
     if (!sWindow.exists || sScript.refuseModes)
         return false;
-    const bool listed = std::any_of(sScript.modes.begin(), sScript.modes.end(), [&](const DisplayMode& mode) {
-        return mode.width == width && mode.height == height;
-    });
+    const bool listed =
+        std::any_of(sScript.modes.begin(), sScript.modes.end(),
+                    [&](const DisplayMode& mode) { return mode.width == width && mode.height == height; });
     if (!listed)
         return false;
     sWindow.displayModeChanged = true;

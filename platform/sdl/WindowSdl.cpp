@@ -1,8 +1,9 @@
 #include "platform/WindowSystem.h"
-#include "SdlInternal.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
+
+#include "SdlInternal.h"
 
 namespace plat
 {
