@@ -1,5 +1,7 @@
 #include "core/XMLHelpers.h"
 
+#include "platform/Files.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <locale>
@@ -241,5 +243,15 @@ void WriteQuatElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* docum
                       const glm::quat& value)
 {
     WriteXMLElement<glm::quat>(parent, document, name, value);
+}
+
+bool ReadXMLFile(const std::string& gameName, tinyxml2::XMLDocument& document)
+{
+    std::string contents;
+    if (plat::ReadFile(plat::ToNativePath(gameName), contents) &&
+        document.Parse(contents.data(), contents.size()) == tinyxml2::XML_SUCCESS)
+        return true;
+    document.Clear();
+    return false;
 }
 } // namespace nox

@@ -69,6 +69,10 @@ void ReadBool3(std::istream& in, glm::bvec3& value);
 // that is not a number.
 u32 ReadXMLInt(const tinyxml2::XMLAttribute* attribute);
 
+// Reads and parses the XML file named in the game's form ("assets\levels\a.xml"); false,
+// with the document emptied, when the file can't be read or is not well-formed XML.
+bool ReadXMLFile(const std::string& gameName, tinyxml2::XMLDocument& document);
+
 // Appends <name>text</name> to `parent`; returns the new element.
 tinyxml2::XMLElement* AppendXMLTextElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document,
                                            const char* name, const std::string& text);

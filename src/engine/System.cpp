@@ -145,7 +145,7 @@ void System::GameLogicUpdate()
         mInput->Update();
         mWindow->Update();
         mAudioLayeringManager->Update();
-        mSoundManager->Update();
+        mSoundManager->Update(frc->mStep);
         {
             ProfileScope timer("GameLogicUpdate");
             mStateManager->Update();
