@@ -8,6 +8,7 @@
 
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,4 +41,33 @@ private:
     std::map<std::string, s32> mValues;
     std::map<std::string, std::map<s32, std::string>> mEnums;
 };
+
+// One enumerator of a registration table.
+struct Enumerator
+{
+    const char* name;
+    s32 value;
+};
+
+// Name and value come from the same token, so the two lists handed to AddEnum can't drift.
+#define NOX_ENUMERATOR(e)                                                                                              \
+    {                                                                                                                  \
+#e, e                                                                                                          \
+    }
+
+// Registers `enumerators` as the enumeration `enumeration`.
+template <std::size_t Count>
+void AddEnumTable(StringToEnum& table, const char* enumeration, const Enumerator (&enumerators)[Count])
+{
+    const char* names[Count + 2];
+    s32 values[Count];
+    names[0] = enumeration;
+    for (std::size_t i = 0; i < Count; ++i)
+    {
+        names[i + 1] = enumerators[i].name;
+        values[i] = enumerators[i].value;
+    }
+    names[Count + 1] = nullptr;
+    table.AddEnum(names, values);
+}
 } // namespace nox
