@@ -96,7 +96,15 @@ plat::ChannelHandle GameSoundManager::Play(const std::string& name, const nox::G
     instance->mSoundObjectID = CreateSoundObject(*instance).GetID();
     if (audio)
         audio->SetPaused(instance->mChannel, paused);
-    // Keys only grow while the manager lives, so no live sound holds this one.
+    // Keys restart only at Init, after the state cleared every sound; a sound still
+    // holding the key would otherwise be lost with its channel still playing.
+    auto taken = mInstances.find(instance->mKey);
+    NOX_ASSERT(taken == mInstances.end());
+    if (taken != mInstances.end())
+    {
+        const nox::GameObjectHandle old = mSoundObjects->Find(taken->second->mSoundObjectID);
+        Remove(taken, old.IsValid() ? &old : nullptr);
+    }
     mInstances[instance->mKey] = instance;
     return instance->mChannel;
 }
@@ -137,6 +145,10 @@ nox::GameObjectHandle GameSoundManager::CreateSoundObject(const SoundInstance& i
 
 void GameSoundManager::Follow(const SoundInstance& instance, nox::GameObject* soundObject)
 {
+    // Validating also refreshes the handle's cached object (a handle read from a record
+    // holds none).
+    if (!instance.mAttached.IsValid())
+        return;
     const nox::GameObject* target = instance.mAttached.operator->();
     const glm::vec3 velocity = (target->mPosition - target->mPrevPosition) * (1.0f / mStepSeconds);
     if (soundObject)
