@@ -44,24 +44,23 @@ SFXEffectComponent::SFXEffectComponent()
 {
 }
 
-void SFXEffectComponent::SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta)
+template <class Record> void SFXEffectComponent::RecordFields(Record& record, const SFXEffectComponent* m)
 {
-    const auto* m = static_cast<const SFXEffectComponent*>(master);
-    nox::StateWriter<nox::RecordMask<kRecordedFields>> record(*pool, delta && m);
     record.Field(mAirTimer, m ? &m->mAirTimer : nullptr);
     record.Field(mAirTime, m ? &m->mAirTime : nullptr);
     record.Field(mMoving, m ? &m->mMoving : nullptr);
     record.Field(mSpeedTime, m ? &m->mSpeedTime : nullptr);
 }
 
+void SFXEffectComponent::SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta)
+{
+    nox::SaveRecord<nox::RecordMask<kRecordedFields>>(*this, *pool, static_cast<const SFXEffectComponent*>(master),
+                                                      delta);
+}
+
 void SFXEffectComponent::LoadState(nox::MemoryPool* pool, const nox::Component* master)
 {
-    const auto* m = static_cast<const SFXEffectComponent*>(master);
-    nox::StateReader<nox::RecordMask<kRecordedFields>> record(*pool);
-    record.Field(mAirTimer, m ? &m->mAirTimer : nullptr);
-    record.Field(mAirTime, m ? &m->mAirTime : nullptr);
-    record.Field(mMoving, m ? &m->mMoving : nullptr);
-    record.Field(mSpeedTime, m ? &m->mSpeedTime : nullptr);
+    nox::LoadRecord<nox::RecordMask<kRecordedFields>>(*this, *pool, static_cast<const SFXEffectComponent*>(master));
 }
 
 void SFXEffectComponent::ParseXMLElement(const std::string& name, const std::string& text,

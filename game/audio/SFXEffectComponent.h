@@ -26,6 +26,8 @@ public:
     // SpeedTime 0x08 where set. The sound names and the channel are not recorded.
     void SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta) override;
     void LoadState(nox::MemoryPool* pool, const nox::Component* master) override;
+    // The recorded fields, in record order; walked by saving and loading alike.
+    template <class Record> void RecordFields(Record& record, const SFXEffectComponent* m);
     // "AirTime" and "SpeedTime" (numbers), "ImpactSFX" and "MovingSFX" (descriptor names).
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;

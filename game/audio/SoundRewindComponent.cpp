@@ -13,10 +13,8 @@ SoundRewindComponent::SoundRewindComponent()
 {
 }
 
-void SoundRewindComponent::SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta)
+template <class Record> void SoundRewindComponent::RecordFields(Record& record, const SoundRewindComponent* m)
 {
-    const auto* m = static_cast<const SoundRewindComponent*>(master);
-    nox::StateWriter<nox::RecordMask<kRecordedFields>> record(*pool, delta && m);
     record.Field(mNameHash, m ? &m->mNameHash : nullptr);
     record.Field(mKey, m ? &m->mKey : nullptr);
     record.Field(mPosition, m ? &m->mPosition : nullptr);
@@ -26,17 +24,15 @@ void SoundRewindComponent::SaveState(nox::MemoryPool* pool, const nox::Component
     record.Field(mChannel, m ? &m->mChannel : nullptr);
 }
 
+void SoundRewindComponent::SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta)
+{
+    nox::SaveRecord<nox::RecordMask<kRecordedFields>>(*this, *pool, static_cast<const SoundRewindComponent*>(master),
+                                                      delta);
+}
+
 void SoundRewindComponent::LoadState(nox::MemoryPool* pool, const nox::Component* master)
 {
-    const auto* m = static_cast<const SoundRewindComponent*>(master);
-    nox::StateReader<nox::RecordMask<kRecordedFields>> record(*pool);
-    record.Field(mNameHash, m ? &m->mNameHash : nullptr);
-    record.Field(mKey, m ? &m->mKey : nullptr);
-    record.Field(mPosition, m ? &m->mPosition : nullptr);
-    record.Field(mVolume, m ? &m->mVolume : nullptr);
-    record.Field(mAttached, m ? &m->mAttached : nullptr);
-    record.Field(mAttachedID, m ? &m->mAttachedID : nullptr);
-    record.Field(mChannel, m ? &m->mChannel : nullptr);
+    nox::LoadRecord<nox::RecordMask<kRecordedFields>>(*this, *pool, static_cast<const SoundRewindComponent*>(master));
 }
 
 void SoundRewindComponent::ParseXMLElement(const std::string&, const std::string&, const tinyxml2::XMLElement*)

@@ -27,6 +27,8 @@ public:
     // 0x20, channel 0x40).
     void SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta) override;
     void LoadState(nox::MemoryPool* pool, const nox::Component* master) override;
+    // The recorded fields, in record order; walked by saving and loading alike.
+    template <class Record> void RecordFields(Record& record, const SoundRewindComponent* m);
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     void CopyFrom(const nox::Component* source) override;

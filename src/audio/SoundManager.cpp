@@ -99,7 +99,7 @@ void SoundManager::LoadSoundDescriptor(NOXSound& sound, const std::string& name)
     sound.SetDefaults();
     tinyxml2::XMLDocument document;
     const std::string path = PathManager::Instance()->GetPath(NOX_PATH_SOUNDDESCRIPTORS, name);
-    if (!ReadXMLFile(path, document) || !document.RootElement())
+    if (!ReadXMLDocument(path, document) || !document.RootElement())
     {
         NOX_LOG(1) << "SoundManager::LoadSoundDescriptor | Unable to load " << name << std::endl;
         return;

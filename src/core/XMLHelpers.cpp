@@ -244,14 +244,26 @@ void WriteQuatElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* docum
 {
     WriteXMLElement<glm::quat>(parent, document, name, value);
 }
-
-bool ReadXMLFile(const std::string& gameName, tinyxml2::XMLDocument& document)
+bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found, std::string* error)
 {
     std::string contents;
-    if (plat::ReadFile(plat::ToNativePath(gameName), contents) &&
-        document.Parse(contents.data(), contents.size()) == tinyxml2::XML_SUCCESS)
-        return true;
-    document.Clear();
-    return false;
+    const bool exists = plat::ReadFile(plat::ToNativePath(path), contents);
+    if (found)
+        *found = exists;
+    if (!exists)
+    {
+        document.Clear();
+        if (error)
+            *error = "the file could not be read";
+        return false;
+    }
+    if (document.Parse(contents.data(), contents.size()) != tinyxml2::XML_SUCCESS)
+    {
+        if (error)
+            *error = document.ErrorStr();
+        document.Clear();
+        return false;
+    }
+    return true;
 }
 } // namespace nox

@@ -69,10 +69,6 @@ void ReadBool3(std::istream& in, glm::bvec3& value);
 // that is not a number.
 u32 ReadXMLInt(const tinyxml2::XMLAttribute* attribute);
 
-// Reads and parses the XML file named in the game's form ("assets\levels\a.xml"); false,
-// with the document emptied, when the file can't be read or is not well-formed XML.
-bool ReadXMLFile(const std::string& gameName, tinyxml2::XMLDocument& document);
-
 // Appends <name>text</name> to `parent`; returns the new element.
 tinyxml2::XMLElement* AppendXMLTextElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document,
                                            const char* name, const std::string& text);
@@ -144,4 +140,10 @@ void ForEachXMLChild(Object* object, Element* element, Handler handle)
         (object->*handle)(std::string(current->Name()), std::string(text ? text : ""), current);
     }
 }
+// Reads the file `path` (named in the game's form, so backslashes are fine) and parses it
+// into `document`: the one way the engine opens an XML file. On failure the document is
+// left empty, `found` (when given) tells a missing file from a malformed one, and `error`
+// (when given) receives the parser's complaint with its line.
+bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found = nullptr,
+                     std::string* error = nullptr);
 } // namespace nox
