@@ -1,6 +1,7 @@
 // The audio layer's channels on the null output, and the same channel table once more on
 // OpenAL Soft's loopback renderer: handles that go stale, reuse, the ends and wraps of
 // sounds in both directions, holding and pausing, the master group, busy channels.
+#include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 
 #include "platform/Audio.h"
@@ -27,7 +28,9 @@ const int kRate = 22050;
 
 std::string Wav(const char* name, int channels = 1, int frames = kRate)
 {
-    return test::WriteWav(test::ScratchFolder() + "/" + name, kRate, channels, frames);
+    const std::string path = test::ScratchFolder() + "/" + name;
+    EXPECT_TRUE(soundtest::WriteToneWav(path, kRate, channels, frames)) << path;
+    return path;
 }
 
 class AudioFixture

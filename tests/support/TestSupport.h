@@ -36,8 +36,4 @@ std::string LogFile();
 
 // How many times `what` occurs in `text`, overlapping occurrences included.
 std::size_t Count(const std::string& text, const std::string& what);
-
-// Writes a 16-bit WAV file of `frames` frames (a quiet tone) and returns its path;
-// `path` is a native path. Fails the running test when it cannot be written.
-std::string WriteWav(const std::string& path, int sampleRate, int channels, int frames);
 } // namespace test

@@ -40,6 +40,8 @@ nox::GameObjectHandle RestoreSoundObject(const nox::GameObjectHandle& recorded)
 
 TEST_F(GameSoundTest, EverySoundGetsAnObjectRecordingIt)
 {
+    // The game's own archetype, recorded by the rewind.
+    mFolder.Write("/assets/objects/SoundObject.xml", test::ReadText(test::SourcePath("assets/objects/SoundObject.xml")));
     const nox::GameObjectHandle walker = Make("Walker.xml", glm::vec3(3.0f, 0.0f, -2.0f));
     const plat::ChannelHandle kept = mSounds->Play("Loop.xml", walker, 1.0f, false, true, 0);
     const plat::ChannelHandle unkept = mSounds->Play("Once.xml", kNoObject, 0.5f, true, false, 0);
@@ -48,6 +50,7 @@ TEST_F(GameSoundTest, EverySoundGetsAnObjectRecordingIt)
     const nox::GameObjectHandle second = SoundObjectOf(2);
     ASSERT_TRUE(first.IsValid());
     ASSERT_TRUE(second.IsValid());
+    EXPECT_TRUE(first->GetTypeMask() & GAME_GOT_CAN_REWIND);
     const SoundRewindComponent& a = RecordOf(first);
     EXPECT_EQ(HashString("Loop.xml"), a.mNameHash);
     EXPECT_EQ(1, a.mKey);
