@@ -251,6 +251,14 @@ protected:
         EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ("NOXDeleteSingletons | Deleting Singletons", lines.back());
+        // Sound ran on OpenAL Soft (its device, or its loopback renderer without one), and
+        // every sound the first state asked for loaded and played.
+        EXPECT_TRUE(game.LogHas("SoundManager::InitAudio | Output: OpenAL Soft", false));
+        for (const std::string& line : lines)
+        {
+            EXPECT_EQ(std::string::npos, line.find("Audio error!")) << line;
+            EXPECT_EQ(std::string::npos, line.find("SoundManager::LoadSoundDescriptor | Unable to load")) << line;
+        }
 
         std::map<std::string, std::string> settings = SettingsIn(game.SettingsPath());
         // The window's size is the desktop's, whatever the display is.
