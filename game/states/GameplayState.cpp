@@ -1,17 +1,24 @@
 #include "game/states/GameplayState.h"
 
 #include "core/FrameRateController.h"
+#include "core/Input.h"
 #include "core/Logger.h"
 #include "core/System.h"
 #include "game/GameEnums.h"
 #include "game/audio/GameSoundManager.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
+#include "nox/Config.h"
 
 #include <glm/geometric.hpp>
 
 namespace
 {
+#if NOX_EDITOR
+// Debug key of the editor-enabled build: silences every game sound at once.
+const int kKeyStopAllSounds = 186; // ";"
+#endif
+
 float StepSeconds()
 {
     const nox::FrameRateController* frc = nox::System::Instance()->mFrameRateController;
@@ -54,6 +61,11 @@ void GameplayState::Update()
         mGameSoundManager->Update();
     nox::GameState::Update();
     UpdateListener();
+#if NOX_EDITOR
+    const nox::Input* input = nox::System::Instance()->mInput;
+    if (mGameSoundManager && input && input->IsKeyTriggered(kKeyStopAllSounds))
+        mGameSoundManager->StopAllSounds();
+#endif
 }
 
 void GameplayState::UpdateListener()
