@@ -87,6 +87,32 @@ struct AudioChannelTable
             return nullptr;
         return &slot;
     }
+    const ChannelSlot* Resolve(ChannelHandle handle) const
+    {
+        return const_cast<AudioChannelTable*>(this)->Resolve(handle);
+    }
+
+    // Changes a live channel through `change` and hands the change to the output.
+    template <typename Change> AudioResult Modify(ChannelHandle handle, Change change)
+    {
+        ChannelSlot* slot = Resolve(handle);
+        if (!slot)
+            return AudioResult::InvalidHandle;
+        change(*slot);
+        Apply(*slot);
+        return AudioResult::Ok;
+    }
+
+    // Reads a value of a live channel; a stale one gives `neutral`.
+    template <typename T, typename Read>
+    AudioResult Query(ChannelHandle handle, T* out, T neutral, Read read) const
+    {
+        if (!out)
+            return AudioResult::InvalidParam;
+        const ChannelSlot* slot = Resolve(handle);
+        *out = slot ? read(*slot) : neutral;
+        return slot ? AudioResult::Ok : AudioResult::InvalidHandle;
+    }
 
     int IndexOf(const ChannelSlot* slot) const { return static_cast<int>(slot - slots.data()); }
 
@@ -396,82 +422,47 @@ AudioResult AudioSystem::IsPlaying(ChannelHandle channel, bool* playing) const
 
 AudioResult AudioSystem::SetPaused(ChannelHandle channel, bool paused)
 {
-    ChannelSlot* slot = mTable->Resolve(channel);
-    if (!slot)
-        return AudioResult::InvalidHandle;
-    slot->paused = paused;
-    mTable->Apply(*slot);
-    return AudioResult::Ok;
+    return mTable->Modify(channel, [paused](ChannelSlot& slot) { slot.paused = paused; });
 }
 
 AudioResult AudioSystem::GetPaused(ChannelHandle channel, bool* paused) const
 {
-    if (!paused)
-        return AudioResult::InvalidParam;
-    const ChannelSlot* slot = mTable->Resolve(channel);
-    *paused = slot && slot->paused;
-    return slot ? AudioResult::Ok : AudioResult::InvalidHandle;
+    return mTable->Query(channel, paused, false, [](const ChannelSlot& slot) { return slot.paused; });
 }
 
 AudioResult AudioSystem::SetVolume(ChannelHandle channel, float volume)
 {
-    ChannelSlot* slot = mTable->Resolve(channel);
-    if (!slot)
-        return AudioResult::InvalidHandle;
     if (!std::isfinite(volume))
-        return AudioResult::InvalidParam;
-    slot->volume = std::min(1.0f, std::max(0.0f, volume));
-    mTable->Apply(*slot);
-    return AudioResult::Ok;
+        return mTable->Resolve(channel) ? AudioResult::InvalidParam : AudioResult::InvalidHandle;
+    return mTable->Modify(channel,
+                          [volume](ChannelSlot& slot) { slot.volume = std::min(1.0f, std::max(0.0f, volume)); });
 }
 
 AudioResult AudioSystem::GetVolume(ChannelHandle channel, float* volume) const
 {
-    if (!volume)
-        return AudioResult::InvalidParam;
-    const ChannelSlot* slot = mTable->Resolve(channel);
-    *volume = slot ? slot->volume : 0.0f;
-    return slot ? AudioResult::Ok : AudioResult::InvalidHandle;
+    return mTable->Query(channel, volume, 0.0f, [](const ChannelSlot& slot) { return slot.volume; });
 }
 
 AudioResult AudioSystem::SetMute(ChannelHandle channel, bool mute)
 {
-    ChannelSlot* slot = mTable->Resolve(channel);
-    if (!slot)
-        return AudioResult::InvalidHandle;
-    slot->mute = mute;
-    mTable->Apply(*slot);
-    return AudioResult::Ok;
+    return mTable->Modify(channel, [mute](ChannelSlot& slot) { slot.mute = mute; });
 }
 
 AudioResult AudioSystem::GetMute(ChannelHandle channel, bool* mute) const
 {
-    if (!mute)
-        return AudioResult::InvalidParam;
-    const ChannelSlot* slot = mTable->Resolve(channel);
-    *mute = slot && slot->mute;
-    return slot ? AudioResult::Ok : AudioResult::InvalidHandle;
+    return mTable->Query(channel, mute, false, [](const ChannelSlot& slot) { return slot.mute; });
 }
 
 AudioResult AudioSystem::SetFrequency(ChannelHandle channel, float frequency)
 {
-    ChannelSlot* slot = mTable->Resolve(channel);
-    if (!slot)
-        return AudioResult::InvalidHandle;
     if (!std::isfinite(frequency))
-        return AudioResult::InvalidParam;
-    slot->frequency = frequency;
-    mTable->Apply(*slot);
-    return AudioResult::Ok;
+        return mTable->Resolve(channel) ? AudioResult::InvalidParam : AudioResult::InvalidHandle;
+    return mTable->Modify(channel, [frequency](ChannelSlot& slot) { slot.frequency = frequency; });
 }
 
 AudioResult AudioSystem::GetFrequency(ChannelHandle channel, float* frequency) const
 {
-    if (!frequency)
-        return AudioResult::InvalidParam;
-    const ChannelSlot* slot = mTable->Resolve(channel);
-    *frequency = slot ? slot->frequency : 0.0f;
-    return slot ? AudioResult::Ok : AudioResult::InvalidHandle;
+    return mTable->Query(channel, frequency, 0.0f, [](const ChannelSlot& slot) { return slot.frequency; });
 }
 
 AudioResult AudioSystem::SetPosition(ChannelHandle channel, u32 milliseconds)
@@ -501,27 +492,20 @@ AudioResult AudioSystem::GetPosition(ChannelHandle channel, u32* milliseconds) c
 
 AudioResult AudioSystem::GetMode(ChannelHandle channel, AudioMode* mode) const
 {
-    if (!mode)
-        return AudioResult::InvalidParam;
-    const ChannelSlot* slot = mTable->Resolve(channel);
-    *mode = slot ? slot->sound->mode : 0;
-    return slot ? AudioResult::Ok : AudioResult::InvalidHandle;
+    return mTable->Query(channel, mode, AudioMode(0), [](const ChannelSlot& slot) { return slot.sound->mode; });
 }
 
 AudioResult AudioSystem::Set3DAttributes(ChannelHandle channel, const AudioVector* position,
                                          const AudioVector* velocity)
 {
-    ChannelSlot* slot = mTable->Resolve(channel);
-    if (!slot)
-        return AudioResult::InvalidHandle;
     if ((position && !Finite(*position)) || (velocity && !Finite(*velocity)))
-        return AudioResult::InvalidParam;
-    if (position)
-        slot->position = *position;
-    if (velocity)
-        slot->velocity = *velocity;
-    mTable->Apply(*slot);
-    return AudioResult::Ok;
+        return mTable->Resolve(channel) ? AudioResult::InvalidParam : AudioResult::InvalidHandle;
+    return mTable->Modify(channel, [position, velocity](ChannelSlot& slot) {
+        if (position)
+            slot.position = *position;
+        if (velocity)
+            slot.velocity = *velocity;
+    });
 }
 
 AudioResult AudioSystem::Get3DAttributes(ChannelHandle channel, AudioVector* position, AudioVector* velocity) const
