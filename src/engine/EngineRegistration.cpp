@@ -1,6 +1,7 @@
 #include "engine/EngineRegistration.h"
 
 #include "ai/AIComponent.h"
+#include "ai/BSplineComponent.h"
 #include "ai/TriggerRegionComponent.h"
 #include "ai/TriggerRegionMessage.h"
 #include "core/EngineEnums.h"
@@ -117,6 +118,7 @@ void RegisterPrimitives()
 void RegisterEngineMessageHandlers()
 {
     MessageHandlingComponent<TriggerRegionComponent>::RegisterHandler(&TriggerRegionComponent::OnTriggerRegionMessage);
+    MessageHandlingComponent<BSplineComponent>::RegisterHandler(&BSplineComponent::OnTriggerRegionMessage);
 }
 
 void RegisterGraphs()

@@ -1,5 +1,5 @@
 // STAND-INS, to be replaced: the engine's component classes of subsystems that have not
-// landed yet (graphics, animation, light, particle emitter, geometry, UI, text, B-spline). The body, the collider and the attachment component are real and
+// landed yet (graphics, animation, light, particle emitter, geometry, UI, text). The body, the collider and the attachment component are real and
 // come from the headers included below.
 //
 // Each carries its final class name and type id and is registered under that id, so every
@@ -69,9 +69,6 @@ class UIComponent : public StandInComponentOf<NOX_CT_UI>
 {
 };
 class TextComponent : public StandInComponentOf<NOX_CT_TEXT>
-{
-};
-class BSplineComponent : public StandInComponentOf<NOX_CT_BSPLINE>
 {
 };
 } // namespace nox
