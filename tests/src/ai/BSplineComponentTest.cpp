@@ -305,11 +305,15 @@ TEST_F(SplineWorld, APathWithoutKeysEndsInItsSecondStep)
     path->Update();
     EXPECT_FALSE(path->IsRunning());
 
-    // With a blend back, that follows instead, for its duration.
+    // With a blend back, that follows instead, for its duration; one of length 0 ends as
+    // if there were none.
     path->SetInterpolateToPlayer(true);
     path->SetInterpolateToPlayerDuration(0.5f);
     path->StartCinematic();
     EXPECT_NEAR(1 + 30, RunToEnd(path), 1);
+    path->SetInterpolateToPlayerDuration(0.0f);
+    path->StartCinematic();
+    EXPECT_EQ(2, RunToEnd(path));
 }
 
 TEST_F(SplineWorld, BlendsMoveTheCameraBetweenMainAndPathAndZeroLengthBlendsSkip)
