@@ -2,6 +2,7 @@
 
 #include "ai/StateMachine.h"
 #include "core/Logger.h"
+#include "core/XMLHelpers.h"
 #include "game/ai/AIStateTypes.h"
 #include "game/ai/EnemyStateTools.h"
 #include "objects/ComponentState.h"
@@ -25,11 +26,11 @@ void AIEnemyIdleState::CopyFrom(const nox::AIState* master)
 void AIEnemyIdleState::ParseXMLElement(const std::string& tag, const std::string& text, const tinyxml2::XMLElement*)
 {
     if (tag == "TargetName")
-        mTargetName = FirstWord(text);
+        mTargetName = nox::FirstWord(text);
     else if (tag == "IsWithinRange")
         ReadSquaredRange(text, mWithinRangeSquared);
     else if (tag == "IsWithinStateName")
-        mWithinStateName = FirstWord(text);
+        mWithinStateName = nox::FirstWord(text);
     else
         NOX_LOG(2) << "Incorrect data for AI Idle State" << std::endl;
 }

@@ -3,6 +3,7 @@
 #include "ai/StateMachine.h"
 #include "core/EngineEnums.h"
 #include "core/Logger.h"
+#include "core/XMLHelpers.h"
 #include "game/ai/AIStateTypes.h"
 #include "game/ai/EnemyStateTools.h"
 #include "objects/ComponentState.h"
@@ -35,15 +36,15 @@ void AIEnemyPursuitState::ParseXMLElement(const std::string& tag, const std::str
                                           const tinyxml2::XMLElement*)
 {
     if (tag == "TargetName")
-        mTargetName = FirstWord(text);
+        mTargetName = nox::FirstWord(text);
     else if (tag == "IsOutsideRange")
         ReadSquaredRange(text, mOutsideRangeSquared);
     else if (tag == "IsWithinRange")
         ReadSquaredRange(text, mWithinRangeSquared);
     else if (tag == "IsOutsideStateName")
-        mOutsideStateName = FirstWord(text);
+        mOutsideStateName = nox::FirstWord(text);
     else if (tag == "IsWithinStateName")
-        mWithinStateName = FirstWord(text);
+        mWithinStateName = nox::FirstWord(text);
     else
         NOX_LOG(2) << "Incorrect data for AI Pursuit State" << std::endl;
 }
@@ -56,22 +57,10 @@ void AIEnemyPursuitState::Init()
 // The two hooks share their messages.
 void AIEnemyPursuitState::SetSeekActive(bool active)
 {
-    nox::GameObject* owner = RequireObject(mOwner);
-    if (!owner)
-        return;
-    nox::PhysicsComponent* body = owner->FindComponent<nox::PhysicsComponent>();
-    if (!body)
-    {
-        NOX_LOG(2) << "AIPatrolState::OnEnter | Does not have a seek steer generator" << std::endl;
-        return;
-    }
-    nox::SteeringGenerator* seek = body->FindSteerGen(NOX_SG_SEEK);
-    if (!seek)
-    {
-        NOX_LOG(2) << "AIPatrolState::OnEnter | Could not find seek steergen" << std::endl;
-        return;
-    }
-    seek->mActive = active ? 1 : 0;
+    if (nox::SteeringGenerator* seek =
+            OwnerSteerGen(mOwner, NOX_SG_SEEK, "AIPatrolState::OnEnter | Does not have a seek steer generator",
+                          "AIPatrolState::OnEnter | Could not find seek steergen"))
+        seek->mActive = active ? 1 : 0;
 }
 
 void AIEnemyPursuitState::OnEnter()
@@ -86,21 +75,11 @@ void AIEnemyPursuitState::OnExit()
 
 void AIEnemyPursuitState::UpdateSeekGeneratorTargetPos(const glm::vec3& point)
 {
-    nox::GameObject* owner = RequireObject(mOwner);
-    if (!owner)
-        return;
-    nox::PhysicsComponent* body = owner->FindComponent<nox::PhysicsComponent>();
-    if (!body)
-    {
-        NOX_LOG(2) << "AIPatrolState::UpdateSeekGeneratorTargetPos | Does not have a seek steer generator" << std::endl;
-        return;
-    }
-    auto* seek = dynamic_cast<nox::SeekSteeringGenerator*>(body->FindSteerGen(NOX_SG_SEEK));
+    auto* seek = dynamic_cast<nox::SeekSteeringGenerator*>(
+        OwnerSteerGen(mOwner, NOX_SG_SEEK, "AIPatrolState::UpdateSeekGeneratorTargetPos | Does not have a seek steer generator",
+                      "AIPatrolState::Initialize | Could not find seek steergen"));
     if (!seek)
-    {
-        NOX_LOG(2) << "AIPatrolState::Initialize | Could not find seek steergen" << std::endl;
         return;
-    }
     seek->mTargetPosition = point;
     if (!mActive)
         seek->mActive = 0;

@@ -46,13 +46,13 @@ void AIEnemyShootState::ParseXMLElement(const std::string& tag, const std::strin
     else if (tag == "BulletSpeed")
         nox::ParseXMLText(text, mBulletSpeed);
     else if (tag == "BulletType")
-        mBulletType = FirstWord(text);
+        mBulletType = nox::FirstWord(text);
     else if (tag == "TargetName")
-        mTargetName = FirstWord(text);
+        mTargetName = nox::FirstWord(text);
     else if (tag == "IsOutsideRange")
         ReadSquaredRange(text, mOutsideRangeSquared);
     else if (tag == "IsOutsideStateName")
-        mOutsideStateName = FirstWord(text);
+        mOutsideStateName = nox::FirstWord(text);
     else
         NOX_LOG(2) << "Incorrect data for AI Shoot State" << std::endl;
 }

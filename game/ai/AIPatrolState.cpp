@@ -62,7 +62,7 @@ void AIPatrolState::ParseXMLElement(const std::string& tag, const std::string& t
                 continue;
             }
             const char* name = child->GetText();
-            mNodes.push_back(HashString(FirstWord(name ? name : "")));
+            mNodes.push_back(HashString(nox::FirstWord(name ? name : "")));
             mActive = true;
         }
         mActive = true;
@@ -94,22 +94,10 @@ void AIPatrolState::Init()
 // The two hooks share their messages.
 void AIPatrolState::SetArriveActive(bool active)
 {
-    nox::GameObject* owner = RequireObject(mOwner);
-    if (!owner)
-        return;
-    nox::PhysicsComponent* body = owner->FindComponent<nox::PhysicsComponent>();
-    if (!body)
-    {
-        NOX_LOG(2) << "AIPatrolState::OnEnter | Does not have a arrive steer generator" << std::endl;
-        return;
-    }
-    nox::SteeringGenerator* arrive = body->FindSteerGen(NOX_SG_ARRIVE);
-    if (!arrive)
-    {
-        NOX_LOG(2) << "AIPatrolState::OnEnter | Could not find arrive steergen" << std::endl;
-        return;
-    }
-    arrive->mActive = active ? 1 : 0;
+    if (nox::SteeringGenerator* arrive =
+            OwnerSteerGen(mOwner, NOX_SG_ARRIVE, "AIPatrolState::OnEnter | Does not have a arrive steer generator",
+                          "AIPatrolState::OnEnter | Could not find arrive steergen"))
+        arrive->mActive = active ? 1 : 0;
 }
 
 void AIPatrolState::OnEnter()
@@ -124,21 +112,11 @@ void AIPatrolState::OnExit()
 
 void AIPatrolState::UpdateArriveGeneratorTargetPos()
 {
-    nox::GameObject* owner = RequireObject(mOwner);
-    if (!owner)
-        return;
-    nox::PhysicsComponent* body = owner->FindComponent<nox::PhysicsComponent>();
-    if (!body)
-    {
-        NOX_LOG(2) << "AIPatrolState::UpdateSeekGeneratorTargetPos | Does not have a seek steer generator" << std::endl;
-        return;
-    }
-    auto* arrive = dynamic_cast<nox::ArriveSteeringGenerator*>(body->FindSteerGen(NOX_SG_ARRIVE));
+    auto* arrive = dynamic_cast<nox::ArriveSteeringGenerator*>(OwnerSteerGen(
+        mOwner, NOX_SG_ARRIVE, "AIPatrolState::UpdateSeekGeneratorTargetPos | Does not have a seek steer generator",
+        "AIPatrolState::UpdateArriveGeneratorTargetPos | Could not find arrive steergen"));
     if (!arrive)
-    {
-        NOX_LOG(2) << "AIPatrolState::UpdateArriveGeneratorTargetPos | Could not find arrive steergen" << std::endl;
         return;
-    }
     if (const nox::GameObject* node = mNodes.empty() ? nullptr : NodeObject(CurrentNode()))
         arrive->mTargetPosition = node->GetPosition();
     else

@@ -23,8 +23,7 @@ void RegisterAIStateTypeNames()
 
 void RegisterEnemyAIStates()
 {
-    nox::AIManager* manager = nox::System::Instance()->mAIManager;
-    NOX_ASSERT(manager);
+    nox::AIManager* manager = nox::TheAIManager();
     if (!manager)
         return;
     constexpr unsigned kStatesPerPage = 512;

@@ -1,16 +1,18 @@
 #include "game/ai/EnemyStateTools.h"
 
 #include "core/HashString.h"
+#include "core/Logger.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
+#include "physics/PhysicsComponent.h"
 #include "physics/PhysicsManager.h"
+#include "physics/SteeringGenerator.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <sstream>
 
 namespace
 {
@@ -61,17 +63,27 @@ nox::GameObject* LiveObject(const nox::GameObjectHandle& handle)
     return handle.IsValid() ? handle.mObject : nullptr;
 }
 
+nox::SteeringGenerator* OwnerSteerGen(const nox::GameObjectHandle& owner, int type, const char* noBody,
+                                      const char* noGenerator)
+{
+    nox::GameObject* object = RequireObject(owner);
+    if (!object)
+        return nullptr;
+    nox::PhysicsComponent* body = object->FindComponent<nox::PhysicsComponent>();
+    if (!body)
+    {
+        NOX_LOG(2) << noBody << std::endl;
+        return nullptr;
+    }
+    nox::SteeringGenerator* generator = body->FindSteerGen(type);
+    if (!generator)
+        NOX_LOG(2) << noGenerator << std::endl;
+    return generator;
+}
+
 glm::vec3 Forward(const nox::GameObject& object)
 {
     return object.mOrientation * glm::vec3(0.0f, 0.0f, 1.0f);
-}
-
-std::string FirstWord(const std::string& text)
-{
-    std::istringstream in(text);
-    std::string word;
-    in >> word;
-    return word;
 }
 
 bool ReadSquaredRange(const std::string& text, float& squaredRange)

@@ -36,11 +36,14 @@ nox::GameObject* RequireObject(const nox::GameObjectHandle& handle);
 // The live object of the handle, or null, without any assertion.
 nox::GameObject* LiveObject(const nox::GameObjectHandle& handle);
 
+// The owner's steering generator of that type, or null: an owner without a body logs
+// `noBody` and one without that generator `noGenerator` (both level 2); a handle that
+// names no live object fails the handle's dereference assertion.
+nox::SteeringGenerator* OwnerSteerGen(const nox::GameObjectHandle& owner, int type, const char* noBody,
+                                      const char* noGenerator);
+
 // The object's forward axis: its orientation applied to +z.
 glm::vec3 Forward(const nox::GameObject& object);
-
-// The first blank-delimited word of an element's text ("" when there is none).
-std::string FirstWord(const std::string& text);
 
 // A distance read from XML, squared; false (the value untouched) when the text holds none.
 bool ReadSquaredRange(const std::string& text, float& squaredRange);

@@ -15,16 +15,6 @@
 
 namespace nox
 {
-namespace
-{
-AIManager* Manager()
-{
-    AIManager* manager = System::Exists() ? System::Instance()->mAIManager : nullptr;
-    NOX_ASSERT(manager);
-    return manager;
-}
-} // namespace
-
 AIComponent::AIComponent() : Component(NOX_CT_AI), mEnabled(true)
 {
 }
@@ -36,7 +26,7 @@ AIComponent::~AIComponent()
 
 void AIComponent::DeleteStateMachines()
 {
-    AIManager* manager = mStateMachineContainer.empty() ? nullptr : Manager();
+    AIManager* manager = mStateMachineContainer.empty() ? nullptr : TheAIManager();
     if (manager)
         for (auto& entry : mStateMachineContainer)
             manager->DeleteStateMachine(entry.second);
@@ -71,7 +61,7 @@ void AIComponent::ParseXMLElement(const std::string& name, const std::string&, c
                        << " state machines; skipped " << machineName << std::endl;
             return;
         }
-        AIManager* manager = Manager();
+        AIManager* manager = TheAIManager();
         machine = manager ? manager->MakeStateMachine() : nullptr;
         if (!machine)
             return;
@@ -91,7 +81,7 @@ void AIComponent::CopyFrom(const Component* source)
     if (!master || master == this)
         return;
     DeleteStateMachines();
-    AIManager* manager = Manager();
+    AIManager* manager = TheAIManager();
     if (!manager)
         return;
     for (const auto& entry : master->mStateMachineContainer)
@@ -153,7 +143,7 @@ void AIComponent::LoadState(MemoryPool* pool, const Component* master)
             continue;
         }
         // Machines come from the archetype, so its copy tells how to read the record.
-        AIManager* manager = masterMachine ? Manager() : nullptr;
+        AIManager* manager = masterMachine ? TheAIManager() : nullptr;
         StateMachine* scratch = manager ? manager->MakeStateMachine() : nullptr;
         if (!scratch)
         {

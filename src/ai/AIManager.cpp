@@ -4,6 +4,7 @@
 #include "core/Assert.h"
 #include "core/Logger.h"
 #include "core/ObjectAllocator.h"
+#include "core/System.h"
 
 #include <new>
 
@@ -25,6 +26,13 @@ ObjectAllocatorConfig MachinePoolConfig()
     return config;
 }
 } // namespace
+
+AIManager* TheAIManager()
+{
+    AIManager* manager = System::Exists() ? System::Instance()->mAIManager : nullptr;
+    NOX_ASSERT(manager);
+    return manager;
+}
 
 AIManager::AIManager() : mMachinePool(new ObjectAllocator(sizeof(StateMachine), MachinePoolConfig()))
 {

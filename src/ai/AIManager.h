@@ -41,4 +41,6 @@ public:
 private:
     ObjectAllocator* mMachinePool;
 };
+// The System's AI manager; null (assertion) before System::Init made it or after Shutdown.
+AIManager* TheAIManager();
 } // namespace nox

@@ -63,11 +63,21 @@ bool ReadFlag(const std::string& text)
     return ParseXMLText(text, value) && value != 0;
 }
 
-// The key time in an element's first attribute.
-bool ReadKeyTime(const tinyxml2::XMLElement* element, float& time)
+// The value element `valueTag` of a key-frame element `tag`, with the key's time from the
+// element's first attribute; null, logged, when either is missing.
+const tinyxml2::XMLElement* ReadKeyFrame(const tinyxml2::XMLElement* element, const char* tag, const char* valueTag,
+                                         float& time)
 {
     const tinyxml2::XMLAttribute* attribute = element ? element->FirstAttribute() : nullptr;
-    return attribute && ParseXMLText(attribute->Value(), time);
+    if (!attribute || !ParseXMLText(attribute->Value(), time))
+    {
+        NOX_LOG(2) << "Error in BSplineComponent::ParseXMLElement(), " << tag << " missing time attrib" << std::endl;
+        return nullptr;
+    }
+    const tinyxml2::XMLElement* value = element->FirstChildElement(valueTag);
+    if (!value)
+        NOX_LOG(2) << "Error in BSplineComponent::ParseXMLElement(), Missing tag '" << valueTag << "'" << std::endl;
+    return value;
 }
 } // namespace
 
@@ -325,41 +335,23 @@ void BSplineComponent::ParseXMLElement(const std::string& name, const std::strin
     else if (name == "RotationKeyFrame")
     {
         float time = 0.0f;
-        if (!ReadKeyTime(element, time))
+        if (const tinyxml2::XMLElement* quat = ReadKeyFrame(element, "RotationKeyFrame", "Quat", time))
         {
-            NOX_LOG(2) << "Error in BSplineComponent::ParseXMLElement(), RotationKeyFrame missing time attrib"
-                       << std::endl;
-            return;
+            std::istringstream in(quat->GetText() ? quat->GetText() : "");
+            glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+            ReadQuat(in, rotation);
+            AddRotationKeyFrame(time, rotation);
         }
-        const tinyxml2::XMLElement* quat = element->FirstChildElement("Quat");
-        if (!quat)
-        {
-            NOX_LOG(2) << "Error in BSplineComponent::ParseXMLElement(), Missing tag 'Quat'" << std::endl;
-            return;
-        }
-        std::istringstream in(quat->GetText() ? quat->GetText() : "");
-        glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
-        ReadQuat(in, rotation);
-        AddRotationKeyFrame(time, rotation);
     }
     else if (name == "SplineTimeKeyFrame")
     {
         float time = 0.0f;
-        if (!ReadKeyTime(element, time))
+        if (const tinyxml2::XMLElement* value = ReadKeyFrame(element, "SplineTimeKeyFrame", "SplineTime", time))
         {
-            NOX_LOG(2) << "Error in BSplineComponent::ParseXMLElement(), SplineTimeKeyFrame missing time attrib"
-                       << std::endl;
-            return;
+            float parameter = 0.0f;
+            ParseXMLText(value->GetText() ? value->GetText() : "", parameter);
+            AddSplineTimeKeyFrame(time, parameter);
         }
-        const tinyxml2::XMLElement* value = element->FirstChildElement("SplineTime");
-        if (!value)
-        {
-            NOX_LOG(2) << "Error in BSplineComponent::ParseXMLElement(), Missing tag 'SplineTime'" << std::endl;
-            return;
-        }
-        float parameter = 0.0f;
-        ParseXMLText(value->GetText() ? value->GetText() : "", parameter);
-        AddSplineTimeKeyFrame(time, parameter);
     }
     else if (name == "InterpolateToPlayerDuration")
     {

@@ -14,16 +14,6 @@
 
 namespace nox
 {
-namespace
-{
-AIManager* Manager()
-{
-    AIManager* manager = System::Exists() ? System::Instance()->mAIManager : nullptr;
-    NOX_ASSERT(manager);
-    return manager;
-}
-} // namespace
-
 StateMachine::StateMachine(const std::string& name)
     : mName(name), mActive(true), mCurrentState(nullptr), mCurrentStateHash(0), mPreviousState(nullptr),
       mPreviousStateHash(0), mGlobalState(nullptr), mGlobalStateHash(0)
@@ -32,7 +22,7 @@ StateMachine::StateMachine(const std::string& name)
 
 StateMachine::~StateMachine()
 {
-    AIManager* manager = mStates.empty() ? nullptr : Manager();
+    AIManager* manager = mStates.empty() ? nullptr : TheAIManager();
     if (manager)
         for (auto& entry : mStates)
             manager->DeleteAIState(entry.second);
@@ -81,7 +71,7 @@ void StateMachine::ParseValue(const std::string& tag, const std::string& text, c
 
 AIState* StateMachine::MakeStateFromXML(const tinyxml2::XMLElement* element)
 {
-    AIManager* manager = Manager();
+    AIManager* manager = TheAIManager();
     StringToEnum* names = System::Instance()->mStringToEnum;
     if (!manager || !names || !element)
         return nullptr;
@@ -116,7 +106,7 @@ AIState* StateMachine::AddAIState(AIState* state)
     NOX_LOG(1) << "AddAIState | Overwriting AI state with identical name: " << state->mName << std::endl;
     AIState* existing = found->second;
     existing->CopyFrom(state);
-    if (AIManager* manager = Manager())
+    if (AIManager* manager = TheAIManager())
         manager->DeleteAIState(state);
     return existing;
 }
@@ -187,7 +177,7 @@ void StateMachine::CopyFrom(const StateMachine& master)
 {
     mName = master.mName;
     mActive = master.mActive;
-    AIManager* manager = Manager();
+    AIManager* manager = TheAIManager();
     if (manager)
     {
         for (const auto& entry : master.mStates)
@@ -281,7 +271,7 @@ bool StateMachine::LoadState(MemoryPool* pool, const StateMachine* master)
 
 bool StateMachine::SkipStateRecord(MemoryPool* pool, const AIState* masterState, u32 hash)
 {
-    AIManager* manager = Manager();
+    AIManager* manager = TheAIManager();
     AIState* scratch = masterState && manager ? manager->MakeAIState(masterState->mStateType) : nullptr;
     if (!scratch)
     {

@@ -13,7 +13,6 @@
 
 #include <tinyxml2.h>
 
-#include <sstream>
 #include <vector>
 
 namespace nox
@@ -22,14 +21,6 @@ namespace
 {
 // Unnamed regions are named "Trigger<n>", n counting up over the whole run.
 u32 sUnnamedRegions = 0;
-
-std::string FirstWord(const std::string& text)
-{
-    std::istringstream in(text);
-    std::string word;
-    in >> word;
-    return word;
-}
 
 s32 EnumValue(const std::string& text)
 {
