@@ -114,24 +114,24 @@ bool BSplineComponent::Span(float t, const glm::vec3* (&points)[4], float& u) co
     return true;
 }
 
-glm::vec3 BSplineComponent::GetPosition(float t) const
+glm::vec3 BSplineComponent::Combine(float t, glm::vec4 (*basis)(float)) const
 {
     const glm::vec3* points[4];
     float u = 0.0f;
     if (!Span(t, points, u))
         return glm::vec3(0.0f);
-    const glm::vec4 w = BSplineBasis(u);
+    const glm::vec4 w = basis(u);
     return *points[0] * w.x + *points[1] * w.y + *points[2] * w.z + *points[3] * w.w;
+}
+
+glm::vec3 BSplineComponent::GetPosition(float t) const
+{
+    return Combine(t, &BSplineBasis);
 }
 
 glm::vec3 BSplineComponent::GetTangent(float t) const
 {
-    const glm::vec3* points[4];
-    float u = 0.0f;
-    if (!Span(t, points, u))
-        return glm::vec3(0.0f);
-    const glm::vec4 w = BSplineTangentBasis(u);
-    return *points[0] * w.x + *points[1] * w.y + *points[2] * w.z + *points[3] * w.w;
+    return Combine(t, &BSplineTangentBasis);
 }
 
 glm::vec3 BSplineComponent::GetWorldPosition(float t) const

@@ -21,6 +21,7 @@
 
 #include <glm/ext/quaternion_float.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <map>
 #include <string>
@@ -173,6 +174,8 @@ private:
     bool HasFlag(u8 bit) const { return (mFlags & bit) != 0; }
     // The four control points and the local parameter of the span holding t.
     bool Span(float t, const glm::vec3* (&points)[4], float& u) const;
+    // The span's control points weighted by `basis` at the local parameter.
+    glm::vec3 Combine(float t, glm::vec4 (*basis)(float)) const;
     void UpdateEndTime();
     void CinematicUpdate();
     void InterpolateToCinematicStep();
