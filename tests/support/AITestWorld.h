@@ -121,6 +121,7 @@ protected:
         nox::System::Instance()->mAIManager = new nox::AIManager();
         RegisterStates();
         test::Caught().Clear();
+        mLogStart = test::LogFile().size();
     }
 
     void TearDown() override
@@ -176,18 +177,14 @@ protected:
         return object;
     }
 
-    // Level-2 messages caught so far containing `text`.
-    static int Boxes(const std::string& text)
+    // Occurrences of `text` in what the log file got since the test began. Every level goes
+    // to the file in both builds (the shipping build shows no message boxes).
+    int Logged(const std::string& text) const
     {
-        int count = 0;
-        for (const std::string& box : test::Caught().errorBoxes)
-            count += box.find(text) != std::string::npos;
-        return count;
+        return static_cast<int>(test::Count(test::LogFile().substr(mLogStart), text));
     }
 
-    // Occurrences of `text` in the log file so far (every level).
-    static std::size_t LogLines(const std::string& text) { return test::Count(test::LogFile(), text); }
-
     std::string mOldDirectory;
+    std::size_t mLogStart = 0;
 };
 } // namespace aitest

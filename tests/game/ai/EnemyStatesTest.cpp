@@ -174,7 +174,7 @@ TEST_F(EnemyWorld, PursuitOfATargetWithoutBodyKeepsItsAim)
     Machine(walker, "Brain")->ChangeStateByName("Chase");
     walker->GetComponent<nox::AIComponent>().Update();
     EXPECT_EQ(glm::vec3(0.0f), SeekTarget(walker));
-    EXPECT_EQ(1u, LogLines("AIPursuit::UpdateState | Target has no phy component"));
+    EXPECT_EQ(1, Logged("AIPursuit::UpdateState | Target has no phy component"));
     (void)marker;
 }
 
@@ -228,7 +228,7 @@ TEST_F(EnemyWorld, AShootRateOfZeroFiresEveryStepWhileTheTargetHasABody)
     target->RemoveComponent(NOX_CT_PHYSICS);
     ai.Update();
     EXPECT_EQ(3, Count("Pellet.xml"));
-    EXPECT_EQ(1u, LogLines("AIEnemyShoot::UpdateState | Target has no phy component"));
+    EXPECT_EQ(1, Logged("AIEnemyShoot::UpdateState | Target has no phy component"));
 }
 
 TEST_F(EnemyWorld, AShotAtItsOwnPositionKeepsTheTinyDirection)
@@ -324,7 +324,7 @@ TEST_F(EnemyWorld, APatrolNeverPassesANodeNoObjectBears)
     auto& ai = patroller->GetComponent<nox::AIComponent>();
     ai.Update();
     EXPECT_EQ(1u, patrol->mNodeIndex);
-    EXPECT_EQ(1u, LogLines("AIPatrolState::UpdateSeekGeneratorTargetPos | No such node object by that name"));
+    EXPECT_EQ(1, Logged("AIPatrolState::UpdateSeekGeneratorTargetPos | No such node object by that name"));
     for (int i = 0; i < 5; ++i)
         ai.Update();
     EXPECT_EQ(1u, patrol->mNodeIndex);
@@ -337,7 +337,7 @@ TEST_F(EnemyWorld, APatrolWithoutNodesIsInactiveAfterInit)
     patrol->mNodes.clear();
     patrol->Reset();
     EXPECT_FALSE(patrol->mActive);
-    EXPECT_EQ(1u, LogLines("Loaded an empty empty Patrol nodes container, setting to inactive \n"));
+    EXPECT_EQ(1, Logged("Loaded an empty empty Patrol nodes container, setting to inactive \n"));
 }
 
 TEST_F(EnemyWorld, BadStateSettingsAreLoggedPerState)
@@ -353,10 +353,10 @@ TEST_F(EnemyWorld, BadStateSettingsAreLoggedPerState)
                              "</StateMachine></Component>"));
     nox::AIComponent component;
     component.Load(document.FirstChildElement()->FirstChildElement());
-    EXPECT_EQ(1, Boxes("Incorrect data for AI Idle State"));
-    EXPECT_EQ(1, Boxes("Incorrect data for AI Pursuit State"));
-    EXPECT_EQ(1, Boxes("Incorrect data for AI Shoot State"));
-    EXPECT_EQ(2, Boxes("Incorrect data for AI Patrol State"));
+    EXPECT_EQ(1, Logged("Incorrect data for AI Idle State"));
+    EXPECT_EQ(1, Logged("Incorrect data for AI Pursuit State"));
+    EXPECT_EQ(1, Logged("Incorrect data for AI Shoot State"));
+    EXPECT_EQ(2, Logged("Incorrect data for AI Patrol State"));
     auto* patrol = dynamic_cast<AIPatrolState*>(component.GetStateMachine("M")->FindState(HashString("W")));
     ASSERT_NE(nullptr, patrol);
     EXPECT_EQ(std::vector<u32>{HashString("A")}, patrol->mNodes);

@@ -179,7 +179,7 @@ TEST_F(AIWorld, RecordsOfMachinesOrStatesTheObjectLacksAreReadPast)
     // Without an archetype to copy from, the record can't be read: logged, reading stops.
     pool.mReadPos = pool.mBegin;
     lacking.LoadState(&pool, nullptr);
-    EXPECT_EQ(1, Boxes("AIComponent::LoadState | No state machine with hashcode"));
+    EXPECT_EQ(1, Logged("AIComponent::LoadState | No state machine with hashcode"));
 }
 
 TEST_F(AIWorld, SavingAgainstAnArchetypeWithoutTheMachineWritesItInFull)
@@ -189,7 +189,7 @@ TEST_F(AIWorld, SavingAgainstAnArchetypeWithoutTheMachineWritesItInFull)
     nox::MemoryPool pool(1024);
     nox::MemoryPool full(1024);
     EXPECT_EQ(Save(full, ai, Archetype(), false), Save(pool, ai, &bare, true));
-    EXPECT_EQ(2, Boxes("Master object does not have such a state machine"));
+    EXPECT_EQ(2, Logged("Master object does not have such a state machine"));
     // Loading it back needs no archetype.
     ai.LoadState(&pool, &bare);
     EXPECT_EQ(pool.mWritePos, pool.mReadPos);

@@ -374,7 +374,7 @@ TEST_F(SplineWorld, TheTubeSetUpIsHandedOverOnceAndNeverForZeroSegments)
     path->Update();
     path->Update();
     EXPECT_EQ(2u, Tubes().size());
-    EXPECT_EQ(1, Boxes("BSplineComponent::Update | Segment is 0 on Path; no tube is built"));
+    EXPECT_EQ(1, Logged("BSplineComponent::Update | Segment is 0 on Path; no tube is built"));
     // A sample at any index is the start then, not a division by zero.
     ExpectNear(path->GetPosition(0.0f), path->GetSample(5).first);
 }
@@ -408,7 +408,7 @@ TEST_F(SplineWorld, SettingsAndTheirErrors)
         "Side is not a number of sides",
     };
     for (const char* error : errors)
-        EXPECT_EQ(1, Boxes(error)) << error;
+        EXPECT_EQ(1, Logged(error)) << error;
     EXPECT_TRUE(spline.mRotationTrack.empty());
     EXPECT_TRUE(spline.mSplineTimeTrack.empty());
     EXPECT_TRUE(spline.mControlPoints.empty());

@@ -69,7 +69,7 @@ TEST_F(AIWorld, ChangeStateByNameRunsExitThenEnterOrKeepsTheState)
         EXPECT_EQ(*c.previous ? machine->FindState(HashString(c.previous)) : nullptr, machine->GetPreviousState());
         EXPECT_EQ(c.calls, Calls());
         EXPECT_EQ(c.asserts, static_cast<int>(test::Caught().asserts.size()));
-        EXPECT_EQ(c.notFound, Boxes("HasAIState | Nowhere state not found"));
+        EXPECT_EQ(c.notFound, Logged("HasAIState | Nowhere state not found"));
         if (c.asserts)
         {
             EXPECT_NE(std::string::npos, test::Caught().asserts[0].find(
@@ -136,7 +136,7 @@ TEST_F(AIWorld, ASecondStateOfTheSameNameKeepsOneWithTheSecondsSettings)
     auto* idle = static_cast<ProbeState*>(machine->FindState(HashString("Idle")));
     EXPECT_EQ(2.0f, idle->mValue);
     EXPECT_EQ(idle, machine->GetCurrentState());
-    EXPECT_EQ(1u, LogLines("AddAIState | Overwriting AI state with identical name: Idle"));
+    EXPECT_EQ(1, Logged("AddAIState | Overwriting AI state with identical name: Idle"));
     // The second went back to its factory.
     EXPECT_EQ(1u, StatesInUse<ProbeState>(TEST_AI_PROBE));
 }
@@ -152,10 +152,10 @@ TEST_F(AIWorld, BadMachineDataIsLoggedAndSkipped)
                      "<State Type=\"NO_SUCH_TYPE\"><StateName>Guess</StateName></State>"
                      "</StateMachine>"
                      "</Component>");
-    EXPECT_EQ(1, Boxes("Incorrect data for AI Component: Brain"));
-    EXPECT_EQ(1, Boxes("AIComponent::ParseXMLElement | Missing name for SM"));
-    EXPECT_EQ(1, Boxes("Incorrect data for AI State Machine"));
-    EXPECT_EQ(1, Boxes("StateMachine::AddAIState | Did not name the AI state"));
+    EXPECT_EQ(1, Logged("Incorrect data for AI Component: Brain"));
+    EXPECT_EQ(1, Logged("AIComponent::ParseXMLElement | Missing name for SM"));
+    EXPECT_EQ(1, Logged("Incorrect data for AI State Machine"));
+    EXPECT_EQ(1, Logged("StateMachine::AddAIState | Did not name the AI state"));
     // Keyed by the empty name; an unknown type name reads as value 0, the probe.
     nox::StateMachine* machine = component.FindStateMachine(HashString(""));
     ASSERT_NE(nullptr, machine);
@@ -174,7 +174,7 @@ TEST_F(AIWorld, AStateTypeWithoutFactoryIsSkippedWhenReadOrCopied)
                 "<InitialState Type=\"TEST_AI_GHOST\"><StateName>Ghost</StateName></InitialState>"
                 "<State Type=\"TEST_AI_PROBE\"><StateName>Idle</StateName></State>"
                 "</StateMachine></Component>");
-    EXPECT_EQ(1, Boxes("AIManager::MakeAIState | Unable to find AI state factory for 7"));
+    EXPECT_EQ(1, Logged("AIManager::MakeAIState | Unable to find AI state factory for 7"));
     ASSERT_EQ(1u, test::Caught().asserts.size());
     EXPECT_EQ("0", test::Caught().asserts[0]);
     nox::StateMachine* machine = read.GetStateMachine("M");
@@ -272,12 +272,12 @@ TEST_F(AIWorld, RecycledMachinesAndStatesGoBackToTheirPools)
 TEST_F(AIWorld, TheManagerRefusesTypesWithoutFactory)
 {
     EXPECT_EQ(nullptr, ai()->MakeAIState(9));
-    EXPECT_EQ(1, Boxes("AIManager::MakeAIState | Unable to find AI state factory for 9"));
+    EXPECT_EQ(1, Logged("AIManager::MakeAIState | Unable to find AI state factory for 9"));
 
     PlainState stray;
     stray.mStateType = 9;
     ai()->DeleteAIState(&stray);
-    EXPECT_EQ(1, Boxes("Deleting non-existent ai state for 9"));
+    EXPECT_EQ(1, Logged("Deleting non-existent ai state for 9"));
     EXPECT_EQ((std::vector<std::string>{"0", "0"}), test::Caught().asserts);
 
     nox::StateMachine* machine = ai()->MakeStateMachine();

@@ -3,6 +3,7 @@
 #include "ai/TriggerRegionComponent.h"
 
 #include "ai/TriggerRegionMessage.h"
+#include "nox/Config.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/MessageHandlingComponent.h"
 #include "physics/PhysicsComponent.h"
@@ -343,9 +344,11 @@ TEST_F(TriggerWorld, SettingsAreReadAsDesignersWriteThem)
         EXPECT_EQ(c.type, region.mTriggerRegionType);
         EXPECT_EQ(c.flags, region.mFlags);
         EXPECT_EQ(c.asserts, static_cast<int>(test::Caught().asserts.size()));
+#if NOX_EDITOR
         EXPECT_EQ(c.boxes, static_cast<int>(test::Caught().errorBoxes.size()));
+#endif
     }
-    EXPECT_EQ(1u, LogLines("TriggerRegionComponent::ParseXMLElement | Invalid data"));
+    EXPECT_EQ(1, Logged("TriggerRegionComponent::ParseXMLElement | Invalid data"));
 
     region.ParseXMLElement("TriggerAgentName", "Big Hero", nullptr);
     region.ParseXMLElement("TriggerAgentName", "Big Hero", nullptr);
