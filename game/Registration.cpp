@@ -7,6 +7,7 @@
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "game/GameEnums.h"
+#include "game/ai/AIStateTypes.h"
 #include "game/audio/SFXEffectComponent.h"
 #include "game/audio/SoundRewindComponent.h"
 #include "objects/GameObjectManager.h"
@@ -80,6 +81,7 @@ void RegisterGameEnums()
     nox::AddEnumTable(*table, "GAME_COMPONENT_TYPES", kComponentTypes);
     nox::AddEnumTable(*table, "GAME_OBJECT_FLAGS", kObjectFlags);
     nox::AddEnumTable(*table, "GAME_OBJECT_TYPES", kObjectTypes);
+    RegisterAIStateTypeNames();
 }
 
 void RegisterGameComponents()
@@ -100,6 +102,7 @@ void RegisterGameMessageHandlers()
 
 void RegisterAIStates()
 {
+    RegisterEnemyAIStates();
 }
 
 void RegisterGameButtons()

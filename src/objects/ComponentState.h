@@ -38,7 +38,6 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include <cstddef>
 #include <type_traits>
 
 namespace nox
@@ -137,17 +136,11 @@ public:
         mBit = static_cast<MaskT>(mBit << 1);
     }
 
-    // A handle member, read as StateWriter::Handle wrote it; an unwritten handle is the
-    // master's member at the same place in `master` (`holder`'s counterpart).
+    // A handle member: read when its bit is set, else the master's handle at the same
+    // place (when there is a master).
     template <typename Holder> void Handle(GameObjectHandle& handle, const Holder* holder, const Holder* master)
     {
-        const GameObjectHandle* masterHandle = nullptr;
-        if (master)
-        {
-            const std::ptrdiff_t offset = reinterpret_cast<const u8*>(&handle) - reinterpret_cast<const u8*>(holder);
-            masterHandle = reinterpret_cast<const GameObjectHandle*>(reinterpret_cast<const u8*>(master) + offset);
-        }
-        Field(handle, masterHandle);
+        Field(handle, master ? &CounterpartHandle(handle, holder, master) : nullptr);
     }
 
     MaskT GetMask() const { return mMask; }
