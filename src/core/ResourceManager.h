@@ -99,6 +99,14 @@ public:
     // True when a resource is loaded under the hash of `name`; loads nothing.
     bool HasResource(const std::string& name) const { return mResources.count(HashString(name)) > 0; }
 
+    // The resource loaded under the name hash `hash`, or null; loads nothing. Rewind
+    // records name resources by hash, which stays meaningful when a resource is reloaded.
+    T* FindResource(u32 hash) const
+    {
+        auto it = mResources.find(hash);
+        return it == mResources.end() ? nullptr : it->second;
+    }
+
     // Frees every resource loaded without keep since the last state change, in load order.
     void ChangeState()
     {

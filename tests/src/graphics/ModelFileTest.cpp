@@ -299,7 +299,10 @@ TEST_F(ModelFileTest, FileLayerWritesTheStaticPartAndNamesRejectedFiles)
     const nox::ModelData model = Skinned();
     ASSERT_TRUE(nox::WriteMeshData("written.NOXModel", model.mMesh));
     const std::string written = test::ReadText(test::ScratchFolder() + "/assets/meshes/written.NOXModel");
-    EXPECT_EQ(Bytes(Skinned()).substr(0, kStaticSize), written); // ends after the bounds
+    // Ends after the bounds, and so does not claim the skinned part it lacks.
+    std::string staticPart = Bytes(Skinned()).substr(0, kStaticSize);
+    PutU32(staticPart, 4, 0);
+    EXPECT_EQ(staticPart, written);
 
     nox::ModelData read;
     EXPECT_EQ(nox::NOX_MODEL_MISSING, nox::LoadModelFile("absent.NOXModel", read));
