@@ -160,15 +160,6 @@ protected:
         std::ofstream("assets/objects/" + name) << "<Object>\n" << body << "\n</Object>\n";
     }
 
-    // Level-2 messages caught so far containing `text`.
-    static int Boxes(const std::string& text)
-    {
-        int count = 0;
-        for (const std::string& box : test::Caught().errorBoxes)
-            count += box.find(text) != std::string::npos;
-        return count;
-    }
-
     std::string mOldDirectory;
 };
 } // namespace gfxtest

@@ -37,4 +37,12 @@ std::size_t Count(const std::string& text, const std::string& what)
         ++n;
     return n;
 }
+
+int BoxesContaining(const std::string& text)
+{
+    int count = 0;
+    for (const std::string& box : Caught().errorBoxes)
+        count += box.find(text) != std::string::npos;
+    return count;
+}
 } // namespace test

@@ -36,4 +36,7 @@ std::string LogFile();
 
 // How many times `what` occurs in `text`, overlapping occurrences included.
 std::size_t Count(const std::string& text, const std::string& what);
+
+// How many level-2 messages caught so far contain `text`.
+int BoxesContaining(const std::string& text);
 } // namespace test

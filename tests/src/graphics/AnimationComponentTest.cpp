@@ -314,7 +314,8 @@ TEST_F(AnimationTest, AMissingClipIsShownOncePerComponentAndClip)
 
     EXPECT_EQ(8u, test::Count(test::LogFile(), "AnimationComponent::Update | Unable to find animation\n"));
 #if NOX_EDITOR
-    EXPECT_EQ(3, Boxes("Unable to find animation")); // first and Dance, second and Dance, first and Jump
+    EXPECT_EQ(3,
+              test::BoxesContaining("Unable to find animation")); // first and Dance, second and Dance, first and Jump
 #endif
 }
 

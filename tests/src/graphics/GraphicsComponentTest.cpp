@@ -125,8 +125,11 @@ TEST_F(GraphicsComponentTest, SaveXMLWritesOnlyWhatDiffersInItsOrder)
     nox::GameObject* master = objects()->LoadObject("Lamp.xml", false);
     // The animation component comes after the graphics component in this file: the
     // skinned mesh was refused and the archetype has no mesh.
-    EXPECT_EQ(1, Boxes("Attempting to give object an animated mesh but it has no animation component. Reverting "
-                       "to previous mesh."));
+#if NOX_EDITOR
+    EXPECT_EQ(1, test::BoxesContaining(
+                     "Attempting to give object an animated mesh but it has no animation component. Reverting "
+                     "to previous mesh."));
+#endif
     nox::GraphicsComponent* archetype = master->mGraphicsComponent;
     ASSERT_NE(nullptr, archetype);
     EXPECT_EQ(nullptr, archetype->mMesh);
@@ -175,7 +178,7 @@ TEST_F(GraphicsComponentTest, SkinnedMeshesNeedAnAnimationComponentAndStaticOnes
     EXPECT_EQ(plainMesh, bare->mGraphicsComponent->mMesh);
     EXPECT_EQ(&plainMesh->GetAABB(), bare->mGraphicsComponent->mWorldAABB.mSource);
 #if NOX_EDITOR
-    EXPECT_EQ(1, Boxes("Reverting to previous mesh."));
+    EXPECT_EQ(1, test::BoxesContaining("Reverting to previous mesh."));
 #endif
 
     // With one, the skeleton is handed over; a static mesh takes the component away.
