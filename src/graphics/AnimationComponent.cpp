@@ -208,7 +208,7 @@ void AnimationComponent::ReportMissingClip()
         std::find(mMissingReported.begin(), mMissingReported.end(), mClipId) != mMissingReported.end();
     if (!reported)
         mMissingReported.push_back(mClipId);
-    NOX_LOG(reported ? 0 : 2) << "AnimationComponent::Update | Unable to find animation" << std::endl;
+    NOX_LOG(reported ? 0 : 2) << "Unable to find animation" << std::endl;
 }
 
 void AnimationComponent::Advance(float step)

@@ -167,8 +167,8 @@ void GraphicsComponent::SetMesh(Mesh* mesh)
             else
             {
                 mMesh = previous;
-                NOX_LOG(2) << "GraphicsComponent::SetMesh | Attempting to give object an animated mesh but it has no "
-                              "animation component. Reverting to previous mesh."
+                NOX_LOG(2) << "Attempting to give object an animated mesh but it has no animation component. "
+                              "Reverting to previous mesh."
                            << std::endl;
             }
         }

@@ -139,7 +139,7 @@ bool ReadBinaryString(ByteReader& in, std::string& value)
         return false;
     if (length == 0)
     {
-        NOX_LOG(2) << "ReadBinaryString | String length of zero detected while reading binary file" << std::endl;
+        NOX_LOG(2) << "String length of zero detected while reading binary file" << std::endl;
         return true;
     }
     return in.ReadString(value, length);
@@ -459,12 +459,27 @@ ModelFileStatus LoadModelFile(const std::string& name, ModelData& model)
 
 namespace
 {
-bool WriteModelBytes(const char* caller, const std::string& name, const std::string& bytes)
+// The vertex count, the vertex array and the index array must all be there; each missing
+// one shows its own assertion. A writer then leaves the old file as it was rather than
+// replace it by a model that draws nothing.
+bool HasGeometry(const MeshData& data)
+{
+    if (data.mAttribs.empty())
+    {
+        AssertFailed("data.mAttribSize > 0", __FILE__, __LINE__);
+        AssertFailed("data.mAttribs", __FILE__, __LINE__);
+    }
+    if (data.mIndices.empty())
+        AssertFailed("data.mIndices", __FILE__, __LINE__);
+    return !data.mAttribs.empty() && !data.mIndices.empty();
+}
+
+bool WriteModelBytes(const std::string& name, const std::string& bytes)
 {
     const std::string path = PathManager::Instance()->GetPath(NOX_PATH_MESHES, name);
     if (!plat::WriteFileAtomic(plat::ToNativePath(path), bytes))
     {
-        NOX_LOG(2) << caller << " | Failed to open: " << path << " for writing!" << std::endl;
+        NOX_LOG(2) << "Failed to open: " << path << " for writing!" << std::endl;
         return false;
     }
     return true;
@@ -473,22 +488,17 @@ bool WriteModelBytes(const char* caller, const std::string& name, const std::str
 
 bool WriteMeshData(const std::string& name, const MeshData& data)
 {
-    NOX_ASSERT(!data.mAttribs.empty());
-    NOX_ASSERT(!data.mIndices.empty());
-    // A model without geometry would replace a good file with one that draws nothing.
-    if (data.mAttribs.empty() || data.mIndices.empty())
+    if (!HasGeometry(data))
         return false;
     std::string bytes;
     ByteWriter out(bytes);
     WriteMeshData(out, data);
-    return WriteModelBytes("WriteMeshData", name, bytes);
+    return WriteModelBytes(name, bytes);
 }
 
 bool WriteModelFile(const std::string& name, const ModelData& model)
 {
-    NOX_ASSERT(!model.mMesh.mAttribs.empty());
-    NOX_ASSERT(!model.mMesh.mIndices.empty());
-    if (model.mMesh.mAttribs.empty() || model.mMesh.mIndices.empty())
+    if (!HasGeometry(model.mMesh))
         return false;
     std::string bytes;
     ByteWriter out(bytes);
@@ -498,6 +508,6 @@ bool WriteModelFile(const std::string& name, const ModelData& model)
         NOX_LOG(2) << "WriteModelFile | Not writing " << name << ": " << reason << std::endl;
         return false;
     }
-    return WriteModelBytes("WriteModelFile", name, bytes);
+    return WriteModelBytes(name, bytes);
 }
 } // namespace nox

@@ -312,7 +312,7 @@ TEST_F(AnimationTest, AMissingClipIsShownOncePerComponentAndClip)
     first.SetAnimation("Dance", true);
     first.Advance(kStep);
 
-    EXPECT_EQ(8u, test::Count(test::LogFile(), "AnimationComponent::Update | Unable to find animation\n"));
+    EXPECT_EQ(8u, test::Count(test::LogFile(), "Unable to find animation\n"));
 #if NOX_EDITOR
     EXPECT_EQ(3,
               test::BoxesContaining("Unable to find animation")); // first and Dance, second and Dance, first and Jump

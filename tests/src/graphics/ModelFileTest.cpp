@@ -260,8 +260,7 @@ TEST_F(ModelFileTest, EmptyClipNameIsReportedAndReadingGoesOn)
     EXPECT_EQ(1.25f, read.mSkin.mClips[0].mLength);
 #if NOX_EDITOR
     ASSERT_EQ(1u, test::Caught().errorBoxes.size());
-    EXPECT_EQ("ReadBinaryString | String length of zero detected while reading binary file\n",
-              test::Caught().errorBoxes[0]);
+    EXPECT_EQ("String length of zero detected while reading binary file\n", test::Caught().errorBoxes[0]);
 #endif
 }
 
@@ -316,8 +315,7 @@ TEST_F(ModelFileTest, FileLayerWritesTheStaticPartAndNamesRejectedFiles)
     EXPECT_EQ("LoadModelFile | Rejected model file assets\\meshes\\cut.NOXModel: the file ends inside the vertex "
               "list\n",
               test::Caught().errorBoxes[0]);
-    EXPECT_EQ("WriteMeshData | Failed to open: assets\\meshes\\no-folder\\x.NOXModel for writing!\n",
-              test::Caught().errorBoxes[1]);
+    EXPECT_EQ("Failed to open: assets\\meshes\\no-folder\\x.NOXModel for writing!\n", test::Caught().errorBoxes[1]);
 #endif
 }
 
@@ -343,7 +341,7 @@ TEST_F(ModelFileTest, MeshLoadTakesBoundsAndRejectsOtherVersions)
     EXPECT_EQ(0u, old.GetBufferFlags());
 #if NOX_EDITOR
     ASSERT_EQ(1u, test::Caught().errorBoxes.size());
-    EXPECT_EQ("Mesh::Load | Model version mismatch!\n", test::Caught().errorBoxes[0]);
+    EXPECT_EQ("Model version mismatch!\n", test::Caught().errorBoxes[0]);
 #endif
 }
 
@@ -399,7 +397,8 @@ TEST_F(ModelFileTest, RefusedWritesLeaveTheOldFile)
     nox::MeshData empty;
     EXPECT_FALSE(nox::WriteMeshData("kept.NOXModel", empty));
     EXPECT_EQ(before, test::ReadText(path));
-    EXPECT_EQ((std::vector<std::string>{"!data.mAttribs.empty()", "!data.mIndices.empty()"}), test::Caught().asserts);
+    EXPECT_EQ((std::vector<std::string>{"data.mAttribSize > 0", "data.mAttribs", "data.mIndices"}),
+              test::Caught().asserts);
 #if NOX_EDITOR
     ASSERT_EQ(1u, test::Caught().errorBoxes.size());
     EXPECT_EQ("WriteModelFile | Not writing kept.NOXModel: the skin must hold one record per vertex\n",
