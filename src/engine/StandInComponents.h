@@ -1,8 +1,7 @@
 // STAND-INS, to be replaced: the engine's component classes of subsystems that have not
-// landed yet (AI, particle emitter, trigger region, geometry, UI, text, B-spline). The
-// body, the collider and the attachment component are real and come from the headers
-// included below; the graphics, animation and light components are real and registered
-// from their own headers.
+// landed yet (particle emitter, geometry, UI, text). The body, the collider and the
+// attachment component are real and come from the headers included below; the others that
+// have landed are registered from their own headers.
 //
 // Each carries its final class name and type id and is registered under that id, so every
 // archetype that names it loads and every object gets the cached pointers it expects. A
@@ -38,13 +37,7 @@ public:
     StandInComponentOf() : StandInComponent(Type) {}
 };
 
-class AIComponent : public StandInComponentOf<NOX_CT_AI>
-{
-};
 class ParticleEmitterComponent : public StandInComponentOf<NOX_CT_PARTEMITTER>
-{
-};
-class TriggerRegionComponent : public StandInComponentOf<NOX_CT_TRIGGERREGION>
 {
 };
 class GeometryComponent : public StandInComponentOf<NOX_CT_GEOMETRY>
@@ -54,9 +47,6 @@ class UIComponent : public StandInComponentOf<NOX_CT_UI>
 {
 };
 class TextComponent : public StandInComponentOf<NOX_CT_TEXT>
-{
-};
-class BSplineComponent : public StandInComponentOf<NOX_CT_BSPLINE>
 {
 };
 } // namespace nox

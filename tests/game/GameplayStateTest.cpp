@@ -6,6 +6,7 @@
 #include "core/FrameRateController.h"
 #include "core/MemoryPool.h"
 #include "core/System.h"
+#include "game/Registration.h"
 #include "graphics/AnimationComponent.h"
 #include "graphics/GraphicsComponent.h"
 #include "graphics/Mesh.h"
@@ -35,6 +36,11 @@ protected:
         mSystem = nox::System::Instance();
         nox::GameObjectCollectionManager::Instance()->PushStack();
         mSystem->Init(new GameplayState("level0.xml"));
+        // As the program entry does before its loop.
+        RegisterGameEnums();
+        RegisterGameComponents();
+        RegisterGameMessageHandlers();
+        RegisterAIStates();
         // The first frame loads the level.
         Frame(1);
         ASSERT_TRUE(mSystem->mStateManager->IsRunning());
