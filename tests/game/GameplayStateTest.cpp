@@ -3,67 +3,32 @@
 // rewind record brings its pose back exactly.
 #include "game/states/GameplayState.h"
 
-#include "core/FrameRateController.h"
 #include "core/MemoryPool.h"
-#include "core/System.h"
-#include "game/Registration.h"
 #include "graphics/AnimationComponent.h"
 #include "graphics/GraphicsComponent.h"
 #include "graphics/Mesh.h"
-#include "objects/GameObject.h"
-#include "objects/GameObjectCollection.h"
-#include "objects/GameObjectManager.h"
 #include "states/GameStateManager.h"
-#include "support/TestSupport.h"
-
-#include "platform/fake/FakePlatform.h"
-
-#include <gtest/gtest.h>
+#include "support/StartLevelWorld.h"
 
 #include <cstring>
 #include <vector>
 
 namespace
 {
-class GameplayStateTest : public ::testing::Test
+class GameplayStateTest : public test::StartLevelWorld
 {
 protected:
     void SetUp() override
     {
-        plat::fake::Reset();
-        plat::fake::SetNow(1000000000ull);
-        test::Caught().Clear();
-        mSystem = nox::System::Instance();
-        nox::GameObjectCollectionManager::Instance()->PushStack();
-        mSystem->Init(new GameplayState("level0.xml"));
-        // As the program entry does before its loop.
-        RegisterGameEnums();
-        RegisterGameComponents();
-        RegisterGameMessageHandlers();
-        RegisterAIStates();
-        // The first frame loads the level.
-        Frame(1);
+        StartLevelWorld::SetUp();
+        Step();
         ASSERT_TRUE(mSystem->mStateManager->IsRunning());
     }
 
-    void TearDown() override
-    {
-        if (mSystem->mStateManager)
-            mSystem->Shutdown();
-        nox::System::DeleteInstance();
-        nox::NOXDeleteSingletons();
-        plat::fake::Reset();
-    }
-
-    // Runs frames of real time worth `steps` fixed steps, one step per frame.
     void Frame(int steps)
     {
         for (int i = 0; i < steps; ++i)
-        {
-            mSystem->mFrameRateController->Reset();
-            plat::fake::AdvanceSeconds(1.5 / 60.0);
-            mSystem->GameLogicUpdate();
-        }
+            Step();
     }
 
     static std::vector<glm::mat4> Palette(const nox::AnimationComponent& animation)
@@ -75,16 +40,13 @@ protected:
     {
         return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(glm::mat4)) == 0;
     }
-
-    nox::System* mSystem = nullptr;
 };
 } // namespace
 
 TEST_F(GameplayStateTest, TheSkinnedFigureWalksInTheStepAndRewindsToItsRecordedPose)
 {
-    nox::GameObjectHandle handle = mSystem->mObjectManager->FindObjectByName("Tinker");
-    ASSERT_TRUE(handle.IsValid());
-    nox::GameObject* tinker = handle.operator->();
+    nox::GameObject* tinker = Named("Tinker");
+    ASSERT_NE(nullptr, tinker);
     ASSERT_NE(nullptr, tinker->mGraphicsComponent);
     ASSERT_NE(nullptr, tinker->mGraphicsComponent->mMesh);
     EXPECT_TRUE(tinker->mGraphicsComponent->mMesh->IsSkinned());
