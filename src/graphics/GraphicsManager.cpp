@@ -22,7 +22,8 @@ GraphicsManager::GraphicsManager()
       mGlobalAmbient(ColorFromRGBA(0x202020FFu)), mHasContext(false), mHasGL(false)
 {
     std::string error;
-    if (!plat::CreateGLContext(&error))
+    const plat::GLContextResult result = plat::CreateGLContext(&error);
+    if (result != plat::GLContextResult::Ready && result != plat::GLContextResult::Recorded)
     {
         const std::string text = "Could not create new Rendering Context. " + error;
         plat::ShowMessageBox("ERROR", text.c_str(), true);
@@ -38,7 +39,7 @@ GraphicsManager::GraphicsManager()
 
     // The platform loads the entry points when it makes the context; a context that
     // comes without them (the scripted platform) is never called.
-    mHasGL = GLEW_VERSION_2_0 != 0;
+    mHasGL = result == plat::GLContextResult::Ready && GLEW_VERSION_2_0 != 0;
     if (!mHasGL)
     {
         NOX_LOG(0) << "GraphicsManager::GraphicsManager | No OpenGL entry points; frames are not drawn" << std::endl;
