@@ -75,6 +75,50 @@ RgbaImage MakeRandomImage(int size)
     return image;
 }
 
+namespace
+{
+// Fractal sum of `octaves` octaves of tiling value noise, starting with `cells` cells, in
+// [0, 1).
+float TiledFractal(float u, float v, int cells, std::uint32_t firstOctave, std::uint32_t octaves)
+{
+    float sum = 0.0f;
+    float amplitude = 0.5f;
+    float total = 0.0f;
+    for (std::uint32_t octave = firstOctave; octave < firstOctave + octaves; ++octave)
+    {
+        sum += amplitude * TiledNoise(u, v, cells, octave);
+        total += amplitude;
+        amplitude *= 0.5f;
+        cells *= 2;
+    }
+    return sum / total;
+}
+} // namespace
+
+RgbaImage MakeStoneImage(int size)
+{
+    RgbaImage image(size, size);
+    const float inverse = 1.0f / static_cast<float>(size);
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            const float u = (static_cast<float>(x) + 0.5f) * inverse;
+            const float v = (static_cast<float>(y) + 0.5f) * inverse;
+            // Broad patches with a fine grain on top.
+            const float patches = TiledFractal(u, v, 4, 16, 3);
+            const float grain = TiledNoise(u, v, 64, 24);
+            const float value = 0.42f + 0.30f * patches + 0.12f * grain;
+            std::uint8_t* pixel = image.At(x, y);
+            pixel[0] = ToByte(value * 0.92f);
+            pixel[1] = ToByte(value * 0.95f);
+            pixel[2] = ToByte(value * 1.02f);
+            pixel[3] = 255;
+        }
+    }
+    return image;
+}
+
 RgbaImage MakeCloudsImage(int size)
 {
     RgbaImage image(size, size);
@@ -85,18 +129,7 @@ RgbaImage MakeCloudsImage(int size)
         {
             const float u = (static_cast<float>(x) + 0.5f) * inverse;
             const float v = (static_cast<float>(y) + 0.5f) * inverse;
-            float sum = 0.0f;
-            float amplitude = 0.5f;
-            float total = 0.0f;
-            int cells = 4;
-            for (std::uint32_t octave = 0; octave < 5; ++octave)
-            {
-                sum += amplitude * TiledNoise(u, v, cells, octave);
-                total += amplitude;
-                amplitude *= 0.5f;
-                cells *= 2;
-            }
-            const float value = sum / total;
+            const float value = TiledFractal(u, v, 4, 0, 5);
             float density = (value - 0.35f) / 0.4f;
             density = density < 0.0f ? 0.0f : (density > 1.0f ? 1.0f : density);
             density = SmoothStep01(density);
@@ -160,6 +193,7 @@ std::vector<NamedImage> BuildTextures()
     textures.push_back({"FlatNormal.png", Solid(8, 128, 128, 255)});
     textures.push_back({"Random.png", MakeRandomImage(64)});
     textures.push_back({"Clouds_Color.png", MakeCloudsImage(256)});
+    textures.push_back({"HexPillars_Color.png", MakeStoneImage(128)});
     for (int face = 0; face < 6; ++face)
         textures.push_back({"Sky.png" + std::to_string(face), MakeSkyFace(face, 64)});
     return textures;

@@ -26,6 +26,10 @@ toolsupport::RgbaImage MakeRandomImage(int size);
 // Soft, seamlessly tiling clouds: colour from deep blue to white, alpha the cloud density.
 toolsupport::RgbaImage MakeCloudsImage(int size);
 
+// Weathered stone for the hex pillars: a cool grey whose light and dark patches tile
+// seamlessly.
+toolsupport::RgbaImage MakeStoneImage(int size);
+
 // Face `face` (0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z, 5 -Z) of a sky: zenith blue, a pale horizon
 // and a dim ground. The file's rows are stored so that, once the loader has turned them
 // bottom row first, each texel lies in the direction the cube-map rules give it.
