@@ -1,10 +1,10 @@
 // The hex-grid tests of one physics step: K spheres or boxes resting on and moving over a
 // floor of 3600 cells with 108 wall cells on it, each tested against the grid in add mode as the
 // physics step does. The per-body counter is the cost of one body's grid test per step.
-#include "objects/GridManager.h"
+#include "grid/GridManager.h"
 #include "physics/CollisionPrimitives.h"
 #include "physics/Contact.h"
-#include "physics/HexTests.h"
+#include "physics/HexCollision.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
@@ -74,8 +74,7 @@ void Advance(Body& b, const nox::GridManager& grid)
         b.velocity.z = -b.velocity.z;
 }
 
-template <typename Shape>
-void RunGridStep(benchmark::State& state, Shape& shape, float halfHeight)
+template <typename Shape> void RunGridStep(benchmark::State& state, Shape& shape, float halfHeight)
 {
     nox::GridManager grid;
     BuildLevel(grid);

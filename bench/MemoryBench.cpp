@@ -3,9 +3,9 @@
 #include "core/MemoryPool.h"
 #include "core/ObjectAllocator.h"
 
+#include <benchmark/benchmark.h>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-#include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>

@@ -3,10 +3,10 @@
 // (graphics, physics, collision, attachment, and one component with recorded fields).
 // Reported per object: time, and the record's bytes.
 #include "core/EngineEnums.h"
-#include "core/EngineRegistration.h"
 #include "core/MemoryPool.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
+#include "engine/EngineRegistration.h"
 #include "objects/Component.h"
 #include "objects/ComponentState.h"
 #include "objects/GameObject.h"
@@ -149,9 +149,8 @@ void SaveObjectRecords(benchmark::State& state)
         const long written = pool.mWritePos - start;
         bytes = written >= 0 ? written : written + kPoolBytes;
     }
-    state.counters["ns_per_object"] =
-        benchmark::Counter(double(state.iterations()) * kObjects, benchmark::Counter::kIsRate |
-                                                                     benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(double(state.iterations()) * kObjects,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["bytes_per_object"] = double(bytes) / kObjects;
 }
 BENCHMARK(SaveObjectRecords)->Unit(benchmark::kMicrosecond);
@@ -175,9 +174,8 @@ void LoadObjectRecords(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_object"] =
-        benchmark::Counter(double(state.iterations()) * kObjects, benchmark::Counter::kIsRate |
-                                                                     benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(double(state.iterations()) * kObjects,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["bytes_per_object"] = double(pool.mWritePos - pool.mBegin) / kObjects;
 }
 BENCHMARK(LoadObjectRecords)->Unit(benchmark::kMicrosecond);

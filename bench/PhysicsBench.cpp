@@ -5,8 +5,6 @@
 // (no rotation), restitution and friction 0, sleeping off on both sides. PhysicsVsBullet
 // steps both worlds in turn and reports our step time (the benchmark's time), Bullet's
 // (bullet_us) and our time divided by Bullet's (ratio).
-#include "ScratchAssets.h"
-
 #include "core/System.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
@@ -28,6 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ScratchAssets.h"
 
 namespace
 {
@@ -60,7 +59,7 @@ public:
                        "<Object><Component Type=\"NOX_CT_COLLISION\"><Resolve>0</Resolve>"
                        "<Primitive Type=\"NOX_PR_PLANE\"><Normal>0 1 0</Normal></Primitive></Component></Object>");
         phystest::MakePhysicsManagers();
-        nox::System *system = nox::System::Instance();
+        nox::System* system = nox::System::Instance();
 
         const glm::quat unturned(1.0f, 0.0f, 0.0f, 0.0f);
         mGroup.Add(system->mObjectManager->MakeInstanceAt("Ground.xml", glm::vec3(0.0f), unturned));
@@ -103,14 +102,14 @@ public:
 
     ~BulletScene()
     {
-        for (auto &body : mBodies)
+        for (auto& body : mBodies)
             mWorld.removeRigidBody(body.get());
     }
 
     void Step() { mWorld.stepSimulation(kStep, 1, kStep); }
 
 private:
-    void Add(btCollisionShape *shape, float mass, const btVector3 &position)
+    void Add(btCollisionShape* shape, float mass, const btVector3& position)
     {
         btVector3 inertia(0, 0, 0);
         if (mass > 0.0f)
@@ -120,7 +119,7 @@ private:
         info.m_restitution = 0.0f;
         info.m_friction = 0.0f;
         mBodies.emplace_back(new btRigidBody(info));
-        btRigidBody *body = mBodies.back().get();
+        btRigidBody* body = mBodies.back().get();
         body->setAngularFactor(0.0f);
         body->setActivationState(DISABLE_DEACTIVATION);
         mWorld.addRigidBody(body);
@@ -137,7 +136,7 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> mBodies;
 };
 
-void PhysicsStep(benchmark::State &state)
+void PhysicsStep(benchmark::State& state)
 {
     EngineScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -146,7 +145,7 @@ void PhysicsStep(benchmark::State &state)
 }
 BENCHMARK(PhysicsStep)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
-void BulletStep(benchmark::State &state)
+void BulletStep(benchmark::State& state)
 {
     BulletScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -156,7 +155,7 @@ BENCHMARK(BulletStep)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecon
 
 // Both worlds step in turn from their first step on, so each meets the same falls and
 // landings at the same time.
-void PhysicsVsBullet(benchmark::State &state)
+void PhysicsVsBullet(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     EngineScene ours(count);

@@ -9,8 +9,6 @@
 // which should agree for the comparison to mean anything. They may differ by a few rays that
 // pass within a thousandth of a unit of a box's edge: the slab test here is exact, while
 // Bullet's convex ray cast counts such near misses as hits.
-#include "ScratchAssets.h"
-
 #include "core/System.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
@@ -33,6 +31,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ScratchAssets.h"
 
 namespace
 {
@@ -91,7 +90,7 @@ Scene MakeScene(int count)
 class EngineScene
 {
 public:
-    explicit EngineScene(const Scene &scene) : mScratch("/tmp/nox_ray_bench_XXXXXX")
+    explicit EngineScene(const Scene& scene) : mScratch("/tmp/nox_ray_bench_XXXXXX")
     {
         mScratch.Write("Ball.xml",
                        "<Object><Component Type=\"NOX_CT_COLLISION\"><Resolve>0</Resolve>"
@@ -100,7 +99,7 @@ public:
                                    "<Primitive Type=\"NOX_PR_BOX\"><HalfSize>0.5 0.5 0.5</HalfSize></Primitive>"
                                    "</Component></Object>");
         phystest::MakePhysicsManagers();
-        nox::System *system = nox::System::Instance();
+        nox::System* system = nox::System::Instance();
 
         const glm::quat unturned(1.0f, 0.0f, 0.0f, 0.0f);
         for (size_t i = 0; i < scene.centres.size(); ++i)
@@ -119,9 +118,9 @@ public:
     // Casts every ray; returns how many hit something.
     int CastAll()
     {
-        const nox::PhysicsManager *physics = nox::System::Instance()->mPhysicsManager;
+        const nox::PhysicsManager* physics = nox::System::Instance()->mPhysicsManager;
         int hits = 0;
-        for (const nox::Ray &ray : mRays)
+        for (const nox::Ray& ray : mRays)
         {
             float t = 0.0f;
             glm::vec3 point(0.0f);
@@ -144,7 +143,7 @@ private:
 class BulletScene
 {
 public:
-    explicit BulletScene(const Scene &scene)
+    explicit BulletScene(const Scene& scene)
         : mDispatcher(&mConfiguration), mWorld(&mDispatcher, &mBroadphase, &mConfiguration), mSphere(kHalf),
           mBox(btVector3(kHalf, kHalf, kHalf)), mStarts(scene.starts), mEnds(scene.ends)
     {
@@ -153,9 +152,9 @@ public:
         for (size_t i = 0; i < scene.centres.size(); ++i)
         {
             mObjects.emplace_back(new btCollisionObject());
-            btCollisionObject *object = mObjects.back().get();
-            object->setCollisionShape(i % 2 == 0 ? static_cast<btCollisionShape *>(&mSphere) : &mBox);
-            const glm::vec3 &c = scene.centres[i];
+            btCollisionObject* object = mObjects.back().get();
+            object->setCollisionShape(i % 2 == 0 ? static_cast<btCollisionShape*>(&mSphere) : &mBox);
+            const glm::vec3& c = scene.centres[i];
             object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
             mWorld.addCollisionObject(object);
         }
@@ -164,7 +163,7 @@ public:
 
     ~BulletScene()
     {
-        for (auto &object : mObjects)
+        for (auto& object : mObjects)
             mWorld.removeCollisionObject(object.get());
     }
 
@@ -195,7 +194,7 @@ private:
     std::vector<std::unique_ptr<btCollisionObject>> mObjects;
 };
 
-void RayCastNearest(benchmark::State &state)
+void RayCastNearest(benchmark::State& state)
 {
     const Scene scene = MakeScene(static_cast<int>(state.range(0)));
     EngineScene ours(scene);
@@ -206,7 +205,7 @@ void RayCastNearest(benchmark::State &state)
 }
 BENCHMARK(RayCastNearest)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
-void BulletRayTest(benchmark::State &state)
+void BulletRayTest(benchmark::State& state)
 {
     const Scene scene = MakeScene(static_cast<int>(state.range(0)));
     BulletScene bullet(scene);
@@ -217,7 +216,7 @@ void BulletRayTest(benchmark::State &state)
 }
 BENCHMARK(BulletRayTest)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
-void RayCastVsBullet(benchmark::State &state)
+void RayCastVsBullet(benchmark::State& state)
 {
     const Scene scene = MakeScene(static_cast<int>(state.range(0)));
     EngineScene ours(scene);

@@ -31,13 +31,13 @@ public:
         std::system(("rm -rf " + mFolder).c_str());
     }
 
-    ScratchAssets(const ScratchAssets &) = delete;
-    ScratchAssets &operator=(const ScratchAssets &) = delete;
+    ScratchAssets(const ScratchAssets&) = delete;
+    ScratchAssets& operator=(const ScratchAssets&) = delete;
 
     // An archetype file in "assets/objects/".
-    void Write(const char *name, const char *text)
+    void Write(const char* name, const char* text)
     {
-        if (FILE *file = std::fopen((mFolder + "/assets/objects/" + name).c_str(), "w"))
+        if (FILE* file = std::fopen((mFolder + "/assets/objects/" + name).c_str(), "w"))
         {
             std::fputs(text, file);
             std::fclose(file);

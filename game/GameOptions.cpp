@@ -17,8 +17,7 @@ void SetSensitivityOption(float sensitivity)
     if (std::isnan(sensitivity))
     {
         // A damaged setting would stop the mouse from turning the view at all.
-        NOX_LOG(1) << "SetSensitivityOption | Sensitivity is not a number; using " << kDefaultSensitivity
-                   << std::endl;
+        NOX_LOG(1) << "SetSensitivityOption | Sensitivity is not a number; using " << kDefaultSensitivity << std::endl;
         sensitivity = kDefaultSensitivity;
     }
     if (sensitivity <= kMinSensitivity)

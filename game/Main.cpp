@@ -7,14 +7,15 @@
 #include "core/Logger.h"
 #include "core/SaveManager.h"
 #include "core/System.h"
-#include "objects/GameObjectCollection.h"
 #include "game/GameOptions.h"
 #include "game/Registration.h"
 #include "nox/Config.h"
-#include "objects/GameState.h"
+#include "objects/GameObjectCollection.h"
+#include "states/GameState.h"
 
 #if NOX_EDITOR
 #include "game/states/GameplayState.h"
+
 #include "platform/TweakBars.h"
 #else
 #include "game/states/SplashScreenState.h"

@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
+# Layers include only downwards; platform libraries stay in platform/.
+python3 scripts/check-layers.py
+
 JOBS="$(nproc)"
 export NOX_NONINTERACTIVE=1
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"

@@ -1,7 +1,7 @@
 // The state that plays a level.
 #pragma once
 
-#include "objects/GameState.h"
+#include "states/GameState.h"
 
 class GameplayState : public nox::GameState
 {

@@ -1,7 +1,7 @@
 // The state the shipping build starts in: the splash screen before the main menu.
 #pragma once
 
-#include "objects/GameState.h"
+#include "states/GameState.h"
 
 class SplashScreenState : public nox::GameState
 {

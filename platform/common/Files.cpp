@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,7 @@
-#include "platform/fake/FakePlatform.h"
 #include "platform/Dialog.h"
 #include "platform/Time.h"
+#include "platform/fake/FakePlatform.h"
+
 #include "FakeInternal.h"
 
 namespace plat

@@ -2,11 +2,13 @@
 #include "platform/Events.h"
 #include "platform/WindowSystem.h"
 #include "platform/fake/FakePlatform.h"
-#include "FakeInternal.h"
 
 #include <algorithm>
+
 #include <deque>
 #include <sstream>
+
+#include "FakeInternal.h"
 
 namespace plat
 {
@@ -40,8 +42,7 @@ WindowRecord EmptyRecord()
     return record;
 }
 
-template <typename... Args>
-void Record(const char* name, Args... args)
+template <typename... Args> void Record(const char* name, Args... args)
 {
     std::ostringstream line;
     line << name;
@@ -251,9 +252,9 @@ bool SetDisplayMode(int width, int height)
     Record("SetDisplayMode", width, height);
     if (!sWindow.exists || sScript.refuseModes)
         return false;
-    const bool listed = std::any_of(sScript.modes.begin(), sScript.modes.end(), [&](const DisplayMode& mode) {
-        return mode.width == width && mode.height == height;
-    });
+    const bool listed =
+        std::any_of(sScript.modes.begin(), sScript.modes.end(),
+                    [&](const DisplayMode& mode) { return mode.width == width && mode.height == height; });
     if (!listed)
         return false;
     sWindow.displayModeChanged = true;

@@ -1,7 +1,8 @@
 #include "platform/Cursor.h"
-#include "SdlInternal.h"
 
 #include <SDL.h>
+
+#include "SdlInternal.h"
 
 namespace plat
 {

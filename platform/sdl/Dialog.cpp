@@ -1,9 +1,12 @@
 #include "platform/Dialog.h"
+
 #include "platform/Files.h"
-#include "SdlInternal.h"
 
 #include <SDL.h>
+
 #include <cstdio>
+
+#include "SdlInternal.h"
 
 namespace plat
 {
@@ -30,7 +33,8 @@ void ShowMessageBox(const char* caption, const char* text, bool owned)
 {
     if (IsNonInteractive())
     {
-        std::fprintf(stderr, "[%s] %s%s", caption, text, (text[0] && text[std::char_traits<char>::length(text) - 1] == '\n') ? "" : "\n");
+        std::fprintf(stderr, "[%s] %s%s", caption, text,
+                     (text[0] && text[std::char_traits<char>::length(text) - 1] == '\n') ? "" : "\n");
         std::fflush(stderr);
         return;
     }

@@ -1,9 +1,10 @@
 #include "platform/Dialog.h"
 #include "platform/Events.h"
 #include "platform/KeyCodes.h"
-#include "SdlInternal.h"
 
 #include <SDL.h>
+
+#include "SdlInternal.h"
 
 namespace plat
 {
@@ -141,7 +142,7 @@ bool PollEvent(Event& event)
         // The focus is compared where its event stands in the queue, so a change is reported
         // before the keys that follow it.
         const bool focusEvent = in.type == SDL_WINDOWEVENT && (in.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                                                              in.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+                                                               in.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
         if (focusEvent ? sdl::TakeFocusChange(event) : sdl::Translate(in, event))
             return true;
     }

@@ -1,11 +1,12 @@
 // The tweak bars on Dear ImGui with its SDL and OpenGL 2 back ends.
 #include "platform/TweakBars.h"
-#include "SdlInternal.h"
 
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_opengl2.h>
 #include <imgui_impl_sdl.h>
+
+#include "SdlInternal.h"
 
 namespace plat
 {

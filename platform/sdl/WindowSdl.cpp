@@ -1,10 +1,11 @@
 #include "platform/WindowSystem.h"
-#include "SdlInternal.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
 
 #include <string>
+
+#include "SdlInternal.h"
 
 namespace plat
 {

@@ -9,8 +9,8 @@
 // levels can list, load and release their sounds before the sound system lands.
 #pragma once
 
-#include "objects/Resource.h"
-#include "objects/ResourceManager.h"
+#include "core/Resource.h"
+#include "core/ResourceManager.h"
 
 #include <string>
 
@@ -44,8 +44,16 @@ public:
     void SetVolume(float volume);
     float GetVolume() const { return mVolume; }
 
+    // The window's focus change: silent while the game is in the background, keeping the
+    // player's own "Mute" choice, which is what regaining the focus returns to and what
+    // gets saved.
+    void HandleFocus(bool active);
+
 private:
     bool mMuted;
     float mVolume;
+    // Set while a focus loss holds the sound muted.
+    bool mMutedWhileInactive;
+    bool mPlayerMuted;
 };
 } // namespace nox

@@ -21,9 +21,9 @@ AssertHook GetAssertHook();
 void AssertFailed(const char* condition, const char* file, int line);
 } // namespace nox
 
-#define NOX_ASSERT(cond)                                          \
-    do                                                            \
-    {                                                             \
-        if (!(cond))                                              \
-            ::nox::AssertFailed(#cond, __FILE__, __LINE__);       \
+#define NOX_ASSERT(cond)                                                                                               \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(cond))                                                                                                   \
+            ::nox::AssertFailed(#cond, __FILE__, __LINE__);                                                            \
     } while (0)

@@ -11,7 +11,7 @@ namespace
 {
 struct Enumerator
 {
-    const char *name;
+    const char* name;
     s32 value;
 };
 
@@ -22,9 +22,9 @@ struct Enumerator
     }
 
 template <size_t Count>
-void AddTable(nox::StringToEnum &table, const char *enumeration, const Enumerator (&enumerators)[Count])
+void AddTable(nox::StringToEnum& table, const char* enumeration, const Enumerator (&enumerators)[Count])
 {
-    const char *names[Count + 2];
+    const char* names[Count + 2];
     s32 values[Count];
     names[0] = enumeration;
     for (size_t i = 0; i < Count; ++i)
@@ -144,11 +144,11 @@ void RegisterEngineEnums()
 {
     NOX_LOG(0) << "Registering enums" << std::endl;
 
-    nox::System *system = nox::System::Instance();
+    nox::System* system = nox::System::Instance();
     NOX_ASSERT(system->mStringToEnum);
     if (!system->mStringToEnum)
         return;
-    nox::StringToEnum &table = *system->mStringToEnum;
+    nox::StringToEnum& table = *system->mStringToEnum;
 
     AddTable(table, "NOX_COMPONENT_TYPES", kComponentTypes);
     AddTable(table, "NOX_FORCE_GEN_TYPES", kForceGenTypes);

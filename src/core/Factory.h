@@ -17,8 +17,7 @@
 namespace nox
 {
 // Abstract base of every factory of one family.
-template <class Base>
-class FactoryPlant
+template <class Base> class FactoryPlant
 {
 public:
     explicit FactoryPlant(int type) : mType(type) {}
@@ -32,8 +31,7 @@ public:
     int mType;
 };
 
-template <class Base, class Derived>
-class Factory : public FactoryPlant<Base>
+template <class Base, class Derived> class Factory : public FactoryPlant<Base>
 {
     static_assert(alignof(Derived) <= ObjectAllocator::kObjectAlignment, "allocator blocks are 16-byte aligned");
 
@@ -63,21 +61,18 @@ public:
 };
 
 // A family's factories by type id.
-template <class Base>
-using FactoryList = std::map<int, FactoryPlant<Base>*>;
+template <class Base> using FactoryList = std::map<int, FactoryPlant<Base>*>;
 
 // How the objects of a family tell their type id: by default a public int `mType` set by
 // the class's constructor. A family whose base keeps it elsewhere specialises this.
-template <class Base>
-struct FactoryTypeOf
+template <class Base> struct FactoryTypeOf
 {
     static int Get(const Base& object) { return object.mType; }
 };
 
 // Inserts the factory under its type id; the list takes ownership. A type id already in
 // the list fails an assertion: the list keeps the first factory and the second is deleted.
-template <class Base>
-void AddFactory(FactoryPlant<Base>* factory, FactoryList<Base>& factoryList)
+template <class Base> void AddFactory(FactoryPlant<Base>* factory, FactoryList<Base>& factoryList)
 {
     auto cur = factoryList.find(factory->mType);
     NOX_ASSERT(cur == factoryList.end());
@@ -91,8 +86,7 @@ void AddFactory(FactoryPlant<Base>* factory, FactoryList<Base>& factoryList)
 
 // Deletes every factory of the list (and so every object still in their pools) and sets
 // its entry to null; the list itself stays with its owner.
-template <class Base>
-void DeleteFactories(FactoryList<Base>& factoryList)
+template <class Base> void DeleteFactories(FactoryList<Base>& factoryList)
 {
     for (auto& entry : factoryList)
     {
@@ -104,8 +98,7 @@ void DeleteFactories(FactoryList<Base>& factoryList)
 // Gives every object back to the factory of its type id, in order. The objects come as a
 // copy of the caller's list, freed when done. An object whose type has no factory fails
 // an assertion and is skipped.
-template <class Base>
-void DestroyWithFactories(FactoryList<Base>& factoryList, std::vector<Base*> objects)
+template <class Base> void DestroyWithFactories(FactoryList<Base>& factoryList, std::vector<Base*> objects)
 {
     for (Base* object : objects)
     {

@@ -2,6 +2,8 @@
 
 #include "core/Assert.h"
 #include "core/HashString.h"
+#include "core/System.h"
+
 #include "platform/Time.h"
 
 namespace nox
@@ -88,6 +90,23 @@ void FrameRateController::AccumulateTimer(const char* name)
     u32 hash = 0;
     const float seconds = SecondsSinceStart(name, hash);
     mTimerValues[hash] += seconds;
+}
+
+ProfileScope::ProfileScope(const char* name, Mode mode)
+    : mController(System::Exists() ? System::Instance()->mFrameRateController : nullptr), mName(name), mMode(mode)
+{
+    if (mController)
+        mController->StartTimer(mName);
+}
+
+ProfileScope::~ProfileScope()
+{
+    if (!mController)
+        return;
+    if (mMode == kAccumulate)
+        mController->AccumulateTimer(mName);
+    else
+        mController->StopTimer(mName);
 }
 #endif
 } // namespace nox

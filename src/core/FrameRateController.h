@@ -8,6 +8,7 @@
 #pragma once
 
 #include "nox/Config.h"
+
 #include "platform/Types.h"
 
 #include <map>
@@ -64,5 +65,37 @@ private:
 #if NOX_EDITOR
     float SecondsSinceStart(const char* name, u32& hash);
 #endif
+};
+
+// Times the enclosing scope into a named profiler timer of the System's frame-rate
+// controller: its value becomes the scope's time, or grows by it with kAccumulate. Only
+// the editor-enabled build has timers; in the shipping build this is an empty object the
+// compiler drops. Nothing is timed while no controller exists.
+class ProfileScope
+{
+public:
+    enum Mode
+    {
+        kReplace,
+        kAccumulate
+    };
+
+#if NOX_EDITOR
+    explicit ProfileScope(const char* name, Mode mode = kReplace);
+    ~ProfileScope();
+
+private:
+    FrameRateController* mController;
+    const char* mName;
+    Mode mMode;
+#else
+    explicit ProfileScope(const char*, Mode = kReplace)
+    {
+    }
+#endif
+
+public:
+    ProfileScope(const ProfileScope&) = delete;
+    ProfileScope& operator=(const ProfileScope&) = delete;
 };
 } // namespace nox

@@ -3,6 +3,7 @@
 #include "core/Assert.h"
 #include "core/System.h"
 #include "core/Window.h"
+
 #include "platform/Cursor.h"
 
 #include <algorithm>

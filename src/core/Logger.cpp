@@ -1,10 +1,10 @@
 #include "core/Logger.h"
 
 #include "core/Assert.h"
-#include "core/DebugManager.h"
 #include "core/PathManager.h"
 #include "core/System.h"
 #include "nox/Config.h"
+
 #include "platform/Dialog.h"
 #include "platform/Files.h"
 
@@ -17,11 +17,17 @@ namespace nox
 namespace
 {
 LogBoxHook sBoxHook = nullptr;
-}
+DebugTextSink sDebugTextSink = nullptr;
+} // namespace
 
 void SetLogBoxHook(LogBoxHook hook)
 {
     sBoxHook = hook;
+}
+
+void SetDebugTextSink(DebugTextSink sink)
+{
+    sDebugTextSink = sink;
 }
 
 LoggerStreamBuf::LoggerStreamBuf() : mLevel(0), mMaxLevel(NOX_EDITOR ? 3 : 0), mTruncated(false)
@@ -79,10 +85,10 @@ int LoggerStreamBuf::sync()
 
     if (mLevel == NOX_LOG_DEBUG_TEXT)
     {
-        // Never re-create the debug manager here: at shutdown it is deleted before the
-        // logger, and a pending level-3 message must not bring it back.
-        if (DebugManager::Exists())
-            DebugManager::Instance()->mText += message;
+        // The sink leaves with the debug manager, which at shutdown goes before the
+        // logger: a pending level-3 message then has nowhere to go.
+        if (sDebugTextSink)
+            sDebugTextSink(message);
     }
     else
     {
@@ -102,7 +108,8 @@ int LoggerStreamBuf::sync()
             if (sBoxHook)
                 sBoxHook(message);
             else
-                plat::ShowMessageBox("Error", message.c_str(), System::Exists() && System::Instance()->mWindow != nullptr);
+                plat::ShowMessageBox("Error", message.c_str(),
+                                     System::Exists() && System::Instance()->mWindow != nullptr);
         }
     }
 

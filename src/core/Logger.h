@@ -32,6 +32,11 @@ enum LogLevel
 typedef void (*LogBoxHook)(const std::string& text);
 void SetLogBoxHook(LogBoxHook hook);
 
+// Receives the on-screen debug text (level-3 messages) while installed; without one such
+// messages go nowhere. The debug manager installs itself for as long as it exists.
+typedef void (*DebugTextSink)(const std::string& text);
+void SetDebugTextSink(DebugTextSink sink);
+
 class LoggerStreamBuf : public std::streambuf
 {
 public:

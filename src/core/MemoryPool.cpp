@@ -2,11 +2,10 @@
 
 #include "core/NOXMath.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
-#include <algorithm>
 
 namespace nox
 {

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "core/Assert.h"
-#include "objects/GameObjectHandle.h"
+
 #include "platform/Types.h"
 
 #include <cstddef>
@@ -41,8 +41,7 @@ public:
     MemoryPool& operator=(const MemoryPool&) = delete;
 
     // Appends the value's bytes at the write position, wrapping at the end.
-    template <typename T>
-    void Write(const T& value)
+    template <typename T> void Write(const T& value)
     {
         static_assert(std::is_trivially_copyable<T>::value, "records hold raw bytes");
         static_assert(!std::is_pointer<T>::value, "a pointer means nothing once read back");
@@ -50,8 +49,7 @@ public:
     }
 
     // Fills the value from the bytes at the read position, wrapping at the end.
-    template <typename T>
-    void Read(T& value)
+    template <typename T> void Read(T& value)
     {
         static_assert(std::is_trivially_copyable<T>::value, "records hold raw bytes");
         static_assert(!std::is_pointer<T>::value, "a pointer means nothing once read back");
@@ -105,44 +103,4 @@ private:
     void ReadAcrossEnd(u8* target, std::size_t size);
 };
 
-template <>
-inline void MemoryPool::Write<GameObjectHandle>(const GameObjectHandle& handle)
-{
-    const u32 record[2] = {handle.mID, 0};
-    static_assert(sizeof(record) == MemoryPool::kHandleRecordSize, "a handle record is 8 bytes");
-    WriteBytes(record, sizeof(record));
-}
-
-template <>
-inline void MemoryPool::Read<GameObjectHandle>(GameObjectHandle& handle)
-{
-    u32 record[2];
-    ReadBytes(record, sizeof(record));
-    handle.mID = record[0];
-    handle.mObject = nullptr;
-}
-
-// Records a handle member of a change-masked record. `holder` is the component or AI
-// state holding `handle`, `master` its counterpart in the archetype; the handle compared
-// with is the master's member at the same place. With `delta` set, nothing is written
-// when both handles are valid or both invalid (only validity is compared, not the IDs);
-// otherwise `bit` is set in `mask` and the handle is written.
-template <typename MaskT, typename HolderT>
-void SaveHandleState(GameObjectHandle& handle, const HolderT* holder, const HolderT* master, MaskT& mask, u32 bit,
-                     MemoryPool& pool, bool delta)
-{
-    // A delta record without an archetype counterpart has nothing to compare with: the
-    // handle is written as in a full record.
-    NOX_ASSERT(master || !delta);
-    if (delta && master)
-    {
-        const std::ptrdiff_t offset = reinterpret_cast<const u8*>(&handle) - reinterpret_cast<const u8*>(holder);
-        const GameObjectHandle& masterHandle =
-            *reinterpret_cast<const GameObjectHandle*>(reinterpret_cast<const u8*>(master) + offset);
-        if (handle.IsValid() == masterHandle.IsValid())
-            return;
-    }
-    mask = static_cast<MaskT>(mask | bit);
-    pool.Write(handle);
-}
 } // namespace nox

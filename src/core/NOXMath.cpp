@@ -78,7 +78,7 @@ u8 Wrap(u8 value, u8 boundA, u8 boundB)
     return value;
 }
 
-void BasisFromDirection(glm::mat4 &basis, const glm::vec3 &direction)
+void BasisFromDirection(glm::mat4& basis, const glm::vec3& direction)
 {
     const float lengthSq = glm::dot(direction, direction);
     if (!(lengthSq > 0.0f) || !std::isfinite(lengthSq))
@@ -104,7 +104,7 @@ void BasisFromDirection(glm::mat4 &basis, const glm::vec3 &direction)
     }
 }
 
-glm::quat Slerp(const glm::quat &a, const glm::quat &b, float t)
+glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t)
 {
     float bx = b.x, by = b.y, bz = b.z, bw = b.w;
     float cosine = a.x * bx + a.y * by + a.z * bz + a.w * bw;
@@ -150,7 +150,7 @@ glm::quat Slerp(const glm::quat &a, const glm::quat &b, float t)
     return glm::quat(1.0f, 0.0f, 0.0f, 0.0f); // w, x, y, z: the identity
 }
 
-glm::vec3 RandomVec3InBox(const glm::vec3 &cornerA, const glm::vec3 &cornerB)
+glm::vec3 RandomVec3InBox(const glm::vec3& cornerA, const glm::vec3& cornerB)
 {
     constexpr float kScale = 1.0f / static_cast<float>(plat::kRandMax);
     const float rz = static_cast<float>(plat::Rand());
@@ -184,7 +184,7 @@ u8 EaseChannel(float target, float start, float s)
 }
 } // namespace
 
-Color ScaleColor(const Color &color, float factor)
+Color ScaleColor(const Color& color, float factor)
 {
     Color scaled;
     scaled.r = ScaleChannel(color.r, factor);
@@ -194,7 +194,7 @@ Color ScaleColor(const Color &color, float factor)
     return scaled;
 }
 
-Color EasedColor(const glm::vec4 &target, const glm::vec4 &start, float t)
+Color EasedColor(const glm::vec4& target, const glm::vec4& start, float t)
 {
     constexpr float kHalfPi = 1.57079632679489661923f;
     const float s = std::sin(t * kHalfPi);

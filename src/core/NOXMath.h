@@ -13,7 +13,6 @@
 
 namespace nox
 {
-class GameObjectHandle;
 
 // Four bytes r, g, b, a, in that order. In XML: four decimal integers separated by blanks.
 struct Color
@@ -24,11 +23,11 @@ struct Color
     u8 a = 0;
 };
 
-inline bool operator==(const Color &x, const Color &y)
+inline bool operator==(const Color& x, const Color& y)
 {
     return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
 }
-inline bool operator!=(const Color &x, const Color &y)
+inline bool operator!=(const Color& x, const Color& y)
 {
     return !(x == y);
 }
@@ -59,25 +58,21 @@ u8 Wrap(u8 value, u8 boundA, u8 boundB);
 // the normalised direction (the second is as close to +y as the direction allows, the third
 // is first x second). Column 3 is left as the caller set it. A zero or non-finite direction
 // leaves the matrix untouched.
-void BasisFromDirection(glm::mat4 &basis, const glm::vec3 &direction);
+void BasisFromDirection(glm::mat4& basis, const glm::vec3& direction);
 
 // Spherical interpolation from a (t = 0) to b (t = 1) along the shorter arc; nearly equal
 // quaternions are blended linearly and normalised.
-glm::quat Slerp(const glm::quat &a, const glm::quat &b, float t);
+glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
 
 // A random point of the box spanned by the two corners. Draws three values, for z, y then
 // x, from the platform generator; particle emitters rely on that order.
-glm::vec3 RandomVec3InBox(const glm::vec3 &cornerA, const glm::vec3 &cornerB);
+glm::vec3 RandomVec3InBox(const glm::vec3& cornerA, const glm::vec3& cornerB);
 
 // Every channel times `factor`, truncated towards zero and kept within 0 to 255.
-Color ScaleColor(const Color &color, float factor);
+Color ScaleColor(const Color& color, float factor);
 
 // The colour between `start` (t = 0) and `target` (t = 1), channels r, g, b, a given as
 // 0 to 255 in x, y, z, w, eased out: start + (target - start) * sin(t * pi / 2), truncated,
 // low 8 bits kept.
-Color EasedColor(const glm::vec4 &target, const glm::vec4 &start, float t);
-
-// Sets the object's graphics colour to EasedColor(target, start, t); an object without a
-// graphics component fails an assertion and gets one. Defined with the object model.
-void EaseObjectColor(const glm::vec4 &target, const glm::vec4 &start, float t, const GameObjectHandle &object);
+Color EasedColor(const glm::vec4& target, const glm::vec4& start, float t);
 } // namespace nox

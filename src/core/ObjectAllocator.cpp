@@ -3,6 +3,7 @@
 #include "core/Assert.h"
 
 #include <algorithm>
+
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -70,8 +71,7 @@ void ObjectAllocator::ComputeLayout()
         c.mInterAlignSize = c.mAlignment - block % c.mAlignment;
     }
     // Widen both so that every object starts on a 16-byte boundary of a 16-byte aligned page.
-    c.mLeftAlignSize +=
-        PaddingTo(kLinkSize + c.mLeftAlignSize + c.mHeaderBytes + c.mPadBytes, kObjectAlignment);
+    c.mLeftAlignSize += PaddingTo(kLinkSize + c.mLeftAlignSize + c.mHeaderBytes + c.mPadBytes, kObjectAlignment);
     c.mInterAlignSize += PaddingTo(block + c.mInterAlignSize, kObjectAlignment);
 
     mStride = block + c.mInterAlignSize;

@@ -3,6 +3,7 @@
 #include "core/Assert.h"
 #include "core/HashString.h"
 #include "core/Logger.h"
+
 #include "platform/Files.h"
 
 namespace nox

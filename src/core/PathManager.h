@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/Singleton.h"
+
 #include "platform/Types.h"
 
 #include <map>

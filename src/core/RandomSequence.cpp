@@ -1,6 +1,7 @@
 #include "core/RandomSequence.h"
 
 #include "core/Logger.h"
+
 #include "platform/Random.h"
 
 namespace nox

@@ -14,10 +14,10 @@ namespace nox
 {
 namespace
 {
-const char *const kLastCompletedLevel = "LastCompletedLevel";
+const char* const kLastCompletedLevel = "LastCompletedLevel";
 
 // The profile folder: USERPROFILE when set, else HOME. An empty value counts as missing.
-bool ProfileFolder(std::string &folder)
+bool ProfileFolder(std::string& folder)
 {
     folder = plat::GetEnv("USERPROFILE");
     if (folder.empty())
@@ -27,20 +27,20 @@ bool ProfileFolder(std::string &folder)
 
 // Finds the first element child of `parent` whose first attribute, whatever its name, has
 // the value `value`; continues after `after` when given.
-const tinyxml2::XMLElement *NextWithFirstAttribute(const tinyxml2::XMLElement *parent,
-                                                   const tinyxml2::XMLElement *after, const char *value)
+const tinyxml2::XMLElement* NextWithFirstAttribute(const tinyxml2::XMLElement* parent,
+                                                   const tinyxml2::XMLElement* after, const char* value)
 {
-    const tinyxml2::XMLElement *child = after ? after->NextSiblingElement() : parent->FirstChildElement();
+    const tinyxml2::XMLElement* child = after ? after->NextSiblingElement() : parent->FirstChildElement();
     for (; child; child = child->NextSiblingElement())
     {
-        const tinyxml2::XMLAttribute *first = child->FirstAttribute();
+        const tinyxml2::XMLAttribute* first = child->FirstAttribute();
         if (first && first->Value() && std::string(first->Value()) == value)
             return child;
     }
     return nullptr;
 }
 
-template <typename T> T GetParsed(std::map<std::string, std::string> &settings, const std::string &name, T defaultValue)
+template <typename T> T GetParsed(std::map<std::string, std::string>& settings, const std::string& name, T defaultValue)
 {
     const auto found = settings.find(name);
     if (found == settings.end())
@@ -125,9 +125,9 @@ void SaveManager::Save()
     }
 
     mDocument->Clear();
-    for (const auto &setting : mSettings)
+    for (const auto& setting : mSettings)
     {
-        tinyxml2::XMLElement *element = mDocument->NewElement(setting.first.c_str());
+        tinyxml2::XMLElement* element = mDocument->NewElement(setting.first.c_str());
         element->InsertEndChild(mDocument->NewText(setting.second.c_str()));
         mDocument->InsertEndChild(element);
     }
@@ -141,42 +141,42 @@ void SaveManager::Save()
         NOX_LOG(2) << "SaveManager::Save | Failed to write " << mFilePath << ": " << error << std::endl;
 }
 
-int SaveManager::GetValue(const std::string &name, int defaultValue)
+int SaveManager::GetValue(const std::string& name, int defaultValue)
 {
     return GetParsed(mSettings, name, defaultValue);
 }
 
-unsigned int SaveManager::GetValue(const std::string &name, unsigned int defaultValue)
+unsigned int SaveManager::GetValue(const std::string& name, unsigned int defaultValue)
 {
     return GetParsed(mSettings, name, defaultValue);
 }
 
-float SaveManager::GetValue(const std::string &name, float defaultValue)
+float SaveManager::GetValue(const std::string& name, float defaultValue)
 {
     return GetParsed(mSettings, name, defaultValue);
 }
 
-bool SaveManager::GetValue(const std::string &name, bool defaultValue)
+bool SaveManager::GetValue(const std::string& name, bool defaultValue)
 {
     return GetParsed(mSettings, name, defaultValue);
 }
 
-void SaveManager::SetValue(const std::string &name, unsigned int value)
+void SaveManager::SetValue(const std::string& name, unsigned int value)
 {
     mSettings[name] = XMLText(value);
 }
 
-void SaveManager::SetValue(const std::string &name, float value)
+void SaveManager::SetValue(const std::string& name, float value)
 {
     mSettings[name] = XMLText(value);
 }
 
-void SaveManager::SetValue(const std::string &name, bool value)
+void SaveManager::SetValue(const std::string& name, bool value)
 {
     mSettings[name] = XMLText(value);
 }
 
-void SaveManager::SetValue(const std::string &name, const std::string &value)
+void SaveManager::SetValue(const std::string& name, const std::string& value)
 {
     mSettings[name] = value;
 }
@@ -208,35 +208,35 @@ std::string SaveManager::GetContinueLevel()
     return mContinueLevel;
 }
 
-void SaveManager::ParseSaveData(const tinyxml2::XMLDocument &document)
+void SaveManager::ParseSaveData(const tinyxml2::XMLDocument& document)
 {
-    for (const tinyxml2::XMLElement *element = document.FirstChildElement(); element;
+    for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
          element = element->NextSiblingElement())
     {
-        const char *text = element->GetText();
+        const char* text = element->GetText();
         mSettings[element->Name()] = text ? text : "";
     }
 }
 
-void SaveManager::FindTargetLevel(const tinyxml2::XMLDocument &levelDocument)
+void SaveManager::FindTargetLevel(const tinyxml2::XMLDocument& levelDocument)
 {
-    const tinyxml2::XMLElement *root = levelDocument.FirstChildElement();
-    const tinyxml2::XMLElement *init = root ? root->FirstChildElement("Init") : nullptr;
-    const tinyxml2::XMLElement *objects = init ? init->FirstChildElement("Objects") : nullptr;
+    const tinyxml2::XMLElement* root = levelDocument.FirstChildElement();
+    const tinyxml2::XMLElement* init = root ? root->FirstChildElement("Init") : nullptr;
+    const tinyxml2::XMLElement* objects = init ? init->FirstChildElement("Objects") : nullptr;
     if (!objects)
         return;
 
     // Every level goal is visited, so the last one in the file decides.
-    for (const tinyxml2::XMLElement *goal = NextWithFirstAttribute(objects, nullptr, "LevelGoal.xml"); goal;
+    for (const tinyxml2::XMLElement* goal = NextWithFirstAttribute(objects, nullptr, "LevelGoal.xml"); goal;
          goal = NextWithFirstAttribute(objects, goal, "LevelGoal.xml"))
     {
-        for (const tinyxml2::XMLElement *component = NextWithFirstAttribute(goal, nullptr, "GAME_CT_LEVELGOAL");
+        for (const tinyxml2::XMLElement* component = NextWithFirstAttribute(goal, nullptr, "GAME_CT_LEVELGOAL");
              component; component = NextWithFirstAttribute(goal, component, "GAME_CT_LEVELGOAL"))
         {
-            const tinyxml2::XMLElement *target = component->FirstChildElement("TargetLevel");
+            const tinyxml2::XMLElement* target = component->FirstChildElement("TargetLevel");
             if (!target)
                 continue;
-            const char *text = target->GetText();
+            const char* text = target->GetText();
             mContinueLevel = text ? text : "";
             // The last level leads back to the main menu: nothing to continue.
             if (mContinueLevel == "MenuMain.xml")

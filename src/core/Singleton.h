@@ -7,8 +7,7 @@
 
 namespace nox
 {
-template <class T>
-class Singleton
+template <class T> class Singleton
 {
 public:
     virtual ~Singleton() {}
@@ -34,8 +33,7 @@ private:
     static T* sInstance;
 };
 
-template <class T>
-T* Singleton<T>::sInstance = nullptr;
+template <class T> T* Singleton<T>::sInstance = nullptr;
 
 // Deletes the remaining singletons in their shutdown order (the System is deleted by the
 // entry point afterwards).

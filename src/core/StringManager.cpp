@@ -9,7 +9,7 @@ StringManager::StringManager()
 {
 }
 
-bool StringManager::AddString(const std::string &text, u32 &hash)
+bool StringManager::AddString(const std::string& text, u32& hash)
 {
     hash = HashString(text);
     const auto inserted = mStrings.emplace(hash, text);
@@ -20,7 +20,7 @@ bool StringManager::AddString(const std::string &text, u32 &hash)
     return false;
 }
 
-bool StringManager::GetString(u32 hash, std::string &text) const
+bool StringManager::GetString(u32 hash, std::string& text) const
 {
     const auto found = mStrings.find(hash);
     if (found == mStrings.end())

@@ -21,11 +21,11 @@ public:
     // Stores `text` under HashString(text), handed back in `hash`. True when the text is
     // stored (now or before); false on a hash collision with another text, which fails an
     // assertion and keeps the text stored first.
-    bool AddString(const std::string &text, u32 &hash);
+    bool AddString(const std::string& text, u32& hash);
 
     // Copies the text stored under `hash` into `text`; false (and `text` untouched) when
     // nothing is stored there.
-    bool GetString(u32 hash, std::string &text) const;
+    bool GetString(u32 hash, std::string& text) const;
 
 private:
     std::map<u32, std::string> mStrings;

@@ -8,12 +8,12 @@ StringToEnum::StringToEnum()
 {
 }
 
-void StringToEnum::AddEnum(const char *const *names, const s32 *values)
+void StringToEnum::AddEnum(const char* const* names, const s32* values)
 {
     if (!names || !names[0] || !names[1] || !values)
         return;
 
-    std::map<s32, std::string> &byValue = mEnums[names[0]];
+    std::map<s32, std::string>& byValue = mEnums[names[0]];
     for (size_t i = 1; names[i]; ++i)
     {
         const s32 value = values[i - 1];
@@ -23,7 +23,7 @@ void StringToEnum::AddEnum(const char *const *names, const s32 *values)
     }
 }
 
-s32 StringToEnum::GetValue(const std::string &name) const
+s32 StringToEnum::GetValue(const std::string& name) const
 {
     const auto found = mValues.find(name);
     if (found != mValues.end())
@@ -32,7 +32,7 @@ s32 StringToEnum::GetValue(const std::string &name) const
     return 0;
 }
 
-std::string StringToEnum::GetString(const std::string &enumeration, s32 value) const
+std::string StringToEnum::GetString(const std::string& enumeration, s32 value) const
 {
     const auto enumFound = mEnums.find(enumeration);
     if (enumFound == mEnums.end())
@@ -49,7 +49,7 @@ std::string StringToEnum::GetString(const std::string &enumeration, s32 value) c
     return valueFound->second;
 }
 
-std::vector<std::string> StringToEnum::GetString(const std::string &enumeration) const
+std::vector<std::string> StringToEnum::GetString(const std::string& enumeration) const
 {
     std::vector<std::string> names;
     const auto enumFound = mEnums.find(enumeration);
@@ -59,7 +59,7 @@ std::vector<std::string> StringToEnum::GetString(const std::string &enumeration)
         return names;
     }
     names.reserve(enumFound->second.size());
-    for (const auto &entry : enumFound->second)
+    for (const auto& entry : enumFound->second)
         names.push_back(entry.second);
     return names;
 }

@@ -23,17 +23,17 @@ public:
     // names, then a null entry; `values` holds one value per enumerator name. A name or a
     // value already registered keeps its first registration, so of two enumerators sharing
     // a value the first one is the value's name.
-    void AddEnum(const char *const *names, const s32 *values);
+    void AddEnum(const char* const* names, const s32* values);
 
     // The value of an enumerator; 0 (after a level-2 message naming it) when unknown.
-    s32 GetValue(const std::string &name) const;
+    s32 GetValue(const std::string& name) const;
 
     // The name of `value` in `enumeration`; empty (after a level-2 message) when unknown.
-    std::string GetString(const std::string &enumeration, s32 value) const;
+    std::string GetString(const std::string& enumeration, s32 value) const;
 
     // Every enumerator name of `enumeration`, in ascending value order; empty (after a
     // level-2 message) when the enumeration is unknown.
-    std::vector<std::string> GetString(const std::string &enumeration) const;
+    std::vector<std::string> GetString(const std::string& enumeration) const;
 
 private:
     // One map for all enumerations: enumerator names are unique across them.

@@ -1,7 +1,11 @@
 // The System singleton: the running flag and one owned pointer to every engine manager.
 //
 // Every subsystem reaches the managers through System::Instance(); the pointers are null
-// until System::Init fills them, so code that can run earlier tests them.
+// until System::Init fills them, so code that can run earlier tests them. This header is
+// the directory only: it names the managers without including them, so the lowest layer
+// can hold it. Init, GameLogicUpdate and Shutdown, which create, drive and delete every
+// manager, are defined by the engine layer at the top (engine/System.cpp); only the entry
+// point and tests that run the whole engine call them.
 #pragma once
 
 #include "core/Singleton.h"

@@ -1,11 +1,11 @@
 #include "core/Window.h"
 
-#include "audio/SoundManager.h"
 #include "core/Input.h"
 #include "core/Logger.h"
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "nox/Config.h"
+
 #include "platform/Cursor.h"
 #include "platform/Events.h"
 #include "platform/WindowSystem.h"
@@ -15,6 +15,8 @@
 
 namespace nox
 {
+Window::ActivationListener Window::sActivationListener = nullptr;
+
 namespace
 {
 const char* const kTitle = "Glimmer Wake";
@@ -34,7 +36,7 @@ bool IsUsableSize(int size)
 Window::Window()
     : mActive(true), mShown(false), mClientWidth(kDefaultWidth), mClientHeight(kDefaultHeight),
       mModeWidth(kDefaultWidth), mModeHeight(kDefaultHeight), mFullScreen(false), mSavedCursorLock(false),
-      mSavedCursorHidden(false), mExists(false), mMutedWhileInactive(false), mPlayerMuted(false)
+      mSavedCursorHidden(false), mExists(false)
 {
     NOX_LOG(0) << "Window::Window | Setting up window..." << std::endl;
 
@@ -195,7 +197,8 @@ bool Window::SetFullScreen(bool fullScreen)
         const int error = plat::SetPopupStyle(true);
         if (error != 0)
         {
-            NOX_LOG(2) << "Window::SetFullScreen" << " | Failed to set window style: " << error << std::endl;
+            NOX_LOG(2) << "Window::SetFullScreen"
+                       << " | Failed to set window style: " << error << std::endl;
             return false;
         }
         // A refused mode leaves the window at the mode size on the desktop's own mode.
@@ -209,7 +212,8 @@ bool Window::SetFullScreen(bool fullScreen)
         const int error = plat::SetPopupStyle(false);
         if (error != 0)
         {
-            NOX_LOG(2) << "Window::SetFullScreen" << " | Failed to set window style: " << error << std::endl;
+            NOX_LOG(2) << "Window::SetFullScreen"
+                       << " | Failed to set window style: " << error << std::endl;
             return false;
         }
         plat::SetWindowRect(0, 0, mModeWidth, mModeHeight);
@@ -266,7 +270,6 @@ void Window::HandleActivation(bool active)
         input->Reset();
     mActive = active;
 
-    SoundManager* sound = system->mSoundManager;
     if (!active)
     {
         if (mFullScreen)
@@ -283,15 +286,6 @@ void Window::HandleActivation(bool active)
             input->mCursorLocked = false;
             input->mCursorShown = true;
         }
-        // Silence the game while it is in the background, but keep the player's own
-        // "Mute" choice: it is what regaining the focus returns to and what gets saved.
-        if (sound && !mMutedWhileInactive)
-        {
-            mPlayerMuted = sound->IsMuted();
-            sound->Mute();
-            SaveManager::Instance()->SetValue("Mute", mPlayerMuted);
-            mMutedWhileInactive = true;
-        }
     }
     else
     {
@@ -302,13 +296,14 @@ void Window::HandleActivation(bool active)
             input->LockCursor(false);
         if (input && mSavedCursorHidden)
             input->mCursorShown = false;
-        if (sound && mMutedWhileInactive)
-        {
-            mMutedWhileInactive = false;
-            if (!mPlayerMuted)
-                sound->Unmute();
-        }
     }
+    if (sActivationListener)
+        sActivationListener(active);
+}
+
+void Window::SetActivationListener(ActivationListener listener)
+{
+    sActivationListener = listener;
 }
 
 void Window::UpdateClientSize()

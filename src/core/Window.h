@@ -46,8 +46,14 @@ public:
     // own mode and the result is false.
     bool SetDisplayMode(int width, int height);
     void Minimize();
-    // Reaction to the game gaining or losing the focus.
+    // Reaction to the game gaining or losing the focus; tells the activation listener last.
     void HandleActivation(bool active);
+
+    // Told after the window has handled a focus change (true: the game has the focus). One
+    // listener at a time; null removes it. The sound manager listens, to fall silent while
+    // the game is in the background.
+    using ActivationListener = void (*)(bool active);
+    static void SetActivationListener(ActivationListener listener);
     // Measures the client area into mClientWidth and mClientHeight.
     void UpdateClientSize();
 
@@ -79,8 +85,6 @@ private:
     // Set just before the window is created and cleared first in the destructor; without
     // it events, minimising and activation are ignored.
     bool mExists;
-    // Set while this window's own focus loss holds the sound muted.
-    bool mMutedWhileInactive;
-    bool mPlayerMuted;
+    static ActivationListener sActivationListener;
 };
 } // namespace nox

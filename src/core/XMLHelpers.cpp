@@ -21,18 +21,18 @@ public:
 class ClassicScope
 {
 public:
-    explicit ClassicScope(std::istream &in) : mStream(in), mOld(in.imbue(std::locale::classic())) {}
+    explicit ClassicScope(std::istream& in) : mStream(in), mOld(in.imbue(std::locale::classic())) {}
     ~ClassicScope() { mStream.imbue(mOld); }
-    ClassicScope(const ClassicScope &) = delete;
-    ClassicScope &operator=(const ClassicScope &) = delete;
+    ClassicScope(const ClassicScope&) = delete;
+    ClassicScope& operator=(const ClassicScope&) = delete;
 
 private:
-    std::istream &mStream;
+    std::istream& mStream;
     std::locale mOld;
 };
 
 // One value by stream extraction from a whole text; `value` changes only on success.
-template <typename T> bool ParseWithStream(const std::string &text, T &value)
+template <typename T> bool ParseWithStream(const std::string& text, T& value)
 {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
@@ -44,7 +44,7 @@ template <typename T> bool ParseWithStream(const std::string &text, T &value)
     return true;
 }
 
-template <typename T> std::string StreamText(const T &value)
+template <typename T> std::string StreamText(const T& value)
 {
     ClassicOut out;
     out << value;
@@ -82,19 +82,19 @@ std::string XMLText(char value)
     return std::string(1, value);
 }
 
-std::string XMLText(const std::string &value)
+std::string XMLText(const std::string& value)
 {
     return value;
 }
 
-std::string XMLText(const glm::vec3 &value)
+std::string XMLText(const glm::vec3& value)
 {
     ClassicOut out;
     out << value.x << ' ' << value.y << ' ' << value.z;
     return out.str();
 }
 
-std::string XMLText(const glm::bvec3 &value)
+std::string XMLText(const glm::bvec3& value)
 {
     std::string text = XMLText(value.x);
     text += ' ';
@@ -104,7 +104,7 @@ std::string XMLText(const glm::bvec3 &value)
     return text;
 }
 
-std::string XMLText(const Color &value)
+std::string XMLText(const Color& value)
 {
     ClassicOut out;
     out << static_cast<int>(value.r) << ' ' << static_cast<int>(value.g) << ' ' << static_cast<int>(value.b) << ' '
@@ -112,19 +112,19 @@ std::string XMLText(const Color &value)
     return out.str();
 }
 
-std::string XMLText(const glm::quat &value)
+std::string XMLText(const glm::quat& value)
 {
     ClassicOut out;
     out << value.w << ' ' << value.x << ' ' << value.y << ' ' << value.z;
     return out.str();
 }
 
-bool ParseXMLText(const std::string &text, int &value)
+bool ParseXMLText(const std::string& text, int& value)
 {
     return ParseWithStream(text, value);
 }
 
-bool ParseXMLText(const std::string &text, unsigned int &value)
+bool ParseXMLText(const std::string& text, unsigned int& value)
 {
     // Stream extraction turns "-1" into 4294967295; a negative count is not a count.
     const size_t first = text.find_first_not_of(" \t\n\v\f\r");
@@ -133,33 +133,33 @@ bool ParseXMLText(const std::string &text, unsigned int &value)
     return ParseWithStream(text, value);
 }
 
-bool ParseXMLText(const std::string &text, float &value)
+bool ParseXMLText(const std::string& text, float& value)
 {
     return ParseWithStream(text, value);
 }
 
-bool ParseXMLText(const std::string &text, bool &value)
+bool ParseXMLText(const std::string& text, bool& value)
 {
     return ParseWithStream(text, value);
 }
 
-void ReadVec3(std::istream &in, glm::vec3 &value)
+void ReadVec3(std::istream& in, glm::vec3& value)
 {
     ClassicScope scope(in);
     in >> value.x >> value.y >> value.z;
 }
 
-void ReadQuat(std::istream &in, glm::quat &value)
+void ReadQuat(std::istream& in, glm::quat& value)
 {
     ClassicScope scope(in);
     in >> value.w >> value.x >> value.y >> value.z;
 }
 
-void ReadColor(std::istream &in, Color &value)
+void ReadColor(std::istream& in, Color& value)
 {
     ClassicScope scope(in);
-    u8 *channels[4] = {&value.r, &value.g, &value.b, &value.a};
-    for (u8 *channel : channels)
+    u8* channels[4] = {&value.r, &value.g, &value.b, &value.a};
+    for (u8* channel : channels)
     {
         int number = 0;
         if (!(in >> number))
@@ -168,7 +168,7 @@ void ReadColor(std::istream &in, Color &value)
     }
 }
 
-void ReadBool3(std::istream &in, glm::bvec3 &value)
+void ReadBool3(std::istream& in, glm::bvec3& value)
 {
     ClassicScope scope(in);
     for (int i = 0; i < 3; ++i)
@@ -180,14 +180,14 @@ void ReadBool3(std::istream &in, glm::bvec3 &value)
     }
 }
 
-u32 ReadXMLInt(const tinyxml2::XMLAttribute *attribute)
+u32 ReadXMLInt(const tinyxml2::XMLAttribute* attribute)
 {
     if (!attribute || !attribute->Value())
         return 0;
     // Read as scanf's "%u" does: blanks, an optional sign, digits; a negative number wraps
     // modulo 2^32 and a number too large for 32 bits gives the largest value.
-    const char *text = attribute->Value();
-    char *end = nullptr;
+    const char* text = attribute->Value();
+    char* end = nullptr;
     errno = 0;
     const unsigned long long parsed = std::strtoull(text, &end, 10);
     if (end == text)
@@ -200,47 +200,45 @@ u32 ReadXMLInt(const tinyxml2::XMLAttribute *attribute)
     return static_cast<u32>(parsed);
 }
 
-tinyxml2::XMLElement *AppendXMLTextElement(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *document,
-                                           const char *name, const std::string &text)
+tinyxml2::XMLElement* AppendXMLTextElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document,
+                                           const char* name, const std::string& text)
 {
     if (!parent || !document || !name)
         return nullptr;
-    tinyxml2::XMLElement *element = document->NewElement(name);
+    tinyxml2::XMLElement* element = document->NewElement(name);
     element->InsertEndChild(document->NewText(text.c_str()));
     parent->InsertEndChild(element);
     return element;
 }
 
 template <typename T>
-void WriteXMLElement(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *document, const char *name, const T &value)
+void WriteXMLElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document, const char* name, const T& value)
 {
     AppendXMLTextElement(parent, document, name, XMLText(value));
 }
 
-template void WriteXMLElement<float>(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, const char *, const float &);
-template void WriteXMLElement<int>(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, const char *, const int &);
-template void WriteXMLElement<unsigned int>(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, const char *,
-                                            const unsigned int &);
-template void WriteXMLElement<u16>(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, const char *, const u16 &);
-template void WriteXMLElement<bool>(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, const char *, const bool &);
-template void WriteXMLElement<char>(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, const char *, const char &);
-template void WriteXMLElement<std::string>(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, const char *,
-                                           const std::string &);
-template void WriteXMLElement<glm::vec3>(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, const char *,
-                                         const glm::vec3 &);
-template void WriteXMLElement<glm::bvec3>(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, const char *,
-                                          const glm::bvec3 &);
-template void WriteXMLElement<Color>(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, const char *, const Color &);
-template void WriteXMLElement<glm::quat>(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, const char *,
-                                         const glm::quat &);
+template void WriteXMLElement<float>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*, const float&);
+template void WriteXMLElement<int>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*, const int&);
+template void WriteXMLElement<unsigned int>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*,
+                                            const unsigned int&);
+template void WriteXMLElement<u16>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*, const u16&);
+template void WriteXMLElement<bool>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*, const bool&);
+template void WriteXMLElement<char>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*, const char&);
+template void WriteXMLElement<std::string>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*,
+                                           const std::string&);
+template void WriteXMLElement<glm::vec3>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*, const glm::vec3&);
+template void WriteXMLElement<glm::bvec3>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*,
+                                          const glm::bvec3&);
+template void WriteXMLElement<Color>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*, const Color&);
+template void WriteXMLElement<glm::quat>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*, const glm::quat&);
 
-void WriteXMLBoolElement(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *document, const char *name, bool value)
+void WriteXMLBoolElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document, const char* name, bool value)
 {
     WriteXMLElement<bool>(parent, document, name, value);
 }
 
-void WriteQuatElement(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *document, const char *name,
-                      const glm::quat &value)
+void WriteQuatElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document, const char* name,
+                      const glm::quat& value)
 {
     WriteXMLElement<glm::quat>(parent, document, name, value);
 }

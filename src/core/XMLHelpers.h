@@ -39,51 +39,51 @@ std::string XMLText(unsigned int value);
 std::string XMLText(u16 value);
 std::string XMLText(bool value);
 std::string XMLText(char value);
-std::string XMLText(const std::string &value);
-std::string XMLText(const glm::vec3 &value);
-std::string XMLText(const glm::bvec3 &value);
-std::string XMLText(const Color &value);
-std::string XMLText(const glm::quat &value);
+std::string XMLText(const std::string& value);
+std::string XMLText(const glm::vec3& value);
+std::string XMLText(const glm::bvec3& value);
+std::string XMLText(const Color& value);
+std::string XMLText(const glm::quat& value);
 
 // Reads one value the way stream extraction does (leading blanks skipped, the number ends
 // at the first character that can't continue it; a bool is "1" or "0"). False, with `value`
 // untouched, when the text holds no such value or it is out of range; an unsigned value
 // never accepts a minus sign.
-bool ParseXMLText(const std::string &text, int &value);
-bool ParseXMLText(const std::string &text, unsigned int &value);
-bool ParseXMLText(const std::string &text, float &value);
-bool ParseXMLText(const std::string &text, bool &value);
+bool ParseXMLText(const std::string& text, int& value);
+bool ParseXMLText(const std::string& text, unsigned int& value);
+bool ParseXMLText(const std::string& text, float& value);
+bool ParseXMLText(const std::string& text, bool& value);
 
 // Three floats x, y, z from the stream. A failed extraction leaves the stream failed and
 // the components after it unread.
-void ReadVec3(std::istream &in, glm::vec3 &value);
+void ReadVec3(std::istream& in, glm::vec3& value);
 // Four floats w, x, y, z; otherwise as ReadVec3.
-void ReadQuat(std::istream &in, glm::quat &value);
+void ReadQuat(std::istream& in, glm::quat& value);
 // Four integers r, g, b, a; the low byte of each is kept. Channels after a failed
 // extraction keep their old value.
-void ReadColor(std::istream &in, Color &value);
+void ReadColor(std::istream& in, Color& value);
 // Three integers, each non-zero for true; flags without a value become false.
-void ReadBool3(std::istream &in, glm::bvec3 &value);
+void ReadBool3(std::istream& in, glm::bvec3& value);
 
 // The attribute's value as an unsigned decimal integer; 0 for a null attribute or a value
 // that is not a number.
-u32 ReadXMLInt(const tinyxml2::XMLAttribute *attribute);
+u32 ReadXMLInt(const tinyxml2::XMLAttribute* attribute);
 
 // Appends <name>text</name> to `parent`; returns the new element.
-tinyxml2::XMLElement *AppendXMLTextElement(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *document,
-                                           const char *name, const std::string &text);
+tinyxml2::XMLElement* AppendXMLTextElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document,
+                                           const char* name, const std::string& text);
 
 // Appends an element holding the value's text. Instantiated for float, int, unsigned int,
 // u16, bool, char, std::string, glm::vec3, glm::bvec3, Color and glm::quat.
 template <typename T>
-void WriteXMLElement(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *document, const char *name, const T &value);
+void WriteXMLElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document, const char* name, const T& value);
 
 // The bool writer under its own name: "1" or "0".
-void WriteXMLBoolElement(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *document, const char *name, bool value);
+void WriteXMLBoolElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document, const char* name, bool value);
 
 // A quaternion as "w x y z".
-void WriteQuatElement(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *document, const char *name,
-                      const glm::quat &value);
+void WriteQuatElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document, const char* name,
+                      const glm::quat& value);
 
 // Exact equality as the writers need it: floats compare with ==, so a NaN always counts
 // as changed; vectors, quaternions and colours compare component by component.
@@ -91,19 +91,19 @@ inline bool XMLValuesEqual(float a, float b)
 {
     return a == b;
 }
-inline bool XMLValuesEqual(const glm::vec3 &a, const glm::vec3 &b)
+inline bool XMLValuesEqual(const glm::vec3& a, const glm::vec3& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
-inline bool XMLValuesEqual(const glm::quat &a, const glm::quat &b)
+inline bool XMLValuesEqual(const glm::quat& a, const glm::quat& b)
 {
     return a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z;
 }
-inline bool XMLValuesEqual(const glm::bvec3 &a, const glm::bvec3 &b)
+inline bool XMLValuesEqual(const glm::bvec3& a, const glm::bvec3& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
-template <typename T> bool XMLValuesEqual(const T &a, const T &b)
+template <typename T> bool XMLValuesEqual(const T& a, const T& b)
 {
     return a == b;
 }
@@ -115,11 +115,11 @@ template <typename T> bool XMLValuesEqual(const T &a, const T &b)
 //
 //     WriteXMLElementIfChanged<float>(element, document, "Health", &HealthComponent::GetHealth, master, this);
 template <typename T, typename Getter, typename Master, typename Component>
-void WriteXMLElementIfChanged(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *document, const char *name,
-                              Getter getter, Master *master, Component *component)
+void WriteXMLElementIfChanged(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document, const char* name,
+                              Getter getter, Master* master, Component* component)
 {
     const T value = static_cast<T>((component->*getter)());
-    if (master && static_cast<const void *>(master) != static_cast<const void *>(component))
+    if (master && static_cast<const void*>(master) != static_cast<const void*>(component))
     {
         const T masterValue = static_cast<T>((master->*getter)());
         if (XMLValuesEqual(value, masterValue))
@@ -132,11 +132,11 @@ void WriteXMLElementIfChanged(tinyxml2::XMLElement *parent, tinyxml2::XMLDocumen
 // element, in document order; text is "" for an element without text. Children of those
 // elements are not visited; a null element calls nothing.
 template <typename Object, typename Handler, typename Element>
-void ForEachXMLChild(Object *object, Element *element, Handler handle)
+void ForEachXMLChild(Object* object, Element* element, Handler handle)
 {
-    for (Element *current = element; current; current = current->NextSiblingElement())
+    for (Element* current = element; current; current = current->NextSiblingElement())
     {
-        const char *text = current->GetText();
+        const char* text = current->GetText();
         (object->*handle)(std::string(current->Name()), std::string(text ? text : ""), current);
     }
 }

@@ -19,8 +19,7 @@ void PrimitiveAABB::Transform(const glm::mat4& world)
     const glm::vec3 h = mSource->mHalfExtents;
     mCenter = TransformPoint(world, mSource->mCenter);
     for (int i = 0; i < 3; ++i)
-        mHalfExtents[i] =
-            std::fabs(world[0][i]) * h.x + std::fabs(world[1][i]) * h.y + std::fabs(world[2][i]) * h.z;
+        mHalfExtents[i] = std::fabs(world[0][i]) * h.x + std::fabs(world[1][i]) * h.y + std::fabs(world[2][i]) * h.z;
 }
 
 PrimitiveBoundingSphere::PrimitiveBoundingSphere() : mSource(&Default())

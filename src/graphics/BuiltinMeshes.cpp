@@ -31,16 +31,16 @@ void BuildSphere(std::vector<MeshVertex>& v, std::vector<u16>& idx)
         for (int j = 0; j < kSegments; ++j)
         {
             const double phi = 36.0 * j * kDegToRad;
-            v[1 + kSegments * (k - 1) + j].mPosition =
-                glm::vec3(static_cast<float>(0.5 * std::sin(theta) * std::cos(phi)),
-                          static_cast<float>(0.5 * std::cos(theta)),
-                          static_cast<float>(-0.5 * std::sin(theta) * std::sin(phi)));
+            v[1 + kSegments * (k - 1) + j].mPosition = glm::vec3(
+                static_cast<float>(0.5 * std::sin(theta) * std::cos(phi)), static_cast<float>(0.5 * std::cos(theta)),
+                static_cast<float>(-0.5 * std::sin(theta) * std::sin(phi)));
         }
     }
     v[91].mPosition = glm::vec3(0.0f, -0.5f, 0.0f);
 
     idx.clear();
-    auto tri = [&idx](int a, int b, int c) {
+    auto tri = [&idx](int a, int b, int c)
+    {
         idx.push_back(static_cast<u16>(a));
         idx.push_back(static_cast<u16>(b));
         idx.push_back(static_cast<u16>(c));
@@ -87,10 +87,10 @@ void BuildHexagon(std::vector<MeshVertex>& v, std::vector<u16>& idx)
         }
     }
     static const u16 kTriangles[] = {
-        0, 1, 5,  1, 2, 5,  2, 3, 4,  5, 2, 4,                                    // top
-        0, 6, 1,  6, 7, 1,  1, 7, 2,  7, 8, 2,  2, 8, 3,   8, 9, 3,               // sides
-        3, 9, 4,  9, 10, 4, 4, 10, 5, 10, 11, 5, 5, 11, 0, 11, 6, 0,              // sides
-        6, 11, 7, 7, 11, 8, 8, 10, 9, 10, 8, 11,                                  // bottom
+        0, 1,  5, 1, 2,  5, 2, 3,  4, 5,  2,  4,                      // top
+        0, 6,  1, 6, 7,  1, 1, 7,  2, 7,  8,  2,  2, 8,  3, 8,  9, 3, // sides
+        3, 9,  4, 9, 10, 4, 4, 10, 5, 10, 11, 5,  5, 11, 0, 11, 6, 0, // sides
+        6, 11, 7, 7, 11, 8, 8, 10, 9, 10, 8,  11,                     // bottom
     };
     idx.assign(std::begin(kTriangles), std::end(kTriangles));
 }

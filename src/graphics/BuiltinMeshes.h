@@ -5,6 +5,7 @@
 #pragma once
 
 #include "graphics/MeshData.h"
+
 #include "platform/Types.h"
 
 #include <vector>

@@ -15,8 +15,8 @@ public:
     static constexpr u32 kColorBufferBit = 0x4000;
     static constexpr u32 kDepthBufferBit = 0x0100;
 
-    Camera(int x, int y, int width, int height, const glm::vec3& position, const glm::vec3& target,
-           const glm::vec3& up, float fov, float nearPlane, float farPlane);
+    Camera(int x, int y, int width, int height, const glm::vec3& position, const glm::vec3& target, const glm::vec3& up,
+           float fov, float nearPlane, float farPlane);
 
     int mX;
     int mY;

@@ -7,8 +7,8 @@
 // from the fonts folder (NOX_PATH_FONTS).
 #pragma once
 
-#include "objects/Resource.h"
-#include "objects/ResourceManager.h"
+#include "core/Resource.h"
+#include "core/ResourceManager.h"
 
 #include <string>
 

@@ -6,6 +6,7 @@
 #include "core/Window.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
+
 #include "platform/Dialog.h"
 #include "platform/Events.h"
 #include "platform/WindowSystem.h"

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/NOXMath.h"
+
 #include "platform/Types.h"
 
 namespace nox

@@ -8,8 +8,8 @@
 // from the materials folder (NOX_PATH_MATERIALS).
 #pragma once
 
-#include "objects/Resource.h"
-#include "objects/ResourceManager.h"
+#include "core/Resource.h"
+#include "core/ResourceManager.h"
 
 #include <string>
 

@@ -9,9 +9,10 @@
 // kept until the animation types exist.
 #pragma once
 
+#include "core/Resource.h"
 #include "graphics/BoundPrimitives.h"
 #include "graphics/MeshData.h"
-#include "objects/Resource.h"
+
 #include "platform/Types.h"
 
 #include <string>

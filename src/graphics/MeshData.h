@@ -6,6 +6,7 @@
 #pragma once
 
 #include "graphics/BoundPrimitives.h"
+
 #include "platform/Types.h"
 
 #include <glm/glm.hpp>

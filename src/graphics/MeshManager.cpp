@@ -1,7 +1,9 @@
 #include "graphics/MeshManager.h"
 
 #include "core/Logger.h"
+#include "core/System.h"
 #include "graphics/BuiltinMeshes.h"
+#include "objects/DebugManager.h"
 
 namespace nox
 {
@@ -21,6 +23,14 @@ Mesh* GizmoModel(const char* name)
     mesh->Load(name);
     return mesh;
 }
+
+// The debug table is shared by every debug draw, so its meshes are loaded as kept: a mesh
+// loaded for one state would be freed at the next change and leave the table dangling.
+Mesh* KeptDebugMesh(const char* name)
+{
+    MeshManager* meshes = System::Exists() ? System::Instance()->mMeshManager : nullptr;
+    return meshes ? meshes->LoadResource(name, true) : nullptr;
+}
 } // namespace
 
 MeshManager::MeshManager() : ResourceManager<Mesh>("MeshManager")
@@ -32,10 +42,12 @@ MeshManager::MeshManager() : ResourceManager<Mesh>("MeshManager")
          {"TranslationGizmo.NOXModel", "ScaleGizmo.NOXModel", "RotationGizmo.NOXModel", "CenterGizmo.NOXModel"})
         AddKeptResource(gizmo, GizmoModel(gizmo));
     AddKeptResource("DebugHexagon", BuiltinShape(NOX_SHAPE_HEXAGON));
+    DebugManager::SetMeshSource(&KeptDebugMesh);
 }
 
 MeshManager::~MeshManager()
 {
+    DebugManager::SetMeshSource(nullptr);
 }
 
 Mesh* MeshManager::CreateResource(const std::string& name, bool)

@@ -7,8 +7,8 @@
 // that keeps the requested name, so every request gives a mesh.
 #pragma once
 
+#include "core/ResourceManager.h"
 #include "graphics/Mesh.h"
-#include "objects/ResourceManager.h"
 
 #include <string>
 

@@ -4,6 +4,7 @@
 #include "core/BinaryIO.h"
 #include "core/Logger.h"
 #include "core/PathManager.h"
+
 #include "platform/Files.h"
 
 #include <sstream>

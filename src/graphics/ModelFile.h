@@ -13,6 +13,7 @@
 #pragma once
 
 #include "graphics/MeshData.h"
+
 #include "platform/Types.h"
 
 #include <glm/glm.hpp>

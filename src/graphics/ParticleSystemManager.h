@@ -7,8 +7,8 @@
 // file from the particle-system folder (NOX_PATH_PARTICLESYSTEMS).
 #pragma once
 
-#include "objects/Resource.h"
-#include "objects/ResourceManager.h"
+#include "core/Resource.h"
+#include "core/ResourceManager.h"
 
 #include <string>
 

@@ -8,8 +8,8 @@
 // from the shaders folder (NOX_PATH_SHADERS).
 #pragma once
 
-#include "objects/Resource.h"
-#include "objects/ResourceManager.h"
+#include "core/Resource.h"
+#include "core/ResourceManager.h"
 
 #include <string>
 

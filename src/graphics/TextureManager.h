@@ -7,8 +7,8 @@
 // from the textures folder (NOX_PATH_TEXTURES).
 #pragma once
 
-#include "objects/Resource.h"
-#include "objects/ResourceManager.h"
+#include "core/Resource.h"
+#include "core/ResourceManager.h"
 
 #include <string>
 

@@ -8,15 +8,13 @@
 #include "core/XMLHelpers.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
-#include "physics/CollisionDetComponent.h"
-#include "physics/CollisionPrimitives.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -599,9 +597,8 @@ void AttachmentComponent::UpdateAttachedTransform(AttachedObject& attachObj, con
 
     // The collider follows at once, so queries between now and the next step see the
     // child where it was placed.
-    if (CollisionDetComponent* collider = child->mCollisionDetComponent)
-        if (collider->mPrimitive)
-            collider->mPrimitive->UpdateTransform();
+    if (Component* collider = child->FindComponentByType(NOX_CT_COLLISION))
+        collider->OnOwnerPlaced();
 }
 
 void AttachmentComponent::UpdateLocalMatrix()
@@ -681,5 +678,10 @@ GameObjectHandle AttachmentComponent::GetLastAttachedObject(u32 group) const
         if (*it && (*it)->mObj.IsValid())
             return (*it)->mObj;
     return GameObjectHandle();
+}
+
+void AttachmentComponent::CacheInOwner(GameObject& owner)
+{
+    owner.mAttachmentComponent = this;
 }
 } // namespace nox

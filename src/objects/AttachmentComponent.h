@@ -18,6 +18,7 @@
 #include "objects/Component.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectHandle.h"
+
 #include "platform/Types.h"
 
 #include <glm/mat4x4.hpp>
@@ -71,6 +72,7 @@ public:
     // Copies the source's records; a source record with a live child gets a child of its
     // own. Records this component held before are dropped first.
     void CopyFrom(const Component* source) override;
+    void CacheInOwner(GameObject& owner) override;
     // Spawns the children of the records marked CreateOnSpawn.
     void Init() override;
     // A root places its tree; anything below a root waits for its root.

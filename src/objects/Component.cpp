@@ -9,6 +9,14 @@
 
 namespace nox
 {
+void Component::OnOwnerPlaced()
+{
+}
+
+void Component::CacheInOwner(GameObject&)
+{
+}
+
 void Component::SaveState(MemoryPool*, const Component*, bool)
 {
 }

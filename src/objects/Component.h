@@ -64,6 +64,13 @@ public:
     // Writes the settings that differ from `master`'s component of this type as children
     // of `element`; true when the element must stay even if it has no child.
     virtual bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, GameObject* master) = 0;
+    // The attachment manager has just placed the owner outside the physics step: bring
+    // what is derived from its transform (a collider's shape) up to date.
+    virtual void OnOwnerPlaced();
+    // Enters this component into its owner's typed shortcut (mPhysicsComponent and the
+    // like) when its class has one; the base class has none. Only the class itself can
+    // name its type, so the object model asks it instead of converting.
+    virtual void CacheInOwner(GameObject& owner);
 
     // Reads the settings starting at `first` and its following siblings, then OnLoaded.
     void Load(const tinyxml2::XMLElement* first);

@@ -22,6 +22,8 @@
 #pragma once
 
 #include "core/MemoryPool.h"
+#include "objects/GameObjectHandle.h"
+
 #include "platform/Types.h"
 
 #include <glm/ext/quaternion_float.hpp>
@@ -32,8 +34,7 @@
 
 namespace nox
 {
-template <int FieldCount>
-struct RecordMaskOf
+template <int FieldCount> struct RecordMaskOf
 {
     static_assert(FieldCount > 0 && FieldCount <= 32, "a record holds 1 to 32 fields");
     using type = typename std::conditional<FieldCount <= 8, u8,
@@ -41,11 +42,9 @@ struct RecordMaskOf
 };
 
 // The mask type of a class with FieldCount recorded fields.
-template <int FieldCount>
-using RecordMask = typename RecordMaskOf<FieldCount>::type;
+template <int FieldCount> using RecordMask = typename RecordMaskOf<FieldCount>::type;
 
-template <typename T>
-inline bool RecordDiffers(const T& value, const T& master)
+template <typename T> inline bool RecordDiffers(const T& value, const T& master)
 {
     return value != master;
 }
@@ -62,8 +61,7 @@ inline bool RecordDiffers(const glm::quat& a, const glm::quat& b)
     return a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w;
 }
 
-template <typename MaskT>
-class StateWriter
+template <typename MaskT> class StateWriter
 {
 public:
     // `delta`: write only what differs from the master's values given to Field.
@@ -84,8 +82,7 @@ public:
     StateWriter(const StateWriter&) = delete;
     StateWriter& operator=(const StateWriter&) = delete;
 
-    template <typename T>
-    void Field(const T& value, const T* master)
+    template <typename T> void Field(const T& value, const T* master)
     {
         if (!mDelta || !master || RecordDiffers(value, *master))
         {
@@ -96,8 +93,7 @@ public:
     }
 
     // A handle member: written only when its validity differs from the master's.
-    template <typename Holder>
-    void Handle(GameObjectHandle& handle, const Holder* holder, const Holder* master)
+    template <typename Holder> void Handle(GameObjectHandle& handle, const Holder* holder, const Holder* master)
     {
         SaveHandleState(handle, holder, master, mMask, mBit, mPool, mDelta && master);
         mBit = static_cast<MaskT>(mBit << 1);
@@ -113,8 +109,7 @@ private:
     const bool mDelta;
 };
 
-template <typename MaskT>
-class StateReader
+template <typename MaskT> class StateReader
 {
 public:
     explicit StateReader(MemoryPool& pool) : mPool(pool), mMask(0), mBit(1) { pool.Read(mMask); }
@@ -124,8 +119,7 @@ public:
 
     // Reads the field when its bit is set, else copies the master's value (when there is
     // a master).
-    template <typename T>
-    void Field(T& value, const T* master)
+    template <typename T> void Field(T& value, const T* master)
     {
         if (mMask & mBit)
             mPool.Read(value);

@@ -8,6 +8,7 @@
 
 #include "core/Assert.h"
 #include "core/Singleton.h"
+
 #include "platform/Types.h"
 
 #include <map>
@@ -44,8 +45,7 @@ public:
 
     // The registered manager of T's type (T::kManagerType); null after the assertion "0"
     // when there is none.
-    template <class T>
-    T* GetManager() const
+    template <class T> T* GetManager() const
     {
         T* manager = FindManager<T>();
         if (!manager)
@@ -54,8 +54,7 @@ public:
     }
 
     // The same, or null, without assertion.
-    template <class T>
-    T* FindManager() const
+    template <class T> T* FindManager() const
     {
         auto found = mManagers.find(static_cast<s32>(T::kManagerType));
         return found == mManagers.end() ? nullptr : dynamic_cast<T*>(found->second);

@@ -7,15 +7,15 @@
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
+#include "objects/AttachmentComponent.h"
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
-#include "objects/StandInComponents.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <sstream>
@@ -58,8 +58,7 @@ float Length(const glm::quat& q)
 // Field I/O of the object record: the mask bit is set and the value written when the
 // record is complete or the value differs from the master's (IEEE inequality, so a NaN is
 // always written).
-template <typename T>
-inline void SaveField(MemoryPool& pool, u16& mask, u16 bit, const T& value, const T* master)
+template <typename T> inline void SaveField(MemoryPool& pool, u16& mask, u16 bit, const T& value, const T* master)
 {
     if (!master || value != *master)
     {
@@ -68,8 +67,7 @@ inline void SaveField(MemoryPool& pool, u16& mask, u16 bit, const T& value, cons
     }
 }
 
-template <typename T>
-inline void LoadField(MemoryPool& pool, u16 mask, u16 bit, T& value, const T* master)
+template <typename T> inline void LoadField(MemoryPool& pool, u16 mask, u16 bit, T& value, const T* master)
 {
     if (mask & bit)
         pool.Read(value);
@@ -80,10 +78,10 @@ inline void LoadField(MemoryPool& pool, u16 mask, u16 bit, T& value, const T* ma
 
 GameObject::GameObject()
     : mPhysicsComponent(nullptr), mCollisionDetComponent(nullptr), mGraphicsComponent(nullptr),
-      mAttachmentComponent(nullptr), mDestroyPending(0), mWorldMatrixValid(0), mInvWorldMatrixValid(0),
-      mPosition(0.0f), mPrevPosition(0.0f), mOrientation(1.0f, 0.0f, 0.0f, 0.0f),
-      mPrevOrientation(1.0f, 0.0f, 0.0f, 0.0f), mScale(1.0f), mMaxScale(1.0f), mWorldMatrix(1.0f),
-      mInvWorldMatrix(1.0f), mTypeMask(1), mFlags(0), mID(0), mNameHash(0), mArchetypeHash(0), mMaster(nullptr)
+      mAttachmentComponent(nullptr), mDestroyPending(0), mWorldMatrixValid(0), mInvWorldMatrixValid(0), mPosition(0.0f),
+      mPrevPosition(0.0f), mOrientation(1.0f, 0.0f, 0.0f, 0.0f), mPrevOrientation(1.0f, 0.0f, 0.0f, 0.0f), mScale(1.0f),
+      mMaxScale(1.0f), mWorldMatrix(1.0f), mInvWorldMatrix(1.0f), mTypeMask(1), mFlags(0), mID(0), mNameHash(0),
+      mArchetypeHash(0), mMaster(nullptr)
 {
     mComponents.reserve(8);
 }
@@ -160,26 +158,23 @@ void GameObject::InsertComponent(u32 type, Component* component)
     mComponents.insert(at, ComponentEntry{type, component});
 }
 
-// A checked conversion per cached member; a component of the wrong class fails the
-// assertion naming the member and leaves it null.
+// The component enters itself into its shortcut; a component of the wrong class for its
+// type id leaves the member null and fails the assertion naming it.
 void GameObject::CacheComponent(u32 type, Component* component)
 {
+    component->CacheInOwner(*this);
     switch (type)
     {
     case NOX_CT_GRAPHICS:
-        mGraphicsComponent = dynamic_cast<GraphicsComponent*>(component);
         NOX_ASSERT(mGraphicsComponent);
         break;
     case NOX_CT_PHYSICS:
-        mPhysicsComponent = dynamic_cast<PhysicsComponent*>(component);
         NOX_ASSERT(mPhysicsComponent);
         break;
     case NOX_CT_COLLISION:
-        mCollisionDetComponent = dynamic_cast<CollisionDetComponent*>(component);
         NOX_ASSERT(mCollisionDetComponent);
         break;
     case NOX_CT_ATTACHMENT:
-        mAttachmentComponent = dynamic_cast<AttachmentComponent*>(component);
         NOX_ASSERT(mAttachmentComponent);
         break;
     default:
@@ -278,7 +273,7 @@ void GameObject::DeliverMessage(Message* message, const TypeKey& key)
         return;                                                                                                        \
     const std::vector<u32>& order = manager->GetComponentOrder(mArchetypeHash);                                        \
     for (size_t i = 0; i < order.size(); ++i)                                                                          \
-        if (Component* component = FindComponentByType(order[i]))                                                     \
+        if (Component* component = FindComponentByType(order[i]))                                                      \
             component->CALL;
 
 void GameObject::Init()
@@ -612,27 +607,5 @@ void GameObject::LoadState(MemoryPool* pool)
         const Component* masterComponent = master ? master->FindComponentByType(type) : nullptr;
         component->LoadState(pool, masterComponent);
     }
-}
-} // namespace nox
-
-namespace nox
-{
-void EaseObjectColor(const glm::vec4& target, const glm::vec4& start, float t, const GameObjectHandle& object)
-{
-    const Color color = EasedColor(target, start, t);
-    // IsValid re-resolves a handle whose object was re-created under its ID; a stale or
-    // null handle then fails the dereference assertion and nothing is coloured.
-    const bool valid = object.IsValid();
-    GameObject* targetObject = object.operator->();
-    if (!valid || !targetObject)
-        return;
-    if (!targetObject->mGraphicsComponent)
-    {
-        NOX_ASSERT(0);
-        targetObject->AddComponent(NOX_CT_GRAPHICS);
-        if (!targetObject->mGraphicsComponent)
-            return;
-    }
-    targetObject->mGraphicsComponent->mColor = color;
 }
 } // namespace nox

@@ -18,6 +18,7 @@
 #include "core/Assert.h"
 #include "objects/GameObjectHandle.h"
 #include "objects/Message.h"
+
 #include "platform/Types.h"
 
 #include <glm/ext/quaternion_float.hpp>
@@ -99,8 +100,7 @@ public:
     }
 
     // The component of T's type id (T::kComponentType) as a T, or null; never adds.
-    template <class T>
-    T* FindComponent() const
+    template <class T> T* FindComponent() const
     {
         return dynamic_cast<T*>(FindComponentByType(static_cast<u32>(T::kComponentType)));
     }
@@ -112,8 +112,7 @@ public:
     // The component of T's type; a missing one is logged (without assertion) and added.
     // When none can be made, or it is not a T, the assertion fails and a detached default
     // T stands in so the caller still gets a reference.
-    template <class T>
-    T& GetComponent()
+    template <class T> T& GetComponent()
     {
         const u32 type = static_cast<u32>(T::kComponentType);
         Component* component = FindComponentByType(type);
@@ -146,11 +145,7 @@ public:
     void RemoveAllComponents();
 
     // Delivers `message` to every component, in the order of the component map.
-    template <class M>
-    void SendMessage(M& message)
-    {
-        DeliverMessage(&message, TypeKey(typeid(M)));
-    }
+    template <class M> void SendMessage(M& message) { DeliverMessage(&message, TypeKey(typeid(M))); }
 
     // Per-step forwarding, in the archetype's component order.
     void Init();

@@ -60,8 +60,7 @@ void GameObjectGroup::Purge()
 
 // After each visit the walk goes on from the next key, not from an iterator, so a visited
 // object may remove any entry (itself included) or add members.
-template <typename Call>
-void GameObjectGroup::Walk(Call call)
+template <typename Call> void GameObjectGroup::Walk(Call call)
 {
     for (auto it = mHandles.begin(); it != mHandles.end();)
     {

@@ -17,6 +17,7 @@
 
 #include "core/Singleton.h"
 #include "objects/GameObjectHandle.h"
+
 #include "platform/Types.h"
 
 #include <cstddef>
@@ -63,8 +64,7 @@ public:
     std::map<u32, GameObjectHandle> mHandles;
 
 private:
-    template <typename Call>
-    void Walk(Call call);
+    template <typename Call> void Walk(Call call);
 };
 
 class GameObjectCollection : public GameObjectGroup

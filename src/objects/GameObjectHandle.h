@@ -9,7 +9,12 @@
 // only its ID; the pointer is re-resolved after reading.
 #pragma once
 
+#include "core/Assert.h"
+#include "core/MemoryPool.h"
+
 #include "platform/Types.h"
+
+#include <cstddef>
 
 namespace nox
 {
@@ -43,4 +48,45 @@ public:
     // Refreshed by IsValid and Resolve, also on const handles (a cache, not state).
     mutable GameObject* mObject = nullptr;
 };
+
+// How a handle goes into the rewind ring. Declared with the handle itself, so that every
+// record writer that can name the type sees these and never the plain byte copy.
+template <> inline void MemoryPool::Write<GameObjectHandle>(const GameObjectHandle& handle)
+{
+    const u32 record[2] = {handle.mID, 0};
+    static_assert(sizeof(record) == MemoryPool::kHandleRecordSize, "a handle record is 8 bytes");
+    WriteBytes(record, sizeof(record));
+}
+
+template <> inline void MemoryPool::Read<GameObjectHandle>(GameObjectHandle& handle)
+{
+    u32 record[2];
+    ReadBytes(record, sizeof(record));
+    handle.mID = record[0];
+    handle.mObject = nullptr;
+}
+
+// Records a handle member of a change-masked record. `holder` is the component or AI
+// state holding `handle`, `master` its counterpart in the archetype; the handle compared
+// with is the master's member at the same place. With `delta` set, nothing is written
+// when both handles are valid or both invalid (only validity is compared, not the IDs);
+// otherwise `bit` is set in `mask` and the handle is written.
+template <typename MaskT, typename HolderT>
+void SaveHandleState(GameObjectHandle& handle, const HolderT* holder, const HolderT* master, MaskT& mask, u32 bit,
+                     MemoryPool& pool, bool delta)
+{
+    // A delta record without an archetype counterpart has nothing to compare with: the
+    // handle is written as in a full record.
+    NOX_ASSERT(master || !delta);
+    if (delta && master)
+    {
+        const std::ptrdiff_t offset = reinterpret_cast<const u8*>(&handle) - reinterpret_cast<const u8*>(holder);
+        const GameObjectHandle& masterHandle =
+            *reinterpret_cast<const GameObjectHandle*>(reinterpret_cast<const u8*>(master) + offset);
+        if (handle.IsValid() == masterHandle.IsValid())
+            return;
+    }
+    mask = static_cast<MaskT>(mask | bit);
+    pool.Write(handle);
+}
 } // namespace nox

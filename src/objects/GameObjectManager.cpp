@@ -11,11 +11,11 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/MessageHandlingComponent.h"
+
 #include "platform/Files.h"
 
-#include <tinyxml2.h>
-
 #include <algorithm>
+#include <tinyxml2.h>
 
 namespace nox
 {
@@ -306,8 +306,8 @@ Component* GameObjectManager::MakeComponent(u32 type)
     auto found = mComponentFactories.find(static_cast<int>(type));
     if (found == mComponentFactories.end() || !found->second)
     {
-        NOX_LOG(2) << "GameObjectManager::MakeComponent | Unable to find component factory for component type: "
-                   << type << std::endl;
+        NOX_LOG(2) << "GameObjectManager::MakeComponent | Unable to find component factory for component type: " << type
+                   << std::endl;
         Logger::Instance()->GetStream() << "Did you forget to register the component?" << std::endl;
         return nullptr;
     }

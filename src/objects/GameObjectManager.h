@@ -12,6 +12,7 @@
 
 #include "core/Factory.h"
 #include "objects/GameObjectHandle.h"
+
 #include "platform/Types.h"
 
 #include <glm/ext/quaternion_float.hpp>
@@ -49,8 +50,7 @@ public:
     // A new live instance of the archetype (loaded now when needed), not yet initialised.
     GameObject* MakeInstance(const std::string& name);
     // A new instance, placed and initialised: the spawning operation of the game.
-    GameObjectHandle MakeInstanceAt(const std::string& name, const glm::vec3& position,
-                                    const glm::quat& orientation);
+    GameObjectHandle MakeInstanceAt(const std::string& name, const glm::vec3& position, const glm::quat& orientation);
     // For the rewind: a new instance with exactly that ID, neither placed nor initialised.
     // Null when no master has the hash or an object with that ID is live.
     GameObject* MakeInstanceWithID(u32 archetypeHash, u32 id);

@@ -29,15 +29,13 @@ public:
     virtual void Call(Component* component, Message* message) = 0;
 };
 
-template <class T>
-class MessageHandlingComponent : public Component
+template <class T> class MessageHandlingComponent : public Component
 {
 public:
     using HandlerMap = std::map<TypeKey, FunctionDispatcherBase*>;
 
     // Calls one member function of U (the component class) taking an M message.
-    template <class U, class M>
-    class FunctionDispatcher : public FunctionDispatcherBase
+    template <class U, class M> class FunctionDispatcher : public FunctionDispatcherBase
     {
     public:
         using Handler = void (U::*)(M*);
@@ -67,8 +65,7 @@ public:
     // Registers T's handler for M messages, replacing an earlier one for M (which stays
     // owned by the manager); the object manager takes ownership of the dispatcher. Without
     // an object manager the assertion fails and nothing is registered.
-    template <class M>
-    static void RegisterHandler(void (T::*handler)(M*))
+    template <class M> static void RegisterHandler(void (T::*handler)(M*))
     {
         GameObjectManager* manager = System::Instance()->mObjectManager;
         NOX_ASSERT(manager);

@@ -17,19 +17,19 @@ namespace nox
 {
 namespace
 {
-PhysicsManager *Manager()
+PhysicsManager* Manager()
 {
     return System::Exists() ? System::Instance()->mPhysicsManager : nullptr;
 }
 
-StringToEnum *EnumNames()
+StringToEnum* EnumNames()
 {
-    StringToEnum *names = System::Instance()->mStringToEnum;
+    StringToEnum* names = System::Instance()->mStringToEnum;
     NOX_ASSERT(names);
     return names;
 }
 
-bool ReadFlag(const std::string &text)
+bool ReadFlag(const std::string& text)
 {
     int value = 0;
     return ParseXMLText(text, value) && value == 1;
@@ -37,8 +37,8 @@ bool ReadFlag(const std::string &text)
 
 // Writes the value unless the comparison value is another primitive's and equal.
 template <typename T>
-void WritePrimitiveValue(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *document, const char *name,
-                         const T &value, const T &comparison, bool compareWithSelf)
+void WritePrimitiveValue(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document, const char* name,
+                         const T& value, const T& comparison, bool compareWithSelf)
 {
     if (!compareWithSelf && XMLValuesEqual(value, comparison))
         return;
@@ -62,16 +62,16 @@ void CollisionDetComponent::ReleasePrimitive()
     if (!mPrimitive)
         return;
     // Without a manager the factories, and the primitive's memory with them, are gone.
-    if (PhysicsManager *manager = Manager())
+    if (PhysicsManager* manager = Manager())
         manager->DeletePrimitive(mPrimitive);
     mPrimitive = nullptr;
 }
 
-CollisionPrimitive *CollisionDetComponent::MakePrimitive(int type)
+CollisionPrimitive* CollisionDetComponent::MakePrimitive(int type)
 {
     // The held primitive goes back to its factory rather than being lost.
     ReleasePrimitive();
-    PhysicsManager *manager = Manager();
+    PhysicsManager* manager = Manager();
     if (!manager)
     {
         NOX_LOG(2) << "CollisionDetComponent::MakePrimitive | No physics manager to make primitive type " << type
@@ -81,14 +81,14 @@ CollisionPrimitive *CollisionDetComponent::MakePrimitive(int type)
     mPrimitive = manager->MakePrimitive(type);
     if (!mPrimitive)
         return nullptr;
-    GameObject *obj = mOwner;
+    GameObject* obj = mOwner;
     NOX_ASSERT(obj);
     if (obj)
         mPrimitive->mOwner = GameObjectHandle(obj->GetID(), obj);
     return mPrimitive;
 }
 
-CollisionPrimitive *CollisionDetComponent::SetPrimitiveType(int type)
+CollisionPrimitive* CollisionDetComponent::SetPrimitiveType(int type)
 {
     return MakePrimitive(type);
 }
@@ -97,14 +97,14 @@ void CollisionDetComponent::UpdatePrimitive()
 {
     if (!mPrimitive)
         return;
-    const GameObjectHandle &owner = mPrimitive->mOwner;
+    const GameObjectHandle& owner = mPrimitive->mOwner;
     if (owner.mObject && owner.mID == owner.mObject->GetID())
     {
         mPrimitive->UpdateTransform();
         return;
     }
     // An unbound or stale owner would fail its assertion every step: once is enough.
-    PhysicsManager *manager = Manager();
+    PhysicsManager* manager = Manager();
     if (!manager || manager->FirstReport(mOwner ? mOwner->GetID() : 0, NOX_REPORT_STALE_PRIMITIVE_OWNER))
         mPrimitive->UpdateTransform();
 }
@@ -114,15 +114,15 @@ void CollisionDetComponent::Init()
     UpdatePrimitive();
 }
 
-void CollisionDetComponent::ReadPrimitive(const tinyxml2::XMLElement *element)
+void CollisionDetComponent::ReadPrimitive(const tinyxml2::XMLElement* element)
 {
-    const tinyxml2::XMLAttribute *attribute = element ? element->FirstAttribute() : nullptr;
+    const tinyxml2::XMLAttribute* attribute = element ? element->FirstAttribute() : nullptr;
     if (!attribute)
     {
         NOX_LOG(2) << "CollisionDetComponent::ParseXMLElement | Primitive without a type; it is skipped" << std::endl;
         return;
     }
-    StringToEnum *names = EnumNames();
+    StringToEnum* names = EnumNames();
     const int type = names ? names->GetValue(attribute->Value()) : 0;
     // A primitive of the same kind (an instance's copy of its archetype's) takes the
     // element's values on top of its own, so values a saved level left out keep the
@@ -133,8 +133,8 @@ void CollisionDetComponent::ReadPrimitive(const tinyxml2::XMLElement *element)
         mPrimitive->Load(element->FirstChildElement());
 }
 
-void CollisionDetComponent::ParseXMLElement(const std::string &name, const std::string &text,
-                                            const tinyxml2::XMLElement *element)
+void CollisionDetComponent::ParseXMLElement(const std::string& name, const std::string& text,
+                                            const tinyxml2::XMLElement* element)
 {
     if (name == "Primitive")
         ReadPrimitive(element);
@@ -152,9 +152,9 @@ void CollisionDetComponent::ParseXMLElement(const std::string &name, const std::
         NOX_LOG(2) << "Incorrect data for collision det component: " << name << std::endl;
 }
 
-void CollisionDetComponent::CopyFrom(const Component *source)
+void CollisionDetComponent::CopyFrom(const Component* source)
 {
-    const auto *s = static_cast<const CollisionDetComponent *>(source);
+    const auto* s = static_cast<const CollisionDetComponent*>(source);
     mFlags = s->mFlags;
     if (!s->mPrimitive)
     {
@@ -171,18 +171,18 @@ void CollisionDetComponent::CopyFrom(const Component *source)
     mDynamicFriction = s->mDynamicFriction;
 }
 
-void CollisionDetComponent::SaveState(MemoryPool *pool, const Component *master, bool delta)
+void CollisionDetComponent::SaveState(MemoryPool* pool, const Component* master, bool delta)
 {
-    const auto *m = static_cast<const CollisionDetComponent *>(master);
+    const auto* m = static_cast<const CollisionDetComponent*>(master);
     StateWriter<RecordMask<3>> record(*pool, delta && m);
     record.Field(mFlags, m ? &m->mFlags : nullptr);
     record.Field(mStaticFriction, m ? &m->mStaticFriction : nullptr);
     record.Field(mDynamicFriction, m ? &m->mDynamicFriction : nullptr);
 }
 
-void CollisionDetComponent::LoadState(MemoryPool *pool, const Component *master)
+void CollisionDetComponent::LoadState(MemoryPool* pool, const Component* master)
 {
-    const auto *m = static_cast<const CollisionDetComponent *>(master);
+    const auto* m = static_cast<const CollisionDetComponent*>(master);
     {
         StateReader<RecordMask<3>> record(*pool);
         record.Field(mFlags, m ? &m->mFlags : nullptr);
@@ -192,9 +192,9 @@ void CollisionDetComponent::LoadState(MemoryPool *pool, const Component *master)
     UpdatePrimitive();
 }
 
-bool CollisionDetComponent::SaveXML(tinyxml2::XMLElement *element, tinyxml2::XMLDocument *document, GameObject *master)
+bool CollisionDetComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, GameObject* master)
 {
-    const CollisionDetComponent *archetype = master ? master->mCollisionDetComponent : nullptr;
+    const CollisionDetComponent* archetype = master ? master->mCollisionDetComponent : nullptr;
     if (!archetype)
         return false;
     const bool own = archetype == this;
@@ -214,14 +214,14 @@ bool CollisionDetComponent::SaveXML(tinyxml2::XMLElement *element, tinyxml2::XML
 
     // Against the archetype's primitive when it has the same kind; otherwise against
     // itself, so that every value is written.
-    const CollisionPrimitive *archetypePrimitive = archetype->mPrimitive;
+    const CollisionPrimitive* archetypePrimitive = archetype->mPrimitive;
     const bool sameKind = archetypePrimitive && archetypePrimitive->GetType() == mPrimitive->GetType();
-    const CollisionPrimitive &comparison = sameKind ? *archetypePrimitive : *mPrimitive;
+    const CollisionPrimitive& comparison = sameKind ? *archetypePrimitive : *mPrimitive;
     const bool self = &comparison == mPrimitive;
 
-    StringToEnum *names = EnumNames();
+    StringToEnum* names = EnumNames();
     const std::string typeName = names ? names->GetString("NOX_PRIMITIVE_TYPES", mPrimitive->GetType()) : "";
-    tinyxml2::XMLElement *child =
+    tinyxml2::XMLElement* child =
         AppendXMLElementWithAttribute(element, document, "Primitive", "Type", typeName.c_str());
 
     WritePrimitiveValue(child, document, "OffsetTrans", glm::vec3(mPrimitive->mOffsetMatrix[3]),
@@ -230,38 +230,38 @@ bool CollisionDetComponent::SaveXML(tinyxml2::XMLElement *element, tinyxml2::XML
     {
     case NOX_PR_PLANE:
     {
-        const auto &p = static_cast<const CollisionPlane &>(*mPrimitive);
-        const auto &c = static_cast<const CollisionPlane &>(comparison);
+        const auto& p = static_cast<const CollisionPlane&>(*mPrimitive);
+        const auto& c = static_cast<const CollisionPlane&>(comparison);
         WritePrimitiveValue(child, document, "Normal", p.mNormal, c.mNormal, self);
         WritePrimitiveValue(child, document, "HalfSize", p.mHalfSize, c.mHalfSize, self);
         break;
     }
     case NOX_PR_SPHERE:
     {
-        const auto &p = static_cast<const CollisionSphere &>(*mPrimitive);
-        const auto &c = static_cast<const CollisionSphere &>(comparison);
+        const auto& p = static_cast<const CollisionSphere&>(*mPrimitive);
+        const auto& c = static_cast<const CollisionSphere&>(comparison);
         WritePrimitiveValue(child, document, "Radius", p.mRadius, c.mRadius, self);
         break;
     }
     case NOX_PR_BOX:
     {
-        const auto &p = static_cast<const CollisionBox &>(*mPrimitive);
-        const auto &c = static_cast<const CollisionBox &>(comparison);
+        const auto& p = static_cast<const CollisionBox&>(*mPrimitive);
+        const auto& c = static_cast<const CollisionBox&>(comparison);
         WritePrimitiveValue(child, document, "HalfSize", p.mHalfSize, c.mHalfSize, self);
         break;
     }
     case NOX_PR_CAPSULE:
     {
-        const auto &p = static_cast<const CollisionCapsule &>(*mPrimitive);
-        const auto &c = static_cast<const CollisionCapsule &>(comparison);
+        const auto& p = static_cast<const CollisionCapsule&>(*mPrimitive);
+        const auto& c = static_cast<const CollisionCapsule&>(comparison);
         WritePrimitiveValue(child, document, "HalfHeight", p.mHalfHeight, c.mHalfHeight, self);
         WritePrimitiveValue(child, document, "Radius", p.mRadius, c.mRadius, self);
         break;
     }
     case NOX_PR_HEXAGON:
     {
-        const auto &p = static_cast<const CollisionHexagon &>(*mPrimitive);
-        const auto &c = static_cast<const CollisionHexagon &>(comparison);
+        const auto& p = static_cast<const CollisionHexagon&>(*mPrimitive);
+        const auto& c = static_cast<const CollisionHexagon&>(comparison);
         WritePrimitiveValue(child, document, "HexSide", p.mHexSide, c.mHexSide, self);
         WritePrimitiveValue(child, document, "HexHeight", p.mHexHeight, c.mHexHeight, self);
         break;
@@ -273,5 +273,16 @@ bool CollisionDetComponent::SaveXML(tinyxml2::XMLElement *element, tinyxml2::XML
     if (!child->FirstChildElement() && !self)
         element->DeleteChild(child);
     return own;
+}
+
+void CollisionDetComponent::CacheInOwner(GameObject& owner)
+{
+    owner.mCollisionDetComponent = this;
+}
+
+void CollisionDetComponent::OnOwnerPlaced()
+{
+    if (mPrimitive)
+        mPrimitive->UpdateTransform();
 }
 } // namespace nox

@@ -40,26 +40,29 @@ public:
     // Gives the primitive back to its factory.
     ~CollisionDetComponent() override;
 
-    void SaveState(MemoryPool *pool, const Component *master, bool delta) override;
-    void LoadState(MemoryPool *pool, const Component *master) override;
-    void ParseXMLElement(const std::string &name, const std::string &text,
-                         const tinyxml2::XMLElement *element) override;
-    void CopyFrom(const Component *source) override;
+    void SaveState(MemoryPool* pool, const Component* master, bool delta) override;
+    void LoadState(MemoryPool* pool, const Component* master) override;
+    void ParseXMLElement(const std::string& name, const std::string& text,
+                         const tinyxml2::XMLElement* element) override;
+    void CopyFrom(const Component* source) override;
+    void CacheInOwner(GameObject& owner) override;
+    // Moves the primitive with its owner.
+    void OnOwnerPlaced() override;
     // Places the primitive on the owner.
     void Init() override;
-    bool SaveXML(tinyxml2::XMLElement *element, tinyxml2::XMLDocument *document, GameObject *master) override;
+    bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, GameObject* master) override;
 
     // A new primitive of that type from the PhysicsManager, bound to the owner (assertion
     // "obj" without an owner: the primitive stays unbound). Any primitive held before is
     // given back first. Returns the new primitive (null when none could be made).
-    CollisionPrimitive *MakePrimitive(int type);
+    CollisionPrimitive* MakePrimitive(int type);
     // Gives the current primitive back and makes one of another type.
-    CollisionPrimitive *SetPrimitiveType(int type);
+    CollisionPrimitive* SetPrimitiveType(int type);
     // Brings the primitive up to date with the owner; nothing without a primitive. An
     // owner handle that does not name its object is reported once per object.
     void UpdatePrimitive();
 
-    CollisionPrimitive *GetPrimitive() const { return mPrimitive; }
+    CollisionPrimitive* GetPrimitive() const { return mPrimitive; }
     float GetStaticFriction() const { return mStaticFriction; }
     float GetDynamicFriction() const { return mDynamicFriction; }
     bool IsEnabled() const { return (mFlags & NOX_COLL_ENABLED) != 0; }
@@ -72,10 +75,10 @@ public:
     float mStaticFriction;
     float mDynamicFriction;
     u8 mFlags;
-    CollisionPrimitive *mPrimitive;
+    CollisionPrimitive* mPrimitive;
 
 private:
     void ReleasePrimitive();
-    void ReadPrimitive(const tinyxml2::XMLElement *element);
+    void ReadPrimitive(const tinyxml2::XMLElement* element);
 };
 } // namespace nox

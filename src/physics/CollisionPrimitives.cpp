@@ -4,10 +4,10 @@
 #include "core/Logger.h"
 #include "objects/GameObject.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -16,8 +16,7 @@ namespace nox
 namespace
 {
 // Numbers in data files are read in the "C" locale; the whole text must be the value(s).
-template <int N>
-bool ReadFloats(const std::string& text, float (&out)[N])
+template <int N> bool ReadFloats(const std::string& text, float (&out)[N])
 {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
@@ -64,8 +63,7 @@ void LogBadValue(const char* kind, const std::string& name, const std::string& t
 // Base
 
 CollisionPrimitive::CollisionPrimitive(int type)
-    : mAxes(1.0f), mWorldMatrix(1.0f), mOffsetMatrix(1.0f), mType(type), mOwner(),
-      mOwnerPosition(0.0f)
+    : mAxes(1.0f), mWorldMatrix(1.0f), mOffsetMatrix(1.0f), mType(type), mOwner(), mOwnerPosition(0.0f)
 {
 }
 
@@ -124,8 +122,8 @@ void CollisionPrimitive::Load(const tinyxml2::XMLElement* first)
             if (ReadVec3(text, offset))
                 mOffsetMatrix[3] = glm::vec4(offset, 1.0f);
             else
-                NOX_LOG(2) << "Primitive::Load | Bad value for OffsetTrans: \"" << text
-                           << "\", keeping the current one" << std::endl;
+                NOX_LOG(2) << "Primitive::Load | Bad value for OffsetTrans: \"" << text << "\", keeping the current one"
+                           << std::endl;
         }
         else
         {
@@ -138,8 +136,7 @@ bool BoxIntersectsPlane(const CollisionBox& box, const CollisionPlane& plane)
 {
     const glm::vec3& n = plane.mNormal;
     const glm::vec3& h = box.mWorldHalfSize;
-    const float reach = std::fabs(glm::dot(n, box.mAxes[0])) * h.x +
-                        std::fabs(glm::dot(n, box.mAxes[1])) * h.y +
+    const float reach = std::fabs(glm::dot(n, box.mAxes[0])) * h.x + std::fabs(glm::dot(n, box.mAxes[1])) * h.y +
                         std::fabs(glm::dot(n, box.mAxes[2])) * h.z;
     return plane.mPlaneOffset >= glm::dot(n, box.GetWorldPosition()) - reach;
 }
@@ -148,8 +145,8 @@ bool BoxIntersectsPlane(const CollisionBox& box, const CollisionPlane& plane)
 // Plane
 
 CollisionPlane::CollisionPlane()
-    : CollisionPrimitive(NOX_PR_PLANE), mNormal(0.0f, 1.0f, 0.0f), mHalfSize(0.0f),
-      mWorldHalfSize(0.0f), mPlaneOffset(0.0f)
+    : CollisionPrimitive(NOX_PR_PLANE), mNormal(0.0f, 1.0f, 0.0f), mHalfSize(0.0f), mWorldHalfSize(0.0f),
+      mPlaneOffset(0.0f)
 {
 }
 
@@ -164,10 +161,18 @@ void CollisionPlane::CopyFrom(const CollisionPrimitive& source)
     mOffsetMatrix = s.mOffsetMatrix;
 }
 
-void CollisionPlane::SetScale(const glm::vec3&) {}
-void CollisionPlane::ScaleExtentX(float) {}
-void CollisionPlane::ScaleExtentY(float) {}
-void CollisionPlane::ScaleExtentZ(float) {}
+void CollisionPlane::SetScale(const glm::vec3&)
+{
+}
+void CollisionPlane::ScaleExtentX(float)
+{
+}
+void CollisionPlane::ScaleExtentY(float)
+{
+}
+void CollisionPlane::ScaleExtentZ(float)
+{
+}
 
 void CollisionPlane::UpdateTransform(OwnerPose& owner)
 {
@@ -181,10 +186,11 @@ glm::vec3 CollisionPlane::GetWorldSize() const
     return mWorldHalfSize * 2.0f;
 }
 
-void CollisionPlane::FitToOwnerScale(const glm::vec3&) {}
+void CollisionPlane::FitToOwnerScale(const glm::vec3&)
+{
+}
 
-void CollisionPlane::ParseXMLElement(const std::string& name, const std::string& text,
-                                     const tinyxml2::XMLElement*)
+void CollisionPlane::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     if (name == "Normal")
     {
@@ -218,8 +224,7 @@ glm::vec3 CollisionPlane::GetHalfExtents() const
 // ---------------------------------------------------------------------------------------
 // Sphere
 
-CollisionSphere::CollisionSphere()
-    : CollisionPrimitive(NOX_PR_SPHERE), mRadius(1.0f), mWorldRadius(1.0f)
+CollisionSphere::CollisionSphere() : CollisionPrimitive(NOX_PR_SPHERE), mRadius(1.0f), mWorldRadius(1.0f)
 {
 }
 
@@ -269,8 +274,7 @@ void CollisionSphere::FitToOwnerScale(const glm::vec3& ownerScale)
     mWorldRadius = 0.5f * std::max(ownerScale.x, std::max(ownerScale.y, ownerScale.z));
 }
 
-void CollisionSphere::ParseXMLElement(const std::string& name, const std::string& text,
-                                      const tinyxml2::XMLElement*)
+void CollisionSphere::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     if (name == "Radius")
     {
@@ -294,8 +298,7 @@ glm::vec3 CollisionSphere::GetHalfExtents() const
 // ---------------------------------------------------------------------------------------
 // Box
 
-CollisionBox::CollisionBox()
-    : CollisionPrimitive(NOX_PR_BOX), mHalfSize(0.0f), mWorldHalfSize(0.0f)
+CollisionBox::CollisionBox() : CollisionPrimitive(NOX_PR_BOX), mHalfSize(0.0f), mWorldHalfSize(0.0f)
 {
 }
 
@@ -343,8 +346,7 @@ void CollisionBox::FitToOwnerScale(const glm::vec3& ownerScale)
     mWorldHalfSize = ownerScale * 0.5f;
 }
 
-void CollisionBox::ParseXMLElement(const std::string& name, const std::string& text,
-                                   const tinyxml2::XMLElement*)
+void CollisionBox::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     if (name == "HalfSize")
     {
@@ -374,8 +376,8 @@ glm::vec3 CollisionBox::GetLocalSize() const
 // Capsule
 
 CollisionCapsule::CollisionCapsule()
-    : CollisionPrimitive(NOX_PR_CAPSULE), mCore(), mTopCap(), mBottomCap(), mHalfHeight(0.0f),
-      mWorldHalfHeight(0.0f), mRadius(0.0f), mWorldRadius(0.0f), mTop(0.0f), mBottom(0.0f)
+    : CollisionPrimitive(NOX_PR_CAPSULE), mCore(), mTopCap(), mBottomCap(), mHalfHeight(0.0f), mWorldHalfHeight(0.0f),
+      mRadius(0.0f), mWorldRadius(0.0f), mTop(0.0f), mBottom(0.0f)
 {
 }
 
@@ -414,14 +416,15 @@ void CollisionCapsule::ScaleExtentY(float factor)
 {
     mHalfHeight *= factor;
 }
-void CollisionCapsule::ScaleExtentZ(float) {}
+void CollisionCapsule::ScaleExtentZ(float)
+{
+}
 
 void CollisionCapsule::UpdateTransform(OwnerPose& owner)
 {
     mWorldRadius = mRadius * owner.scale.x;
     mWorldHalfHeight = mHalfHeight * owner.scale.y;
-    ComposeWorldMatrix(owner, glm::vec3(2.0f * mWorldRadius, 2.0f * mWorldHalfHeight,
-                                        2.0f * mWorldRadius));
+    ComposeWorldMatrix(owner, glm::vec3(2.0f * mWorldRadius, 2.0f * mWorldHalfHeight, 2.0f * mWorldRadius));
     // The axis stays vertical whatever the owner's orientation.
     const glm::vec3 centre = GetWorldPosition();
     mTop = centre + glm::vec3(0.0f, mWorldHalfHeight, 0.0f);
@@ -446,8 +449,7 @@ void CollisionCapsule::UpdateTransform(OwnerPose& owner)
 
 glm::vec3 CollisionCapsule::GetWorldSize() const
 {
-    return glm::vec3(2.0f * mWorldRadius, 2.0f * (mWorldHalfHeight + mWorldRadius),
-                     2.0f * mWorldRadius);
+    return glm::vec3(2.0f * mWorldRadius, 2.0f * (mWorldHalfHeight + mWorldRadius), 2.0f * mWorldRadius);
 }
 
 void CollisionCapsule::FitToOwnerScale(const glm::vec3& ownerScale)
@@ -464,8 +466,7 @@ void CollisionCapsule::FitToOwnerScale(const glm::vec3& ownerScale)
     mBottomCap.FitToOwnerScale(ownerScale);
 }
 
-void CollisionCapsule::ParseXMLElement(const std::string& name, const std::string& text,
-                                       const tinyxml2::XMLElement*)
+void CollisionCapsule::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     float v;
     if (name == "HalfHeight")
@@ -502,8 +503,8 @@ glm::vec3 CollisionCapsule::GetLocalSize() const
 // Hexagon
 
 CollisionHexagon::CollisionHexagon()
-    : CollisionPrimitive(NOX_PR_HEXAGON), mHexSide(0.0f), mWorldSide(0.0f), mHexHeight(0.0f),
-      mWorldHeight(0.0f), mVertices()
+    : CollisionPrimitive(NOX_PR_HEXAGON), mHexSide(0.0f), mWorldSide(0.0f), mHexHeight(0.0f), mWorldHeight(0.0f),
+      mVertices()
 {
 }
 
@@ -557,8 +558,7 @@ void CollisionHexagon::UpdateTransform(OwnerPose& owner)
     ComposeWorldMatrix(owner, glm::vec3(2.0f * mWorldSide, mWorldHeight, 2.0f * mWorldSide));
 
     const float ws = mWorldSide;
-    const float ringX[6] = {0.0f, 0.8660254f * ws, 0.8660254f * ws, 0.0f, -0.8660254f * ws,
-                            -0.8660254f * ws};
+    const float ringX[6] = {0.0f, 0.8660254f * ws, 0.8660254f * ws, 0.0f, -0.8660254f * ws, -0.8660254f * ws};
     const float ringZ[6] = {-ws, -0.5f * ws, 0.5f * ws, ws, 0.5f * ws, -0.5f * ws};
     const float top = mWorldHeight * 0.5f;
     const float bottom = -mWorldHeight * 0.5f;
@@ -574,10 +574,11 @@ glm::vec3 CollisionHexagon::GetWorldSize() const
     return glm::vec3(2.0f * mWorldSide, 2.0f * mWorldHeight, 2.0f * mWorldSide);
 }
 
-void CollisionHexagon::FitToOwnerScale(const glm::vec3&) {}
+void CollisionHexagon::FitToOwnerScale(const glm::vec3&)
+{
+}
 
-void CollisionHexagon::ParseXMLElement(const std::string& name, const std::string& text,
-                                       const tinyxml2::XMLElement*)
+void CollisionHexagon::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     float v;
     if (name == "HexSide")

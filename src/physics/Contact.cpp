@@ -15,36 +15,36 @@ namespace
 // A body's object when its handle names a live object; null otherwise (also for the
 // empty handle of a contact against the hex grid). Dereferencing goes through the
 // handle, so a handle that resolved but does not point at its object fails its assertion.
-GameObject *LiveObject(const GameObjectHandle &handle)
+GameObject* LiveObject(const GameObjectHandle& handle)
 {
     if (!handle.IsValid())
         return nullptr;
     return handle.operator->();
 }
 
-CollisionDetComponent *ColliderOf(const GameObjectHandle &handle)
+CollisionDetComponent* ColliderOf(const GameObjectHandle& handle)
 {
-    GameObject *object = LiveObject(handle);
+    GameObject* object = LiveObject(handle);
     return object ? object->mCollisionDetComponent : nullptr;
 }
 
-float InverseMassOf(const PhysicsComponent *body)
+float InverseMassOf(const PhysicsComponent* body)
 {
     return body ? body->mInverseMass : 0.0f;
 }
 
 // The velocity and last velocity change count only for an awake body.
-glm::vec3 MovingVelocity(const PhysicsComponent *body)
+glm::vec3 MovingVelocity(const PhysicsComponent* body)
 {
     return body && body->IsAwake() ? body->mVelocity : glm::vec3(0.0f);
 }
 
-glm::vec3 MovingAcceleration(const PhysicsComponent *body)
+glm::vec3 MovingAcceleration(const PhysicsComponent* body)
 {
     return body && body->IsAwake() ? body->mLastVelocityChange : glm::vec3(0.0f);
 }
 
-bool IsFinite(const glm::vec3 &v)
+bool IsFinite(const glm::vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -75,7 +75,7 @@ Contact::Contact()
 {
 }
 
-void Contact::SetBodyData(u32 firstID, GameObject *first, u32 secondID, GameObject *second, float restitution)
+void Contact::SetBodyData(u32 firstID, GameObject* first, u32 secondID, GameObject* second, float restitution)
 {
     mBodies[0].mID = firstID;
     mBodies[0].mObject = first;
@@ -86,12 +86,12 @@ void Contact::SetBodyData(u32 firstID, GameObject *first, u32 secondID, GameObje
     // The means start from zero: a body without a collider (or the grid) adds nothing.
     mStaticFriction = 0.0f;
     mDynamicFriction = 0.0f;
-    if (const CollisionDetComponent *collider = ColliderOf(mBodies[0]))
+    if (const CollisionDetComponent* collider = ColliderOf(mBodies[0]))
     {
         mStaticFriction = collider->mStaticFriction;
         mDynamicFriction = collider->mDynamicFriction;
     }
-    if (const CollisionDetComponent *collider = ColliderOf(mBodies[1]))
+    if (const CollisionDetComponent* collider = ColliderOf(mBodies[1]))
     {
         mStaticFriction += collider->mStaticFriction;
         mDynamicFriction += collider->mDynamicFriction;
@@ -100,16 +100,16 @@ void Contact::SetBodyData(u32 firstID, GameObject *first, u32 secondID, GameObje
     mDynamicFriction *= 0.5f;
 }
 
-PhysicsComponent *Contact::GetBody(int index) const
+PhysicsComponent* Contact::GetBody(int index) const
 {
-    GameObject *object = LiveObject(mBodies[index]);
+    GameObject* object = LiveObject(mBodies[index]);
     return object ? object->mPhysicsComponent : nullptr;
 }
 
 bool Contact::HasPhysicsBody() const
 {
-    GameObject *first = LiveObject(mBodies[0]);
-    GameObject *second = LiveObject(mBodies[1]);
+    GameObject* first = LiveObject(mBodies[0]);
+    GameObject* second = LiveObject(mBodies[1]);
     if (!first || !second)
         return true;
     return first->mPhysicsComponent || second->mPhysicsComponent;
@@ -119,12 +119,12 @@ bool Contact::IsResolvable() const
 {
     // A body that was there and is gone: pushing the other body out of where it was would
     // resolve the contact against nothing.
-    for (const GameObjectHandle &body : mBodies)
+    for (const GameObjectHandle& body : mBodies)
         if (body.mID != 0 && !body.IsValid())
             return false;
 
-    const CollisionDetComponent *first = ColliderOf(mBodies[0]);
-    const CollisionDetComponent *second = ColliderOf(mBodies[1]);
+    const CollisionDetComponent* first = ColliderOf(mBodies[0]);
+    const CollisionDetComponent* second = ColliderOf(mBodies[1]);
     if (!first || !second)
         return true;
     if (first->IsEthereal() || second->IsEthereal())
@@ -134,17 +134,17 @@ bool Contact::IsResolvable() const
 
 void Contact::WakeSleepingBody()
 {
-    GameObject *first = LiveObject(mBodies[0]);
-    GameObject *second = LiveObject(mBodies[1]);
+    GameObject* first = LiveObject(mBodies[0]);
+    GameObject* second = LiveObject(mBodies[1]);
     if (!first || !second)
         return;
-    PhysicsComponent *a = first->mPhysicsComponent;
-    PhysicsComponent *b = second->mPhysicsComponent;
+    PhysicsComponent* a = first->mPhysicsComponent;
+    PhysicsComponent* b = second->mPhysicsComponent;
     const bool firstAwake = a && a->IsAwake();
     const bool secondAwake = b && b->IsAwake();
     if (firstAwake == secondAwake)
         return;
-    PhysicsComponent *sleeper = firstAwake ? b : a;
+    PhysicsComponent* sleeper = firstAwake ? b : a;
     if (sleeper)
         sleeper->SetAwake(true);
 }
@@ -152,8 +152,8 @@ void Contact::WakeSleepingBody()
 VelocityTerms Contact::ComputeVelocityTerms(float restitutionVelocityLimit) const
 {
     VelocityTerms terms;
-    const PhysicsComponent *first = GetBody(0);
-    const PhysicsComponent *second = GetBody(1);
+    const PhysicsComponent* first = GetBody(0);
+    const PhysicsComponent* second = GetBody(1);
     const glm::vec3 relative = MovingVelocity(first) - MovingVelocity(second);
     const float d = glm::dot(relative, mContactNormal);
     if (d >= 0.0f)
@@ -171,7 +171,7 @@ VelocityTerms Contact::ComputeVelocityTerms(float restitutionVelocityLimit) cons
     return terms;
 }
 
-glm::vec3 Contact::SplitChange(const glm::vec3 &total, const PhysicsComponent *self, const PhysicsComponent *other)
+glm::vec3 Contact::SplitChange(const glm::vec3& total, const PhysicsComponent* self, const PhysicsComponent* other)
 {
     glm::vec3 result = total * InverseMassOf(self);
     if (other)
@@ -183,12 +183,12 @@ glm::vec3 Contact::SplitChange(const glm::vec3 &total, const PhysicsComponent *s
     return result;
 }
 
-void Contact::ApplyPositionChange(PositionChangeRecord &record)
+void Contact::ApplyPositionChange(PositionChangeRecord& record)
 {
     mCorrectionFlags |= 0x2u;
     if (!IsResolvable() || !(mPenetration > 0.0f))
         return;
-    PhysicsComponent *bodies[2] = {GetBody(0), GetBody(1)};
+    PhysicsComponent* bodies[2] = {GetBody(0), GetBody(1)};
     const float totalInverseMass = InverseMassOf(bodies[0]) + InverseMassOf(bodies[1]);
     if (!(totalInverseMass > 0.0f))
         return;
@@ -198,13 +198,13 @@ void Contact::ApplyPositionChange(PositionChangeRecord &record)
 
     for (int i = 0; i < 2; ++i)
     {
-        PhysicsComponent *self = bodies[i];
+        PhysicsComponent* self = bodies[i];
         if (!self || !self->IsEnabled())
             continue;
         const glm::vec3 share = Contact::SplitChange(total, self, bodies[1 - i]);
         record.mChange[i] = i == 0 ? share : -share;
-        GameObject *object = LiveObject(mBodies[i]);
-        CollisionDetComponent *collider = object ? object->mCollisionDetComponent : nullptr;
+        GameObject* object = LiveObject(mBodies[i]);
+        CollisionDetComponent* collider = object ? object->mCollisionDetComponent : nullptr;
         if (!collider || !collider->IsResolve())
             continue;
         PhysicsComponent::ApplyFreeze(self->mFreezePosition, record.mChange[i]);
@@ -221,7 +221,7 @@ void Contact::ApplyVelocityChange(float restitutionVelocityLimit)
     if (!IsResolvable())
         return;
     const VelocityTerms terms = ComputeVelocityTerms(restitutionVelocityLimit);
-    PhysicsComponent *bodies[2] = {GetBody(0), GetBody(1)};
+    PhysicsComponent* bodies[2] = {GetBody(0), GetBody(1)};
     const float totalInverseMass = InverseMassOf(bodies[0]) + InverseMassOf(bodies[1]);
     if (!(totalInverseMass > 0.0f))
         return;
@@ -245,11 +245,11 @@ void Contact::ApplyVelocityChange(float restitutionVelocityLimit)
 
     for (int i = 0; i < 2; ++i)
     {
-        PhysicsComponent *self = bodies[i];
+        PhysicsComponent* self = bodies[i];
         if (!self || !self->IsEnabled())
             continue;
-        GameObject *object = LiveObject(mBodies[i]);
-        CollisionDetComponent *collider = object ? object->mCollisionDetComponent : nullptr;
+        GameObject* object = LiveObject(mBodies[i]);
+        CollisionDetComponent* collider = object ? object->mCollisionDetComponent : nullptr;
         if (!collider || !collider->IsResolve())
             continue;
         glm::vec3 change = Contact::SplitChange(impulse, self, bodies[1 - i]);
@@ -261,14 +261,14 @@ void Contact::ApplyVelocityChange(float restitutionVelocityLimit)
     }
 }
 
-bool Contact::Involves(const GameObjectHandle &object) const
+bool Contact::Involves(const GameObjectHandle& object) const
 {
     if (!object.IsValid() || !mBodies[0].IsValid() || !mBodies[1].IsValid())
         return false;
     return object.mID == mBodies[0].mID || object.mID == mBodies[1].mID;
 }
 
-bool Contact::Connects(const GameObjectHandle &a, const GameObjectHandle &b) const
+bool Contact::Connects(const GameObjectHandle& a, const GameObjectHandle& b) const
 {
     if (!a.IsValid() || !b.IsValid() || !mBodies[0].IsValid() || !mBodies[1].IsValid())
         return false;
@@ -292,7 +292,7 @@ void ContactRegistry::ReturnAll()
     // Returned in reverse so that the next step hands the same records out in the same order.
     for (size_t i = mContacts.size(); i > 0; --i)
     {
-        Contact *contact = mContacts[i - 1];
+        Contact* contact = mContacts[i - 1];
         contact->~Contact();
         mPool->Free(contact);
     }
@@ -306,9 +306,9 @@ void ContactRegistry::Clear()
     mCount = 0;
 }
 
-Contact *ContactRegistry::AddContact()
+Contact* ContactRegistry::AddContact()
 {
-    Contact *contact = new (mPool->Allocate()) Contact();
+    Contact* contact = new (mPool->Allocate()) Contact();
     mContacts.push_back(contact);
     ++mCount;
     return contact;

@@ -45,7 +45,7 @@ public:
 
     // Stores both handles and the restitution, and the mean frictions of the two colliders
     // (a missing collider counts as friction 0).
-    void SetBodyData(u32 firstID, GameObject *first, u32 secondID, GameObject *second, float restitution);
+    void SetBodyData(u32 firstID, GameObject* first, u32 secondID, GameObject* second, float restitution);
 
     // False only when both bodies are live and neither has a physics component.
     bool HasPhysicsBody() const;
@@ -61,18 +61,18 @@ public:
     VelocityTerms ComputeVelocityTerms(float restitutionVelocityLimit) const;
     // The share of `total` that falls to `self`: by its inverse mass, plus the other's share
     // on every axis along which the other body is frozen.
-    static glm::vec3 SplitChange(const glm::vec3 &total, const PhysicsComponent *self, const PhysicsComponent *other);
+    static glm::vec3 SplitChange(const glm::vec3& total, const PhysicsComponent* self, const PhysicsComponent* other);
     // One position correction; fills `record` with the shares of both bodies.
-    void ApplyPositionChange(PositionChangeRecord &record);
+    void ApplyPositionChange(PositionChangeRecord& record);
     // One velocity correction, with friction on floors and ceilings.
     void ApplyVelocityChange(float restitutionVelocityLimit);
     // Whether the live object is one of the contact's two live bodies.
-    bool Involves(const GameObjectHandle &object) const;
+    bool Involves(const GameObjectHandle& object) const;
     // Whether the contact joins the two live objects, in either order.
-    bool Connects(const GameObjectHandle &a, const GameObjectHandle &b) const;
+    bool Connects(const GameObjectHandle& a, const GameObjectHandle& b) const;
 
     // A body's physics component, or null when it has none or no longer resolves.
-    PhysicsComponent *GetBody(int index) const;
+    PhysicsComponent* GetBody(int index) const;
 
     GameObjectHandle mBodies[2];
     glm::vec3 mRelativePositions[2];
@@ -98,15 +98,15 @@ public:
     ContactRegistry();
     ~ContactRegistry();
 
-    ContactRegistry(const ContactRegistry &) = delete;
-    ContactRegistry &operator=(const ContactRegistry &) = delete;
+    ContactRegistry(const ContactRegistry&) = delete;
+    ContactRegistry& operator=(const ContactRegistry&) = delete;
 
     // Remembers the count as the previous count and returns every contact to the pool.
     void Clear();
 
     // A fresh record (as a default-constructed contact) appended to the list. Never null
     // unless the pool cannot grow.
-    Contact *AddContact();
+    Contact* AddContact();
 
     int GetCount() const { return mCount; }
     int GetPreviousCount() const { return mPreviousCount; }
@@ -114,19 +114,19 @@ public:
     int GetContactsPerPage() const { return mContactsPerPage; }
 
     // The contact list in insertion order.
-    const std::vector<Contact *> &GetContacts() const { return mContacts; }
-    Contact *GetContact(int index) const { return mContacts[static_cast<size_t>(index)]; }
+    const std::vector<Contact*>& GetContacts() const { return mContacts; }
+    Contact* GetContact(int index) const { return mContacts[static_cast<size_t>(index)]; }
 
 private:
     void ReturnAll();
 
     int mContactsPerPage;
-    std::vector<Contact *> mContacts;
+    std::vector<Contact*> mContacts;
     int mCount;
     float mRestitution;
     // Paged, with guard bytes and checked releases: a contact given back twice or written
     // past its end ends the program at once. Records never move while the registry lives.
-    ObjectAllocator *mPool;
+    ObjectAllocator* mPool;
     int mPreviousCount;
 };
 } // namespace nox

@@ -20,7 +20,7 @@ ContactResolver::ContactResolver(u32 iterations, float restitutionVelocityLimit,
 {
 }
 
-void ContactResolver::ResolveContacts(ContactRegistry &registry, float)
+void ContactResolver::ResolveContacts(ContactRegistry& registry, float)
 {
     if (registry.GetCount() == 0)
         return;
@@ -28,7 +28,7 @@ void ContactResolver::ResolveContacts(ContactRegistry &registry, float)
     ResolveVelocities(registry);
 }
 
-void ContactResolver::Prepare(ContactRegistry &registry)
+void ContactResolver::Prepare(ContactRegistry& registry)
 {
     mContacts = registry.GetContacts();
     const size_t count = mContacts.size();
@@ -39,16 +39,16 @@ void ContactResolver::Prepare(ContactRegistry &registry)
     mStamp = 0;
     mSlotOf.clear();
     mSlotBodies.clear();
-    for (std::vector<int> &list : mSlotContacts)
+    for (std::vector<int>& list : mSlotContacts)
         list.clear();
 
     for (size_t p = 0; p < count; ++p)
     {
-        const Contact &contact = *mContacts[p];
+        const Contact& contact = *mContacts[p];
         mTakesPart[p] = contact.HasPhysicsBody() && contact.IsResolvable();
         for (int side = 0; side < 2; ++side)
         {
-            PhysicsComponent *body = contact.GetBody(side);
+            PhysicsComponent* body = contact.GetBody(side);
             if (!body)
                 continue;
             auto found = mSlotOf.find(body);
@@ -66,7 +66,7 @@ void ContactResolver::Prepare(ContactRegistry &registry)
                 slot = found->second;
             }
             mSlots[side][p] = slot;
-            std::vector<int> &list = mSlotContacts[static_cast<size_t>(slot)];
+            std::vector<int>& list = mSlotContacts[static_cast<size_t>(slot)];
             if (mTakesPart[p] && (list.empty() || list.back() != static_cast<int>(p)))
                 list.push_back(static_cast<int>(p));
         }
@@ -95,14 +95,14 @@ template <typename Visit> void ContactResolver::ForEachNeighbour(int k, Visit vi
     }
 }
 
-void ContactResolver::UpdatePenetrations(int k, const PositionChangeRecord &record)
+void ContactResolver::UpdatePenetrations(int k, const PositionChangeRecord& record)
 {
     const size_t kk = static_cast<size_t>(k);
     ForEachNeighbour(k,
                      [&](int p)
                      {
                          const size_t pp = static_cast<size_t>(p);
-                         Contact &contact = *mContacts[pp];
+                         Contact& contact = *mContacts[pp];
                          for (int i = 0; i < 2; ++i)
                          {
                              const int body = mSlots[i][pp];
@@ -133,7 +133,7 @@ bool ContactResolver::Better(int a, int b) const
     return ka > kb || (ka == kb && a < b);
 }
 
-void ContactResolver::BuildTree(const std::vector<float> &keys)
+void ContactResolver::BuildTree(const std::vector<float>& keys)
 {
     const int count = static_cast<int>(keys.size());
     mLeaves = 1;
@@ -161,7 +161,7 @@ void ContactResolver::UpdateTree(int index, float key)
     }
 }
 
-void ContactResolver::ResolvePositions(ContactRegistry &registry)
+void ContactResolver::ResolvePositions(ContactRegistry& registry)
 {
     mIterationsUsed = 0;
     Prepare(registry);
@@ -171,7 +171,7 @@ void ContactResolver::ResolvePositions(ContactRegistry &registry)
     // One sweep in list order over everything that overlaps enough.
     for (size_t p = 0; p < count; ++p)
     {
-        Contact &contact = *mContacts[p];
+        Contact& contact = *mContacts[p];
         if (!mTakesPart[p] || !(contact.mPenetration >= mPenetrationEpsilon))
             continue;
         record.Zero();
@@ -195,7 +195,7 @@ void ContactResolver::ResolvePositions(ContactRegistry &registry)
         const int worst = Best();
         if (worst < 0 || mKeys[static_cast<size_t>(worst)] == kNoCandidate)
             break;
-        Contact &contact = *mContacts[static_cast<size_t>(worst)];
+        Contact& contact = *mContacts[static_cast<size_t>(worst)];
         record.Zero();
         contact.WakeSleepingBody();
         contact.ApplyPositionChange(record);
@@ -205,7 +205,7 @@ void ContactResolver::ResolvePositions(ContactRegistry &registry)
     }
 }
 
-void ContactResolver::ResolveVelocities(ContactRegistry &registry)
+void ContactResolver::ResolveVelocities(ContactRegistry& registry)
 {
     mIterationsUsed = 0;
     if (mIterations == 0)
@@ -229,7 +229,7 @@ void ContactResolver::ResolveVelocities(ContactRegistry &registry)
         const int worst = Best();
         if (worst < 0 || mKeys[static_cast<size_t>(worst)] == kNoCandidate)
             break;
-        Contact &contact = *mContacts[static_cast<size_t>(worst)];
+        Contact& contact = *mContacts[static_cast<size_t>(worst)];
         contact.WakeSleepingBody();
         contact.ApplyVelocityChange(mRestitutionVelocityLimit);
         ForEachNeighbour(worst, [&](int p) { UpdateTree(p, key(static_cast<size_t>(p))); });

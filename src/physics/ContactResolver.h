@@ -31,9 +31,9 @@ public:
 
     // Positions, then velocities, when the registry holds a contact. The step length is
     // not used: corrections are instantaneous.
-    void ResolveContacts(ContactRegistry &registry, float dt);
-    void ResolvePositions(ContactRegistry &registry);
-    void ResolveVelocities(ContactRegistry &registry);
+    void ResolveContacts(ContactRegistry& registry, float dt);
+    void ResolvePositions(ContactRegistry& registry);
+    void ResolveVelocities(ContactRegistry& registry);
 
     u32 mIterations;
     u32 mIterationsUsed;
@@ -43,27 +43,27 @@ public:
 
 private:
     // Which contacts take part and which contacts share a body with each one.
-    void Prepare(ContactRegistry &registry);
+    void Prepare(ContactRegistry& registry);
     // The penetration update of every contact that shares a moved body with contact k.
-    void UpdatePenetrations(int k, const PositionChangeRecord &record);
+    void UpdatePenetrations(int k, const PositionChangeRecord& record);
     // Calls visit(p) once for every taking part contact sharing a body with contact k.
     template <typename Visit> void ForEachNeighbour(int k, Visit visit);
 
     // The tree's leaves hold one key per contact; an inner node holds the better child.
-    void BuildTree(const std::vector<float> &keys);
+    void BuildTree(const std::vector<float>& keys);
     void UpdateTree(int index, float key);
     int Best() const { return mTree.empty() ? -1 : mTree[1]; }
     bool Better(int a, int b) const;
 
-    std::vector<Contact *> mContacts;
+    std::vector<Contact*> mContacts;
     // Both Contact predicates hold (fixed during resolution: nothing is destroyed).
     std::vector<u8> mTakesPart;
     // Per contact and side: the body's slot (its physics component), or -1.
     std::vector<int> mSlots[2];
-    std::vector<PhysicsComponent *> mSlotBodies;
+    std::vector<PhysicsComponent*> mSlotBodies;
     // Per slot: the contacts taking part in which that body appears, in list order.
     std::vector<std::vector<int>> mSlotContacts;
-    std::unordered_map<const PhysicsComponent *, int> mSlotOf;
+    std::unordered_map<const PhysicsComponent*, int> mSlotOf;
     std::vector<u32> mVisitStamp;
     u32 mStamp;
     std::vector<float> mKeys;

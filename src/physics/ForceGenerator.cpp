@@ -12,35 +12,36 @@
 
 namespace nox
 {
-void ForceGenerator::SaveState(MemoryPool *, const ForceGenerator *, bool)
+void ForceGenerator::SaveState(MemoryPool*, const ForceGenerator*, bool)
 {
 }
 
-void ForceGenerator::LoadState(MemoryPool *, const ForceGenerator *)
+void ForceGenerator::LoadState(MemoryPool*, const ForceGenerator*)
 {
 }
 
-void ForceGenerator::Load(const tinyxml2::XMLElement *first)
+void ForceGenerator::Load(const tinyxml2::XMLElement* first)
 {
     if (!first)
     {
         NOX_LOG(2) << "ForceGen::Load | Trying to load invalid element" << std::endl;
         return;
     }
-    void (ForceGenerator::*handle)(const std::string &, const std::string &, const tinyxml2::XMLElement *) = &ForceGenerator::Load;
+    void (ForceGenerator::*handle)(const std::string&, const std::string&, const tinyxml2::XMLElement*) =
+        &ForceGenerator::Load;
     ForEachXMLChild(this, first, handle);
 }
 
-void GravityForceGenerator::CopyFrom(const ForceGenerator &source)
+void GravityForceGenerator::CopyFrom(const ForceGenerator& source)
 {
-    const auto &gravity = static_cast<const GravityForceGenerator &>(source);
+    const auto& gravity = static_cast<const GravityForceGenerator&>(source);
     mGravity = gravity.mGravity;
     mActive = gravity.mActive;
 }
 
-void GravityForceGenerator::SaveState(MemoryPool *pool, const ForceGenerator *master, bool delta)
+void GravityForceGenerator::SaveState(MemoryPool* pool, const ForceGenerator* master, bool delta)
 {
-    const auto *m = static_cast<const GravityForceGenerator *>(master);
+    const auto* m = static_cast<const GravityForceGenerator*>(master);
     StateWriter<RecordMask<4>> record(*pool, delta && m);
     record.Field(mGravity.x, m ? &m->mGravity.x : nullptr);
     record.Field(mGravity.y, m ? &m->mGravity.y : nullptr);
@@ -48,9 +49,9 @@ void GravityForceGenerator::SaveState(MemoryPool *pool, const ForceGenerator *ma
     record.Field(mActive, m ? &m->mActive : nullptr);
 }
 
-void GravityForceGenerator::LoadState(MemoryPool *pool, const ForceGenerator *master)
+void GravityForceGenerator::LoadState(MemoryPool* pool, const ForceGenerator* master)
 {
-    const auto *m = static_cast<const GravityForceGenerator *>(master);
+    const auto* m = static_cast<const GravityForceGenerator*>(master);
     StateReader<RecordMask<4>> record(*pool);
     record.Field(mGravity.x, m ? &m->mGravity.x : nullptr);
     record.Field(mGravity.y, m ? &m->mGravity.y : nullptr);
@@ -58,14 +59,14 @@ void GravityForceGenerator::LoadState(MemoryPool *pool, const ForceGenerator *ma
     record.Field(mActive, m ? &m->mActive : nullptr);
 }
 
-void GravityForceGenerator::UpdateForce(PhysicsComponent *body, float)
+void GravityForceGenerator::UpdateForce(PhysicsComponent* body, float)
 {
     // Immovable bodies feel nothing.
     if (body->mInverseMass > 1e-7f)
         body->mForceAccum += mGravity * (1.0f / body->mInverseMass);
 }
 
-void GravityForceGenerator::Load(const std::string &name, const std::string &text, const tinyxml2::XMLElement *)
+void GravityForceGenerator::Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     if (name == "Gravity")
     {
@@ -84,30 +85,30 @@ void GravityForceGenerator::Load(const std::string &name, const std::string &tex
     }
 }
 
-void DragForceGenerator::CopyFrom(const ForceGenerator &source)
+void DragForceGenerator::CopyFrom(const ForceGenerator& source)
 {
-    const auto &drag = static_cast<const DragForceGenerator &>(source);
+    const auto& drag = static_cast<const DragForceGenerator&>(source);
     mK1 = drag.mK1;
     mK2 = drag.mK2;
 }
 
-void DragForceGenerator::SaveState(MemoryPool *pool, const ForceGenerator *master, bool delta)
+void DragForceGenerator::SaveState(MemoryPool* pool, const ForceGenerator* master, bool delta)
 {
-    const auto *m = static_cast<const DragForceGenerator *>(master);
+    const auto* m = static_cast<const DragForceGenerator*>(master);
     StateWriter<RecordMask<2>> record(*pool, delta && m);
     record.Field(mK1, m ? &m->mK1 : nullptr);
     record.Field(mK2, m ? &m->mK2 : nullptr);
 }
 
-void DragForceGenerator::LoadState(MemoryPool *pool, const ForceGenerator *master)
+void DragForceGenerator::LoadState(MemoryPool* pool, const ForceGenerator* master)
 {
-    const auto *m = static_cast<const DragForceGenerator *>(master);
+    const auto* m = static_cast<const DragForceGenerator*>(master);
     StateReader<RecordMask<2>> record(*pool);
     record.Field(mK1, m ? &m->mK1 : nullptr);
     record.Field(mK2, m ? &m->mK2 : nullptr);
 }
 
-void DragForceGenerator::UpdateForce(PhysicsComponent *body, float)
+void DragForceGenerator::UpdateForce(PhysicsComponent* body, float)
 {
     const glm::vec3 v = body->mVelocity;
     const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -119,16 +120,16 @@ void DragForceGenerator::UpdateForce(PhysicsComponent *body, float)
 // Called once per child by ForceGenerator::Load, and each call walks from its element to
 // the last sibling: the last "k1" and "k2" win, and a foreign element that is the n-th
 // child is reported n times.
-void DragForceGenerator::Load(const std::string &, const std::string &, const tinyxml2::XMLElement *element)
+void DragForceGenerator::Load(const std::string&, const std::string&, const tinyxml2::XMLElement* element)
 {
-    for (const tinyxml2::XMLElement *e = element; e; e = e->NextSiblingElement())
+    for (const tinyxml2::XMLElement* e = element; e; e = e->NextSiblingElement())
     {
         const std::string name = e->Name();
         float value = 0.0f;
         if (name == "k1" || name == "k2")
         {
             // Text that is not a number, or no text, gives 0.
-            const char *text = e->GetText();
+            const char* text = e->GetText();
             if (!text || !ParseXMLText(text, value))
                 value = 0.0f;
             (name == "k1" ? mK1 : mK2) = value;

@@ -31,24 +31,24 @@ public:
     ForceGenerator(int type, u8 active) : mActive(active), mType(type) {}
     virtual ~ForceGenerator() {}
 
-    ForceGenerator(const ForceGenerator &) = delete;
-    ForceGenerator &operator=(const ForceGenerator &) = delete;
+    ForceGenerator(const ForceGenerator&) = delete;
+    ForceGenerator& operator=(const ForceGenerator&) = delete;
 
     // Takes the parameters of a generator of the same class.
-    virtual void CopyFrom(const ForceGenerator &source) = 0;
+    virtual void CopyFrom(const ForceGenerator& source) = 0;
     // The generator's change-masked record against `master`, the archetype body's generator
     // of the same type. Without a master the record is complete.
-    virtual void SaveState(MemoryPool *pool, const ForceGenerator *master, bool delta);
+    virtual void SaveState(MemoryPool* pool, const ForceGenerator* master, bool delta);
     // Reads it back; unrecorded fields come from `master`, or stay as they are without one.
-    virtual void LoadState(MemoryPool *pool, const ForceGenerator *master);
+    virtual void LoadState(MemoryPool* pool, const ForceGenerator* master);
     // Adds this generator's force to the body's accumulator.
-    virtual void UpdateForce(PhysicsComponent *body, float dt) = 0;
+    virtual void UpdateForce(PhysicsComponent* body, float dt) = 0;
     // One parameter element.
-    virtual void Load(const std::string &name, const std::string &text, const tinyxml2::XMLElement *element) = 0;
+    virtual void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) = 0;
 
     // Hands `first` and each following sibling element to the virtual Load, in document
     // order. A null element is logged.
-    void Load(const tinyxml2::XMLElement *first);
+    void Load(const tinyxml2::XMLElement* first);
 
     // The step applies the generator only when this is exactly 1.
     u8 mActive;
@@ -63,13 +63,13 @@ public:
     GravityForceGenerator() : ForceGenerator(NOX_FG_GRAVITY, 1), mGravity(0.0f) {}
 
     using ForceGenerator::Load;
-    void CopyFrom(const ForceGenerator &source) override;
-    void SaveState(MemoryPool *pool, const ForceGenerator *master, bool delta) override;
-    void LoadState(MemoryPool *pool, const ForceGenerator *master) override;
-    void UpdateForce(PhysicsComponent *body, float dt) override;
-    void Load(const std::string &name, const std::string &text, const tinyxml2::XMLElement *element) override;
+    void CopyFrom(const ForceGenerator& source) override;
+    void SaveState(MemoryPool* pool, const ForceGenerator* master, bool delta) override;
+    void LoadState(MemoryPool* pool, const ForceGenerator* master) override;
+    void UpdateForce(PhysicsComponent* body, float dt) override;
+    void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
 
-    const glm::vec3 &GetGravity() const { return mGravity; }
+    const glm::vec3& GetGravity() const { return mGravity; }
 
     glm::vec3 mGravity;
 };
@@ -82,12 +82,12 @@ public:
     DragForceGenerator() : ForceGenerator(NOX_FG_DRAG, 1), mK1(0.0f), mK2(0.0f) {}
 
     using ForceGenerator::Load;
-    void CopyFrom(const ForceGenerator &source) override;
-    void SaveState(MemoryPool *pool, const ForceGenerator *master, bool delta) override;
-    void LoadState(MemoryPool *pool, const ForceGenerator *master) override;
-    void UpdateForce(PhysicsComponent *body, float dt) override;
+    void CopyFrom(const ForceGenerator& source) override;
+    void SaveState(MemoryPool* pool, const ForceGenerator* master, bool delta) override;
+    void LoadState(MemoryPool* pool, const ForceGenerator* master) override;
+    void UpdateForce(PhysicsComponent* body, float dt) override;
     // Walks the given element and its following siblings itself; see the source.
-    void Load(const std::string &name, const std::string &text, const tinyxml2::XMLElement *element) override;
+    void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
 
     float mK1;
     float mK2;

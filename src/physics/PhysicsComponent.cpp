@@ -19,19 +19,19 @@ namespace nox
 {
 namespace
 {
-PhysicsManager *Manager()
+PhysicsManager* Manager()
 {
     return System::Exists() ? System::Instance()->mPhysicsManager : nullptr;
 }
 
-u32 OwnerID(const Component &component)
+u32 OwnerID(const Component& component)
 {
     return component.mOwner ? component.mOwner->GetID() : 0;
 }
 
-s32 EnumValue(const std::string &name)
+s32 EnumValue(const std::string& name)
 {
-    StringToEnum *names = System::Instance()->mStringToEnum;
+    StringToEnum* names = System::Instance()->mStringToEnum;
     NOX_ASSERT(names);
     return names ? names->GetValue(name) : 0;
 }
@@ -40,20 +40,20 @@ s32 EnumValue(const std::string &name)
 // byte; a larger container fails the assertion (once per object) and only the first 255
 // are recorded, so the record stays readable.
 template <class Generator, class Find>
-void SaveGenerators(MemoryPool &pool, const std::map<int, Generator *> &container, const PhysicsComponent *master,
+void SaveGenerators(MemoryPool& pool, const std::map<int, Generator*>& container, const PhysicsComponent* master,
                     bool delta, Find find)
 {
     const size_t count = container.size() < 256 ? container.size() : 255;
     pool.Write(static_cast<u8>(count));
     size_t written = 0;
-    for (const auto &entry : container)
+    for (const auto& entry : container)
     {
         if (written++ == count)
             break;
         pool.Write(static_cast<s32>(entry.first));
         // A generator the archetype's body lacks has nothing to be compared with: its
         // record is complete and loads without a master.
-        const Generator *masterGenerator = master ? (master->*find)(entry.first) : nullptr;
+        const Generator* masterGenerator = master ? (master->*find)(entry.first) : nullptr;
         entry.second->SaveState(&pool, masterGenerator, delta && masterGenerator);
     }
 }
@@ -62,9 +62,9 @@ void SaveGenerators(MemoryPool &pool, const std::map<int, Generator *> &containe
 // Records carry no length: when a generator can't be made, nothing after it can be read,
 // and the answer is false.
 template <class Generator>
-bool LoadGenerators(MemoryPool &pool, PhysicsComponent &body, const PhysicsComponent *master,
-                    Generator *(PhysicsComponent::*getOrAdd)(int), Generator *(PhysicsComponent::*find)(int) const,
-                    const char *kind)
+bool LoadGenerators(MemoryPool& pool, PhysicsComponent& body, const PhysicsComponent* master,
+                    Generator* (PhysicsComponent::*getOrAdd)(int), Generator* (PhysicsComponent::*find)(int) const,
+                    const char* kind)
 {
     u8 count = 0;
     pool.Read(count);
@@ -72,7 +72,7 @@ bool LoadGenerators(MemoryPool &pool, PhysicsComponent &body, const PhysicsCompo
     {
         s32 type = 0;
         pool.Read(type);
-        Generator *generator = (body.*getOrAdd)(type);
+        Generator* generator = (body.*getOrAdd)(type);
         if (!generator)
         {
             NOX_LOG(2) << "PhysicsComponent::LoadState | Unable to make " << kind << " generator type " << type
@@ -109,7 +109,7 @@ float PhysicsComponent::GetMass()
     if (mInverseMass > 1e-7f)
         return 1.0f / mInverseMass;
     // Steering asks every step; one line per object is enough.
-    PhysicsManager *manager = Manager();
+    PhysicsManager* manager = Manager();
     if (!manager || manager->FirstReport(OwnerID(*this), NOX_REPORT_IMMOVABLE_MASS))
         NOX_LOG(1) << "PhysicsComponent::GetMass() | Returning a mass beyond 10^7kg" << std::endl;
     return 0.0f;
@@ -120,7 +120,7 @@ void PhysicsComponent::SetAwake(bool awake)
     if (awake)
     {
         mFlags = static_cast<u8>(mFlags | NOX_PHYS_AWAKE);
-        const PhysicsManager *manager = Manager();
+        const PhysicsManager* manager = Manager();
         mSleepMotion = 2.0f * (manager ? manager->mSleepThreshold : PhysicsManager::kSleepThreshold);
     }
     else
@@ -130,50 +130,50 @@ void PhysicsComponent::SetAwake(bool awake)
     }
 }
 
-void PhysicsComponent::ApplyFreeze(const u8 (&freeze)[3], glm::vec3 &vector)
+void PhysicsComponent::ApplyFreeze(const u8 (&freeze)[3], glm::vec3& vector)
 {
     for (int axis = 0; axis < 3; ++axis)
         if (freeze[axis])
             vector[axis] = 0.0f;
 }
 
-ForceGenerator *PhysicsComponent::GetOrAddForceGen(int type)
+ForceGenerator* PhysicsComponent::GetOrAddForceGen(int type)
 {
-    if (ForceGenerator *generator = FindForceGen(type))
+    if (ForceGenerator* generator = FindForceGen(type))
         return generator;
-    PhysicsManager *manager = Manager();
-    ForceGenerator *generator = manager ? manager->MakerForceGenerator(type) : nullptr;
+    PhysicsManager* manager = Manager();
+    ForceGenerator* generator = manager ? manager->MakerForceGenerator(type) : nullptr;
     if (generator)
         mForceGenContainer.emplace(type, generator);
     return generator;
 }
 
-SteeringGenerator *PhysicsComponent::GetOrAddSteerGen(int type)
+SteeringGenerator* PhysicsComponent::GetOrAddSteerGen(int type)
 {
-    if (SteeringGenerator *generator = FindSteerGen(type))
+    if (SteeringGenerator* generator = FindSteerGen(type))
         return generator;
-    PhysicsManager *manager = Manager();
-    SteeringGenerator *generator = manager ? manager->MakerSteerGenerator(type) : nullptr;
+    PhysicsManager* manager = Manager();
+    SteeringGenerator* generator = manager ? manager->MakerSteerGenerator(type) : nullptr;
     if (generator)
         mSteerGenContainer.emplace(type, generator);
     return generator;
 }
 
-ForceGenerator *PhysicsComponent::FindForceGen(int type) const
+ForceGenerator* PhysicsComponent::FindForceGen(int type) const
 {
     auto found = mForceGenContainer.find(type);
     return found == mForceGenContainer.end() ? nullptr : found->second;
 }
 
-SteeringGenerator *PhysicsComponent::FindSteerGen(int type) const
+SteeringGenerator* PhysicsComponent::FindSteerGen(int type) const
 {
     auto found = mSteerGenContainer.find(type);
     return found == mSteerGenContainer.end() ? nullptr : found->second;
 }
 
-ForceGenerator *PhysicsComponent::GetForceGen(int type)
+ForceGenerator* PhysicsComponent::GetForceGen(int type)
 {
-    if (ForceGenerator *generator = FindForceGen(type))
+    if (ForceGenerator* generator = FindForceGen(type))
         return generator;
     NOX_LOG(2) << "PhysicsComponent::GetForceGen | Getting a forcegen that doesn't exist! ForceGen type: " << type
                << " adding forcegen of the type..." << std::endl;
@@ -183,23 +183,23 @@ ForceGenerator *PhysicsComponent::GetForceGen(int type)
 // Without a manager the factories (and every generator's memory with them) are gone.
 void PhysicsComponent::DestroyForceGens()
 {
-    if (PhysicsManager *manager = Manager())
-        for (const auto &entry : mForceGenContainer)
+    if (PhysicsManager* manager = Manager())
+        for (const auto& entry : mForceGenContainer)
             manager->DeleteForceGenerator(entry.second);
     mForceGenContainer.clear();
 }
 
 void PhysicsComponent::DestroySteerGens()
 {
-    if (PhysicsManager *manager = Manager())
-        for (const auto &entry : mSteerGenContainer)
+    if (PhysicsManager* manager = Manager())
+        for (const auto& entry : mSteerGenContainer)
             manager->DeleteSteerGenerator(entry.second);
     mSteerGenContainer.clear();
 }
 
-void PhysicsComponent::SaveState(MemoryPool *pool, const Component *master, bool delta)
+void PhysicsComponent::SaveState(MemoryPool* pool, const Component* master, bool delta)
 {
-    const auto *m = static_cast<const PhysicsComponent *>(master);
+    const auto* m = static_cast<const PhysicsComponent*>(master);
     {
         StateWriter<RecordMask<13>> record(*pool, delta && m);
         record.Field(mVelocity.x, m ? &m->mVelocity.x : nullptr);
@@ -215,7 +215,7 @@ void PhysicsComponent::SaveState(MemoryPool *pool, const Component *master, bool
             record.Field(mFreezeRotation[axis], m ? &m->mFreezeRotation[axis] : nullptr);
     }
 
-    PhysicsManager *manager = Manager();
+    PhysicsManager* manager = Manager();
     if (mForceGenContainer.size() >= 256 &&
         (!manager || manager->FirstReport(OwnerID(*this), NOX_REPORT_TOO_MANY_FORCE_GENS)))
         AssertFailed("mForceGenContainer.size() < 256", __FILE__, __LINE__);
@@ -227,9 +227,9 @@ void PhysicsComponent::SaveState(MemoryPool *pool, const Component *master, bool
     SaveGenerators(*pool, mSteerGenContainer, m, delta, &PhysicsComponent::FindSteerGen);
 }
 
-void PhysicsComponent::LoadState(MemoryPool *pool, const Component *master)
+void PhysicsComponent::LoadState(MemoryPool* pool, const Component* master)
 {
-    const auto *m = static_cast<const PhysicsComponent *>(master);
+    const auto* m = static_cast<const PhysicsComponent*>(master);
     {
         StateReader<RecordMask<13>> record(*pool);
         record.Field(mVelocity.x, m ? &m->mVelocity.x : nullptr);
@@ -249,7 +249,7 @@ void PhysicsComponent::LoadState(MemoryPool *pool, const Component *master)
         LoadGenerators(*pool, *this, m, &PhysicsComponent::GetOrAddSteerGen, &PhysicsComponent::FindSteerGen, "steer");
 }
 
-void PhysicsComponent::RejectMass(const char *element, const std::string &text)
+void PhysicsComponent::RejectMass(const char* element, const std::string& text)
 {
     const std::string archetype = mOwner ? mOwner->GetArchetypeName() : std::string();
     NOX_LOG(2) << "PhysicsComponent::ParseXMLElement | " << element << " \"" << text << "\" of archetype " << archetype
@@ -257,8 +257,8 @@ void PhysicsComponent::RejectMass(const char *element, const std::string &text)
     mInverseMass = 0.0f;
 }
 
-void PhysicsComponent::ParseXMLElement(const std::string &name, const std::string &text,
-                                       const tinyxml2::XMLElement *element)
+void PhysicsComponent::ParseXMLElement(const std::string& name, const std::string& text,
+                                       const tinyxml2::XMLElement* element)
 {
     if (name == "InverseMass")
     {
@@ -288,7 +288,7 @@ void PhysicsComponent::ParseXMLElement(const std::string &name, const std::strin
     }
     else if (name == "ForceGen" || name == "SteerGen")
     {
-        const tinyxml2::XMLAttribute *attribute = element ? element->FirstAttribute() : nullptr;
+        const tinyxml2::XMLAttribute* attribute = element ? element->FirstAttribute() : nullptr;
         if (!attribute)
         {
             NOX_LOG(2) << "PhysicsComponent::ParseXMLElement | " << name << " without a type; it is skipped"
@@ -296,16 +296,16 @@ void PhysicsComponent::ParseXMLElement(const std::string &name, const std::strin
             return;
         }
         const int type = EnumValue(attribute->Value());
-        const tinyxml2::XMLElement *first = element->FirstChildElement();
+        const tinyxml2::XMLElement* first = element->FirstChildElement();
         if (name == "ForceGen")
         {
-            ForceGenerator *generator = GetOrAddForceGen(type);
+            ForceGenerator* generator = GetOrAddForceGen(type);
             if (generator && first)
                 generator->Load(first);
         }
         else
         {
-            SteeringGenerator *generator = GetOrAddSteerGen(type);
+            SteeringGenerator* generator = GetOrAddSteerGen(type);
             if (generator && first)
                 generator->Load(first);
         }
@@ -325,9 +325,9 @@ void PhysicsComponent::ParseXMLElement(const std::string &name, const std::strin
     }
 }
 
-void PhysicsComponent::CopyFrom(const Component *source)
+void PhysicsComponent::CopyFrom(const Component* source)
 {
-    const auto *s = static_cast<const PhysicsComponent *>(source);
+    const auto* s = static_cast<const PhysicsComponent*>(source);
     mFlags = s->mFlags;
     mVelocity = s->mVelocity;
     mInverseMass = s->mInverseMass;
@@ -345,19 +345,19 @@ void PhysicsComponent::CopyFrom(const Component *source)
 
     // Every body owns its own generators.
     DestroyForceGens();
-    PhysicsManager *manager = Manager();
-    for (const auto &entry : s->mForceGenContainer)
+    PhysicsManager* manager = Manager();
+    for (const auto& entry : s->mForceGenContainer)
     {
-        ForceGenerator *generator = manager ? manager->MakerForceGenerator(entry.first) : nullptr;
+        ForceGenerator* generator = manager ? manager->MakerForceGenerator(entry.first) : nullptr;
         if (!generator)
             continue;
         generator->CopyFrom(*entry.second);
         mForceGenContainer.emplace(entry.first, generator);
     }
     DestroySteerGens();
-    for (const auto &entry : s->mSteerGenContainer)
+    for (const auto& entry : s->mSteerGenContainer)
     {
-        SteeringGenerator *generator = manager ? manager->MakerSteerGenerator(entry.first) : nullptr;
+        SteeringGenerator* generator = manager ? manager->MakerSteerGenerator(entry.first) : nullptr;
         if (!generator)
             continue;
         generator->CopyFrom(*entry.second);
@@ -365,9 +365,9 @@ void PhysicsComponent::CopyFrom(const Component *source)
     }
 }
 
-bool PhysicsComponent::SaveXML(tinyxml2::XMLElement *element, tinyxml2::XMLDocument *document, GameObject *master)
+bool PhysicsComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, GameObject* master)
 {
-    const PhysicsComponent *archetype = master ? master->mPhysicsComponent : nullptr;
+    const PhysicsComponent* archetype = master ? master->mPhysicsComponent : nullptr;
     if (!archetype)
         return false;
     const bool own = archetype == this;
@@ -376,7 +376,7 @@ bool PhysicsComponent::SaveXML(tinyxml2::XMLElement *element, tinyxml2::XMLDocum
                                     this);
     WriteXMLElementIfChanged<bool>(element, document, "CanSleep", &PhysicsComponent::CanSleep, archetype, this);
 
-    const auto writeFlags = [&](const char *name, const u8(&flags)[3], const u8(&archetypeFlags)[3])
+    const auto writeFlags = [&](const char* name, const u8(&flags)[3], const u8(&archetypeFlags)[3])
     {
         bool differs = false;
         for (int axis = 0; axis < 3; ++axis)
@@ -389,18 +389,18 @@ bool PhysicsComponent::SaveXML(tinyxml2::XMLElement *element, tinyxml2::XMLDocum
     writeFlags("FreezeRotation", mFreezeRotation, archetype->mFreezeRotation);
 
     // Generators this body has beyond its archetype's are not written.
-    for (const auto &entry : archetype->mForceGenContainer)
+    for (const auto& entry : archetype->mForceGenContainer)
     {
-        const ForceGenerator *generator = FindForceGen(entry.first);
+        const ForceGenerator* generator = FindForceGen(entry.first);
         if (!generator)
             continue;
         if (entry.first == NOX_FG_GRAVITY)
         {
-            const auto *gravity = static_cast<const GravityForceGenerator *>(generator);
-            const auto *base = static_cast<const GravityForceGenerator *>(entry.second);
+            const auto* gravity = static_cast<const GravityForceGenerator*>(generator);
+            const auto* base = static_cast<const GravityForceGenerator*>(entry.second);
             if (own || !XMLValuesEqual(gravity->mGravity, base->mGravity))
             {
-                tinyxml2::XMLElement *child =
+                tinyxml2::XMLElement* child =
                     AppendXMLElementWithAttribute(element, document, "ForceGen", "Type", "NOX_FG_GRAVITY");
                 WriteXMLElementIfChanged<glm::vec3>(child, document, "Gravity", &GravityForceGenerator::GetGravity,
                                                     base, gravity);
@@ -408,11 +408,11 @@ bool PhysicsComponent::SaveXML(tinyxml2::XMLElement *element, tinyxml2::XMLDocum
         }
         else if (entry.first == NOX_FG_DRAG)
         {
-            const auto *drag = static_cast<const DragForceGenerator *>(generator);
-            const auto *base = static_cast<const DragForceGenerator *>(entry.second);
+            const auto* drag = static_cast<const DragForceGenerator*>(generator);
+            const auto* base = static_cast<const DragForceGenerator*>(entry.second);
             if (own || drag->mK1 != base->mK1 || drag->mK2 != base->mK2)
             {
-                tinyxml2::XMLElement *child =
+                tinyxml2::XMLElement* child =
                     AppendXMLElementWithAttribute(element, document, "ForceGen", "Type", "NOX_FG_DRAG");
                 WriteXMLElement<float>(child, document, "k1", drag->mK1);
                 WriteXMLElement<float>(child, document, "k2", drag->mK2);
@@ -427,12 +427,17 @@ bool PhysicsComponent::SaveXML(tinyxml2::XMLElement *element, tinyxml2::XMLDocum
     return own;
 }
 
-tinyxml2::XMLElement *AppendXMLElementWithAttribute(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *document,
-                                                    const char *name, const char *attribute, const char *value)
+tinyxml2::XMLElement* AppendXMLElementWithAttribute(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document,
+                                                    const char* name, const char* attribute, const char* value)
 {
-    tinyxml2::XMLElement *child = document->NewElement(name);
+    tinyxml2::XMLElement* child = document->NewElement(name);
     child->SetAttribute(attribute, value);
     parent->InsertEndChild(child);
     return child;
+}
+
+void PhysicsComponent::CacheInOwner(GameObject& owner)
+{
+    owner.mPhysicsComponent = this;
 }
 } // namespace nox

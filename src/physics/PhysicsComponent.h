@@ -51,12 +51,13 @@ public:
     // Gives the generators back to their factories.
     ~PhysicsComponent() override;
 
-    void SaveState(MemoryPool *pool, const Component *master, bool delta) override;
-    void LoadState(MemoryPool *pool, const Component *master) override;
-    void ParseXMLElement(const std::string &name, const std::string &text,
-                         const tinyxml2::XMLElement *element) override;
-    void CopyFrom(const Component *source) override;
-    bool SaveXML(tinyxml2::XMLElement *element, tinyxml2::XMLDocument *document, GameObject *master) override;
+    void SaveState(MemoryPool* pool, const Component* master, bool delta) override;
+    void LoadState(MemoryPool* pool, const Component* master) override;
+    void ParseXMLElement(const std::string& name, const std::string& text,
+                         const tinyxml2::XMLElement* element) override;
+    void CopyFrom(const Component* source) override;
+    void CacheInOwner(GameObject& owner) override;
+    bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, GameObject* master) override;
 
     // Inverse mass 1/mass above 0.001, otherwise 0 (immovable).
     void SetMass(float mass);
@@ -70,17 +71,17 @@ public:
     float GetInverseMass() const { return mInverseMass; }
 
     // Zeroes each component of `vector` whose flag byte is non-zero.
-    static void ApplyFreeze(const u8 (&freeze)[3], glm::vec3 &vector);
+    static void ApplyFreeze(const u8 (&freeze)[3], glm::vec3& vector);
 
     // The generator of that type, made through the PhysicsManager when there is none (null
     // when it can't be made).
-    ForceGenerator *GetOrAddForceGen(int type);
-    SteeringGenerator *GetOrAddSteerGen(int type);
+    ForceGenerator* GetOrAddForceGen(int type);
+    SteeringGenerator* GetOrAddSteerGen(int type);
     // The generator of that type, or null; never adds.
-    ForceGenerator *FindForceGen(int type) const;
-    SteeringGenerator *FindSteerGen(int type) const;
+    ForceGenerator* FindForceGen(int type) const;
+    SteeringGenerator* FindSteerGen(int type) const;
     // As GetOrAddForceGen, after a level-2 message when there was none.
-    ForceGenerator *GetForceGen(int type);
+    ForceGenerator* GetForceGen(int type);
     void DestroyForceGens();
     void DestroySteerGens();
 
@@ -92,8 +93,8 @@ public:
     glm::mat3 mWorldInertiaTensor;
     glm::vec3 mAngularVelocity;
     glm::vec3 mForceAccum;
-    std::map<int, ForceGenerator *> mForceGenContainer;
-    std::map<int, SteeringGenerator *> mSteerGenContainer;
+    std::map<int, ForceGenerator*> mForceGenContainer;
+    std::map<int, SteeringGenerator*> mSteerGenContainer;
     // The velocity the last integration added (averaged acceleration x step).
     glm::vec3 mLastVelocityChange;
     // Decaying average of the squared speed; below the sleep threshold the body sleeps.
@@ -105,10 +106,10 @@ public:
 private:
     // Reports a mass or inverse mass from a file that can't be used and makes the body
     // immovable.
-    void RejectMass(const char *element, const std::string &text);
+    void RejectMass(const char* element, const std::string& text);
 };
 
 // Appends to `parent` a new element `name` carrying one attribute; returns it.
-tinyxml2::XMLElement *AppendXMLElementWithAttribute(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *document,
-                                                    const char *name, const char *attribute, const char *value);
+tinyxml2::XMLElement* AppendXMLElementWithAttribute(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document,
+                                                    const char* name, const char* attribute, const char* value);
 } // namespace nox

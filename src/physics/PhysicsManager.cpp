@@ -1,21 +1,20 @@
 #include "physics/PhysicsManager.h"
 
-#include "core/DebugManager.h"
 #include "core/EngineEnums.h"
 #include "core/FrameRateController.h"
 #include "core/Logger.h"
 #include "core/NOXMath.h"
 #include "core/System.h"
-#include "nox/Config.h"
+#include "grid/GridManager.h"
 #include "objects/AttachmentComponent.h"
+#include "objects/DebugManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
-#include "objects/GridManager.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/CollisionPrimitives.h"
 #include "physics/ForceGenerator.h"
-#include "physics/HexTests.h"
-#include "physics/PairTests.h"
+#include "physics/HexCollision.h"
+#include "physics/NarrowPhase.h"
 #include "physics/PhysicsComponent.h"
 #include "physics/SteeringGenerator.h"
 
@@ -28,13 +27,13 @@ namespace nox
 {
 namespace
 {
-bool IsFinite(const glm::vec3 &v)
+bool IsFinite(const glm::vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // Half the extent along each world axis of a shape with these axes and half sizes.
-glm::vec3 RotatedHalfExtent(const glm::mat3 &axes, const glm::vec3 &half)
+glm::vec3 RotatedHalfExtent(const glm::mat3& axes, const glm::vec3& half)
 {
     const glm::vec3 h = glm::abs(half);
     return glm::abs(axes[0]) * h.x + glm::abs(axes[1]) * h.y + glm::abs(axes[2]) * h.z;
@@ -43,7 +42,7 @@ glm::vec3 RotatedHalfExtent(const glm::mat3 &axes, const glm::vec3 &half)
 // World bounds that hold every point a pair test can find in contact with the shape, with
 // a margin for touching tolerances. False for planes (unbounded) and for bounds that are
 // not finite: such shapes are tested against every other shape.
-bool ShapeBounds(const CollisionPrimitive &primitive, glm::vec3 &low, glm::vec3 &high)
+bool ShapeBounds(const CollisionPrimitive& primitive, glm::vec3& low, glm::vec3& high)
 {
     const glm::vec3 centre = primitive.GetWorldPosition();
     glm::vec3 half(0.0f);
@@ -51,7 +50,7 @@ bool ShapeBounds(const CollisionPrimitive &primitive, glm::vec3 &low, glm::vec3 
     {
     case NOX_PR_SPHERE:
     {
-        const float r = std::fabs(static_cast<const CollisionSphere &>(primitive).mWorldRadius);
+        const float r = std::fabs(static_cast<const CollisionSphere&>(primitive).mWorldRadius);
         half = glm::vec3(r);
         low = centre - half;
         high = centre + half;
@@ -59,7 +58,7 @@ bool ShapeBounds(const CollisionPrimitive &primitive, glm::vec3 &low, glm::vec3 
     }
     case NOX_PR_BOX:
     {
-        const auto &box = static_cast<const CollisionBox &>(primitive);
+        const auto& box = static_cast<const CollisionBox&>(primitive);
         half = RotatedHalfExtent(box.mAxes, box.mWorldHalfSize);
         low = centre - half;
         high = centre + half;
@@ -69,7 +68,7 @@ bool ShapeBounds(const CollisionPrimitive &primitive, glm::vec3 &low, glm::vec3 
     {
         // The end spheres and the core box, which turns with the owner while the axis
         // stays vertical.
-        const auto &capsule = static_cast<const CollisionCapsule &>(primitive);
+        const auto& capsule = static_cast<const CollisionCapsule&>(primitive);
         const glm::vec3 r(std::fabs(capsule.mWorldRadius));
         low = glm::min(capsule.mTop, capsule.mBottom) - r;
         high = glm::max(capsule.mTop, capsule.mBottom) + r;
@@ -81,7 +80,7 @@ bool ShapeBounds(const CollisionPrimitive &primitive, glm::vec3 &low, glm::vec3 
     }
     case NOX_PR_HEXAGON:
     {
-        const auto &hexagon = static_cast<const CollisionHexagon &>(primitive);
+        const auto& hexagon = static_cast<const CollisionHexagon&>(primitive);
         const float r = std::fabs(hexagon.mWorldSide) + std::fabs(hexagon.mWorldHeight);
         half = glm::vec3(r);
         low = centre - half;
@@ -97,7 +96,7 @@ bool ShapeBounds(const CollisionPrimitive &primitive, glm::vec3 &low, glm::vec3 
     return IsFinite(low) && IsFinite(high);
 }
 
-bool Overlap(const glm::vec3 &lowA, const glm::vec3 &highA, const glm::vec3 &lowB, const glm::vec3 &highB)
+bool Overlap(const glm::vec3& lowA, const glm::vec3& highA, const glm::vec3& lowB, const glm::vec3& highB)
 {
     return lowA.x <= highB.x && lowB.x <= highA.x && lowA.y <= highB.y && lowB.y <= highA.y && lowA.z <= highB.z &&
            lowB.z <= highA.z;
@@ -105,18 +104,18 @@ bool Overlap(const glm::vec3 &lowA, const glm::vec3 &highA, const glm::vec3 &low
 
 // The root of the object's attachment tree; the empty handle for a root itself and for an
 // object without an attachment component.
-GameObjectHandle AttachmentRoot(const GameObject &object)
+GameObjectHandle AttachmentRoot(const GameObject& object)
 {
-    const AttachmentComponent *attachments = object.mAttachmentComponent;
+    const AttachmentComponent* attachments = object.mAttachmentComponent;
     return attachments ? attachments->mRoot : GameObjectHandle();
 }
 
-GridManager *Grid()
+GridManager* Grid()
 {
     return System::Instance()->mGridManager;
 }
 
-template <class Base> FactoryPlant<Base> *FindFactory(const FactoryList<Base> &list, int type)
+template <class Base> FactoryPlant<Base>* FindFactory(const FactoryList<Base>& list, int type)
 {
     auto found = list.find(type);
     return found == list.end() ? nullptr : found->second;
@@ -126,7 +125,7 @@ template <class Base> FactoryPlant<Base> *FindFactory(const FactoryList<Base> &l
 float PhysicsStep()
 {
     if (System::Exists())
-        if (const FrameRateController *controller = System::Instance()->mFrameRateController)
+        if (const FrameRateController* controller = System::Instance()->mFrameRateController)
             return controller->mStep;
     return 1.0f / 60.0f;
 }
@@ -147,24 +146,20 @@ PhysicsManager::~PhysicsManager()
 // ---------------------------------------------------------------------------------------
 // The step
 
-void PhysicsManager::Update(GameObjectGroup &group)
+void PhysicsManager::Update(GameObjectGroup& group)
 {
-#if NOX_EDITOR
-    FrameRateController *controller = System::Instance()->mFrameRateController;
-    if (controller)
-        controller->StartTimer("Physics");
-#endif
+    ProfileScope timer("Physics");
     const float dt = PhysicsStep();
     mContactRegistry.Clear();
 
     group.Purge();
-    for (auto &entry : group.mHandles)
+    for (auto& entry : group.mHandles)
     {
-        const GameObjectHandle &handle = entry.second;
+        const GameObjectHandle& handle = entry.second;
         if (!handle.IsValid())
             continue;
-        GameObject *object = handle.operator->();
-        PhysicsComponent *body = object->mPhysicsComponent;
+        GameObject* object = handle.operator->();
+        PhysicsComponent* body = object->mPhysicsComponent;
         if (body && body->IsEnabled())
         {
             ApplyGenerators(*body, dt);
@@ -173,7 +168,7 @@ void PhysicsManager::Update(GameObjectGroup &group)
             Integrate(handle, *body, dt);
             body->mForceAccum = glm::vec3(0.0f);
         }
-        if (CollisionDetComponent *collider = object->mCollisionDetComponent)
+        if (CollisionDetComponent* collider = object->mCollisionDetComponent)
         {
             collider->SetFlag(NOX_COLL_TOUCHED, false);
             collider->UpdatePrimitive();
@@ -189,30 +184,26 @@ void PhysicsManager::Update(GameObjectGroup &group)
     UpdatePrimitives(group);
     if (mDebugDraw)
         DebugDraw(group);
-#if NOX_EDITOR
-    if (controller)
-        controller->StopTimer("Physics");
-#endif
 }
 
-void PhysicsManager::ApplyGenerators(PhysicsComponent &body, float dt)
+void PhysicsManager::ApplyGenerators(PhysicsComponent& body, float dt)
 {
-    for (const auto &entry : body.mSteerGenContainer)
+    for (const auto& entry : body.mSteerGenContainer)
         if (entry.second->mActive == 1)
             entry.second->UpdateForce(&body, dt);
-    for (const auto &entry : body.mForceGenContainer)
+    for (const auto& entry : body.mForceGenContainer)
         if (entry.second->mActive == 1)
             entry.second->UpdateForce(&body, dt);
 }
 
-void PhysicsManager::Integrate(const GameObjectHandle &handle, PhysicsComponent &body, float dt)
+void PhysicsManager::Integrate(const GameObjectHandle& handle, PhysicsComponent& body, float dt)
 {
-    GameObject *obj = handle.IsValid() ? handle.operator->() : nullptr;
+    GameObject* obj = handle.IsValid() ? handle.operator->() : nullptr;
     NOX_ASSERT(obj);
     if (!obj || !body.IsAwake())
         return;
 
-    glm::vec3 &v = body.mVelocity;
+    glm::vec3& v = body.mVelocity;
     const glm::vec3 a = body.mForceAccum * body.mInverseMass;
     // A fourth-order scheme over a force that is constant within the step: the body moves
     // by (v + a dt/2) dt and its velocity changes by a dt.
@@ -242,7 +233,7 @@ void PhysicsManager::Integrate(const GameObjectHandle &handle, PhysicsComponent 
     }
 
     // The rolling look: a purely visual turn; the collider's shape is not turned by it.
-    CollisionDetComponent *collider = obj->mCollisionDetComponent;
+    CollisionDetComponent* collider = obj->mCollisionDetComponent;
     if (collider && collider->mPrimitive && collider->HasFakeAngularVelocity())
     {
         const float speed = glm::length(v);
@@ -257,15 +248,15 @@ void PhysicsManager::Integrate(const GameObjectHandle &handle, PhysicsComponent 
     }
 }
 
-void PhysicsManager::UpdatePrimitives(GameObjectGroup &group)
+void PhysicsManager::UpdatePrimitives(GameObjectGroup& group)
 {
     group.Purge();
-    for (auto &entry : group.mHandles)
+    for (auto& entry : group.mHandles)
     {
-        const GameObjectHandle &handle = entry.second;
+        const GameObjectHandle& handle = entry.second;
         if (!handle.IsValid())
             continue;
-        if (CollisionDetComponent *collider = handle->mCollisionDetComponent)
+        if (CollisionDetComponent* collider = handle->mCollisionDetComponent)
             collider->UpdatePrimitive();
     }
 }
@@ -273,17 +264,17 @@ void PhysicsManager::UpdatePrimitives(GameObjectGroup &group)
 // ---------------------------------------------------------------------------------------
 // Contact generation
 
-void PhysicsManager::GenerateContacts(GameObjectGroup &group)
+void PhysicsManager::GenerateContacts(GameObjectGroup& group)
 {
     group.Purge();
     mCandidates.clear();
-    for (auto &entry : group.mHandles)
+    for (auto& entry : group.mHandles)
     {
-        const GameObjectHandle &handle = entry.second;
+        const GameObjectHandle& handle = entry.second;
         if (!handle.IsValid())
             continue;
-        GameObject *object = handle.operator->();
-        CollisionDetComponent *collider = object->mCollisionDetComponent;
+        GameObject* object = handle.operator->();
+        CollisionDetComponent* collider = object->mCollisionDetComponent;
         if (!collider || !collider->IsEnabled() || !collider->mPrimitive)
             continue;
         Candidate candidate;
@@ -294,12 +285,12 @@ void PhysicsManager::GenerateContacts(GameObjectGroup &group)
     }
     GatherCandidatePairs();
 
-    const GridManager *grid = Grid();
+    const GridManager* grid = Grid();
     const bool gridHasCells = grid && grid->GetCellCount() > 0;
     size_t next = 0;
     for (size_t i = 0; i < mCandidates.size(); ++i)
     {
-        const Candidate &a = mCandidates[i];
+        const Candidate& a = mCandidates[i];
         const int type = a.collider->mPrimitive->GetType();
         if (gridHasCells && a.collider->IsResolve() &&
             (type == NOX_PR_SPHERE || type == NOX_PR_BOX || type == NOX_PR_CAPSULE))
@@ -347,10 +338,10 @@ void PhysicsManager::GatherCandidatePairs()
               });
     for (size_t s = 0; s < mSweepOrder.size(); ++s)
     {
-        const Candidate &a = mCandidates[static_cast<size_t>(mSweepOrder[s])];
+        const Candidate& a = mCandidates[static_cast<size_t>(mSweepOrder[s])];
         for (size_t t = s + 1; t < mSweepOrder.size(); ++t)
         {
-            const Candidate &b = mCandidates[static_cast<size_t>(mSweepOrder[t])];
+            const Candidate& b = mCandidates[static_cast<size_t>(mSweepOrder[t])];
             if (b.low.x > a.high.x)
                 break;
             if (Overlap(a.low, a.high, b.low, b.high))
@@ -362,19 +353,19 @@ void PhysicsManager::GatherCandidatePairs()
     mCandidatePairs.erase(std::unique(mCandidatePairs.begin(), mCandidatePairs.end()), mCandidatePairs.end());
 }
 
-void PhysicsManager::TestPair(const Candidate &a, const Candidate &b)
+void PhysicsManager::TestPair(const Candidate& a, const Candidate& b)
 {
     if (!a.collider->IsResolve() && !b.collider->IsResolve())
         return;
     if (AreAttached(*a.object, *b.object))
         return;
     const bool aFirst = a.collider->IsResolve();
-    const CollisionPrimitive &first = aFirst ? *a.collider->mPrimitive : *b.collider->mPrimitive;
-    const CollisionPrimitive &second = aFirst ? *b.collider->mPrimitive : *a.collider->mPrimitive;
+    const CollisionPrimitive& first = aFirst ? *a.collider->mPrimitive : *b.collider->mPrimitive;
+    const CollisionPrimitive& second = aFirst ? *b.collider->mPrimitive : *a.collider->mPrimitive;
     TestPrimitivePair(first, second, &mContactRegistry, true, nullptr);
 }
 
-bool PhysicsManager::AreAttached(GameObject &a, GameObject &b) const
+bool PhysicsManager::AreAttached(GameObject& a, GameObject& b) const
 {
     const GameObjectHandle rootA = AttachmentRoot(a);
     const GameObjectHandle rootB = AttachmentRoot(b);
@@ -383,13 +374,13 @@ bool PhysicsManager::AreAttached(GameObject &a, GameObject &b) const
 
 void PhysicsManager::MarkTouched()
 {
-    for (Contact *contact : mContactRegistry.GetContacts())
+    for (Contact* contact : mContactRegistry.GetContacts())
     {
-        for (const GameObjectHandle &body : contact->mBodies)
+        for (const GameObjectHandle& body : contact->mBodies)
         {
             if (!body.IsValid())
                 continue;
-            if (CollisionDetComponent *collider = body->mCollisionDetComponent)
+            if (CollisionDetComponent* collider = body->mCollisionDetComponent)
                 collider->SetFlag(NOX_COLL_TOUCHED, true);
         }
     }
@@ -400,7 +391,7 @@ void PhysicsManager::SendCollisionCallbacks()
     // Callbacks may destroy objects (never contacts): each handle is asked again before use.
     for (size_t i = 0; i < mContactRegistry.GetContacts().size(); ++i)
     {
-        const Contact *contact = mContactRegistry.GetContacts()[i];
+        const Contact* contact = mContactRegistry.GetContacts()[i];
         GameObjectHandle a = contact->mBodies[0];
         GameObjectHandle b = contact->mBodies[1];
         const bool aLive = a.IsValid();
@@ -431,26 +422,26 @@ void PhysicsManager::ClearContacts()
 // ---------------------------------------------------------------------------------------
 // Debug drawing
 
-void PhysicsManager::DebugDraw(GameObjectGroup &group)
+void PhysicsManager::DebugDraw(GameObjectGroup& group)
 {
     group.Purge();
-    DebugManager *debug = DebugManager::Instance();
-    for (auto &entry : group.mHandles)
+    DebugManager* debug = DebugManager::Instance();
+    for (auto& entry : group.mHandles)
     {
-        const GameObjectHandle &handle = entry.second;
+        const GameObjectHandle& handle = entry.second;
         if (!handle.IsValid())
             continue;
-        GameObject *object = handle.operator->();
+        GameObject* object = handle.operator->();
         if (object->FindComponentByType(NOX_CT_UI))
             continue;
-        const CollisionDetComponent *collider = object->mCollisionDetComponent;
+        const CollisionDetComponent* collider = object->mCollisionDetComponent;
         if (!collider || !collider->mPrimitive)
             continue;
         u32 packed = collider->IsTouched() ? 0xFF0000FFu : 0xFF00FF00u;
         if (object->mPhysicsComponent && !object->mPhysicsComponent->IsAwake())
             packed = 0xFFFFFFFFu;
         const Color color = ColorFromRGBA(packed);
-        const CollisionPrimitive &primitive = *collider->mPrimitive;
+        const CollisionPrimitive& primitive = *collider->mPrimitive;
         switch (primitive.GetType())
         {
         case NOX_PR_BOX:
@@ -461,7 +452,7 @@ void PhysicsManager::DebugDraw(GameObjectGroup &group)
             break;
         case NOX_PR_CAPSULE:
         {
-            const auto &capsule = static_cast<const CollisionCapsule &>(primitive);
+            const auto& capsule = static_cast<const CollisionCapsule&>(primitive);
             debug->AddPrimitiveMatrix(NOX_DEBUG_CUBE, capsule.mCore.mWorldMatrix, color, 0, 0);
             debug->AddPrimitiveMatrix(NOX_DEBUG_SPHERE, capsule.mTopCap.mWorldMatrix, color, 0, 0);
             debug->AddPrimitiveMatrix(NOX_DEBUG_SPHERE, capsule.mBottomCap.mWorldMatrix, color, 0, 0);
@@ -479,9 +470,9 @@ void PhysicsManager::DebugDraw(GameObjectGroup &group)
 // ---------------------------------------------------------------------------------------
 // Factories
 
-ForceGenerator *PhysicsManager::MakerForceGenerator(int type)
+ForceGenerator* PhysicsManager::MakerForceGenerator(int type)
 {
-    FactoryPlant<ForceGenerator> *factory = FindFactory(mForceGenFactories, type);
+    FactoryPlant<ForceGenerator>* factory = FindFactory(mForceGenFactories, type);
     if (!factory)
     {
         NOX_LOG(2) << "PhysicsManager::MakerForceGenerator | Unable to find force gen factory for " << type
@@ -491,9 +482,9 @@ ForceGenerator *PhysicsManager::MakerForceGenerator(int type)
     return factory->Create();
 }
 
-SteeringGenerator *PhysicsManager::MakerSteerGenerator(int type)
+SteeringGenerator* PhysicsManager::MakerSteerGenerator(int type)
 {
-    FactoryPlant<SteeringGenerator> *factory = FindFactory(mSteerGenFactories, type);
+    FactoryPlant<SteeringGenerator>* factory = FindFactory(mSteerGenFactories, type);
     if (!factory)
     {
         NOX_LOG(2) << "PhysicsManager::MakerSteerGenerator | Unable to find steer gen factory for " << type
@@ -503,9 +494,9 @@ SteeringGenerator *PhysicsManager::MakerSteerGenerator(int type)
     return factory->Create();
 }
 
-CollisionPrimitive *PhysicsManager::MakePrimitive(int type)
+CollisionPrimitive* PhysicsManager::MakePrimitive(int type)
 {
-    FactoryPlant<CollisionPrimitive> *factory = FindFactory(mPrimitiveFactories, type);
+    FactoryPlant<CollisionPrimitive>* factory = FindFactory(mPrimitiveFactories, type);
     if (!factory)
     {
         NOX_LOG(2) << "PhysicsManager::MakePrimitive | Unable to find primitive factor for type: " << type << std::endl;
@@ -516,11 +507,11 @@ CollisionPrimitive *PhysicsManager::MakePrimitive(int type)
     return factory->Create();
 }
 
-void PhysicsManager::DeleteForceGenerator(ForceGenerator *generator)
+void PhysicsManager::DeleteForceGenerator(ForceGenerator* generator)
 {
     if (!generator)
         return;
-    FactoryPlant<ForceGenerator> *factory = FindFactory(mForceGenFactories, generator->mType);
+    FactoryPlant<ForceGenerator>* factory = FindFactory(mForceGenFactories, generator->mType);
     if (!factory)
     {
         NOX_LOG(2) << "Deleting non-existent force gen for " << generator->mType << std::endl;
@@ -530,11 +521,11 @@ void PhysicsManager::DeleteForceGenerator(ForceGenerator *generator)
     factory->Destroy(generator);
 }
 
-void PhysicsManager::DeleteSteerGenerator(SteeringGenerator *generator)
+void PhysicsManager::DeleteSteerGenerator(SteeringGenerator* generator)
 {
     if (!generator)
         return;
-    FactoryPlant<SteeringGenerator> *factory = FindFactory(mSteerGenFactories, generator->mType);
+    FactoryPlant<SteeringGenerator>* factory = FindFactory(mSteerGenFactories, generator->mType);
     if (!factory)
     {
         NOX_LOG(2) << "Deleting non-existent steer gen for " << generator->mType << std::endl;
@@ -544,11 +535,11 @@ void PhysicsManager::DeleteSteerGenerator(SteeringGenerator *generator)
     factory->Destroy(generator);
 }
 
-void PhysicsManager::DeletePrimitive(CollisionPrimitive *primitive)
+void PhysicsManager::DeletePrimitive(CollisionPrimitive* primitive)
 {
     if (!primitive)
         return;
-    FactoryPlant<CollisionPrimitive> *factory = FindFactory(mPrimitiveFactories, primitive->mType);
+    FactoryPlant<CollisionPrimitive>* factory = FindFactory(mPrimitiveFactories, primitive->mType);
     if (!factory)
     {
         NOX_LOG(2) << "Deleting non-existent primitive for " << primitive->mType << std::endl;
@@ -561,25 +552,25 @@ void PhysicsManager::DeletePrimitive(CollisionPrimitive *primitive)
 // ---------------------------------------------------------------------------------------
 // Contact lookups and reports
 
-Contact PhysicsManager::GetContact(const GameObjectHandle &a, const GameObjectHandle &b) const
+Contact PhysicsManager::GetContact(const GameObjectHandle& a, const GameObjectHandle& b) const
 {
-    for (const Contact *contact : mContactRegistry.GetContacts())
+    for (const Contact* contact : mContactRegistry.GetContacts())
         if (contact->Connects(a, b))
             return *contact;
     return Contact();
 }
 
-Contact PhysicsManager::GetStrongestContact(const GameObjectHandle &object, int componentType) const
+Contact PhysicsManager::GetStrongestContact(const GameObjectHandle& object, int componentType) const
 {
     Contact strongest;
     float best = 0.0f;
-    for (const Contact *contact : mContactRegistry.GetContacts())
+    for (const Contact* contact : mContactRegistry.GetContacts())
     {
         if (!contact->Involves(object))
             continue;
         const int self = contact->mBodies[0].mID == object.mID ? 0 : 1;
         const float change = glm::length(contact->mVelocityChanges[self]);
-        const GameObjectHandle &other = contact->mBodies[1 - self];
+        const GameObjectHandle& other = contact->mBodies[1 - self];
         if (!other.IsValid())
             continue;
         if (componentType != -1 && !other->FindComponentByType(static_cast<u32>(componentType)))

@@ -61,42 +61,42 @@ public:
     // Deletes every factory (and with it every primitive and generator still made).
     virtual ~PhysicsManager();
 
-    PhysicsManager(const PhysicsManager &) = delete;
-    PhysicsManager &operator=(const PhysicsManager &) = delete;
+    PhysicsManager(const PhysicsManager&) = delete;
+    PhysicsManager& operator=(const PhysicsManager&) = delete;
 
     // One physics step over the group.
-    void Update(GameObjectGroup &group);
+    void Update(GameObjectGroup& group);
     // Purges the group and brings every collider's primitive up to date.
-    void UpdatePrimitives(GameObjectGroup &group);
+    void UpdatePrimitives(GameObjectGroup& group);
     // Draws the colliders of the group as debug shapes.
-    void DebugDraw(GameObjectGroup &group);
+    void DebugDraw(GameObjectGroup& group);
     // Empties the contact registry; a state calls it when it un-initialises. Objects
     // reported once are forgotten too, so the next level reports them again.
     void ClearContacts();
 
     // The parts of the step, in step order.
-    void ApplyGenerators(PhysicsComponent &body, float dt);
-    void Integrate(const GameObjectHandle &handle, PhysicsComponent &body, float dt);
-    void GenerateContacts(GameObjectGroup &group);
+    void ApplyGenerators(PhysicsComponent& body, float dt);
+    void Integrate(const GameObjectHandle& handle, PhysicsComponent& body, float dt);
+    void GenerateContacts(GameObjectGroup& group);
     void MarkTouched();
     void SendCollisionCallbacks();
     // Both objects' attachment trees have the same live root.
-    bool AreAttached(GameObject &a, GameObject &b) const;
+    bool AreAttached(GameObject& a, GameObject& b) const;
 
     // Makers return null (logged) when the type has no factory.
-    ForceGenerator *MakerForceGenerator(int type);
-    SteeringGenerator *MakerSteerGenerator(int type);
-    CollisionPrimitive *MakePrimitive(int type);
+    ForceGenerator* MakerForceGenerator(int type);
+    SteeringGenerator* MakerSteerGenerator(int type);
+    CollisionPrimitive* MakePrimitive(int type);
     // The factory of the object's own type takes it back; without one it is logged and kept.
-    void DeleteForceGenerator(ForceGenerator *generator);
-    void DeleteSteerGenerator(SteeringGenerator *generator);
-    void DeletePrimitive(CollisionPrimitive *primitive);
+    void DeleteForceGenerator(ForceGenerator* generator);
+    void DeleteSteerGenerator(SteeringGenerator* generator);
+    void DeletePrimitive(CollisionPrimitive* primitive);
 
     // A copy of the first contact of the last step between the two objects, or an empty one.
-    Contact GetContact(const GameObjectHandle &a, const GameObjectHandle &b) const;
+    Contact GetContact(const GameObjectHandle& a, const GameObjectHandle& b) const;
     // The contact of the last step that changed the object's velocity most, with an other
     // object that has a component of that type (any object for -1); an empty one if none.
-    Contact GetStrongestContact(const GameObjectHandle &object, int componentType) const;
+    Contact GetStrongestContact(const GameObjectHandle& object, int componentType) const;
 
     // Ray casts and shape queries. They read the colliders' primitives as the last step
     // left them, change nothing and add no contact to the registry. The groups are walked
@@ -118,38 +118,38 @@ public:
     // The nearest hit of the group: t starts at the largest float and takes every strictly
     // smaller hit, so equal hits keep the earlier object. Point and normal (when asked for)
     // are written only for a hit. The empty handle when nothing is hit.
-    GameObjectHandle RayCastNearest(const Ray &ray, const GameObjectGroup &group, float &t, glm::vec3 &point,
-                                    glm::vec3 *normal, const GameObjectHandle &excludedObject = GameObjectHandle(),
-                                    const GameObjectGroup *excludedGroup = nullptr, int excludedPrimType = -1,
+    GameObjectHandle RayCastNearest(const Ray& ray, const GameObjectGroup& group, float& t, glm::vec3& point,
+                                    glm::vec3* normal, const GameObjectHandle& excludedObject = GameObjectHandle(),
+                                    const GameObjectGroup* excludedGroup = nullptr, int excludedPrimType = -1,
                                     int excludedCompType = -1, int typeMask = -1, bool skipEthereal = false,
                                     int excludedTypeMask = -1) const;
     // Adds every object of the group that the ray hits to `hits`, in group order.
     // `wantNormal` only makes the box tests compute their normals.
-    void RayCastAll(const Ray &ray, const GameObjectGroup &group, GameObjectGroup &hits, bool wantNormal,
-                    const GameObjectHandle &excludedObject = GameObjectHandle(),
-                    const GameObjectGroup *excludedGroup = nullptr, int excludedPrimType = -1,
+    void RayCastAll(const Ray& ray, const GameObjectGroup& group, GameObjectGroup& hits, bool wantNormal,
+                    const GameObjectHandle& excludedObject = GameObjectHandle(),
+                    const GameObjectGroup* excludedGroup = nullptr, int excludedPrimType = -1,
                     int excludedCompType = -1, int typeMask = -1, bool skipEthereal = false) const;
     // The object's handle when the ray hits it and it passes the filters (t, point and the
     // normal when asked for are written), otherwise the empty handle.
-    GameObjectHandle RayCastObject(const Ray &ray, const GameObjectHandle &object, float &t, glm::vec3 &point,
-                                   glm::vec3 *normal, int excludedPrimType = -1, int excludedCompType = -1,
+    GameObjectHandle RayCastObject(const Ray& ray, const GameObjectHandle& object, float& t, glm::vec3& point,
+                                   glm::vec3* normal, int excludedPrimType = -1, int excludedCompType = -1,
                                    int typeMask = -1, bool skipEthereal = false) const;
     // The first contact of a free-standing primitive (one no collider holds, such as a
     // ground probe): with the hex grid first, then with the enabled, non-Ethereal colliders
     // of the group other than the excluded object's. The contact's bodies and normal are
     // those of the pair test for the two types; an empty contact when nothing touches.
-    Contact QueryPrimitive(const CollisionPrimitive &primitive, const GameObjectGroup &group,
-                           const GameObjectHandle &excludedObject = GameObjectHandle());
+    Contact QueryPrimitive(const CollisionPrimitive& primitive, const GameObjectGroup& group,
+                           const GameObjectHandle& excludedObject = GameObjectHandle());
     // The contact between the colliders of two objects; empty unless both colliders exist
     // and are enabled and neither is a hexagon.
-    Contact TestObjects(const GameObjectHandle &a, const GameObjectHandle &b);
+    Contact TestObjects(const GameObjectHandle& a, const GameObjectHandle& b);
 
     // True the first time for an object and a report, false afterwards (until
     // ClearContacts). Objects with ID 0 (masters, detached components) always report.
     bool FirstReport(u32 objectID, PhysicsReport report);
 
-    const ContactRegistry &GetContactRegistry() const { return mContactRegistry; }
-    ContactRegistry &GetContactRegistry() { return mContactRegistry; }
+    const ContactRegistry& GetContactRegistry() const { return mContactRegistry; }
+    ContactRegistry& GetContactRegistry() { return mContactRegistry; }
 
     // Fields in their documented order.
     bool mDebugDraw;
@@ -167,15 +167,15 @@ private:
     // One collider taking part in contact generation, in group order.
     struct Candidate
     {
-        GameObject *object;
-        CollisionDetComponent *collider;
+        GameObject* object;
+        CollisionDetComponent* collider;
         glm::vec3 low;
         glm::vec3 high;
         // Planes and shapes whose bounds are not finite are paired with everything.
         bool unbounded;
     };
 
-    void TestPair(const Candidate &a, const Candidate &b);
+    void TestPair(const Candidate& a, const Candidate& b);
     void GatherCandidatePairs();
 
     std::set<std::pair<u32, u32>> mReported;

@@ -2,13 +2,13 @@
 // colliders that answer gameplay, the editor and the user interface between steps.
 #include "core/EngineEnums.h"
 #include "core/System.h"
+#include "grid/GridManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
-#include "objects/GridManager.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/CollisionPrimitives.h"
-#include "physics/HexTests.h"
-#include "physics/PairTests.h"
+#include "physics/HexCollision.h"
+#include "physics/NarrowPhase.h"
 #include "physics/PhysicsManager.h"
 #include "physics/Ray.h"
 
@@ -22,14 +22,14 @@ namespace nox
 namespace
 {
 // The ray against one primitive, by its type. The normal is written only when asked for.
-bool RayTestPrimitive(const Ray &ray, const CollisionPrimitive &primitive, float &t, glm::vec3 &point,
-                      glm::vec3 *normal)
+bool RayTestPrimitive(const Ray& ray, const CollisionPrimitive& primitive, float& t, glm::vec3& point,
+                      glm::vec3* normal)
 {
     switch (primitive.GetType())
     {
     case NOX_PR_PLANE:
     {
-        const auto &plane = static_cast<const CollisionPlane &>(primitive);
+        const auto& plane = static_cast<const CollisionPlane&>(primitive);
         if (!RayTestPlane(ray, plane, t, point))
             return false;
         if (normal)
@@ -38,7 +38,7 @@ bool RayTestPrimitive(const Ray &ray, const CollisionPrimitive &primitive, float
     }
     case NOX_PR_SPHERE:
     {
-        if (!RayTestSphere(ray, static_cast<const CollisionSphere &>(primitive), t, point))
+        if (!RayTestSphere(ray, static_cast<const CollisionSphere&>(primitive), t, point))
             return false;
         if (normal)
         {
@@ -51,11 +51,11 @@ bool RayTestPrimitive(const Ray &ray, const CollisionPrimitive &primitive, float
         return true;
     }
     case NOX_PR_BOX:
-        return RayTestBox(ray, static_cast<const CollisionBox &>(primitive), t, point, normal);
+        return RayTestBox(ray, static_cast<const CollisionBox&>(primitive), t, point, normal);
     case NOX_PR_CAPSULE:
-        return RayTestBox(ray, static_cast<const CollisionCapsule &>(primitive).mCore, t, point, normal);
+        return RayTestBox(ray, static_cast<const CollisionCapsule&>(primitive).mCore, t, point, normal);
     case NOX_PR_HEXAGON:
-        return RayTestHexagon(ray, static_cast<const CollisionHexagon &>(primitive), t, point, normal);
+        return RayTestHexagon(ray, static_cast<const CollisionHexagon&>(primitive), t, point, normal);
     default:
         return false;
     }
@@ -68,13 +68,13 @@ bool MeetsMask(u32 bits, int mask)
 
 // The filters every ray cast applies before the shape test. `excluded` is the resolved
 // excluded object's ID (0 for none). Returns the collider to test, or null to skip.
-const CollisionDetComponent *RayCandidate(const GameObjectHandle &handle, u32 excluded,
-                                          const GameObjectGroup *excludedGroup, int excludedPrimType,
+const CollisionDetComponent* RayCandidate(const GameObjectHandle& handle, u32 excluded,
+                                          const GameObjectGroup* excludedGroup, int excludedPrimType,
                                           int excludedCompType, bool skipEthereal, int excludedTypeMask)
 {
     if (!handle.IsValid())
         return nullptr;
-    const GameObject *object = handle.mObject;
+    const GameObject* object = handle.mObject;
     const u32 id = object->GetID();
     if (excluded != 0 && id == excluded)
         return nullptr;
@@ -84,7 +84,7 @@ const CollisionDetComponent *RayCandidate(const GameObjectHandle &handle, u32 ex
         return nullptr;
     if (excludedTypeMask != -1 && MeetsMask(object->GetTypeMask(), excludedTypeMask))
         return nullptr;
-    const CollisionDetComponent *collider = object->mCollisionDetComponent;
+    const CollisionDetComponent* collider = object->mCollisionDetComponent;
     if (!collider || !collider->mPrimitive)
         return nullptr;
     if (collider->mPrimitive->GetType() == excludedPrimType && excludedPrimType != -1)
@@ -94,26 +94,26 @@ const CollisionDetComponent *RayCandidate(const GameObjectHandle &handle, u32 ex
     return collider;
 }
 
-u32 ExcludedID(const GameObjectHandle &excludedObject)
+u32 ExcludedID(const GameObjectHandle& excludedObject)
 {
     return excludedObject.IsValid() ? excludedObject.mObject->GetID() : 0u;
 }
 } // namespace
 
-GameObjectHandle PhysicsManager::RayCastNearest(const Ray &ray, const GameObjectGroup &group, float &t,
-                                                glm::vec3 &point, glm::vec3 *normal,
-                                                const GameObjectHandle &excludedObject,
-                                                const GameObjectGroup *excludedGroup, int excludedPrimType,
+GameObjectHandle PhysicsManager::RayCastNearest(const Ray& ray, const GameObjectGroup& group, float& t,
+                                                glm::vec3& point, glm::vec3* normal,
+                                                const GameObjectHandle& excludedObject,
+                                                const GameObjectGroup* excludedGroup, int excludedPrimType,
                                                 int excludedCompType, int typeMask, bool skipEthereal,
                                                 int excludedTypeMask) const
 {
     t = std::numeric_limits<float>::max();
     GameObjectHandle nearest;
     const u32 excluded = ExcludedID(excludedObject);
-    for (const auto &entry : group.mHandles)
+    for (const auto& entry : group.mHandles)
     {
-        const GameObjectHandle &handle = entry.second;
-        const CollisionDetComponent *collider = RayCandidate(handle, excluded, excludedGroup, excludedPrimType,
+        const GameObjectHandle& handle = entry.second;
+        const CollisionDetComponent* collider = RayCandidate(handle, excluded, excludedGroup, excludedPrimType,
                                                              excludedCompType, skipEthereal, excludedTypeMask);
         if (!collider)
             continue;
@@ -135,17 +135,17 @@ GameObjectHandle PhysicsManager::RayCastNearest(const Ray &ray, const GameObject
     return nearest;
 }
 
-void PhysicsManager::RayCastAll(const Ray &ray, const GameObjectGroup &group, GameObjectGroup &hits, bool wantNormal,
-                                const GameObjectHandle &excludedObject, const GameObjectGroup *excludedGroup,
+void PhysicsManager::RayCastAll(const Ray& ray, const GameObjectGroup& group, GameObjectGroup& hits, bool wantNormal,
+                                const GameObjectHandle& excludedObject, const GameObjectGroup* excludedGroup,
                                 int excludedPrimType, int excludedCompType, int typeMask, bool skipEthereal) const
 {
     const u32 excluded = ExcludedID(excludedObject);
     // Copied first: the output may be the group being walked.
     std::vector<GameObjectHandle> found;
-    for (const auto &entry : group.mHandles)
+    for (const auto& entry : group.mHandles)
     {
-        const GameObjectHandle &handle = entry.second;
-        const CollisionDetComponent *collider =
+        const GameObjectHandle& handle = entry.second;
+        const CollisionDetComponent* collider =
             RayCandidate(handle, excluded, excludedGroup, excludedPrimType, excludedCompType, skipEthereal, -1);
         if (!collider)
             continue;
@@ -158,15 +158,15 @@ void PhysicsManager::RayCastAll(const Ray &ray, const GameObjectGroup &group, Ga
             continue;
         found.push_back(handle);
     }
-    for (const GameObjectHandle &handle : found)
+    for (const GameObjectHandle& handle : found)
         hits.Add(handle);
 }
 
-GameObjectHandle PhysicsManager::RayCastObject(const Ray &ray, const GameObjectHandle &object, float &t,
-                                               glm::vec3 &point, glm::vec3 *normal, int excludedPrimType,
+GameObjectHandle PhysicsManager::RayCastObject(const Ray& ray, const GameObjectHandle& object, float& t,
+                                               glm::vec3& point, glm::vec3* normal, int excludedPrimType,
                                                int excludedCompType, int typeMask, bool skipEthereal) const
 {
-    const CollisionDetComponent *collider =
+    const CollisionDetComponent* collider =
         RayCandidate(object, 0u, nullptr, excludedPrimType, excludedCompType, skipEthereal, -1);
     if (!collider)
         return GameObjectHandle();
@@ -184,12 +184,12 @@ GameObjectHandle PhysicsManager::RayCastObject(const Ray &ray, const GameObjectH
     return object;
 }
 
-Contact PhysicsManager::QueryPrimitive(const CollisionPrimitive &primitive, const GameObjectGroup &group,
-                                       const GameObjectHandle &excludedObject)
+Contact PhysicsManager::QueryPrimitive(const CollisionPrimitive& primitive, const GameObjectGroup& group,
+                                       const GameObjectHandle& excludedObject)
 {
     Contact result;
     const int type = primitive.GetType();
-    const GridManager *grid = System::Exists() ? System::Instance()->mGridManager : nullptr;
+    const GridManager* grid = System::Exists() ? System::Instance()->mGridManager : nullptr;
     if (grid && grid->GetCellCount() > 0 && (type == NOX_PR_SPHERE || type == NOX_PR_BOX || type == NOX_PR_CAPSULE))
     {
         if (TestPrimitiveGrid(*grid, primitive, &mContactRegistry, false, &result))
@@ -197,15 +197,15 @@ Contact PhysicsManager::QueryPrimitive(const CollisionPrimitive &primitive, cons
     }
 
     const u32 excluded = ExcludedID(excludedObject);
-    for (const auto &entry : group.mHandles)
+    for (const auto& entry : group.mHandles)
     {
-        const GameObjectHandle &handle = entry.second;
+        const GameObjectHandle& handle = entry.second;
         if (!handle.IsValid())
             continue;
-        const GameObject *object = handle.mObject;
+        const GameObject* object = handle.mObject;
         if (excluded != 0 && object->GetID() == excluded)
             continue;
-        const CollisionDetComponent *collider = object->mCollisionDetComponent;
+        const CollisionDetComponent* collider = object->mCollisionDetComponent;
         if (!collider || !collider->mPrimitive || !collider->IsEnabled() || collider->IsEthereal())
             continue;
         // Every pair is tested in the order of its test's name, the query first for two
@@ -217,10 +217,10 @@ Contact PhysicsManager::QueryPrimitive(const CollisionPrimitive &primitive, cons
     return Contact();
 }
 
-Contact PhysicsManager::TestObjects(const GameObjectHandle &a, const GameObjectHandle &b)
+Contact PhysicsManager::TestObjects(const GameObjectHandle& a, const GameObjectHandle& b)
 {
-    const CollisionDetComponent *first = a.IsValid() ? a.mObject->mCollisionDetComponent : nullptr;
-    const CollisionDetComponent *second = b.IsValid() ? b.mObject->mCollisionDetComponent : nullptr;
+    const CollisionDetComponent* first = a.IsValid() ? a.mObject->mCollisionDetComponent : nullptr;
+    const CollisionDetComponent* second = b.IsValid() ? b.mObject->mCollisionDetComponent : nullptr;
     if (!first || !second || !first->mPrimitive || !second->mPrimitive)
         return Contact();
     if (!first->IsEnabled() || !second->IsEnabled())

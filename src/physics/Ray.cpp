@@ -18,7 +18,6 @@ void Ray::UpdateInternalData()
         return;
     }
     mLength = 0.001f;
-    NOX_LOG(1) << "UpdateInternalData | Ray has a magnitude of zero, setting it to 0.001f"
-               << std::endl;
+    NOX_LOG(1) << "UpdateInternalData | Ray has a magnitude of zero, setting it to 0.001f" << std::endl;
 }
 } // namespace nox

@@ -16,19 +16,19 @@ namespace nox
 {
 namespace
 {
-float Length(const glm::vec3 &v)
+float Length(const glm::vec3& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-glm::vec3 OwnerPosition(const PhysicsComponent &body)
+glm::vec3 OwnerPosition(const PhysicsComponent& body)
 {
     return body.mOwner ? body.mOwner->mPosition : glm::vec3(0.0f);
 }
 
 // Wakes the body and adds the force that changes its velocity to `desired` within one
 // fixed step (the frame-rate controller's, whatever dt the caller passed).
-void Steer(PhysicsComponent &body, const glm::vec3 &desired)
+void Steer(PhysicsComponent& body, const glm::vec3& desired)
 {
     const float mass = body.GetMass();
     body.SetAwake(true);
@@ -36,52 +36,53 @@ void Steer(PhysicsComponent &body, const glm::vec3 &desired)
 }
 } // namespace
 
-void SteeringGenerator::SaveState(MemoryPool *, const SteeringGenerator *, bool)
+void SteeringGenerator::SaveState(MemoryPool*, const SteeringGenerator*, bool)
 {
 }
 
-void SteeringGenerator::LoadState(MemoryPool *, const SteeringGenerator *)
+void SteeringGenerator::LoadState(MemoryPool*, const SteeringGenerator*)
 {
 }
 
-void SteeringGenerator::Load(const tinyxml2::XMLElement *first)
+void SteeringGenerator::Load(const tinyxml2::XMLElement* first)
 {
     if (!first)
     {
         NOX_LOG(2) << "SteeringGenerator::Load | Trying to load invalid element" << std::endl;
         return;
     }
-    void (SteeringGenerator::*handle)(const std::string &, const std::string &, const tinyxml2::XMLElement *) = &SteeringGenerator::Load;
+    void (SteeringGenerator::*handle)(const std::string&, const std::string&, const tinyxml2::XMLElement*) =
+        &SteeringGenerator::Load;
     ForEachXMLChild(this, first, handle);
 }
 
-void PointSteeringGenerator::CopyFrom(const SteeringGenerator &source)
+void PointSteeringGenerator::CopyFrom(const SteeringGenerator& source)
 {
-    const auto &s = static_cast<const PointSteeringGenerator &>(source);
+    const auto& s = static_cast<const PointSteeringGenerator&>(source);
     mMaxSpeed = s.mMaxSpeed;
     mTargetPosition = s.mTargetPosition;
     mActive = s.mActive;
 }
 
-void PointSteeringGenerator::SaveState(MemoryPool *pool, const SteeringGenerator *master, bool delta)
+void PointSteeringGenerator::SaveState(MemoryPool* pool, const SteeringGenerator* master, bool delta)
 {
-    const auto *m = static_cast<const PointSteeringGenerator *>(master);
+    const auto* m = static_cast<const PointSteeringGenerator*>(master);
     StateWriter<RecordMask<3>> record(*pool, delta && m);
     record.Field(mMaxSpeed, m ? &m->mMaxSpeed : nullptr);
     record.Field(mTargetPosition, m ? &m->mTargetPosition : nullptr);
     record.Field(mActive, m ? &m->mActive : nullptr);
 }
 
-void PointSteeringGenerator::LoadState(MemoryPool *pool, const SteeringGenerator *master)
+void PointSteeringGenerator::LoadState(MemoryPool* pool, const SteeringGenerator* master)
 {
-    const auto *m = static_cast<const PointSteeringGenerator *>(master);
+    const auto* m = static_cast<const PointSteeringGenerator*>(master);
     StateReader<RecordMask<3>> record(*pool);
     record.Field(mMaxSpeed, m ? &m->mMaxSpeed : nullptr);
     record.Field(mTargetPosition, m ? &m->mTargetPosition : nullptr);
     record.Field(mActive, m ? &m->mActive : nullptr);
 }
 
-void PointSteeringGenerator::UpdateForce(PhysicsComponent *body, float)
+void PointSteeringGenerator::UpdateForce(PhysicsComponent* body, float)
 {
     const glm::vec3 heading = Heading(OwnerPosition(*body));
     const float distance = Length(heading);
@@ -89,7 +90,7 @@ void PointSteeringGenerator::UpdateForce(PhysicsComponent *body, float)
     Steer(*body, desired);
 }
 
-void PointSteeringGenerator::Load(const std::string &name, const std::string &text, const tinyxml2::XMLElement *)
+void PointSteeringGenerator::Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     if (name == "MaxSpeed")
     {
@@ -106,28 +107,28 @@ void PointSteeringGenerator::Load(const std::string &name, const std::string &te
     }
 }
 
-const char *SeekSteeringGenerator::LoadMessage() const
+const char* SeekSteeringGenerator::LoadMessage() const
 {
     return "SeekSteeringGenerator::Load | Invalid element data for SeekSteering ";
 }
 
-const char *FleeSteeringGenerator::LoadMessage() const
+const char* FleeSteeringGenerator::LoadMessage() const
 {
     return "FleeSteeringGenerator::Load | Invalid element data for FleeSteering ";
 }
 
-void ArriveSteeringGenerator::CopyFrom(const SteeringGenerator &source)
+void ArriveSteeringGenerator::CopyFrom(const SteeringGenerator& source)
 {
-    const auto &s = static_cast<const ArriveSteeringGenerator &>(source);
+    const auto& s = static_cast<const ArriveSteeringGenerator&>(source);
     mMaxSpeed = s.mMaxSpeed;
     mTargetPosition = s.mTargetPosition;
     mDeceleration = s.mDeceleration;
     mActive = s.mActive;
 }
 
-void ArriveSteeringGenerator::SaveState(MemoryPool *pool, const SteeringGenerator *master, bool delta)
+void ArriveSteeringGenerator::SaveState(MemoryPool* pool, const SteeringGenerator* master, bool delta)
 {
-    const auto *m = static_cast<const ArriveSteeringGenerator *>(master);
+    const auto* m = static_cast<const ArriveSteeringGenerator*>(master);
     StateWriter<RecordMask<4>> record(*pool, delta && m);
     record.Field(mMaxSpeed, m ? &m->mMaxSpeed : nullptr);
     record.Field(mTargetPosition, m ? &m->mTargetPosition : nullptr);
@@ -135,9 +136,9 @@ void ArriveSteeringGenerator::SaveState(MemoryPool *pool, const SteeringGenerato
     record.Field(mActive, m ? &m->mActive : nullptr);
 }
 
-void ArriveSteeringGenerator::LoadState(MemoryPool *pool, const SteeringGenerator *master)
+void ArriveSteeringGenerator::LoadState(MemoryPool* pool, const SteeringGenerator* master)
 {
-    const auto *m = static_cast<const ArriveSteeringGenerator *>(master);
+    const auto* m = static_cast<const ArriveSteeringGenerator*>(master);
     StateReader<RecordMask<4>> record(*pool);
     record.Field(mMaxSpeed, m ? &m->mMaxSpeed : nullptr);
     record.Field(mTargetPosition, m ? &m->mTargetPosition : nullptr);
@@ -145,7 +146,7 @@ void ArriveSteeringGenerator::LoadState(MemoryPool *pool, const SteeringGenerato
     record.Field(mActive, m ? &m->mActive : nullptr);
 }
 
-void ArriveSteeringGenerator::UpdateForce(PhysicsComponent *body, float)
+void ArriveSteeringGenerator::UpdateForce(PhysicsComponent* body, float)
 {
     const glm::vec3 heading = mTargetPosition - OwnerPosition(*body);
     const float distance = Length(heading);
@@ -162,7 +163,7 @@ void ArriveSteeringGenerator::UpdateForce(PhysicsComponent *body, float)
     Steer(*body, desired);
 }
 
-void ArriveSteeringGenerator::Load(const std::string &name, const std::string &text, const tinyxml2::XMLElement *)
+void ArriveSteeringGenerator::Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     if (name == "MaxSpeed")
     {

@@ -30,19 +30,19 @@ public:
     explicit SteeringGenerator(int type) : mActive(0), mType(type) {}
     virtual ~SteeringGenerator() {}
 
-    SteeringGenerator(const SteeringGenerator &) = delete;
-    SteeringGenerator &operator=(const SteeringGenerator &) = delete;
+    SteeringGenerator(const SteeringGenerator&) = delete;
+    SteeringGenerator& operator=(const SteeringGenerator&) = delete;
 
-    virtual void CopyFrom(const SteeringGenerator &source) = 0;
+    virtual void CopyFrom(const SteeringGenerator& source) = 0;
     // As ForceGenerator::SaveState; without a master the record is complete.
-    virtual void SaveState(MemoryPool *pool, const SteeringGenerator *master, bool delta);
-    virtual void LoadState(MemoryPool *pool, const SteeringGenerator *master);
-    virtual void UpdateForce(PhysicsComponent *body, float dt) = 0;
-    virtual void Load(const std::string &name, const std::string &text, const tinyxml2::XMLElement *element) = 0;
+    virtual void SaveState(MemoryPool* pool, const SteeringGenerator* master, bool delta);
+    virtual void LoadState(MemoryPool* pool, const SteeringGenerator* master);
+    virtual void UpdateForce(PhysicsComponent* body, float dt) = 0;
+    virtual void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) = 0;
 
     // Hands `first` and each following sibling element to the virtual Load. A null element
     // is logged.
-    void Load(const tinyxml2::XMLElement *first);
+    void Load(const tinyxml2::XMLElement* first);
 
     // The step applies the generator only when this is exactly 1.
     u8 mActive;
@@ -56,20 +56,20 @@ public:
     explicit PointSteeringGenerator(int type) : SteeringGenerator(type), mMaxSpeed(0.0f), mTargetPosition(0.0f) {}
 
     using SteeringGenerator::Load;
-    void CopyFrom(const SteeringGenerator &source) override;
-    void SaveState(MemoryPool *pool, const SteeringGenerator *master, bool delta) override;
-    void LoadState(MemoryPool *pool, const SteeringGenerator *master) override;
-    void UpdateForce(PhysicsComponent *body, float dt) override;
-    void Load(const std::string &name, const std::string &text, const tinyxml2::XMLElement *element) override;
+    void CopyFrom(const SteeringGenerator& source) override;
+    void SaveState(MemoryPool* pool, const SteeringGenerator* master, bool delta) override;
+    void LoadState(MemoryPool* pool, const SteeringGenerator* master) override;
+    void UpdateForce(PhysicsComponent* body, float dt) override;
+    void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
 
     float mMaxSpeed;
     glm::vec3 mTargetPosition;
 
 protected:
     // The way to go from the owner's position p: target - p (seek) or p - target (flee).
-    virtual glm::vec3 Heading(const glm::vec3 &position) const = 0;
+    virtual glm::vec3 Heading(const glm::vec3& position) const = 0;
     // The class name that starts its loading message.
-    virtual const char *LoadMessage() const = 0;
+    virtual const char* LoadMessage() const = 0;
 };
 
 // Full speed toward the target.
@@ -79,8 +79,8 @@ public:
     SeekSteeringGenerator() : PointSteeringGenerator(NOX_SG_SEEK) {}
 
 protected:
-    glm::vec3 Heading(const glm::vec3 &position) const override { return mTargetPosition - position; }
-    const char *LoadMessage() const override;
+    glm::vec3 Heading(const glm::vec3& position) const override { return mTargetPosition - position; }
+    const char* LoadMessage() const override;
 };
 
 // Full speed away from the target.
@@ -90,8 +90,8 @@ public:
     FleeSteeringGenerator() : PointSteeringGenerator(NOX_SG_FLEE) {}
 
 protected:
-    glm::vec3 Heading(const glm::vec3 &position) const override { return position - mTargetPosition; }
-    const char *LoadMessage() const override;
+    glm::vec3 Heading(const glm::vec3& position) const override { return position - mTargetPosition; }
+    const char* LoadMessage() const override;
 };
 
 // Toward the target, slowing down linearly over the last max speed x deceleration x 0.3
@@ -105,11 +105,11 @@ public:
     }
 
     using SteeringGenerator::Load;
-    void CopyFrom(const SteeringGenerator &source) override;
-    void SaveState(MemoryPool *pool, const SteeringGenerator *master, bool delta) override;
-    void LoadState(MemoryPool *pool, const SteeringGenerator *master) override;
-    void UpdateForce(PhysicsComponent *body, float dt) override;
-    void Load(const std::string &name, const std::string &text, const tinyxml2::XMLElement *element) override;
+    void CopyFrom(const SteeringGenerator& source) override;
+    void SaveState(MemoryPool* pool, const SteeringGenerator* master, bool delta) override;
+    void LoadState(MemoryPool* pool, const SteeringGenerator* master) override;
+    void UpdateForce(PhysicsComponent* body, float dt) override;
+    void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
 
     float mDeceleration;
     float mMaxSpeed;

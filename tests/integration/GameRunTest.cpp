@@ -4,11 +4,11 @@
 // Every wait is bounded by a generous deadline and wakes up on what it waits for (a change
 // in the run's folder, the end of the process), so a slow machine only makes it slower.
 #include "nox/Config.h"
-#include "platform/Files.h"
-#include "platform/WindowSystem.h"
 #include "support/SystemLogLines.h"
 #include "support/TestSupport.h"
-#include "DisplaySupport.h"
+
+#include "platform/Files.h"
+#include "platform/WindowSystem.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -30,13 +30,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DisplaySupport.h"
+
 namespace
 {
 using Clock = std::chrono::steady_clock;
 
 // Long enough for a sanitizer build on a loaded machine; a healthy run needs a fraction.
 constexpr std::chrono::seconds kDeadline(90);
-
 
 // One run of the game binary with its own profile and temporary folder.
 class GameProcess
@@ -258,10 +259,10 @@ protected:
         settings.erase("Width");
         settings.erase("Height");
         const std::map<std::string, std::string> expected = {
-            {"AOActive", "1"},       {"AOSampleDistance", "8"}, {"AOSamples", "3"}, {"AOSamples2", "2"},
-            {"AOScale", "20"},       {"AOStrength", "0.33"},    {"FullScreen", "1"}, {"MaxLights", "5"},
-            {"Mute", "0"},           {"Particles", "1"},        {"PostProcessing", "1"},
-            {"Sensitivity", "0.14"}, {"Volume", "1"},
+            {"AOActive", "1"}, {"AOSampleDistance", "8"}, {"AOSamples", "3"},      {"AOSamples2", "2"},
+            {"AOScale", "20"}, {"AOStrength", "0.33"},    {"FullScreen", "1"},     {"MaxLights", "5"},
+            {"Mute", "0"},     {"Particles", "1"},        {"PostProcessing", "1"}, {"Sensitivity", "0.14"},
+            {"Volume", "1"},
         };
         EXPECT_EQ(expected, settings);
 #if !NOX_EDITOR

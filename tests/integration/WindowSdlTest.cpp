@@ -5,18 +5,20 @@
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "core/Window.h"
+#include "support/TestSupport.h"
+
 #include "platform/Events.h"
 #include "platform/Files.h"
 #include "platform/WindowSystem.h"
-#include "support/TestSupport.h"
-#include "DisplaySupport.h"
-#include "XRequests.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "DisplaySupport.h"
+#include "XRequests.h"
 
 namespace
 {
@@ -194,8 +196,8 @@ TEST_F(WindowSdlTest, XTestKeyPressesArriveAsVirtualKeys)
         const char* keysym;
         int virtualKey;
     };
-    const KeyCase keys[] = {{"a", 65},         {"1", 49},          {"F4", 115},     {"Return", 13}, {"Alt_L", 18},
-                            {"Shift_L", 16},   {"Shift_R", 16},    {"Control_L", 17}, {"grave", 192}, {"semicolon", 186}};
+    const KeyCase keys[] = {{"a", 65},       {"1", 49},       {"F4", 115},       {"Return", 13}, {"Alt_L", 18},
+                            {"Shift_L", 16}, {"Shift_R", 16}, {"Control_L", 17}, {"grave", 192}, {"semicolon", 186}};
     nox::Input& input = *mSystem->mInput;
     for (const KeyCase& key : keys)
     {

@@ -2,8 +2,8 @@
 
 // libX11 is loaded at run time, so the test program does not link against it; the header
 // only gives the types. It comes last: its macros (None, Bool, Status) would clash.
-#include <dlfcn.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
 namespace test
 {
@@ -18,7 +18,8 @@ bool SendCloseRequest(unsigned long windowId)
     auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(library, "XSync"));
     auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XCloseDisplay"));
     bool sent = false;
-    Display* display = (openDisplay && internAtom && sendEvent && sync && closeDisplay) ? openDisplay(nullptr) : nullptr;
+    Display* display =
+        (openDisplay && internAtom && sendEvent && sync && closeDisplay) ? openDisplay(nullptr) : nullptr;
     if (display)
     {
         XEvent event{};

@@ -5,18 +5,18 @@
 #pragma once
 
 #include "core/EngineEnums.h"
-#include "core/EngineRegistration.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
+#include "engine/EngineRegistration.h"
+#include "grid/GridManager.h"
 #include "objects/GameObjectManager.h"
-#include "objects/GridManager.h"
 #include "physics/PhysicsManager.h"
 
 namespace phystest
 {
 inline void MakePhysicsManagers()
 {
-    nox::System *system = nox::System::Instance();
+    nox::System* system = nox::System::Instance();
     system->mStringToEnum = new nox::StringToEnum();
     RegisterEngineEnums();
     system->mPhysicsManager = new nox::PhysicsManager();
@@ -31,7 +31,7 @@ inline void MakePhysicsManagers()
 // physics manager's factories.
 inline void DeletePhysicsManagers()
 {
-    nox::System *system = nox::System::Instance();
+    nox::System* system = nox::System::Instance();
     delete system->mObjectManager;
     system->mObjectManager = nullptr;
     delete system->mPhysicsManager;

@@ -9,7 +9,7 @@
 
 namespace test
 {
-inline std::vector<std::string> Lines(const std::string &text)
+inline std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -20,10 +20,10 @@ inline std::vector<std::string> Lines(const std::string &text)
 }
 
 // The lines that start with `prefix`, in order.
-inline std::vector<std::string> LinesStartingWith(const std::vector<std::string> &lines, const std::string &prefix)
+inline std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
 {
     std::vector<std::string> found;
-    for (const std::string &line : lines)
+    for (const std::string& line : lines)
     {
         if (line.compare(0, prefix.size(), prefix) == 0)
             found.push_back(line);
@@ -32,7 +32,7 @@ inline std::vector<std::string> LinesStartingWith(const std::vector<std::string>
 }
 
 // Every "System::Init" line, in order: the managers are made in dependency order.
-inline const std::vector<std::string> &InitLogLines()
+inline const std::vector<std::string>& InitLogLines()
 {
     static const std::vector<std::string> lines = {
         "System::Init",
@@ -66,7 +66,7 @@ inline const std::vector<std::string> &InitLogLines()
 }
 
 // Every "System::Shutdown" line, in order.
-inline const std::vector<std::string> &ShutdownLogLines()
+inline const std::vector<std::string>& ShutdownLogLines()
 {
     static const std::vector<std::string> lines = {
         "System::Shutdown",

@@ -1,9 +1,8 @@
 // Test entry: every test process gets its own profile and temporary folder, and records
 // assertions and error boxes instead of showing them.
-#include "support/TestSupport.h"
-
 #include "core/Assert.h"
 #include "core/Logger.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@ namespace test
 {
 struct Recorded
 {
-    std::vector<std::string> asserts;   // failed conditions, as written in the source
+    std::vector<std::string> asserts;    // failed conditions, as written in the source
     std::vector<std::string> errorBoxes; // level-2 log messages
     void Clear()
     {

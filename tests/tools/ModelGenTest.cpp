@@ -4,9 +4,8 @@
 #include "core/System.h"
 #include "graphics/ModelFile.h"
 
-#include <gtest/gtest.h>
-
 #include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <set>
@@ -66,7 +65,8 @@ protected:
         const glm::vec3 hi = mesh.mAABB.mCenter + mesh.mAABB.mHalfExtents + 1e-5f;
         for (const nox::MeshVertex& v : mesh.mAttribs)
         {
-            EXPECT_TRUE(glm::all(glm::greaterThanEqual(v.mPosition, lo)) && glm::all(glm::lessThanEqual(v.mPosition, hi)));
+            EXPECT_TRUE(glm::all(glm::greaterThanEqual(v.mPosition, lo)) &&
+                        glm::all(glm::lessThanEqual(v.mPosition, hi)));
             EXPECT_LE(glm::length(v.mPosition - mesh.mSphere.mCenter), mesh.mSphere.mRadius + 1e-4f);
             EXPECT_NEAR(1.0f, glm::length(v.mNormal), 1e-4f);
             EXPECT_NEAR(0.0f, glm::dot(v.mNormal, v.mTangent), 1e-4f);
@@ -161,8 +161,8 @@ TEST_F(ModelGenTest, SidePartsCoverFaceZero)
 
 TEST_F(ModelGenTest, PlainShapesLoad)
 {
-    for (const char* name : {"Cube.NOXModel", "Sphere.NOXModel", "SkyDome.NOXModel", "Camera.NOXModel",
-                             "TranslationGizmo.NOXModel", "ScaleGizmo.NOXModel", "RotationGizmo.NOXModel",
-                             "CenterGizmo.NOXModel"})
+    for (const char* name :
+         {"Cube.NOXModel", "Sphere.NOXModel", "SkyDome.NOXModel", "Camera.NOXModel", "TranslationGizmo.NOXModel",
+          "ScaleGizmo.NOXModel", "RotationGizmo.NOXModel", "CenterGizmo.NOXModel"})
         Load(name);
 }

@@ -6,19 +6,20 @@
 // through the engine's own model writer; a file whose bytes would not change is left
 // alone. The output depends on nothing but this program, so every run gives the same
 // bytes. Exit status 1 when any file could not be written.
-#include "SimpleShapes.h"
-#include "TileParts.h"
-
 #include "core/Assert.h"
 #include "core/BinaryIO.h"
 #include "core/Logger.h"
 #include "core/Singleton.h"
 #include "graphics/ModelFile.h"
+
 #include "platform/Files.h"
 
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+
+#include "SimpleShapes.h"
+#include "TileParts.h"
 
 namespace
 {

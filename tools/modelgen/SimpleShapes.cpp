@@ -115,8 +115,8 @@ void Ring(ModelBuilder& b, float major, float minor, int segments, int sides)
             const glm::vec3 normal = radial * std::cos(c) + glm::vec3(std::sin(c), 0.0f, 0.0f);
             normals.push_back(normal);
             index.push_back(b.Vertex(radial * major + normal * minor,
-                                     glm::vec2(static_cast<float>(s) / segments, static_cast<float>(t) / sides),
-                                     normal, along));
+                                     glm::vec2(static_cast<float>(s) / segments, static_cast<float>(t) / sides), normal,
+                                     along));
         }
     }
     const int row = sides + 1;

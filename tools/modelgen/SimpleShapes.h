@@ -2,9 +2,9 @@
 // the camera marker and the gizmo handles (each handle points along +x).
 #pragma once
 
-#include "ModelBuilder.h"
-
 #include <vector>
+
+#include "ModelBuilder.h"
 
 namespace modelgen
 {

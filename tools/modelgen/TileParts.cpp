@@ -90,8 +90,8 @@ NamedModel SidePart(const std::string& name, const float inner[6])
             if (r > 0 && r < kRows - 1 && c > 0 && c < kColumns - 1)
                 offset = inner[(r - 1) * 3 + (c - 1)];
             const glm::vec3 p(kHalfWidth + offset, y, z);
-            grid[r][c] = b.Vertex(p, glm::vec2(0.5f - z, (y + kHalfHeight) / (2.0f * kHalfHeight)), normal,
-                                  glm::vec3(0, 0, -1));
+            grid[r][c] =
+                b.Vertex(p, glm::vec2(0.5f - z, (y + kHalfHeight) / (2.0f * kHalfHeight)), normal, glm::vec3(0, 0, -1));
         }
     }
     for (int r = 0; r + 1 < kRows; ++r)
@@ -160,20 +160,20 @@ std::vector<NamedModel> BuildTileParts()
         int turns;
     };
     const Design kTurned[9] = {
-        {{0.05f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, 0.01f, 6},          // 002 one raised wedge
-        {{0.04f, 0.04f, 0.0f, 0.0f, 0.0f, 0.0f}, 0.015f, 6},        // 003 two raised wedges
-        {{0.04f, 0.0f, 0.0f, 0.04f, 0.0f, 0.0f}, 0.04f, 6},         // 004 ridge
-        {{-0.04f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, -0.01f, 6},        // 005 one sunk wedge
-        {{0.05f, 0.03f, 0.0f, -0.02f, 0.0f, 0.03f}, 0.01f, 6},      // 006 slope
-        {{0.04f, 0.0f, 0.02f, 0.0f, 0.03f, 0.0f}, 0.0f, 6},         // 007 three bumps
-        {{-0.03f, -0.03f, 0.0f, 0.0f, 0.0f, 0.0f}, -0.02f, 6},      // 008 crack
-        {{0.03f, 0.03f, 0.03f, 0.0f, 0.0f, 0.0f}, 0.015f, 6},       // 009 step
-        {{0.02f, -0.02f, 0.03f, -0.01f, 0.0f, 0.01f}, 0.0f, 5},     // 010 ripple
+        {{0.05f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, 0.01f, 6},      // 002 one raised wedge
+        {{0.04f, 0.04f, 0.0f, 0.0f, 0.0f, 0.0f}, 0.015f, 6},    // 003 two raised wedges
+        {{0.04f, 0.0f, 0.0f, 0.04f, 0.0f, 0.0f}, 0.04f, 6},     // 004 ridge
+        {{-0.04f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, -0.01f, 6},    // 005 one sunk wedge
+        {{0.05f, 0.03f, 0.0f, -0.02f, 0.0f, 0.03f}, 0.01f, 6},  // 006 slope
+        {{0.04f, 0.0f, 0.02f, 0.0f, 0.03f, 0.0f}, 0.0f, 6},     // 007 three bumps
+        {{-0.03f, -0.03f, 0.0f, 0.0f, 0.0f, 0.0f}, -0.02f, 6},  // 008 crack
+        {{0.03f, 0.03f, 0.03f, 0.0f, 0.0f, 0.0f}, 0.015f, 6},   // 009 step
+        {{0.02f, -0.02f, 0.03f, -0.01f, 0.0f, 0.01f}, 0.0f, 5}, // 010 ripple
     };
     for (int d = 0; d < 9; ++d)
         for (int r = 1; r <= kTurned[d].turns; ++r)
-            parts.push_back(TopPart(Name("HexagonTile_%03d_r%d.NOXModel", d + 2, r), kTurned[d].inner,
-                                    kTurned[d].centre, r - 1));
+            parts.push_back(
+                TopPart(Name("HexagonTile_%03d_r%d.NOXModel", d + 2, r), kTurned[d].inner, kTurned[d].centre, r - 1));
     const float crater[6] = {0.03f, 0.03f, 0.03f, 0.03f, 0.03f, 0.03f};
     parts.push_back(TopPart("HexagonTile_011.NOXModel", crater, -0.04f, 0));
     const float dome[6] = {0.04f, 0.04f, 0.04f, 0.04f, 0.04f, 0.04f};
@@ -189,13 +189,13 @@ std::vector<NamedModel> BuildTileParts()
     };
     const float g = 0.03f;
     const SideDesign kSides[] = {
-        {1, 1, {-g, -g, -g, 0, 0, 0}},                 // groove, low
-        {1, 2, {0, 0, 0, -g, -g, -g}},                 // groove, high
-        {1, 3, {-g, -g, -g, -g, -g, -g}},              // double groove
-        {2, 1, {g, 0, 0, g, 0, 0}},                    // ridge, left
-        {2, 2, {0, g, 0, 0, g, 0}},                    // ridge, middle
-        {2, 3, {0, 0, g, 0, 0, g}},                    // ridge, right
-        {3, 1, {0.04f, 0, 0, 0, 0, 0}},                // single bump
+        {1, 1, {-g, -g, -g, 0, 0, 0}},    // groove, low
+        {1, 2, {0, 0, 0, -g, -g, -g}},    // groove, high
+        {1, 3, {-g, -g, -g, -g, -g, -g}}, // double groove
+        {2, 1, {g, 0, 0, g, 0, 0}},       // ridge, left
+        {2, 2, {0, g, 0, 0, g, 0}},       // ridge, middle
+        {2, 3, {0, 0, g, 0, 0, g}},       // ridge, right
+        {3, 1, {0.04f, 0, 0, 0, 0, 0}},   // single bump
         {3, 2, {0, 0, 0, 0, 0.04f, 0}},
         {3, 3, {0, 0, 0.04f, 0, 0, 0}},
         {4, 1, {-0.02f, -0.02f, -0.02f, -0.02f, -0.02f, -0.02f}}, // sunk panel
@@ -212,12 +212,12 @@ std::vector<NamedModel> BuildTileParts()
         {7, 2, {0, 0, -0.04f, 0, -0.04f, 0}},
         {7, 3, {0, -0.04f, 0, -0.04f, 0, 0}},
         {7, 4, {0, -0.04f, 0, 0, 0, -0.04f}},
-        {8, 1, {g, -g, g, -g, g, -g}},                       // checker
+        {8, 1, {g, -g, g, -g, g, -g}},                         // checker
         {9, 1, {0.02f, 0.04f, 0.02f, -0.02f, -0.04f, -0.02f}}, // wave
-        {10, 1, {0, 0, 0, 0.04f, 0.04f, 0.04f}},             // bulge, top
-        {11, 1, {0.04f, 0.04f, 0.04f, 0, 0, 0}},             // bulge, bottom
-        {12, 1, {0.01f, 0.02f, 0.03f, 0.01f, 0.02f, 0.03f}}, // lean
-        {13, 1, {0.02f, -0.01f, 0.03f, -0.02f, 0.01f, 0.0f}}, // weathered
+        {10, 1, {0, 0, 0, 0.04f, 0.04f, 0.04f}},               // bulge, top
+        {11, 1, {0.04f, 0.04f, 0.04f, 0, 0, 0}},               // bulge, bottom
+        {12, 1, {0.01f, 0.02f, 0.03f, 0.01f, 0.02f, 0.03f}},   // lean
+        {13, 1, {0.02f, -0.01f, 0.03f, -0.02f, 0.01f, 0.0f}},  // weathered
     };
     for (const SideDesign& s : kSides)
         parts.push_back(SidePart(Name("HexagonTile_SidePart%02d_%02d.NOXModel", s.family, s.variant), s.inner));

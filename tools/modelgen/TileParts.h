@@ -4,9 +4,9 @@
 // Side parts cover face 0 (+x); top parts cover the top face.
 #pragma once
 
-#include "ModelBuilder.h"
-
 #include <vector>
+
+#include "ModelBuilder.h"
 
 namespace modelgen
 {

@@ -12,9 +12,9 @@ enum class EventType
     ActivateApp, // the game gained (active) or lost the focus
     KeyDown,     // `key` is a virtual-key code; held keys repeat their key-down
     KeyUp,
-    MouseDown,   // `button`: 0 left, 1 right, 2 middle
+    MouseDown, // `button`: 0 left, 1 right, 2 middle
     MouseUp,
-    MouseWheel   // `wheelDelta`: 120 per notch, positive when turned forward
+    MouseWheel // `wheelDelta`: 120 per notch, positive when turned forward
 };
 
 struct Event

@@ -31,7 +31,7 @@ protected:
         nox::System::DeleteInstance();
     }
 
-    nox::StringToEnum *table = nullptr;
+    nox::StringToEnum* table = nullptr;
 };
 
 typedef std::vector<std::pair<std::string, s32>> Enumerators;
@@ -161,17 +161,17 @@ std::vector<std::pair<std::string, Enumerators>> Tables()
 
 TEST_F(EngineEnumsTest, EveryEnumeratorResolvesBothWays)
 {
-    for (const auto &t : Tables())
+    for (const auto& t : Tables())
     {
         SCOPED_TRACE(t.first);
         std::vector<std::string> namesByValue;
-        for (const auto &e : t.second)
+        for (const auto& e : t.second)
         {
             SCOPED_TRACE(e.first);
             EXPECT_EQ(e.second, table->GetValue(e.first));
         }
         // Every name the writer can produce reads back as its value.
-        for (const std::string &name : table->GetString(t.first))
+        for (const std::string& name : table->GetString(t.first))
         {
             SCOPED_TRACE(name);
             EXPECT_EQ(name, table->GetString(t.first, table->GetValue(name)));

@@ -1,4 +1,5 @@
 #include "core/Factory.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,9 @@
 
 #include "core/HashString.h"
 #include "nox/Config.h"
-#include "platform/fake/FakePlatform.h"
 #include "support/TestSupport.h"
+
+#include "platform/fake/FakePlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,7 @@
 
 #include "core/EngineEnums.h"
 #include "core/KeyInput.h"
-
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 
 #include <vector>
 
@@ -31,10 +30,11 @@ struct StepExpectation
 // A key held over several steps is triggered only in the step whose pump delivered the
 // key-down and released only in the step whose pump delivered the key-up.
 const StepExpectation kTimeline[] = {
-    {{true}, true, true, false},        {{}, true, false, false},           {{true}, true, false, false},
-    {{}, true, false, false},           {{false}, false, false, true},      {{}, false, false, false},
+    {{true}, true, true, false},          {{}, true, false, false},
+    {{true}, true, false, false},         {{}, true, false, false},
+    {{false}, false, false, true},        {{}, false, false, false},
     {{true, false}, false, false, false}, {{true, false, true}, true, true, false},
-    {{false, true}, true, false, false}, {{false}, false, false, true},
+    {{false, true}, true, false, false},  {{false}, false, false, true},
 };
 } // namespace
 
@@ -104,8 +104,9 @@ TEST_F(InputTest, WheelHoldsItsDirectionForOneStep)
         int wheel;
     };
     const WheelCase steps[] = {
-        {{120}, nox::Input::kWheelForward}, {{}, nox::Input::kWheelNone},       {{-120}, nox::Input::kWheelBackward},
-        {{0}, nox::Input::kWheelBackward},  {{-120, 240}, nox::Input::kWheelForward}, {{}, nox::Input::kWheelNone},
+        {{120}, nox::Input::kWheelForward},       {{}, nox::Input::kWheelNone},
+        {{-120}, nox::Input::kWheelBackward},     {{0}, nox::Input::kWheelBackward},
+        {{-120, 240}, nox::Input::kWheelForward}, {{}, nox::Input::kWheelNone},
     };
     int step = 0;
     for (const WheelCase& expected : steps)
@@ -133,7 +134,7 @@ TEST_F(InputTest, CursorLeavingTheClientAreaReleasesTheButtons)
         int y;
         bool inside;
     };
-    const CursorCase cases[] = {{0, 0, true},    {799, 599, true}, {800, 300, false}, {400, 600, false},
+    const CursorCase cases[] = {{0, 0, true},     {799, 599, true}, {800, 300, false}, {400, 600, false},
                                 {-1, 300, false}, {400, -1, false}, {250, 350, true}};
     for (const CursorCase& cursor : cases)
     {

@@ -1,7 +1,8 @@
-#include "core/DebugManager.h"
 #include "core/Logger.h"
+
 #include "core/PathManager.h"
 #include "nox/Config.h"
+#include "objects/DebugManager.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

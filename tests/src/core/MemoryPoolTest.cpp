@@ -1,4 +1,5 @@
 #include "core/MemoryPool.h"
+
 #include "core/NOXMath.h"
 #include "objects/GameObject.h"
 #include "support/TestSupport.h"

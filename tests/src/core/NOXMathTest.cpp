@@ -15,7 +15,7 @@ namespace
 const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-void ExpectVec(const glm::vec3 &expected, const glm::vec4 &column)
+void ExpectVec(const glm::vec3& expected, const glm::vec4& column)
 {
     EXPECT_NEAR(expected.x, column.x, 1e-6f);
     EXPECT_NEAR(expected.y, column.y, 1e-6f);
@@ -23,7 +23,7 @@ void ExpectVec(const glm::vec3 &expected, const glm::vec4 &column)
     EXPECT_EQ(0.0f, column.w);
 }
 
-void ExpectQuat(const glm::quat &expected, const glm::quat &actual)
+void ExpectQuat(const glm::quat& expected, const glm::quat& actual)
 {
     EXPECT_NEAR(expected.x, actual.x, 1e-6f);
     EXPECT_NEAR(expected.y, actual.y, 1e-6f);
@@ -45,7 +45,7 @@ TEST(NOXMathTest, ClampTakesBoundsInEitherOrder)
         float value, a, b, expected;
     } cases[] = {{5, 10, 0, 5},   {-1, 10, 0, 0}, {12, 0, 10, 10},  {0, 0, 10, 0},
                  {10, 10, 0, 10}, {3, 2, 2, 2},   {-kInf, 0, 1, 0}, {kInf, 0, 1, 1}};
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.value << " in " << c.a << ", " << c.b);
         EXPECT_EQ(c.expected, nox::Clamp(c.value, c.a, c.b));
@@ -56,7 +56,7 @@ TEST(NOXMathTest, ClampTakesBoundsInEitherOrder)
     {
         u32 value, a, b, expected;
     } unsignedCases[] = {{5, 10, 0, 5}, {0, 10, 2, 2}, {12, 0, 10, 10}, {4000000000u, 7, 3000000000u, 3000000000u}};
-    for (const auto &c : unsignedCases)
+    for (const auto& c : unsignedCases)
     {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(c.expected, nox::Clamp(c.value, c.a, c.b));
@@ -90,7 +90,7 @@ TEST(NOXMathTest, WrapMovesByWholeWidthsAndKeepsBothEnds)
         {-5, 0, kInf, 0},
         {5, 0, kInf, 5},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.value << " in " << c.a << ", " << c.b);
         EXPECT_EQ(c.expected, nox::Wrap(c.value, c.a, c.b));
@@ -104,7 +104,7 @@ TEST(NOXMathTest, WrapOfValuesFarOutsideTheRangeEnds)
         float value, a, b;
     } cases[] = {{1e30f, 0, 360},   {-1e30f, 0, 360},        {3e38f, -3e38f, 3e38f - 1e32f},
                  {1e7f, 0, 0.001f}, {-123456789.0f, 10, 20}, {1e20f, 1e10f, 1e10f + 1024.0f}};
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.value << " in " << c.a << ", " << c.b);
         const float wrapped = nox::Wrap(c.value, c.a, c.b);
@@ -125,7 +125,7 @@ TEST(NOXMathTest, ByteWrap)
         u8 value, a, b, expected;
     } cases[] = {{3, 0, 2, 1},  {0, 5, 10, 5}, {255, 0, 10, 5},    {12, 10, 0, 2},
                  {1, 10, 0, 1}, {7, 4, 4, 4},  {0, 255, 250, 250}, {255, 0, 255, 255}};
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << int(c.value) << " in " << int(c.a) << ", " << int(c.b));
         EXPECT_EQ(c.expected, nox::Wrap(c.value, c.a, c.b));
@@ -140,7 +140,7 @@ TEST(NOXMathTest, BasisFromDirection)
     } cases[] = {{{0, 0, 5}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
                  {{0, 1, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
                  {{0, -2, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.direction.x << " " << c.direction.y << " " << c.direction.z);
         glm::mat4 basis(1.0f);
@@ -155,7 +155,7 @@ TEST(NOXMathTest, BasisFromDirection)
     // Orthonormal and right-handed (column 2 = column 0 x column 1) whatever the direction,
     // including one just past the nearly-vertical threshold.
     const glm::vec3 directions[] = {{3, 4, 0}, {1, 1, 1}, {-0.2f, 0.1f, 5}, {0.011f, 1, 0}, {0.009f, 1, 0}};
-    for (const glm::vec3 &d : directions)
+    for (const glm::vec3& d : directions)
     {
         SCOPED_TRACE(testing::Message() << d.x << " " << d.y << " " << d.z);
         glm::mat4 basis(1.0f);
@@ -173,7 +173,7 @@ TEST(NOXMathTest, BasisFromDirection)
 
     // No direction at all: the caller's matrix stays as it was instead of filling with NaN.
     const glm::vec3 degenerate[] = {{0, 0, 0}, {kNaN, 0, 1}, {kInf, 0, 0}};
-    for (const glm::vec3 &d : degenerate)
+    for (const glm::vec3& d : degenerate)
     {
         glm::mat4 basis(1.0f);
         nox::BasisFromDirection(basis, d);
@@ -240,7 +240,7 @@ TEST(NOXMathTest, ColoursPackScaleAndEase)
                   {2.0f, {255, 200, 102, 255}},
                   {-1.0f, {0, 0, 0, 0}},
                   {kNaN, {0, 0, 0, 0}}};
-    for (const auto &c : scaled)
+    for (const auto& c : scaled)
     {
         SCOPED_TRACE(c.factor);
         EXPECT_EQ(c.expected, nox::ScaleColor(base, c.factor));

@@ -1,4 +1,5 @@
 #include "core/ObjectAllocator.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +107,8 @@ TEST_F(ObjectAllocatorTest, ObjectsAreSixteenByteAlignedInEveryLayout)
         u32 header;
         u32 alignment;
     };
-    const Case cases[] = {{1, 0, 0, 0},  {4, 0, 0, 0},  {12, 0, 0, 0}, {24, 4, 4, 0}, {100, 3, 1, 0},
-                          {8, 0, 0, 8},  {17, 2, 2, 4}, {33, 5, 3, 64}, {64, 16, 0, 16}};
+    const Case cases[] = {{1, 0, 0, 0}, {4, 0, 0, 0},  {12, 0, 0, 0},  {24, 4, 4, 0},  {100, 3, 1, 0},
+                          {8, 0, 0, 8}, {17, 2, 2, 4}, {33, 5, 3, 64}, {64, 16, 0, 16}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " pad " << c.pad << " header " << c.header
@@ -189,39 +190,45 @@ TEST_F(ObjectAllocatorTest, DebugReleaseMisuseThrowsItsCode)
     };
     const Case cases[] = {
         {"address outside every page", true,
-         [](nox::ObjectAllocator& a) {
+         [](nox::ObjectAllocator& a)
+         {
              static u8 elsewhere[64];
              a.Free(elsewhere + 16);
          },
          2, "Freeing invalid pointer (pointer to address outside of pages)"},
         {"address one past the last object's start", true,
-         [](nox::ObjectAllocator& a) {
+         [](nox::ObjectAllocator& a)
+         {
              u8* p = Bytes(a.Allocate()); // object 3: the last one of the page
              a.Free(p + 1);
          },
          2, "Freeing invalid pointer (pointer to address outside of pages)"},
         {"address one byte into an object", true,
-         [](nox::ObjectAllocator& a) {
+         [](nox::ObjectAllocator& a)
+         {
              a.Allocate();
              u8* p = Bytes(a.Allocate()); // object 2
              a.Free(p + 1);
          },
          3, "Freeing address on bad boundary"},
         {"same object twice, with header", true,
-         [](nox::ObjectAllocator& a) {
+         [](nox::ObjectAllocator& a)
+         {
              void* p = a.Allocate();
              a.Free(p);
              a.Free(p);
          },
          4, "Freeing object twice"},
         {"never handed out, with header", true,
-         [](nox::ObjectAllocator& a) {
+         [](nox::ObjectAllocator& a)
+         {
              u8* p = Bytes(a.Allocate());
              a.Free(p - a.GetStride());
          },
          4, "Freeing object twice"},
         {"same object twice, without header", false,
-         [](nox::ObjectAllocator& a) {
+         [](nox::ObjectAllocator& a)
+         {
              void* p = a.Allocate();
              a.Allocate();
              a.Free(p);
@@ -229,21 +236,24 @@ TEST_F(ObjectAllocatorTest, DebugReleaseMisuseThrowsItsCode)
          },
          4, "Freeing object twice"},
         {"write one byte before the object", true,
-         [](nox::ObjectAllocator& a) {
+         [](nox::ObjectAllocator& a)
+         {
              u8* p = Bytes(a.Allocate());
              p[-1] = 0;
              a.Free(p);
          },
          5, "Corrupted block on the left of object"},
         {"write one byte past the object", true,
-         [](nox::ObjectAllocator& a) {
+         [](nox::ObjectAllocator& a)
+         {
              u8* p = Bytes(a.Allocate());
              p[32] = 0;
              a.Free(p);
          },
          5, "Corrupted block on the right of object"},
         {"right guard's first byte is checked before the left guard's last", true,
-         [](nox::ObjectAllocator& a) {
+         [](nox::ObjectAllocator& a)
+         {
              u8* p = Bytes(a.Allocate());
              p[-1] = 0;
              p[32] = 0;

@@ -1,6 +1,7 @@
+#include "core/PathManager.h"
+
 #include "core/Logger.h"
 #include "nox/Config.h"
-#include "core/PathManager.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,8 @@ TEST_F(PathManagerTest, NamedPathsKeepTheFirstRegistration)
     EXPECT_EQ("Save.xml", paths->ConcatWithPath("Nowhere", "Save.xml"));
 #if NOX_EDITOR
     ASSERT_EQ(2u, test::Caught().errorBoxes.size());
-    EXPECT_EQ("PathManager::RegisterPath | Trying to register a path that already exists!\n", test::Caught().errorBoxes[0]);
+    EXPECT_EQ("PathManager::RegisterPath | Trying to register a path that already exists!\n",
+              test::Caught().errorBoxes[0]);
     EXPECT_EQ("PathManager::ConcatWithPath | Non-existing path type!\n", test::Caught().errorBoxes[1]);
 #endif
 }

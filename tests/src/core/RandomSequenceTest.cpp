@@ -1,8 +1,10 @@
-#include "core/DebugManager.h"
-#include "core/Logger.h"
 #include "core/RandomSequence.h"
+
+#include "core/Logger.h"
 #include "core/SaveManager.h"
+#include "objects/DebugManager.h"
 #include "support/TestSupport.h"
+
 #include "platform/Random.h"
 
 #include <gtest/gtest.h>

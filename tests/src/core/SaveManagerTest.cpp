@@ -29,7 +29,7 @@ protected:
     static std::string SaveFolder() { return test::ScratchFolder() + "/My Documents/Orlith/GlimmerWake/"; }
     static std::string SaveFile() { return SaveFolder() + "Save.xml"; }
 
-    static void WriteSaveFile(const std::string &text)
+    static void WriteSaveFile(const std::string& text)
     {
         ASSERT_TRUE(plat::CreateFolder(test::ScratchFolder() + "/My Documents/"));
         ASSERT_TRUE(plat::CreateFolder(test::ScratchFolder() + "/My Documents/Orlith/"));
@@ -38,7 +38,7 @@ protected:
     }
 
     // Reads every setting the program reads, with its default, as the game does at start-up.
-    static void ReadEverySetting(nox::SaveManager &saves)
+    static void ReadEverySetting(nox::SaveManager& saves)
     {
         saves.GetValue("Width", 1920);
         saves.GetValue("Height", 1080);
@@ -79,14 +79,14 @@ protected:
 
 // Level files are looked up relative to the working folder; each test process gets its
 // own, so the fixtures never land in the source tree.
-void WriteLevel(const std::string &name, const std::string &text)
+void WriteLevel(const std::string& name, const std::string& text)
 {
     ASSERT_TRUE(plat::CreateFolder("assets"));
     ASSERT_TRUE(plat::CreateFolder("assets/levels"));
     ASSERT_TRUE(plat::WriteFileAtomic("assets/levels/" + name, text));
 }
 
-std::string LevelWithGoals(const std::string &goals)
+std::string LevelWithGoals(const std::string& goals)
 {
     return "<Level><Dependencies/><Init><Objects>"
            "<Object Type=\"Crate.xml\"><Component Type=\"GAME_CT_LEVELGOAL\"><TargetLevel>wrong.xml</TargetLevel>"
@@ -94,7 +94,7 @@ std::string LevelWithGoals(const std::string &goals)
            goals + "</Objects></Init></Level>";
 }
 
-std::string Goal(const std::string &target)
+std::string Goal(const std::string& target)
 {
     return "<Object Type=\"LevelGoal.xml\"><Name>Goal</Name><Component Type=\"NOX_CT_GRAPHICS\"/>"
            "<Component Type=\"GAME_CT_LEVELGOAL\"><TargetLevel>" +
@@ -104,7 +104,7 @@ std::string Goal(const std::string &target)
 
 TEST_F(SaveManagerTest, FirstRunWritesEveryDefaultInNameOrder)
 {
-    nox::SaveManager *saves = nox::SaveManager::Instance();
+    nox::SaveManager* saves = nox::SaveManager::Instance();
     saves->Load();
     EXPECT_EQ(SaveFolder(), saves->GetSaveFolder());
     EXPECT_EQ(SaveFile(), saves->GetFilePath());
@@ -145,11 +145,11 @@ TEST_F(SaveManagerTest, NumbersAreWrittenInTheStreamsDefaultForm)
     const struct
     {
         float value;
-        const char *text;
+        const char* text;
     } cases[] = {{0.14f, "0.14"}, {1.0f, "1"},
                  {20.0f, "20"},   {0.333333333f, "0.333333"},
                  {-2.5f, "-2.5"}, {1234567.0f, "1.23457e+06"}};
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
         saves.SetValue("Value", c.value);
@@ -185,13 +185,13 @@ TEST_F(SaveManagerTest, UnparseableTextGivesTheDefaultAndStaysStored)
 {
     const struct
     {
-        const char *name;
-        const char *text;
+        const char* name;
+        const char* text;
     } stored[] = {{"IntLetters", "abc"}, {"IntEmpty", ""},         {"IntHuge", "99999999999"}, {"UintMinus", "-1"},
                   {"UintLetters", "x1"}, {"FloatLetters", "fast"}, {"FloatHuge", "1e999"},     {"BoolWord", "true"},
                   {"BoolTwo", "2"},      {"BoolLetter", " x"}};
     std::string file;
-    for (const auto &s : stored)
+    for (const auto& s : stored)
         file += std::string("<") + s.name + ">" + s.text + "</" + s.name + ">\n";
     WriteSaveFile(file);
 
@@ -208,7 +208,7 @@ TEST_F(SaveManagerTest, UnparseableTextGivesTheDefaultAndStaysStored)
     EXPECT_FALSE(saves.GetValue("BoolWord", false));
     EXPECT_TRUE(saves.GetValue("BoolTwo", true));
     EXPECT_FALSE(saves.GetValue("BoolLetter", false));
-    for (const auto &s : stored)
+    for (const auto& s : stored)
     {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(s.text, saves.mSettings[s.name]);
@@ -232,8 +232,8 @@ TEST_F(SaveManagerTest, EveryTopLevelElementCountsByNameAndText)
 
 TEST_F(SaveManagerTest, BrokenOrEmptyFileGivesDefaultsAndIsReplacedOnSave)
 {
-    const char *files[] = {"<Width>1280</Width>\n<Height>720", "", "not xml at all <<<", "\x01\x02\xff"};
-    for (const char *contents : files)
+    const char* files[] = {"<Width>1280</Width>\n<Height>720", "", "not xml at all <<<", "\x01\x02\xff"};
+    for (const char* contents : files)
     {
         SCOPED_TRACE(contents);
         WriteSaveFile(contents);
@@ -310,11 +310,11 @@ TEST_F(SaveManagerTest, ContinueLevelFollowsTheLastCompletedLevelsGoal)
 
     const struct
     {
-        const char *lastCompleted;
-        const char *expected;
+        const char* lastCompleted;
+        const char* expected;
     } cases[] = {{"level1.xml", "level2.xml"}, {"level2.xml", "level3.xml"}, {"last.xml", ""},    {"nogoal.xml", ""},
                  {"noinit.xml", ""},           {"broken.xml", ""},           {"missing.xml", ""}, {"", ""}};
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.lastCompleted);
         nox::SaveManager saves;

@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         test::Caught().Clear();
-        const char *const fruit[] = {"FRUIT", "APPLE", "PEAR", "POMME", "PLUM", nullptr};
+        const char* const fruit[] = {"FRUIT", "APPLE", "PEAR", "POMME", "PLUM", nullptr};
         const s32 fruitValues[] = {1, 2, 1, -7};
         table.AddEnum(fruit, fruitValues);
     }
@@ -30,11 +30,11 @@ TEST_F(StringToEnumTest, NamesAndValuesRoundTrip)
 {
     const struct
     {
-        const char *name;
+        const char* name;
         s32 value;
-        const char *nameOfValue;
+        const char* nameOfValue;
     } cases[] = {{"APPLE", 1, "APPLE"}, {"PEAR", 2, "PEAR"}, {"POMME", 1, "APPLE"}, {"PLUM", -7, "PLUM"}};
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.value, table.GetValue(c.name));
@@ -47,11 +47,11 @@ TEST_F(StringToEnumTest, NamesAndValuesRoundTrip)
 TEST_F(StringToEnumTest, FirstRegistrationOfANameOrValueWins)
 {
     // The same enumeration again, with one new enumerator and changed old ones.
-    const char *const again[] = {"FRUIT", "APPLE", "QUINCE", "PEAR", nullptr};
+    const char* const again[] = {"FRUIT", "APPLE", "QUINCE", "PEAR", nullptr};
     const s32 againValues[] = {5, 2, 9};
     table.AddEnum(again, againValues);
     // A second enumeration reusing a name another one registered.
-    const char *const colours[] = {"COLOUR", "PLUM", "RED", nullptr};
+    const char* const colours[] = {"COLOUR", "PLUM", "RED", nullptr};
     const s32 colourValues[] = {3, 4};
     table.AddEnum(colours, colourValues);
 
@@ -68,7 +68,7 @@ TEST_F(StringToEnumTest, FirstRegistrationOfANameOrValueWins)
 
 TEST_F(StringToEnumTest, EmptyListsRegisterNothing)
 {
-    const char *const onlyName[] = {"EMPTY", nullptr};
+    const char* const onlyName[] = {"EMPTY", nullptr};
     const s32 none[] = {0};
     table.AddEnum(onlyName, none);
     table.AddEnum(nullptr, none);

@@ -1,12 +1,13 @@
 #include "core/Window.h"
 
 #include "core/EngineEnums.h"
-
-#include "WindowTestSupport.h"
 #include "nox/Config.h"
+#include "support/WindowTestSupport.h"
+
 #include "platform/Files.h"
 
 #include <algorithm>
+
 #include <cstdlib>
 
 namespace
@@ -61,13 +62,14 @@ TEST_F(WindowTest, StoredSizeIsUsedUnlessItIsUnusable)
         int expectedHeight;
     };
     const SizeCase cases[] = {
-        {"1280", "720", 1280, 720},    {"800", "600", 800, 600},       {"16384", "16384", 16384, 16384},
-        {"0", "768", 1600, 900},       {"1024", "0", 1600, 900},       {"-1024", "768", 1600, 900},
-        {"16385", "768", 1600, 900},   {"1024", "20000", 1600, 900},   {nullptr, nullptr, 1600, 900},
+        {"1280", "720", 1280, 720},  {"800", "600", 800, 600},     {"16384", "16384", 16384, 16384},
+        {"0", "768", 1600, 900},     {"1024", "0", 1600, 900},     {"-1024", "768", 1600, 900},
+        {"16385", "768", 1600, 900}, {"1024", "20000", 1600, 900}, {nullptr, nullptr, 1600, 900},
     };
     for (const SizeCase& size : cases)
     {
-        SCOPED_TRACE(std::string(size.width ? size.width : "missing") + " x " + (size.height ? size.height : "missing"));
+        SCOPED_TRACE(std::string(size.width ? size.width : "missing") + " x " +
+                     (size.height ? size.height : "missing"));
         plat::fake::Reset();
         plat::fake::SetDesktopSize(1600, 900);
         if (size.width)

@@ -52,14 +52,14 @@ struct Settings
     unsigned int GetCount() const { return count; }
     bool GetB() const { return b; }
     char GetC() const { return c; }
-    const std::string &GetS() const { return s; }
+    const std::string& GetS() const { return s; }
     glm::vec3 GetV() { return v; }
     glm::bvec3 GetFlags() const { return flags; }
     nox::Color GetColour() const { return colour; }
     glm::quat GetQ() const { return q; }
 };
 
-void WriteAllIfChanged(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *doc, Settings *master, Settings *component)
+void WriteAllIfChanged(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* doc, Settings* master, Settings* component)
 {
     nox::WriteXMLElementIfChanged<float>(parent, doc, "F", &Settings::GetF, master, component);
     nox::WriteXMLElementIfChanged<int>(parent, doc, "I", &Settings::GetI, master, component);
@@ -75,10 +75,10 @@ void WriteAllIfChanged(tinyxml2::XMLElement *parent, tinyxml2::XMLDocument *doc,
 }
 
 // "name=text" for every child of the element, in order.
-std::vector<std::string> Children(const tinyxml2::XMLElement *parent)
+std::vector<std::string> Children(const tinyxml2::XMLElement* parent)
 {
     std::vector<std::string> out;
-    for (const tinyxml2::XMLElement *e = parent->FirstChildElement(); e; e = e->NextSiblingElement())
+    for (const tinyxml2::XMLElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement())
         out.push_back(std::string(e->Name()) + "=" + (e->GetText() ? e->GetText() : ""));
     return out;
 }
@@ -98,7 +98,7 @@ const std::vector<std::string> kAllFields = {"F=0.5",
 struct Visitor
 {
     std::vector<std::string> seen;
-    void Visit(const std::string &name, const std::string &text, const tinyxml2::XMLElement *element)
+    void Visit(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element)
     {
         seen.push_back(name + "=" + text + (element ? "" : " (no element)"));
     }
@@ -128,7 +128,7 @@ TEST(XMLHelpersTest, TextFormsOfEveryType)
         {nox::XMLText(nox::Color{255, 0, 128, 255}), "255 0 128 255"},
         {nox::XMLText(glm::quat(1, 0, 0.5f, -2)), "1 0 0.5 -2"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(c.expected, c.actual);
 }
 
@@ -162,12 +162,12 @@ TEST(XMLHelpersTest, ParseFollowsStreamExtraction)
 {
     const struct
     {
-        const char *text;
+        const char* text;
         bool ok;
         int value;
     } ints[] = {{"42", true, 42}, {"  -7", true, -7}, {"12abc", true, 12},      {"abc", false, 99},
                 {"", false, 99},  {"+5", true, 5},    {"2147483648", false, 99}};
-    for (const auto &c : ints)
+    for (const auto& c : ints)
     {
         SCOPED_TRACE(c.text);
         int value = 99;
@@ -177,11 +177,11 @@ TEST(XMLHelpersTest, ParseFollowsStreamExtraction)
 
     const struct
     {
-        const char *text;
+        const char* text;
         bool ok;
         unsigned int value;
     } uints[] = {{"4294967295", true, 4294967295u}, {"-1", false, 99}, {" -0", false, 99}, {"4294967296", false, 99}};
-    for (const auto &c : uints)
+    for (const auto& c : uints)
     {
         SCOPED_TRACE(c.text);
         unsigned int value = 99;
@@ -191,12 +191,12 @@ TEST(XMLHelpersTest, ParseFollowsStreamExtraction)
 
     const struct
     {
-        const char *text;
+        const char* text;
         bool ok;
         float value;
     } floats[] = {{"0.14", true, 0.14f}, {"1e3", true, 1000.0f}, {"-.5x", true, -0.5f},
                   {"nan", false, 9.0f},  {"1e999", false, 9.0f}, {",5", false, 9.0f}};
-    for (const auto &c : floats)
+    for (const auto& c : floats)
     {
         SCOPED_TRACE(c.text);
         float value = 9.0f;
@@ -206,11 +206,11 @@ TEST(XMLHelpersTest, ParseFollowsStreamExtraction)
 
     const struct
     {
-        const char *text;
+        const char* text;
         bool ok;
         bool value;
     } bools[] = {{"1", true, true}, {"0", true, false}, {"true", false, true}, {"2", false, true}, {"", false, true}};
-    for (const auto &c : bools)
+    for (const auto& c : bools)
     {
         SCOPED_TRACE(c.text);
         bool value = true;
@@ -258,13 +258,13 @@ TEST(XMLHelpersTest, StreamReaders)
     }
     const struct
     {
-        const char *text;
+        const char* text;
         glm::bvec3 expected;
     } flags[] = {{"1 0 1", {true, false, true}},
                  {"0 5 1", {false, true, true}},
                  {"1", {true, false, false}},
                  {"", {false, false, false}}};
-    for (const auto &c : flags)
+    for (const auto& c : flags)
     {
         SCOPED_TRACE(c.text);
         std::istringstream in(c.text);
@@ -278,7 +278,7 @@ TEST(XMLHelpersTest, ReadXMLIntReadsUnsignedNumbers)
 {
     const struct
     {
-        const char *text;
+        const char* text;
         u32 expected;
     } cases[] = {{"42", 42},
                  {" 7", 7},
@@ -289,9 +289,9 @@ TEST(XMLHelpersTest, ReadXMLIntReadsUnsignedNumbers)
                  {"4294967295", 4294967295u},
                  {"99999999999", 4294967295u}};
     tinyxml2::XMLDocument doc;
-    tinyxml2::XMLElement *element = doc.NewElement("E");
+    tinyxml2::XMLElement* element = doc.NewElement("E");
     doc.InsertEndChild(element);
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
         element->SetAttribute("Seed", c.text);
@@ -303,7 +303,7 @@ TEST(XMLHelpersTest, ReadXMLIntReadsUnsignedNumbers)
 TEST(XMLHelpersTest, WritersAppendElementsInOrder)
 {
     tinyxml2::XMLDocument doc;
-    tinyxml2::XMLElement *parent = doc.NewElement("Component");
+    tinyxml2::XMLElement* parent = doc.NewElement("Component");
     doc.InsertEndChild(parent);
     nox::WriteXMLElement<float>(parent, &doc, "Mass", 2.5f);
     nox::WriteXMLElement<glm::vec3>(parent, &doc, "Gravity", glm::vec3(0, -9.8f, 0));
@@ -326,7 +326,7 @@ TEST(XMLHelpersTest, WritersAppendElementsInOrder)
 TEST(XMLHelpersTest, IfChangedWritesOnlyWhatDiffersFromTheArchetype)
 {
     tinyxml2::XMLDocument doc;
-    tinyxml2::XMLElement *parent = doc.NewElement("Component");
+    tinyxml2::XMLElement* parent = doc.NewElement("Component");
     doc.InsertEndChild(parent);
 
     Settings archetype;
@@ -364,7 +364,7 @@ TEST(XMLHelpersTest, ForEachXMLChildVisitsAnElementAndItsFollowingSiblings)
     tinyxml2::XMLDocument doc;
     ASSERT_EQ(tinyxml2::XML_SUCCESS,
               doc.Parse("<Root><Skipped>0</Skipped><A>1</A><B><Nested>2</Nested></B><!-- c --><C/></Root>"));
-    const tinyxml2::XMLElement *root = doc.FirstChildElement("Root");
+    const tinyxml2::XMLElement* root = doc.FirstChildElement("Root");
 
     Visitor visitor;
     nox::ForEachXMLChild(&visitor, root->FirstChildElement("A"), &Visitor::Visit);
@@ -375,6 +375,6 @@ TEST(XMLHelpersTest, ForEachXMLChildVisitsAnElementAndItsFollowingSiblings)
     EXPECT_EQ((std::vector<std::string>{"Root="}), single.seen);
 
     Visitor none;
-    nox::ForEachXMLChild(&none, static_cast<const tinyxml2::XMLElement *>(nullptr), &Visitor::Visit);
+    nox::ForEachXMLChild(&none, static_cast<const tinyxml2::XMLElement*>(nullptr), &Visitor::Visit);
     EXPECT_TRUE(none.seen.empty());
 }

@@ -2,9 +2,8 @@
 
 #include "graphics/Mesh.h"
 
-#include <gtest/gtest.h>
-
 #include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 
 TEST(BuiltinMeshesTest, ShapesHaveTheirSizesAndFaceOutward)
 {

@@ -6,9 +6,10 @@
 #include "core/Window.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
+#include "support/TestSupport.h"
+
 #include "platform/Events.h"
 #include "platform/fake/FakePlatform.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

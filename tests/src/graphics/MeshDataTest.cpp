@@ -1,8 +1,7 @@
 #include "graphics/MeshData.h"
 
-#include <gtest/gtest.h>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -49,9 +48,9 @@ TEST(MeshDataTest, CubeAtTheOriginTakesTheOriginSphere)
 
 TEST(MeshDataTest, WorldBoundsFollowTheirSource)
 {
-    const glm::mat4 world = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)),
-                                                   glm::radians(90.0f), glm::vec3(0, 0, 1)),
-                                       glm::vec3(2.0f, 3.0f, 4.0f));
+    const glm::mat4 world = glm::scale(
+        glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)), glm::radians(90.0f), glm::vec3(0, 0, 1)),
+        glm::vec3(2.0f, 3.0f, 4.0f));
     nox::PrimitiveAABB localBox;
     localBox.mCenter = glm::vec3(1, 0, 0);
     localBox.mHalfExtents = glm::vec3(1, 2, 3);

@@ -18,8 +18,8 @@
 
 namespace
 {
-using test::LogFile;
 using test::Count;
+using test::LogFile;
 
 const char* const kBuiltins[] = {"DebugCube",
                                  "DebugSphere",
@@ -141,8 +141,7 @@ TEST_F(MeshManagerTest, UnloadableModelsBecomeNamedCubes)
 
 namespace
 {
-template <class Manager>
-void ExpectStandIn(const char* managerName)
+template <class Manager> void ExpectStandIn(const char* managerName)
 {
     SCOPED_TRACE(managerName);
     Manager manager;

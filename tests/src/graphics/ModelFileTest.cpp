@@ -145,8 +145,8 @@ TEST_F(ModelFileTest, SkinnedModelRoundTripsByteForByte)
 {
     const std::string bytes = Bytes(Skinned());
     // Two bones carry a bind matrix, the third does not.
-    const std::size_t skinnedSize = 3 * kBoneRecord + 2 * 64 + 4 + (4 + 4 + 4 + 4) + 4 + (4 + 2 * 16) + 4 +
-                                    20 + 4 + 16 + 4 + 3 * 32;
+    const std::size_t skinnedSize =
+        3 * kBoneRecord + 2 * 64 + 4 + (4 + 4 + 4 + 4) + 4 + (4 + 2 * 16) + 4 + 20 + 4 + 16 + 4 + 3 * 32;
     ASSERT_EQ(kStaticSize + skinnedSize, bytes.size());
     nox::ModelData read;
     std::string error;

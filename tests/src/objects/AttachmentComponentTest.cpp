@@ -3,13 +3,12 @@
 #include "core/BinaryIO.h"
 #include "core/MemoryPool.h"
 #include "nox/Config.h"
-#include "AttachmentTestWorld.h"
+#include "support/AttachmentTestWorld.h"
 
 #include <string>
 #include <vector>
 
 using namespace attachtest;
-
 
 TEST_F(AttachmentTest, ArchetypeXmlBuildsGroupsOfRecords)
 {

@@ -1,6 +1,6 @@
 #include "objects/AttachmentManager.h"
 
-#include "AttachmentTestWorld.h"
+#include "support/AttachmentTestWorld.h"
 
 using namespace attachtest;
 

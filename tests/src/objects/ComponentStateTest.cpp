@@ -1,5 +1,6 @@
-#include "core/MemoryPool.h"
 #include "objects/ComponentState.h"
+
+#include "core/MemoryPool.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,7 @@ namespace
 {
 // Writes `fields` floats (the first and the last differing from the master's) and returns
 // the record's size.
-template <int Fields>
-int RecordSize(bool delta)
+template <int Fields> int RecordSize(bool delta)
 {
     nox::MemoryPool pool(256);
     float mine[Fields] = {};

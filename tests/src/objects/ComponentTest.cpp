@@ -1,6 +1,6 @@
+#include "engine/StandInComponents.h"
 #include "nox/Config.h"
-#include "objects/StandInComponents.h"
-#include "ObjectTestWorld.h"
+#include "support/ObjectTestWorld.h"
 
 #include <tinyxml2.h>
 

@@ -1,6 +1,7 @@
+#include "objects/GameManager.h"
+
 #include "core/System.h"
 #include "nox/Config.h"
-#include "objects/GameManager.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/Logger.h"
 #include "nox/Config.h"
-#include "ObjectTestWorld.h"
+#include "support/ObjectTestWorld.h"
 
 using objtest::ObjectTest;
 

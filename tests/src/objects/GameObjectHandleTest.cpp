@@ -1,5 +1,5 @@
 #include "core/HashString.h"
-#include "ObjectTestWorld.h"
+#include "support/ObjectTestWorld.h"
 
 using objtest::ObjectTest;
 

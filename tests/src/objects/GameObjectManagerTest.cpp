@@ -1,9 +1,9 @@
-#include "core/DebugManager.h"
 #include "core/HashString.h"
 #include "core/Logger.h"
 #include "core/MemoryPool.h"
 #include "nox/Config.h"
-#include "ObjectTestWorld.h"
+#include "objects/DebugManager.h"
+#include "support/ObjectTestWorld.h"
 
 #include <algorithm>
 

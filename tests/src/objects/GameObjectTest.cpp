@@ -2,9 +2,9 @@
 #include "core/HashString.h"
 #include "core/MemoryPool.h"
 #include "core/NOXMath.h"
+#include "engine/StandInComponents.h"
 #include "nox/Config.h"
-#include "objects/StandInComponents.h"
-#include "ObjectTestWorld.h"
+#include "support/ObjectTestWorld.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
@@ -121,12 +121,21 @@ TEST_F(ObjectTest, MalformedArchetypesAreLoggedAndFallBackWithoutCrashing)
     const glm::vec3 one(1.0f);
     const Case cases[] = {
         {"Plain.xml", {}, attachmentOnly, NOX_GOT_ANY, one},
-        {"Broken.xml", {"GameObjectManager::LoadObject | Failed to load Broken.xml\n"}, attachmentOnly, NOX_GOT_ANY,
+        {"Broken.xml",
+         {"GameObjectManager::LoadObject | Failed to load Broken.xml\n"},
+         attachmentOnly,
+         NOX_GOT_ANY,
          one},
-        {"NoSuchFile.xml", {"GameObjectManager::LoadObject | Failed to load NoSuchFile.xml\n"}, attachmentOnly,
-         NOX_GOT_ANY, one},
-        {"CommentOnly.xml", {"GameObject::Load | No root element in the archetype file CommentOnly.xml\n"},
-         attachmentOnly, NOX_GOT_ANY, one},
+        {"NoSuchFile.xml",
+         {"GameObjectManager::LoadObject | Failed to load NoSuchFile.xml\n"},
+         attachmentOnly,
+         NOX_GOT_ANY,
+         one},
+        {"CommentOnly.xml",
+         {"GameObject::Load | No root element in the archetype file CommentOnly.xml\n"},
+         attachmentOnly,
+         NOX_GOT_ANY,
+         one},
         // Unknown names give 0: no type or flag bits, and a graphics component for the
         // unknown component name; an unknown tag and a nameless component are skipped.
         {"Oddities.xml",

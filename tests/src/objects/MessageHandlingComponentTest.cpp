@@ -1,4 +1,4 @@
-#include "ObjectTestWorld.h"
+#include "support/ObjectTestWorld.h"
 
 using objtest::ObjectTest;
 

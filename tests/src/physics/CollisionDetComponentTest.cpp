@@ -1,14 +1,13 @@
 #include "physics/CollisionDetComponent.h"
 
 #include "core/MemoryPool.h"
+#include "support/PhysicsTestWorld.h"
 
 #include <tinyxml2.h>
 
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "PhysicsTestWorld.h"
 
 namespace
 {
@@ -17,10 +16,10 @@ using glm::vec3;
 class CollisionDetComponentTest : public phystest::PhysicsWorld
 {
 protected:
-    static std::string SavedXML(nox::GameObject *object, nox::GameObject *master)
+    static std::string SavedXML(nox::GameObject* object, nox::GameObject* master)
     {
         tinyxml2::XMLDocument document;
-        tinyxml2::XMLElement *root = document.NewElement("Object");
+        tinyxml2::XMLElement* root = document.NewElement("Object");
         document.InsertEndChild(root);
         object->mCollisionDetComponent->SaveComponentXML(root, &document, master);
         tinyxml2::XMLPrinter printer(nullptr, true);
@@ -31,13 +30,13 @@ protected:
     // Primitives of that kind currently taken from its factory.
     template <class Kind> static u32 InUse(int type)
     {
-        auto *factory =
-            dynamic_cast<nox::Factory<nox::CollisionPrimitive, Kind> *>(physics()->mPrimitiveFactories.at(type));
+        auto* factory =
+            dynamic_cast<nox::Factory<nox::CollisionPrimitive, Kind>*>(physics()->mPrimitiveFactories.at(type));
         EXPECT_NE(nullptr, factory);
         return factory ? factory->mAllocator->GetStats().mObjectsInUse : 0;
     }
 
-    static void ReadPrimitive(nox::CollisionDetComponent &collider, const char *xml)
+    static void ReadPrimitive(nox::CollisionDetComponent& collider, const char* xml)
     {
         tinyxml2::XMLDocument document;
         ASSERT_EQ(tinyxml2::XML_SUCCESS, document.Parse(xml));
@@ -53,8 +52,8 @@ TEST_F(CollisionDetComponentTest, FlagsFromText)
     EXPECT_EQ(nullptr, collider.mPrimitive);
     const struct
     {
-        const char *element;
-        const char *text;
+        const char* element;
+        const char* text;
         u8 flags;
     } cases[] = {
         {"Resolve", "0", 0x01},
@@ -64,7 +63,7 @@ TEST_F(CollisionDetComponentTest, FlagsFromText)
         {"FakeAngularVelocity", "1", 0x19},
         {"Ethereal", "yes", 0x11},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.element) + " " + c.text);
         collider.ParseXMLElement(c.element, c.text, nullptr);
@@ -80,13 +79,13 @@ TEST_F(CollisionDetComponentTest, FlagsFromText)
 
 TEST_F(CollisionDetComponentTest, Records)
 {
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0.0f));
-    nox::CollisionDetComponent &collider = *ball->mCollisionDetComponent;
-    const nox::CollisionDetComponent &master = *ball->mMaster->mCollisionDetComponent;
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0.0f));
+    nox::CollisionDetComponent& collider = *ball->mCollisionDetComponent;
+    const nox::CollisionDetComponent& master = *ball->mMaster->mCollisionDetComponent;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct
     {
-        const char *name;
+        const char* name;
         float staticFriction;
         bool delta;
         size_t size;
@@ -97,7 +96,7 @@ TEST_F(CollisionDetComponentTest, Records)
         {"changed friction", 0.1f, true, 5, 0x02},
         {"a NaN is always written", nan, true, 5, 0x02},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         collider.mStaticFriction = c.staticFriction;
@@ -107,7 +106,7 @@ TEST_F(CollisionDetComponentTest, Records)
         EXPECT_EQ(c.mask, *pool.mBegin);
 
         // Read back into another instance, which also brings its primitive to its owner.
-        nox::GameObject *copy = Spawn("Ball.xml", vec3(7, 8, 9));
+        nox::GameObject* copy = Spawn("Ball.xml", vec3(7, 8, 9));
         copy->mPosition = vec3(1, 2, 3);
         copy->mCollisionDetComponent->LoadState(&pool, &master);
         EXPECT_EQ(std::isnan(c.staticFriction), std::isnan(copy->mCollisionDetComponent->mStaticFriction));
@@ -117,12 +116,12 @@ TEST_F(CollisionDetComponentTest, Records)
 
 TEST_F(CollisionDetComponentTest, WritingXMLAgainstTheArchetype)
 {
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0.0f));
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0.0f));
     EXPECT_EQ("<Object/>", SavedXML(ball, ball->mMaster));
 
     // Another shape than the archetype's: every value of it.
     ball->mCollisionDetComponent->SetPrimitiveType(NOX_PR_BOX);
-    static_cast<nox::CollisionBox *>(ball->mCollisionDetComponent->mPrimitive)->mHalfSize = vec3(1, 2, 3);
+    static_cast<nox::CollisionBox*>(ball->mCollisionDetComponent->mPrimitive)->mHalfSize = vec3(1, 2, 3);
     ball->mCollisionDetComponent->SetFlag(nox::NOX_COLL_ETHEREAL, true);
     EXPECT_EQ("<Object><Component Type=\"NOX_CT_COLLISION\"><Ethereal>1</Ethereal>"
               "<Primitive Type=\"NOX_PR_BOX\"><OffsetTrans>0 0 0</OffsetTrans><HalfSize>1 2 3</HalfSize></Primitive>"
@@ -130,7 +129,7 @@ TEST_F(CollisionDetComponentTest, WritingXMLAgainstTheArchetype)
               SavedXML(ball, ball->mMaster));
 
     // An archetype without a collider: nothing for the collider.
-    nox::GameObject *heavy = Spawn("BadMass.xml", vec3(0.0f));
+    nox::GameObject* heavy = Spawn("BadMass.xml", vec3(0.0f));
     heavy->AddComponent(NOX_CT_COLLISION);
     EXPECT_EQ("<Object/>", SavedXML(heavy, heavy->mMaster));
 
@@ -146,13 +145,13 @@ TEST_F(CollisionDetComponentTest, WritingXMLAgainstTheArchetype)
 // archetype's other values and its own primitive; nothing is lost from the factories.
 TEST_F(CollisionDetComponentTest, RereadingOrCopyingTheSameShapeReusesThePrimitive)
 {
-    nox::GameObject *drifter = Spawn("Drifter.xml", vec3(0.0f));
-    nox::CollisionDetComponent &collider = *drifter->mCollisionDetComponent;
-    nox::CollisionPrimitive *held = collider.mPrimitive;
+    nox::GameObject* drifter = Spawn("Drifter.xml", vec3(0.0f));
+    nox::CollisionDetComponent& collider = *drifter->mCollisionDetComponent;
+    nox::CollisionPrimitive* held = collider.mPrimitive;
     const u32 capsules = InUse<nox::CollisionCapsule>(NOX_PR_CAPSULE);
     ReadPrimitive(collider, "<Primitive Type=\"NOX_PR_CAPSULE\"><Radius>0.75</Radius></Primitive>");
     ASSERT_EQ(held, collider.mPrimitive);
-    const auto &capsule = static_cast<const nox::CollisionCapsule &>(*collider.mPrimitive);
+    const auto& capsule = static_cast<const nox::CollisionCapsule&>(*collider.mPrimitive);
     EXPECT_EQ(0.75f, capsule.mRadius);
     EXPECT_EQ(1.0f, capsule.mHalfHeight);
     EXPECT_EQ(0.5f, capsule.mOffsetMatrix[3].y);
@@ -186,7 +185,7 @@ TEST_F(CollisionDetComponentTest, UnboundPrimitiveIsReportedOncePerObject)
 
     // Placed into an object without being bound: the step asks every time, the
     // assertion comes once.
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0.0f));
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0.0f));
     ball->mCollisionDetComponent->mPrimitive->mOwner = nox::GameObjectHandle();
     test::Caught().Clear();
     Step(5);

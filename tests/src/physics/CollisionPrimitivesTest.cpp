@@ -34,8 +34,7 @@ protected:
     }
 };
 
-nox::OwnerPose Pose(vec3 position, glm::quat orientation = glm::quat(1, 0, 0, 0),
-                    vec3 scale = vec3(1.0f))
+nox::OwnerPose Pose(vec3 position, glm::quat orientation = glm::quat(1, 0, 0, 0), vec3 scale = vec3(1.0f))
 {
     nox::OwnerPose pose;
     pose.position = position;

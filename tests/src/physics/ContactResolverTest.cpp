@@ -1,11 +1,10 @@
 #include "physics/ContactResolver.h"
 
 #include "physics/Contact.h"
+#include "support/PhysicsTestWorld.h"
 
 #include <cstring>
 #include <vector>
-
-#include "PhysicsTestWorld.h"
 
 namespace
 {
@@ -15,18 +14,18 @@ using glm::vec3;
 // looked at again. The resolver must make exactly these corrections in this order.
 struct ReferenceResolver
 {
-    static bool TakesPart(const nox::Contact &c) { return c.HasPhysicsBody() && c.IsResolvable(); }
+    static bool TakesPart(const nox::Contact& c) { return c.HasPhysicsBody() && c.IsResolvable(); }
 
-    static void UpdatePenetrations(const std::vector<nox::Contact *> &contacts, const nox::Contact &k,
-                                   const nox::PositionChangeRecord &record)
+    static void UpdatePenetrations(const std::vector<nox::Contact*>& contacts, const nox::Contact& k,
+                                   const nox::PositionChangeRecord& record)
     {
-        for (nox::Contact *p : contacts)
+        for (nox::Contact* p : contacts)
         {
             if (!TakesPart(*p))
                 continue;
             for (int i = 0; i < 2; ++i)
             {
-                const nox::PhysicsComponent *body = p->GetBody(i);
+                const nox::PhysicsComponent* body = p->GetBody(i);
                 if (!body)
                     continue;
                 for (int j = 0; j < 2; ++j)
@@ -43,11 +42,11 @@ struct ReferenceResolver
         }
     }
 
-    static void Resolve(nox::ContactRegistry &registry, u32 iterations)
+    static void Resolve(nox::ContactRegistry& registry, u32 iterations)
     {
-        const std::vector<nox::Contact *> &contacts = registry.GetContacts();
+        const std::vector<nox::Contact*>& contacts = registry.GetContacts();
         nox::PositionChangeRecord record;
-        for (nox::Contact *c : contacts)
+        for (nox::Contact* c : contacts)
         {
             if (!TakesPart(*c) || !(c->mPenetration >= 0.01f))
                 continue;
@@ -58,8 +57,8 @@ struct ReferenceResolver
         }
         for (u32 used = 0; used < iterations; ++used)
         {
-            nox::Contact *worst = nullptr;
-            for (nox::Contact *c : contacts)
+            nox::Contact* worst = nullptr;
+            for (nox::Contact* c : contacts)
                 if (TakesPart(*c) && c->mPenetration > 0.01f && (!worst || c->mPenetration > worst->mPenetration))
                     worst = c;
             if (!worst)
@@ -71,9 +70,9 @@ struct ReferenceResolver
         }
         for (u32 used = 0; used < iterations; ++used)
         {
-            nox::Contact *worst = nullptr;
+            nox::Contact* worst = nullptr;
             float most = 0.0f;
-            for (nox::Contact *c : contacts)
+            for (nox::Contact* c : contacts)
             {
                 if (!TakesPart(*c))
                     continue;
@@ -95,9 +94,9 @@ struct ReferenceResolver
 class ContactResolverTest : public phystest::PhysicsWorld
 {
 protected:
-    nox::Contact *Add(nox::GameObject *a, nox::GameObject *b, vec3 normal, float penetration)
+    nox::Contact* Add(nox::GameObject* a, nox::GameObject* b, vec3 normal, float penetration)
     {
-        nox::Contact *c = mRegistry.AddContact();
+        nox::Contact* c = mRegistry.AddContact();
         c->mContactNormal = normal;
         c->mPenetration = penetration;
         c->SetBodyData(a ? a->GetID() : 0, a, b ? b->GetID() : 0, b, 0.0f);
@@ -132,9 +131,9 @@ TEST_F(ContactResolverTest, EmptyRegistryChangesNothing)
 
 TEST_F(ContactResolverTest, GridContactGivesTheWholePenetrationToTheBody)
 {
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0, 1, 0));
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0, 1, 0));
     ball->mPhysicsComponent->mVelocity = vec3(0, -2, 0);
-    nox::Contact *c = Add(ball, nullptr, vec3(0, 1, 0), 0.3f);
+    nox::Contact* c = Add(ball, nullptr, vec3(0, 1, 0), 0.3f);
     Resolve();
     EXPECT_NEAR(1.3f, ball->mPosition.y, 1e-6f);
     EXPECT_EQ(0.0f, c->mPenetration);
@@ -145,11 +144,11 @@ TEST_F(ContactResolverTest, GridContactGivesTheWholePenetrationToTheBody)
 TEST_F(ContactResolverTest, ImmovableAndFrozenBodiesHandTheirShareOver)
 {
     // A body without a physics component is immovable; two such are never corrected.
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0, 1, 0));
-    nox::GameObject *block = Spawn("Block.xml", vec3(0, 0, 0));
-    nox::GameObject *floor = Spawn("Floor.xml", vec3(0, 0, 0));
-    nox::Contact *onBlock = Add(ball, block, vec3(0, 1, 0), 0.2f);
-    nox::Contact *statics = Add(block, floor, vec3(0, 1, 0), 0.5f);
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0, 1, 0));
+    nox::GameObject* block = Spawn("Block.xml", vec3(0, 0, 0));
+    nox::GameObject* floor = Spawn("Floor.xml", vec3(0, 0, 0));
+    nox::Contact* onBlock = Add(ball, block, vec3(0, 1, 0), 0.2f);
+    nox::Contact* statics = Add(block, floor, vec3(0, 1, 0), 0.5f);
     Resolve();
     EXPECT_NEAR(1.2f, ball->mPosition.y, 1e-6f);
     EXPECT_EQ(vec3(0.0f), block->mPosition);
@@ -158,8 +157,8 @@ TEST_F(ContactResolverTest, ImmovableAndFrozenBodiesHandTheirShareOver)
     EXPECT_EQ(0u, statics->mCorrectionFlags);
 
     // A body frozen along y resting on a movable one: the partner takes the y share.
-    nox::GameObject *top = Spawn("Puck.xml", vec3(10, 1, 0));
-    nox::GameObject *bottom = Spawn("Puck.xml", vec3(10, 0, 0));
+    nox::GameObject* top = Spawn("Puck.xml", vec3(10, 1, 0));
+    nox::GameObject* bottom = Spawn("Puck.xml", vec3(10, 0, 0));
     top->mPhysicsComponent->mFreezePosition[1] = 1;
     mRegistry.Clear();
     Add(top, bottom, vec3(0, 1, 0), 0.4f);
@@ -172,13 +171,13 @@ TEST_F(ContactResolverTest, SweepThenDeepestFirstWithTheEarliestWinningTies)
 {
     // Two equal contacts of one body against the floor: the first added is corrected and
     // the second, sharing the body, has nothing left.
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0, 1, 0));
-    nox::GameObject *floor = Spawn("Floor.xml", vec3(0, 0, 0));
-    nox::Contact *first = Add(ball, floor, vec3(0, 1, 0), 0.5f);
-    nox::Contact *second = Add(ball, floor, vec3(0, 1, 0), 0.5f);
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0, 1, 0));
+    nox::GameObject* floor = Spawn("Floor.xml", vec3(0, 0, 0));
+    nox::Contact* first = Add(ball, floor, vec3(0, 1, 0), 0.5f);
+    nox::Contact* second = Add(ball, floor, vec3(0, 1, 0), 0.5f);
     // Exactly the epsilon: corrected by the sweep, never chosen afterwards.
-    nox::GameObject *other = Spawn("Ball.xml", vec3(5, 1, 0));
-    nox::Contact *edge = Add(other, floor, vec3(0, 1, 0), 0.01f);
+    nox::GameObject* other = Spawn("Ball.xml", vec3(5, 1, 0));
+    nox::Contact* edge = Add(other, floor, vec3(0, 1, 0), 0.01f);
     mResolver.mIterations = 45;
     mResolver.ResolvePositions(mRegistry);
     EXPECT_EQ(0x2u, first->mCorrectionFlags);
@@ -190,29 +189,29 @@ TEST_F(ContactResolverTest, SweepThenDeepestFirstWithTheEarliestWinningTies)
 
     // Penetration left by a partial correction is taken up deepest first.
     mRegistry.Clear();
-    nox::GameObject *a = Spawn("Puck.xml", vec3(20, 0, 0));
-    nox::GameObject *b = Spawn("Puck.xml", vec3(21, 0, 0));
-    nox::GameObject *c = Spawn("Puck.xml", vec3(22, 0, 0));
+    nox::GameObject* a = Spawn("Puck.xml", vec3(20, 0, 0));
+    nox::GameObject* b = Spawn("Puck.xml", vec3(21, 0, 0));
+    nox::GameObject* c = Spawn("Puck.xml", vec3(22, 0, 0));
     Add(b, a, vec3(1, 0, 0), 0.005f);
     Add(c, b, vec3(1, 0, 0), 0.2f);
     mResolver.mIterations = 30;
     mResolver.ResolvePositions(mRegistry);
     // The sweep pushed B back into A; the worst-first pass settles it.
     EXPECT_GE(mResolver.mIterationsUsed, 1u);
-    for (const nox::Contact *contact : mRegistry.GetContacts())
+    for (const nox::Contact* contact : mRegistry.GetContacts())
         EXPECT_LE(contact->mPenetration, 0.01f);
 }
 
 TEST_F(ContactResolverTest, SensorsAndSeparatingBodiesAreLeftAlone)
 {
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0, 1, 0));
-    nox::GameObject *sensor = Spawn("Drifter.xml", vec3(0, 0, 0));
-    nox::GameObject *floor = Spawn("Floor.xml", vec3(0, 0, 0));
-    nox::GameObject *rising = Spawn("Ball.xml", vec3(5, 0.3f, 0));
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0, 1, 0));
+    nox::GameObject* sensor = Spawn("Drifter.xml", vec3(0, 0, 0));
+    nox::GameObject* floor = Spawn("Floor.xml", vec3(0, 0, 0));
+    nox::GameObject* rising = Spawn("Ball.xml", vec3(5, 0.3f, 0));
     ball->mPhysicsComponent->mVelocity = vec3(0, -1, 0);
     rising->mPhysicsComponent->mVelocity = vec3(1, 2, 0);
-    nox::Contact *withSensor = Add(ball, sensor, vec3(0, 1, 0), 0.3f);
-    nox::Contact *separating = Add(rising, floor, vec3(0, 1, 0), 0.2f);
+    nox::Contact* withSensor = Add(ball, sensor, vec3(0, 1, 0), 0.3f);
+    nox::Contact* separating = Add(rising, floor, vec3(0, 1, 0), 0.2f);
     Resolve();
     EXPECT_EQ(0u, withSensor->mCorrectionFlags);
     EXPECT_EQ(vec3(0, 1, 0), ball->mPosition);
@@ -226,8 +225,8 @@ TEST_F(ContactResolverTest, SensorsAndSeparatingBodiesAreLeftAlone)
 TEST_F(ContactResolverTest, IterationBudgetBoundsBothPasses)
 {
     // Two immovable bodies in a contact that always looks worst: the budget ends it.
-    nox::GameObject *a = Spawn("Puck.xml", vec3(0, 0, 0));
-    nox::GameObject *b = Spawn("Puck.xml", vec3(1, 0, 0));
+    nox::GameObject* a = Spawn("Puck.xml", vec3(0, 0, 0));
+    nox::GameObject* b = Spawn("Puck.xml", vec3(1, 0, 0));
     a->mPhysicsComponent->mInverseMass = 0.0f;
     b->mPhysicsComponent->mInverseMass = 0.0f;
     a->mPhysicsComponent->mVelocity = vec3(1, 0, 0);
@@ -250,10 +249,10 @@ TEST_F(ContactResolverTest, MatchesThePlainRulesBitForBit)
     Spawn("Floor.xml", vec3(0.0f));
     for (int i = 0; i < 40; ++i)
     {
-        const char *archetype = i % 3 == 0 ? "Crate.xml" : (i % 3 == 1 ? "Ball.xml" : "Puck.xml");
+        const char* archetype = i % 3 == 0 ? "Crate.xml" : (i % 3 == 1 ? "Ball.xml" : "Puck.xml");
         const float x = static_cast<float>(i % 5) * 0.8f;
         const float z = static_cast<float>((i / 5) % 2) * 0.7f;
-        nox::GameObject *body = Spawn(archetype, vec3(x, 0.3f + 0.75f * static_cast<float>(i / 10), z));
+        nox::GameObject* body = Spawn(archetype, vec3(x, 0.3f + 0.75f * static_cast<float>(i / 10), z));
         body->mPhysicsComponent->mVelocity = vec3(0.1f * static_cast<float>(i % 4), -1.0f, 0.0f);
         body->mPhysicsComponent->mLastVelocityChange = vec3(0, -0.16f, 0);
         if (i % 7 == 0)
@@ -265,29 +264,29 @@ TEST_F(ContactResolverTest, MatchesThePlainRulesBitForBit)
     }
     physics()->UpdatePrimitives(mGroup);
     physics()->GenerateContacts(mGroup);
-    nox::ContactRegistry &registry = physics()->GetContactRegistry();
+    nox::ContactRegistry& registry = physics()->GetContactRegistry();
     ASSERT_GT(registry.GetCount(), 60);
 
     std::vector<BodyState> start;
     std::vector<nox::Contact> contacts;
-    for (const auto &entry : mGroup.mHandles)
+    for (const auto& entry : mGroup.mHandles)
     {
-        nox::GameObject *o = entry.second.mObject;
-        const nox::PhysicsComponent *p = o->mPhysicsComponent;
+        nox::GameObject* o = entry.second.mObject;
+        const nox::PhysicsComponent* p = o->mPhysicsComponent;
         start.push_back(
             {o->mPosition, p ? p->mVelocity : vec3(0.0f), p ? p->mSleepMotion : 0.0f, p ? p->mFlags : u8(0)});
     }
-    for (const nox::Contact *c : registry.GetContacts())
+    for (const nox::Contact* c : registry.GetContacts())
         contacts.push_back(*c);
 
     const auto restore = [&]()
     {
         size_t i = 0;
-        for (const auto &entry : mGroup.mHandles)
+        for (const auto& entry : mGroup.mHandles)
         {
-            nox::GameObject *o = entry.second.mObject;
+            nox::GameObject* o = entry.second.mObject;
             o->mPosition = start[i].position;
-            if (nox::PhysicsComponent *p = o->mPhysicsComponent)
+            if (nox::PhysicsComponent* p = o->mPhysicsComponent)
             {
                 p->mVelocity = start[i].velocity;
                 p->mSleepMotion = start[i].sleepMotion;
@@ -301,13 +300,13 @@ TEST_F(ContactResolverTest, MatchesThePlainRulesBitForBit)
     const auto snapshot = [&]()
     {
         std::vector<float> bits;
-        for (const auto &entry : mGroup.mHandles)
+        for (const auto& entry : mGroup.mHandles)
         {
-            const nox::GameObject *o = entry.second.mObject;
+            const nox::GameObject* o = entry.second.mObject;
             const vec3 v = o->mPhysicsComponent ? o->mPhysicsComponent->mVelocity : vec3(0.0f);
             bits.insert(bits.end(), {o->mPosition.x, o->mPosition.y, o->mPosition.z, v.x, v.y, v.z});
         }
-        for (const nox::Contact *c : registry.GetContacts())
+        for (const nox::Contact* c : registry.GetContacts())
             bits.insert(bits.end(), {c->mPenetration, static_cast<float>(c->mCorrectionFlags), c->mVelocityChanges[0].x,
                                      c->mVelocityChanges[1].y});
         return bits;

@@ -1,6 +1,6 @@
 #include "physics/Contact.h"
 
-#include "PhysicsTestWorld.h"
+#include "support/PhysicsTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -163,9 +163,9 @@ protected:
 
 TEST_F(ContactBodiesTest, MeanFrictionsComeFromTheColliders)
 {
-    nox::GameObject* ball = Spawn("Ball.xml", vec3(0.0f));  // 0.5 / 0.4
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0.0f));       // 0.5 / 0.4
     nox::GameObject* drifter = Spawn("Drifter.xml", vec3(0.0f)); // 0.25 / 0
-    nox::GameObject* puck = Spawn("Puck.xml", vec3(0.0f));  // 0 / 0
+    nox::GameObject* puck = Spawn("Puck.xml", vec3(0.0f));       // 0 / 0
     const struct
     {
         const char* name;
@@ -191,8 +191,8 @@ TEST_F(ContactBodiesTest, PredicatesFollowBodiesAndColliderFlags)
 {
     nox::GameObject* ball = Spawn("Ball.xml", vec3(0.0f));
     nox::GameObject* other = Spawn("Ball.xml", vec3(0.0f));
-    nox::GameObject* floor = Spawn("Floor.xml", vec3(0.0f));  // no body, no Resolve
-    nox::GameObject* block = Spawn("Block.xml", vec3(0.0f));  // no body, no Resolve
+    nox::GameObject* floor = Spawn("Floor.xml", vec3(0.0f));    // no body, no Resolve
+    nox::GameObject* block = Spawn("Block.xml", vec3(0.0f));    // no body, no Resolve
     nox::GameObject* sensor = Spawn("Drifter.xml", vec3(0.0f)); // Ethereal
     nox::GameObject* gone = Spawn("Ball.xml", vec3(0.0f));
     const u32 goneID = gone->GetID();
@@ -291,7 +291,8 @@ TEST_F(ContactBodiesTest, VelocityChangeRemovesApproachAndRubsOnlyOnFloors)
         {"floor, slow: sticks", vec3(0, 1, 0), vec3(0.2f, -1, 0), vec3(0, 0, 0)},
         {"floor, fast: slides", vec3(0, 1, 0), vec3(3, -1, 0), vec3(3 - 0.4f, 0, 0)},
         {"wall: no friction", vec3(1, 0, 0), vec3(-1, 0, 3), vec3(0, 0, 3)},
-        {"steep slope: no friction", slope, vec3(-1, -1, 2), vec3(-1, -1, 2) - slope * glm::dot(vec3(-1, -1, 2), slope)},
+        {"steep slope: no friction", slope, vec3(-1, -1, 2),
+         vec3(-1, -1, 2) - slope * glm::dot(vec3(-1, -1, 2), slope)},
         {"separating: unchanged", vec3(0, 1, 0), vec3(3, 1, 0), vec3(3, 1, 0)},
     };
     nox::GameObject* floor = Spawn("Floor.xml", vec3(0.0f));

@@ -1,12 +1,11 @@
 #include "physics/ForceGenerator.h"
 
 #include "core/MemoryPool.h"
+#include "support/PhysicsTestWorld.h"
 
 #include <tinyxml2.h>
 
 #include <vector>
-
-#include "PhysicsTestWorld.h"
 
 namespace
 {
@@ -16,12 +15,12 @@ class ForceGeneratorTest : public phystest::PhysicsWorld
 {
 };
 
-std::vector<u8> Written(nox::MemoryPool &pool)
+std::vector<u8> Written(nox::MemoryPool& pool)
 {
     return std::vector<u8>(pool.mBegin, pool.mWritePos);
 }
 
-tinyxml2::XMLElement *Parse(tinyxml2::XMLDocument &document, const char *text)
+tinyxml2::XMLElement* Parse(tinyxml2::XMLDocument& document, const char* text)
 {
     EXPECT_EQ(tinyxml2::XML_SUCCESS, document.Parse(text));
     return document.RootElement();
@@ -35,8 +34,8 @@ TEST_F(ForceGeneratorTest, ForcesOfGravityAndDrag)
     nox::DragForceGenerator drag;
     const struct
     {
-        const char *name;
-        nox::ForceGenerator *generator;
+        const char* name;
+        nox::ForceGenerator* generator;
         float k1, k2, inverseMass;
         vec3 velocity;
         vec3 force;
@@ -49,7 +48,7 @@ TEST_F(ForceGeneratorTest, ForcesOfGravityAndDrag)
         {"drag at speed 2", &drag, 1, 1, 1, vec3(0, 0, 2), vec3(0, 0, -6)},
         {"drag at rest", &drag, 1, 1, 1, vec3(0.0f), vec3(0.0f)},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         drag.mK1 = c.k1;
@@ -74,11 +73,11 @@ TEST_F(ForceGeneratorTest, DragBringsAFallingBodyToItsTerminalVelocity)
         float k1, k2;
         float terminal; // where k1 v + k2 v^2 = m g, with m = 1 and g = 10
     } cases[] = {{0.0f, 0.5f, 4.472136f}, {2.0f, 0.0f, 5.0f}, {1.0f, 1.0f, 2.7015621f}};
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.k1 << " " << c.k2);
-        nox::GameObject *ball = Spawn("Ball.xml", vec3(0, 10000, 0));
-        auto *drag = static_cast<nox::DragForceGenerator *>(ball->mPhysicsComponent->GetOrAddForceGen(NOX_FG_DRAG));
+        nox::GameObject* ball = Spawn("Ball.xml", vec3(0, 10000, 0));
+        auto* drag = static_cast<nox::DragForceGenerator*>(ball->mPhysicsComponent->GetOrAddForceGen(NOX_FG_DRAG));
         drag->mK1 = c.k1;
         drag->mK2 = c.k2;
         Step(600);
@@ -126,9 +125,9 @@ TEST_F(ForceGeneratorTest, RecordsAgainstAMasterOrNone)
 
     const struct
     {
-        const char *name;
-        nox::ForceGenerator *generator;
-        const nox::ForceGenerator *master;
+        const char* name;
+        nox::ForceGenerator* generator;
+        const nox::ForceGenerator* master;
         bool delta;
         size_t size;
         u8 mask;
@@ -138,7 +137,7 @@ TEST_F(ForceGeneratorTest, RecordsAgainstAMasterOrNone)
         {"delta gravity without a master is full", &gravity, nullptr, true, 14, 0x0F},
         {"full drag", &drag, nullptr, false, 9, 0x03},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         nox::MemoryPool pool(64);
@@ -152,9 +151,9 @@ TEST_F(ForceGeneratorTest, RecordsAgainstAMasterOrNone)
         otherGravity.mGravity = vec3(5, 5, 5);
         otherGravity.mActive = 0;
         nox::DragForceGenerator otherDrag;
-        nox::ForceGenerator &target = c.generator->mType == NOX_FG_GRAVITY
-                                          ? static_cast<nox::ForceGenerator &>(otherGravity)
-                                          : static_cast<nox::ForceGenerator &>(otherDrag);
+        nox::ForceGenerator& target = c.generator->mType == NOX_FG_GRAVITY
+                                          ? static_cast<nox::ForceGenerator&>(otherGravity)
+                                          : static_cast<nox::ForceGenerator&>(otherDrag);
         target.LoadState(&pool, c.master);
         EXPECT_EQ(pool.mWritePos, pool.mReadPos);
         nox::MemoryPool again(64);

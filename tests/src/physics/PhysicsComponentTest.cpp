@@ -3,13 +3,12 @@
 #include "core/MemoryPool.h"
 #include "physics/ForceGenerator.h"
 #include "physics/SteeringGenerator.h"
+#include "support/PhysicsTestWorld.h"
 
 #include <tinyxml2.h>
 
 #include <string>
 #include <vector>
-
-#include "PhysicsTestWorld.h"
 
 namespace
 {
@@ -19,10 +18,10 @@ class PhysicsComponentTest : public phystest::PhysicsWorld
 {
 protected:
     // The component's XML as the editor would write it for `object` against its master.
-    static std::string SavedXML(nox::GameObject *object)
+    static std::string SavedXML(nox::GameObject* object)
     {
         tinyxml2::XMLDocument document;
-        tinyxml2::XMLElement *root = document.NewElement("Object");
+        tinyxml2::XMLElement* root = document.NewElement("Object");
         document.InsertEndChild(root);
         object->mPhysicsComponent->SaveComponentXML(root, &document, object->mMaster ? object->mMaster : object);
         tinyxml2::XMLPrinter printer(nullptr, true);
@@ -30,10 +29,10 @@ protected:
         return printer.CStr();
     }
 
-    static std::vector<u8> Record(const nox::PhysicsComponent &body, const nox::PhysicsComponent *master, bool delta)
+    static std::vector<u8> Record(const nox::PhysicsComponent& body, const nox::PhysicsComponent* master, bool delta)
     {
         nox::MemoryPool pool(512);
-        const_cast<nox::PhysicsComponent &>(body).SaveState(&pool, master, delta);
+        const_cast<nox::PhysicsComponent&>(body).SaveState(&pool, master, delta);
         return std::vector<u8>(pool.mBegin, pool.mWritePos);
     }
 };
@@ -41,13 +40,13 @@ protected:
 
 TEST_F(PhysicsComponentTest, ReadingSettings)
 {
-    nox::GameObject *object = Spawn("Puck.xml", vec3(0.0f));
-    nox::PhysicsComponent &body = *object->mPhysicsComponent;
+    nox::GameObject* object = Spawn("Puck.xml", vec3(0.0f));
+    nox::PhysicsComponent& body = *object->mPhysicsComponent;
     const struct
     {
-        const char *name;
-        const char *element;
-        const char *text;
+        const char* name;
+        const char* element;
+        const char* text;
         float inverseMass;
         u8 flags;
         u8 freeze[3];
@@ -63,7 +62,7 @@ TEST_F(PhysicsComponentTest, ReadingSettings)
         {"all three", "FreezePosition", "0 1 1", 0.0f, 0x03, {0, 1, 1}},
     };
     body.mInverseMass = 0.0f;
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         body.ParseXMLElement(c.element, c.text, nullptr);
@@ -82,14 +81,14 @@ TEST_F(PhysicsComponentTest, ReadingSettings)
 
 TEST_F(PhysicsComponentTest, UnusableMassFromAFileMakesTheBodyImmovable)
 {
-    const char *const bad[][2] = {{"Mass", "0"},     {"Mass", "-3"},        {"Mass", "inf"},
+    const char* const bad[][2] = {{"Mass", "0"},     {"Mass", "-3"},        {"Mass", "inf"},
                                   {"Mass", "heavy"}, {"InverseMass", "-1"}, {"InverseMass", "nan"}};
-    for (const auto &entry : bad)
+    for (const auto& entry : bad)
     {
         SCOPED_TRACE(std::string(entry[0]) + " " + entry[1]);
         test::Caught().Clear();
-        nox::GameObject *object = Spawn("Puck.xml", vec3(0.0f));
-        nox::PhysicsComponent &body = *object->mPhysicsComponent;
+        nox::GameObject* object = Spawn("Puck.xml", vec3(0.0f));
+        nox::PhysicsComponent& body = *object->mPhysicsComponent;
         body.ParseXMLElement(entry[0], entry[1], nullptr);
         EXPECT_EQ(0.0f, body.mInverseMass);
 #if NOX_EDITOR
@@ -98,7 +97,7 @@ TEST_F(PhysicsComponentTest, UnusableMassFromAFileMakesTheBodyImmovable)
 #endif
     }
     // From an archetype file: the last value wins, and the body stays put under gravity.
-    nox::GameObject *object = Spawn("BadMass.xml", vec3(0, 5, 0));
+    nox::GameObject* object = Spawn("BadMass.xml", vec3(0, 5, 0));
     object->mPhysicsComponent->GetOrAddForceGen(NOX_FG_GRAVITY)->mActive = 1;
     Step(10);
     EXPECT_EQ(vec3(0, 5, 0), object->mPosition);
@@ -106,18 +105,18 @@ TEST_F(PhysicsComponentTest, UnusableMassFromAFileMakesTheBodyImmovable)
 
 TEST_F(PhysicsComponentTest, ArchetypeGeneratorsAreCopiedIntoEveryInstance)
 {
-    nox::GameObject *a = Spawn("Drifter.xml", vec3(0.0f));
-    nox::GameObject *b = Spawn("Drifter.xml", vec3(0.0f));
-    nox::PhysicsComponent &body = *a->mPhysicsComponent;
+    nox::GameObject* a = Spawn("Drifter.xml", vec3(0.0f));
+    nox::GameObject* b = Spawn("Drifter.xml", vec3(0.0f));
+    nox::PhysicsComponent& body = *a->mPhysicsComponent;
     ASSERT_EQ(2u, body.mForceGenContainer.size());
     ASSERT_EQ(1u, body.mSteerGenContainer.size());
     EXPECT_NE(body.FindForceGen(NOX_FG_DRAG), b->mPhysicsComponent->FindForceGen(NOX_FG_DRAG));
     EXPECT_NE(body.FindForceGen(NOX_FG_DRAG), a->mMaster->mPhysicsComponent->FindForceGen(NOX_FG_DRAG));
-    const auto *drag = static_cast<const nox::DragForceGenerator *>(body.FindForceGen(NOX_FG_DRAG));
+    const auto* drag = static_cast<const nox::DragForceGenerator*>(body.FindForceGen(NOX_FG_DRAG));
     EXPECT_EQ(0.5f, drag->mK1);
     EXPECT_EQ(0.25f, drag->mK2);
     EXPECT_EQ(0, body.FindForceGen(NOX_FG_GRAVITY)->mActive);
-    const auto *arrive = static_cast<const nox::ArriveSteeringGenerator *>(body.FindSteerGen(NOX_SG_ARRIVE));
+    const auto* arrive = static_cast<const nox::ArriveSteeringGenerator*>(body.FindSteerGen(NOX_SG_ARRIVE));
     EXPECT_EQ(4.0f, arrive->mMaxSpeed);
     EXPECT_EQ(0, arrive->mActive);
     EXPECT_EQ(0.0f, body.mInverseMass - 0.5f);
@@ -125,7 +124,7 @@ TEST_F(PhysicsComponentTest, ArchetypeGeneratorsAreCopiedIntoEveryInstance)
 
     // A generator asked for and missing is logged and added.
     EXPECT_EQ(nullptr, body.FindSteerGen(NOX_SG_SEEK));
-    nox::PhysicsComponent &other = *b->mPhysicsComponent;
+    nox::PhysicsComponent& other = *b->mPhysicsComponent;
     other.DestroyForceGens();
     EXPECT_NE(nullptr, other.GetForceGen(NOX_FG_DRAG));
 #if NOX_EDITOR
@@ -144,9 +143,9 @@ TEST_F(PhysicsComponentTest, ArchetypeGeneratorsAreCopiedIntoEveryInstance)
 
 TEST_F(PhysicsComponentTest, RecordLayoutAndRoundTrip)
 {
-    nox::GameObject *object = Spawn("Ball.xml", vec3(0.0f));
-    nox::PhysicsComponent &body = *object->mPhysicsComponent;
-    const nox::PhysicsComponent &master = *object->mMaster->mPhysicsComponent;
+    nox::GameObject* object = Spawn("Ball.xml", vec3(0.0f));
+    nox::PhysicsComponent& body = *object->mPhysicsComponent;
+    const nox::PhysicsComponent& master = *object->mMaster->mPhysicsComponent;
 
     // Equal to its master: an empty mask, then the gravity (count, type id, empty mask) and
     // no steering generator.
@@ -165,19 +164,19 @@ TEST_F(PhysicsComponentTest, RecordLayoutAndRoundTrip)
     body.mFlags = 0x05;
     body.mSleepMotion = 12.5f;
     body.mFreezeRotation[2] = 1;
-    static_cast<nox::DragForceGenerator *>(body.FindForceGen(NOX_FG_DRAG))->mK2 = 0.75f;
+    static_cast<nox::DragForceGenerator*>(body.FindForceGen(NOX_FG_DRAG))->mK2 = 0.75f;
     for (bool delta : {true, false})
     {
         SCOPED_TRACE(delta ? "delta" : "full");
         nox::MemoryPool pool(512);
         body.SaveState(&pool, &master, delta);
         const std::vector<u8> bytes(pool.mBegin, pool.mWritePos);
-        nox::GameObject *copy = Spawn("Ball.xml", vec3(0.0f));
+        nox::GameObject* copy = Spawn("Ball.xml", vec3(0.0f));
         copy->mPhysicsComponent->LoadState(&pool, &master);
         EXPECT_EQ(pool.mWritePos, pool.mReadPos);
         EXPECT_EQ(body.mVelocity, copy->mPhysicsComponent->mVelocity);
         EXPECT_EQ(0.75f,
-                  static_cast<nox::DragForceGenerator *>(copy->mPhysicsComponent->FindForceGen(NOX_FG_DRAG))->mK2);
+                  static_cast<nox::DragForceGenerator*>(copy->mPhysicsComponent->FindForceGen(NOX_FG_DRAG))->mK2);
         EXPECT_EQ(bytes, Record(*copy->mPhysicsComponent, &master, delta));
     }
     EXPECT_TRUE(test::Caught().asserts.empty());
@@ -191,12 +190,12 @@ TEST_F(PhysicsComponentTest, RecordLayoutAndRoundTrip)
 
 TEST_F(PhysicsComponentTest, WritingXMLAgainstTheArchetype)
 {
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0.0f));
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0.0f));
     // Equal to its archetype: nothing.
     EXPECT_EQ("<Object/>", SavedXML(ball));
 
     // Only the changed gravity, and the flag that differs.
-    static_cast<nox::GravityForceGenerator *>(ball->mPhysicsComponent->FindForceGen(NOX_FG_GRAVITY))->mGravity =
+    static_cast<nox::GravityForceGenerator*>(ball->mPhysicsComponent->FindForceGen(NOX_FG_GRAVITY))->mGravity =
         vec3(0, -5, 0);
     ball->mPhysicsComponent->mFreezePosition[1] = 1;
     ball->mPhysicsComponent->GetOrAddForceGen(NOX_FG_DRAG); // not the archetype's: not written

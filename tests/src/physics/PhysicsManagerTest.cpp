@@ -1,15 +1,14 @@
 #include "physics/PhysicsManager.h"
 
-#include "core/DebugManager.h"
 #include "core/FrameRateController.h"
 #include "core/MemoryPool.h"
+#include "objects/DebugManager.h"
 #include "physics/ForceGenerator.h"
 #include "physics/SteeringGenerator.h"
+#include "support/PhysicsTestWorld.h"
 
 #include <string>
 #include <vector>
-
-#include "PhysicsTestWorld.h"
 
 namespace
 {
@@ -23,16 +22,16 @@ public:
     static constexpr int kComponentType = 40;
     ListenerComponent() : Component(kComponentType) {}
 
-    void ParseXMLElement(const std::string &, const std::string &, const tinyxml2::XMLElement *) override {}
-    void CopyFrom(const nox::Component *) override {}
-    bool SaveXML(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, nox::GameObject *) override { return false; }
-    void OnCollision(nox::GameObjectHandle *other) override
+    void ParseXMLElement(const std::string&, const std::string&, const tinyxml2::XMLElement*) override {}
+    void CopyFrom(const nox::Component*) override {}
+    bool SaveXML(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, nox::GameObject*) override { return false; }
+    void OnCollision(nox::GameObjectHandle* other) override
     {
         Heard().push_back(std::to_string(mOwner->GetID()) + ":" + (other ? std::to_string(other->mID) : "null"));
         if (victim.IsValid())
             nox::System::Instance()->mObjectManager->DestroyObject(victim);
     }
-    static std::vector<std::string> &Heard()
+    static std::vector<std::string>& Heard()
     {
         static std::vector<std::string> heard;
         return heard;
@@ -51,13 +50,13 @@ protected:
                         objects()->mComponentFactories);
     }
 
-    static nox::PhysicsComponent &Body(nox::GameObject *object) { return *object->mPhysicsComponent; }
-    static nox::CollisionDetComponent &Collider(nox::GameObject *object) { return *object->mCollisionDetComponent; }
-    static ListenerComponent *Listen(nox::GameObject *object)
+    static nox::PhysicsComponent& Body(nox::GameObject* object) { return *object->mPhysicsComponent; }
+    static nox::CollisionDetComponent& Collider(nox::GameObject* object) { return *object->mCollisionDetComponent; }
+    static ListenerComponent* Listen(nox::GameObject* object)
     {
-        return static_cast<ListenerComponent *>(object->AddComponent(ListenerComponent::kComponentType));
+        return static_cast<ListenerComponent*>(object->AddComponent(ListenerComponent::kComponentType));
     }
-    static void NoGravity(nox::GameObject *object) { Body(object).FindForceGen(NOX_FG_GRAVITY)->mActive = 0; }
+    static void NoGravity(nox::GameObject* object) { Body(object).FindForceGen(NOX_FG_GRAVITY)->mActive = 0; }
 
     // A pile of spheres, boxes and pucks dropped at once into a walled corner, some
     // rolling their look.
@@ -65,12 +64,12 @@ protected:
     {
         Spawn("Floor.xml", vec3(0.0f));
         Spawn("Wall.xml", vec3(-3.0f, 0, 0));
-        const char *archetypes[] = {"Ball.xml", "Crate.xml", "Ball.xml", "Puck.xml"};
+        const char* archetypes[] = {"Ball.xml", "Crate.xml", "Ball.xml", "Puck.xml"};
         for (int i = 0; i < 24; ++i)
         {
             const float x = static_cast<float>(i % 4) * 0.7f - 1.0f;
             const float z = static_cast<float>((i / 4) % 2) * 0.8f;
-            nox::GameObject *body = Spawn(archetypes[i % 4], vec3(x, 1.0f + 0.9f * static_cast<float>(i / 4), z));
+            nox::GameObject* body = Spawn(archetypes[i % 4], vec3(x, 1.0f + 0.9f * static_cast<float>(i / 4), z));
             Body(body).mVelocity = vec3(0.3f * static_cast<float>(i % 3) - 0.3f, 0, 0.1f * static_cast<float>(i % 2));
             if (i % 5 == 0)
                 Collider(body).SetFlag(nox::NOX_COLL_FAKE_ANGULAR_VELOCITY, true);
@@ -92,7 +91,7 @@ TEST_F(PhysicsManagerTest, RestingBodySleepsInItsSeventhStepOnlyWhenItMay)
     for (bool canSleep : {true, false})
     {
         SCOPED_TRACE(canSleep ? "may sleep" : "may not sleep");
-        nox::GameObject *ball = Spawn("Ball.xml", vec3(0, 50, 0));
+        nox::GameObject* ball = Spawn("Ball.xml", vec3(0, 50, 0));
         NoGravity(ball);
         Body(ball).mFlags = canSleep ? 0x07 : 0x03;
         Body(ball).SetAwake(true);
@@ -109,8 +108,8 @@ TEST_F(PhysicsManagerTest, RestingBodySleepsInItsSeventhStepOnlyWhenItMay)
 
 TEST_F(PhysicsManagerTest, DisabledAndSleepingBodies)
 {
-    nox::GameObject *disabled = Spawn("Ball.xml", vec3(0, 10, 0));
-    nox::GameObject *sleeper = Spawn("Ball.xml", vec3(5, 10, 0));
+    nox::GameObject* disabled = Spawn("Ball.xml", vec3(0, 10, 0));
+    nox::GameObject* sleeper = Spawn("Ball.xml", vec3(5, 10, 0));
     Body(disabled).mFlags = 0x02;
     disabled->mPrevPosition = vec3(1, 2, 3);
     Body(sleeper).SetAwake(false);
@@ -131,7 +130,7 @@ TEST_F(PhysicsManagerTest, DisabledAndSleepingBodies)
 
 TEST_F(PhysicsManagerTest, IntegrationMovesByHalfTheVelocityChangeAndFreezesAxes)
 {
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0, 100, 0));
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0, 100, 0));
     Body(ball).mVelocity = vec3(1, 0, 2);
     Body(ball).mFreezePosition[2] = 1;
     Step();
@@ -150,7 +149,7 @@ TEST_F(PhysicsManagerTest, TheStepIsTheControllersFixedStepNeverMeasuredTime)
 {
     nox::System::Instance()->mFrameRateController = new nox::FrameRateController(30.0f);
     nox::System::Instance()->mFrameRateController->mDT = 5.0f;
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0, 100, 0));
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0, 100, 0));
     Step();
     EXPECT_NEAR(-10.0f / 30.0f, Body(ball).mVelocity.y, 1e-6f);
     delete nox::System::Instance()->mFrameRateController;
@@ -164,10 +163,10 @@ TEST_F(PhysicsManagerTest, RollingLookTurnsOnlyAboveThreeUnitsASecond)
         float speed;
         bool turns;
     } cases[] = {{3.0f, false}, {3.0001f, true}, {8.0f, true}};
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.speed);
-        nox::GameObject *puck = Spawn("Puck.xml", vec3(0, 0, 0));
+        nox::GameObject* puck = Spawn("Puck.xml", vec3(0, 0, 0));
         Collider(puck).SetFlag(nox::NOX_COLL_FAKE_ANGULAR_VELOCITY, true);
         Body(puck).mVelocity = vec3(c.speed, 0, 0);
         Step();
@@ -188,12 +187,12 @@ TEST_F(PhysicsManagerTest, RollingLookTurnsOnlyAboveThreeUnitsASecond)
 TEST_F(PhysicsManagerTest, PairFiltersAndTheOrderOfTests)
 {
     // A, B, C overlap one another; only B lacks Resolve.
-    nox::GameObject *a = Spawn("Puck.xml", vec3(0, 0, 0));
-    nox::GameObject *b = Spawn("Puck.xml", vec3(0.5f, 0, 0));
-    nox::GameObject *c = Spawn("Puck.xml", vec3(0.25f, 0.5f, 0));
+    nox::GameObject* a = Spawn("Puck.xml", vec3(0, 0, 0));
+    nox::GameObject* b = Spawn("Puck.xml", vec3(0.5f, 0, 0));
+    nox::GameObject* c = Spawn("Puck.xml", vec3(0.25f, 0.5f, 0));
     Collider(b).SetFlag(nox::NOX_COLL_RESOLVE, false);
     physics()->GenerateContacts(mGroup);
-    const auto &contacts = physics()->GetContactRegistry().GetContacts();
+    const auto& contacts = physics()->GetContactRegistry().GetContacts();
     ASSERT_EQ(3u, contacts.size());
     // (A, B), (A, C), (B, C); the shape with Resolve goes first.
     EXPECT_EQ(a->GetID(), contacts[0]->mBodies[0].mID);
@@ -214,26 +213,26 @@ TEST_F(PhysicsManagerTest, PairFiltersAndTheOrderOfTests)
 TEST_F(PhysicsManagerTest, PlanesAndHexagonsMeetNoPlanesNorTheGrid)
 {
     nox::System::Instance()->mGridManager = new nox::GridManager();
-    nox::GridManager &grid = *nox::System::Instance()->mGridManager;
+    nox::GridManager& grid = *nox::System::Instance()->mGridManager;
     grid.AddCell(nox::HexCellKey());
     const vec3 top = grid.CellCenter(nox::HexCellKey()) + vec3(0, 0.5f * grid.GetHeight(), 0);
 
-    nox::GameObject *floor = Spawn("Floor.xml", top);
-    nox::GameObject *other = Spawn("Floor.xml", top);
+    nox::GameObject* floor = Spawn("Floor.xml", top);
+    nox::GameObject* other = Spawn("Floor.xml", top);
     Collider(floor).SetFlag(nox::NOX_COLL_RESOLVE, true);
     Collider(other).SetFlag(nox::NOX_COLL_RESOLVE, true);
-    nox::GameObject *hexagon = Spawn("Puck.xml", top);
+    nox::GameObject* hexagon = Spawn("Puck.xml", top);
     Collider(hexagon).SetPrimitiveType(NOX_PR_HEXAGON);
-    static_cast<nox::CollisionHexagon *>(Collider(hexagon).mPrimitive)->mHexSide = 1.0f;
-    static_cast<nox::CollisionHexagon *>(Collider(hexagon).mPrimitive)->mHexHeight = 1.0f;
+    static_cast<nox::CollisionHexagon*>(Collider(hexagon).mPrimitive)->mHexSide = 1.0f;
+    static_cast<nox::CollisionHexagon*>(Collider(hexagon).mPrimitive)->mHexHeight = 1.0f;
     physics()->UpdatePrimitives(mGroup);
     physics()->GenerateContacts(mGroup);
     EXPECT_EQ(0, physics()->GetContactRegistry().GetCount());
 
     // A sphere there touches the grid (first, no second body) and the two planes.
-    nox::GameObject *ball = Spawn("Ball.xml", top + vec3(3, 0.4f, 3));
+    nox::GameObject* ball = Spawn("Ball.xml", top + vec3(3, 0.4f, 3));
     physics()->GenerateContacts(mGroup);
-    const auto &contacts = physics()->GetContactRegistry().GetContacts();
+    const auto& contacts = physics()->GetContactRegistry().GetContacts();
     ASSERT_EQ(3u, contacts.size());
     EXPECT_EQ(ball->GetID(), contacts[2]->mBodies[0].mID);
     EXPECT_EQ(0u, contacts[2]->mBodies[1].mID);
@@ -241,8 +240,8 @@ TEST_F(PhysicsManagerTest, PlanesAndHexagonsMeetNoPlanesNorTheGrid)
 
 TEST_F(PhysicsManagerTest, CallbacksHearBothObjectsBeforeResolution)
 {
-    nox::GameObject *a = Spawn("Puck.xml", vec3(0, 0, 0));
-    nox::GameObject *b = Spawn("Puck.xml", vec3(0.8f, 0, 0));
+    nox::GameObject* a = Spawn("Puck.xml", vec3(0, 0, 0));
+    nox::GameObject* b = Spawn("Puck.xml", vec3(0.8f, 0, 0));
     Listen(a);
     Listen(b);
     Step();
@@ -256,8 +255,8 @@ TEST_F(PhysicsManagerTest, CallbacksHearBothObjectsBeforeResolution)
 
 TEST_F(PhysicsManagerTest, ObjectDestroyedInACallbackIsNotCalledNorResolvedAgainst)
 {
-    nox::GameObject *a = Spawn("Puck.xml", vec3(0, 0, 0));
-    nox::GameObject *b = Spawn("Puck.xml", vec3(0.8f, 0, 0));
+    nox::GameObject* a = Spawn("Puck.xml", vec3(0, 0, 0));
+    nox::GameObject* b = Spawn("Puck.xml", vec3(0.8f, 0, 0));
     const u32 bID = b->GetID();
     Listen(a)->victim = nox::GameObjectHandle(bID, b);
     Listen(b);
@@ -273,9 +272,9 @@ TEST_F(PhysicsManagerTest, ObjectDestroyedInACallbackIsNotCalledNorResolvedAgain
 TEST_F(PhysicsManagerTest, ContactLookups)
 {
     // A heavy body hit hard by B from the right and softly by C from the left.
-    nox::GameObject *a = Spawn("Puck.xml", vec3(0, 0, 0));
-    nox::GameObject *b = Spawn("Puck.xml", vec3(0.9f, 0, 0));
-    nox::GameObject *c = Spawn("Puck.xml", vec3(-0.9f, 0, 0));
+    nox::GameObject* a = Spawn("Puck.xml", vec3(0, 0, 0));
+    nox::GameObject* b = Spawn("Puck.xml", vec3(0.9f, 0, 0));
+    nox::GameObject* c = Spawn("Puck.xml", vec3(-0.9f, 0, 0));
     Body(a).SetMass(100.0f);
     Body(b).mVelocity = vec3(-2, 0, 0);
     Body(c).mVelocity = vec3(0.5f, 0, 0);
@@ -289,8 +288,8 @@ TEST_F(PhysicsManagerTest, ContactLookups)
     EXPECT_EQ(c->GetID(), physics()->GetStrongestContact(ha, ListenerComponent::kComponentType).mBodies[1].mID);
 
     // Contacts whose change for the object is zero are never chosen.
-    nox::GameObject *d = Spawn("Puck.xml", vec3(20, 0, 0));
-    nox::GameObject *e = Spawn("Puck.xml", vec3(20.9f, 0, 0));
+    nox::GameObject* d = Spawn("Puck.xml", vec3(20, 0, 0));
+    nox::GameObject* e = Spawn("Puck.xml", vec3(20.9f, 0, 0));
     Body(d).mInverseMass = 0.0f;
     Body(e).mInverseMass = 0.0f;
     Step();
@@ -321,8 +320,8 @@ TEST_F(PhysicsManagerTest, MissingFactoriesAreReported)
 
 TEST_F(PhysicsManagerTest, GeneratorsRunOnlyWhenActiveIsExactlyOne)
 {
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0, 100, 0));
-    nox::SteeringGenerator *seek = Body(ball).GetOrAddSteerGen(NOX_SG_SEEK);
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0, 100, 0));
+    nox::SteeringGenerator* seek = Body(ball).GetOrAddSteerGen(NOX_SG_SEEK);
     seek->mActive = 2;
     Body(ball).FindForceGen(NOX_FG_GRAVITY)->mActive = 2;
     Step();
@@ -334,11 +333,11 @@ TEST_F(PhysicsManagerTest, GeneratorsRunOnlyWhenActiveIsExactlyOne)
 
 TEST_F(PhysicsManagerTest, DebugDrawColoursByStateAndShape)
 {
-    nox::GameObject *floor = Spawn("Floor.xml", vec3(0.0f));
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0, 0.4f, 0));
-    nox::GameObject *crate = Spawn("Crate.xml", vec3(5, 3, 0));
-    nox::GameObject *pillar = Spawn("Drifter.xml", vec3(-5, 3, 0));
-    nox::GameObject *panel = Spawn("Crate.xml", vec3(9, 3, 0));
+    nox::GameObject* floor = Spawn("Floor.xml", vec3(0.0f));
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0, 0.4f, 0));
+    nox::GameObject* crate = Spawn("Crate.xml", vec3(5, 3, 0));
+    nox::GameObject* pillar = Spawn("Drifter.xml", vec3(-5, 3, 0));
+    nox::GameObject* panel = Spawn("Crate.xml", vec3(9, 3, 0));
     panel->AddComponent(NOX_CT_UI);
     Body(crate).SetAwake(false);
     (void)floor;
@@ -348,21 +347,21 @@ TEST_F(PhysicsManagerTest, DebugDrawColoursByStateAndShape)
     Step();
 
     // Distinct stand-ins for the debug meshes, to tell which one each shape used.
-    nox::Mesh *saved[nox::NOX_DEBUG_MESH_COUNT];
+    nox::Mesh* saved[nox::NOX_DEBUG_MESH_COUNT];
     static char marks[nox::NOX_DEBUG_MESH_COUNT];
     for (int i = 0; i < nox::NOX_DEBUG_MESH_COUNT; ++i)
     {
         saved[i] = nox::DebugManager::sDebugMeshes[i];
-        nox::DebugManager::sDebugMeshes[i] = reinterpret_cast<nox::Mesh *>(&marks[i]);
+        nox::DebugManager::sDebugMeshes[i] = reinterpret_cast<nox::Mesh*>(&marks[i]);
     }
     nox::DebugManager::Instance()->Clear();
     physics()->DebugDraw(mGroup);
-    const auto mesh = [](const nox::DebugPrimitive &p) { return reinterpret_cast<char *>(p.mMesh) - marks; };
+    const auto mesh = [](const nox::DebugPrimitive& p) { return reinterpret_cast<char*>(p.mMesh) - marks; };
 
-    const nox::DebugManager &debug = *nox::DebugManager::Instance();
+    const nox::DebugManager& debug = *nox::DebugManager::Instance();
     // Group order: floor (not drawn), ball (touched), crate (asleep), capsule (three shapes).
     ASSERT_EQ(5, debug.mPrimitiveCount);
-    const auto rgba = [](const nox::Color &c) { return (u32(c.r) << 24) | (u32(c.g) << 16) | (u32(c.b) << 8) | c.a; };
+    const auto rgba = [](const nox::Color& c) { return (u32(c.r) << 24) | (u32(c.g) << 16) | (u32(c.b) << 8) | c.a; };
     const long meshes[] = {nox::NOX_DEBUG_SPHERE, nox::NOX_DEBUG_CUBE, nox::NOX_DEBUG_CUBE, nox::NOX_DEBUG_SPHERE,
                            nox::NOX_DEBUG_SPHERE};
     for (int i = 0; i < 5; ++i)
@@ -372,7 +371,7 @@ TEST_F(PhysicsManagerTest, DebugDrawColoursByStateAndShape)
     EXPECT_EQ(0xFFFFFFFFu, rgba(debug.mPrimitives[1].mColor));
     for (int i = 2; i < 5; ++i)
         EXPECT_EQ(0xFF00FF00u, rgba(debug.mPrimitives[i].mColor));
-    const auto &capsule = static_cast<const nox::CollisionCapsule &>(*Collider(pillar).mPrimitive);
+    const auto& capsule = static_cast<const nox::CollisionCapsule&>(*Collider(pillar).mPrimitive);
     EXPECT_EQ(capsule.mCore.mWorldMatrix, debug.mPrimitives[2].mTransform);
     EXPECT_EQ(capsule.mBottomCap.mWorldMatrix, debug.mPrimitives[4].mTransform);
     for (int i = 0; i < nox::NOX_DEBUG_MESH_COUNT; ++i)
@@ -387,14 +386,14 @@ TEST_F(PhysicsManagerTest, DroppedShapesComeToRestOnTheFloor)
     // Resting contacts sink by less than the penetration epsilon before being pushed out.
     const struct
     {
-        const char *archetype;
+        const char* archetype;
         float restHeight;
     } cases[] = {{"Ball.xml", 0.5f}, {"Crate.xml", 0.5f}};
     Spawn("Floor.xml", vec3(0.0f));
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.archetype);
-        nox::GameObject *body = Spawn(c.archetype, vec3(0, 3, 0));
+        nox::GameObject* body = Spawn(c.archetype, vec3(0, 3, 0));
         Step(240);
         EXPECT_GE(body->mPosition.y, c.restHeight - 0.01f);
         EXPECT_LE(body->mPosition.y, c.restHeight + 1e-5f);
@@ -409,7 +408,7 @@ TEST_F(PhysicsManagerTest, SphereRollsOffABoxOntoTheFloor)
 {
     Spawn("Floor.xml", vec3(0.0f));
     Spawn("Block.xml", vec3(0, 0.5f, 0)); // top at 1, edges at x = +-1
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(0, 1.5f, 0));
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(0, 1.5f, 0));
     Body(ball).mVelocity = vec3(3, 0, 0);
     Step(10);
     // Carried by the block's top while over it.
@@ -429,11 +428,11 @@ TEST_F(PhysicsManagerTest, HeadOnCollisionIsPerfectlyInelastic)
         float massA, massB, speedA, speedB;
     } cases[] = {{1, 1, 3, -3}, {1, 2, 3, -3}, {1, 1, 2, 0}, {4, 1, 1, -6}};
     float x = 0.0f;
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.massA << " " << c.massB << " " << c.speedA << " " << c.speedB);
-        nox::GameObject *a = Spawn("Puck.xml", vec3(x - 1.0f, 0, 0));
-        nox::GameObject *b = Spawn("Puck.xml", vec3(x + 1.0f, 0, 0));
+        nox::GameObject* a = Spawn("Puck.xml", vec3(x - 1.0f, 0, 0));
+        nox::GameObject* b = Spawn("Puck.xml", vec3(x + 1.0f, 0, 0));
         x += 100.0f;
         Body(a).SetMass(c.massA);
         Body(b).SetMass(c.massB);
@@ -452,13 +451,13 @@ TEST_F(PhysicsManagerTest, HeadOnCollisionIsPerfectlyInelastic)
 TEST_F(PhysicsManagerTest, FrictionStopsABodyOnAFloorButNotOnAWall)
 {
     Spawn("Floor.xml", vec3(0.0f));
-    nox::GameObject *sliding = Spawn("Ball.xml", vec3(0, 0.5f, 0));
+    nox::GameObject* sliding = Spawn("Ball.xml", vec3(0, 0.5f, 0));
     Body(sliding).mVelocity = vec3(1, 0, 0);
 
     // Pressed against a wall at x = -50 by a sideways pull, sliding along it.
     Spawn("Wall.xml", vec3(-50, 0, 0));
-    nox::GameObject *pressed = Spawn("Ball.xml", vec3(-49.5f, 20, 0));
-    static_cast<nox::GravityForceGenerator *>(Body(pressed).FindForceGen(NOX_FG_GRAVITY))->mGravity = vec3(-10, 0, 0);
+    nox::GameObject* pressed = Spawn("Ball.xml", vec3(-49.5f, 20, 0));
+    static_cast<nox::GravityForceGenerator*>(Body(pressed).FindForceGen(NOX_FG_GRAVITY))->mGravity = vec3(-10, 0, 0);
     Body(pressed).mVelocity = vec3(0, 0, 1);
 
     Step(60);
@@ -473,7 +472,7 @@ TEST_F(PhysicsManagerTest, FrictionStopsABodyOnAFloorButNotOnAWall)
 TEST_F(PhysicsManagerTest, BodyDroppedOnTheHexGridRestsOnIt)
 {
     nox::System::Instance()->mGridManager = new nox::GridManager();
-    nox::GridManager &grid = *nox::System::Instance()->mGridManager;
+    nox::GridManager& grid = *nox::System::Instance()->mGridManager;
     for (s32 c = -1; c <= 1; ++c)
         for (s32 r = -1; r <= 1; ++r)
         {
@@ -484,10 +483,10 @@ TEST_F(PhysicsManagerTest, BodyDroppedOnTheHexGridRestsOnIt)
         }
     const float top = grid.CellCenter(nox::HexCellKey()).y + 0.5f * grid.GetHeight();
     const vec3 above = grid.CellCenter(nox::HexCellKey()) + vec3(2, 0, 3);
-    nox::GameObject *ball = Spawn("Ball.xml", vec3(above.x, top + 4.0f, above.z));
-    nox::GameObject *crate = Spawn("Crate.xml", vec3(above.x - 4.0f, top + 2.0f, above.z));
+    nox::GameObject* ball = Spawn("Ball.xml", vec3(above.x, top + 4.0f, above.z));
+    nox::GameObject* crate = Spawn("Crate.xml", vec3(above.x - 4.0f, top + 2.0f, above.z));
     Step(240);
-    for (nox::GameObject *body : {ball, crate})
+    for (nox::GameObject* body : {ball, crate})
     {
         EXPECT_GE(body->mPosition.y, top + 0.49f);
         EXPECT_LE(body->mPosition.y, top + 0.5f + 1e-4f);
@@ -501,12 +500,12 @@ TEST_F(PhysicsManagerTest, BodyDroppedOnTheHexGridRestsOnIt)
 TEST_F(PhysicsManagerTest, DegenerateShapesNeverBringANaNIntoTheStep)
 {
     Spawn("Floor.xml", vec3(0.0f));
-    std::vector<nox::GameObject *> bodies;
-    const char *archetypes[] = {"Ball.xml", "Crate.xml", "Drifter.xml", "Puck.xml"};
+    std::vector<nox::GameObject*> bodies;
+    const char* archetypes[] = {"Ball.xml", "Crate.xml", "Drifter.xml", "Puck.xml"};
     for (int i = 0; i < 12; ++i)
     {
-        nox::GameObject *body = Spawn(archetypes[i % 4], vec3(0, 0.25f, 0));
-        nox::CollisionDetComponent &collider = Collider(body);
+        nox::GameObject* body = Spawn(archetypes[i % 4], vec3(0, 0.25f, 0));
+        nox::CollisionDetComponent& collider = Collider(body);
         collider.SetFlag(nox::NOX_COLL_ETHEREAL, false);
         switch (i / 4)
         {
@@ -523,13 +522,13 @@ TEST_F(PhysicsManagerTest, DegenerateShapesNeverBringANaNIntoTheStep)
         }
         bodies.push_back(body);
     }
-    nox::GameObject *hexagon = Spawn("Puck.xml", vec3(0, 0.25f, 0));
+    nox::GameObject* hexagon = Spawn("Puck.xml", vec3(0, 0.25f, 0));
     Collider(hexagon).SetPrimitiveType(NOX_PR_HEXAGON);
     bodies.push_back(hexagon);
     for (int step = 0; step < 120; ++step)
     {
         Step();
-        for (nox::GameObject *body : bodies)
+        for (nox::GameObject* body : bodies)
         {
             ASSERT_TRUE(phystest::Finite(body->mPosition)) << "step " << step;
             ASSERT_TRUE(phystest::Finite(Body(body).mVelocity)) << "step " << step;
@@ -545,7 +544,7 @@ TEST_F(PhysicsManagerTest, TheSameSceneGivesTheSameBitsEveryRun)
         BuildPile();
         Step(300);
         fingerprints[run] = phystest::Fingerprint(mGroup);
-        for (const auto &entry : mGroup.mHandles)
+        for (const auto& entry : mGroup.mHandles)
             objects()->DestroyObject(entry.second);
         mGroup.Clear();
         objects()->RecycleDestroyedObjects();
@@ -557,13 +556,13 @@ TEST_F(PhysicsManagerTest, TheSameSceneGivesTheSameBitsEveryRun)
 TEST_F(PhysicsManagerTest, BroadPhaseFindsTheContactsOfTestingEveryPair)
 {
     BuildPile();
-    nox::GameObject *pillar = Spawn("Drifter.xml", vec3(1, 2, 0.4f));
+    nox::GameObject* pillar = Spawn("Drifter.xml", vec3(1, 2, 0.4f));
     pillar->mOrientation = glm::angleAxis(0.7f, glm::normalize(vec3(1, 0, 1)));
     Collider(pillar).SetFlag(nox::NOX_COLL_ETHEREAL, false);
-    nox::GameObject *hexagon = Spawn("Puck.xml", vec3(-1, 0.5f, 0.8f));
+    nox::GameObject* hexagon = Spawn("Puck.xml", vec3(-1, 0.5f, 0.8f));
     Collider(hexagon).SetPrimitiveType(NOX_PR_HEXAGON);
-    static_cast<nox::CollisionHexagon *>(Collider(hexagon).mPrimitive)->mHexSide = 0.6f;
-    static_cast<nox::CollisionHexagon *>(Collider(hexagon).mPrimitive)->mHexHeight = 0.5f;
+    static_cast<nox::CollisionHexagon*>(Collider(hexagon).mPrimitive)->mHexSide = 0.6f;
+    static_cast<nox::CollisionHexagon*>(Collider(hexagon).mPrimitive)->mHexHeight = 0.5f;
 
     // Every step of the recorded scene: the broad phase's contacts equal every pair's, in
     // the same order and bit for bit.
@@ -575,12 +574,12 @@ TEST_F(PhysicsManagerTest, BroadPhaseFindsTheContactsOfTestingEveryPair)
         physics()->ClearContacts();
         physics()->GenerateContacts(mGroup);
         std::vector<nox::Contact> everyPair;
-        for (const nox::Contact *contact : physics()->GetContactRegistry().GetContacts())
+        for (const nox::Contact* contact : physics()->GetContactRegistry().GetContacts())
             everyPair.push_back(*contact);
         physics()->mUseBroadPhase = true;
         physics()->ClearContacts();
         physics()->GenerateContacts(mGroup);
-        const auto &broad = physics()->GetContactRegistry().GetContacts();
+        const auto& broad = physics()->GetContactRegistry().GetContacts();
         ASSERT_EQ(everyPair.size(), broad.size());
         for (size_t i = 0; i < broad.size(); ++i)
         {

@@ -1,17 +1,16 @@
 // The physics as the running game drives it: a state's step, attachment trees and the
 // placement of attached children.
 #include "objects/AttachmentComponent.h"
-#include "objects/GameState.h"
 #include "physics/PhysicsManager.h"
 #include "physics/Ray.h"
+#include "states/GameState.h"
+#include "support/PhysicsTestWorld.h"
 
 #include <algorithm>
 
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "PhysicsTestWorld.h"
 
 namespace
 {
@@ -28,9 +27,9 @@ public:
     static constexpr int kComponentType = 41;
     HeightRecorder() : Component(kComponentType) {}
 
-    void ParseXMLElement(const std::string &, const std::string &, const tinyxml2::XMLElement *) override {}
-    void CopyFrom(const nox::Component *) override {}
-    bool SaveXML(tinyxml2::XMLElement *, tinyxml2::XMLDocument *, GameObject *) override { return false; }
+    void ParseXMLElement(const std::string&, const std::string&, const tinyxml2::XMLElement*) override {}
+    void CopyFrom(const nox::Component*) override {}
+    bool SaveXML(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, GameObject*) override { return false; }
     void Update() override { seen.push_back("update " + std::to_string(mOwner->mPosition.y)); }
     void PostUpdate() override { seen.push_back("postupdate " + std::to_string(mOwner->mPosition.y)); }
 
@@ -41,7 +40,7 @@ class BareState : public nox::GameState
 {
 public:
     BareState() : nox::GameState("Nowhere.xml", kGameplay) {}
-    void OnLevelComplete(const std::string &) override {}
+    void OnLevelComplete(const std::string&) override {}
 };
 
 class PhysicsWiringTest : public phystest::PhysicsWorld
@@ -54,10 +53,10 @@ protected:
                         objects()->mComponentFactories);
     }
 
-    static GameObjectHandle HandleOf(GameObject *object) { return GameObjectHandle(object->GetID(), object); }
-    static nox::AttachmentComponent &Attachments(GameObject *object) { return *object->mAttachmentComponent; }
+    static GameObjectHandle HandleOf(GameObject* object) { return GameObjectHandle(object->GetID(), object); }
+    static nox::AttachmentComponent& Attachments(GameObject* object) { return *object->mAttachmentComponent; }
 
-    static void Move(GameObject &object, const vec3 &position)
+    static void Move(GameObject& object, const vec3& position)
     {
         object.mPosition = position;
         object.mWorldMatrixValid = 0;
@@ -73,7 +72,7 @@ TEST_F(PhysicsWiringTest, StateStepRunsThePhysicsBetweenTheObjectPasses)
         BareState state;
         GameObjectHandle ball = objects()->MakeInstanceAt("Ball.xml", vec3(0, 5, 0), kUnturned);
         GameObjectHandle scenery = objects()->MakeInstanceAt("Block.xml", vec3(0, -20, 0), kUnturned);
-        auto *recorder = static_cast<HeightRecorder *>(ball->AddComponent(HeightRecorder::kComponentType));
+        auto* recorder = static_cast<HeightRecorder*>(ball->AddComponent(HeightRecorder::kComponentType));
         ASSERT_TRUE(state.mPhysicsObjects.Find(ball.mID).IsValid());
         ASSERT_TRUE(state.mPhysicsObjects.Find(scenery.mID).IsValid());
 
@@ -92,16 +91,16 @@ TEST_F(PhysicsWiringTest, StateStepRunsThePhysicsBetweenTheObjectPasses)
 
 TEST_F(PhysicsWiringTest, ObjectsOfOneAttachmentTreeNeverTouch)
 {
-    GameObject *carrier = Spawn("Block.xml", vec3(0, -30, 0));
-    GameObject *left = Spawn("Crate.xml", vec3(0.0f));
-    GameObject *right = Spawn("Crate.xml", vec3(0.5f, 0, 0));
-    GameObject *stranger = Spawn("Puck.xml", vec3(-0.7f, 0, 0));
+    GameObject* carrier = Spawn("Block.xml", vec3(0, -30, 0));
+    GameObject* left = Spawn("Crate.xml", vec3(0.0f));
+    GameObject* right = Spawn("Crate.xml", vec3(0.5f, 0, 0));
+    GameObject* stranger = Spawn("Puck.xml", vec3(-0.7f, 0, 0));
     auto pairs = [this]()
     {
         physics()->ClearContacts();
         physics()->GenerateContacts(mGroup);
         std::vector<std::pair<u32, u32>> found;
-        for (const nox::Contact *contact : physics()->GetContactRegistry().GetContacts())
+        for (const nox::Contact* contact : physics()->GetContactRegistry().GetContacts())
             found.emplace_back(std::min(contact->mBodies[0].mID, contact->mBodies[1].mID),
                                std::max(contact->mBodies[0].mID, contact->mBodies[1].mID));
         return found;
@@ -128,8 +127,8 @@ TEST_F(PhysicsWiringTest, ObjectsOfOneAttachmentTreeNeverTouch)
 
 TEST_F(PhysicsWiringTest, PlacedChildCarriesItsColliderAtOnce)
 {
-    GameObject *carrier = Spawn("Block.xml", vec3(0.0f));
-    GameObject *rider = Spawn("Puck.xml", vec3(2, 0, 0));
+    GameObject* carrier = Spawn("Block.xml", vec3(0.0f));
+    GameObject* rider = Spawn("Puck.xml", vec3(2, 0, 0));
     Attachments(carrier).Attach(HandleOf(rider), 1u);
 
     Move(*carrier, vec3(10, 0, 0));

@@ -1,13 +1,12 @@
 // Ray casts and shape queries over a group of colliders.
 #include "physics/PhysicsManager.h"
 #include "physics/Ray.h"
+#include "support/PhysicsTestWorld.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "PhysicsTestWorld.h"
 
 namespace
 {
@@ -18,19 +17,19 @@ using nox::GameObjectHandle;
 constexpr float kFar = std::numeric_limits<float>::max();
 const vec3 kUnset(-7.0f, -7.0f, -7.0f);
 
-nox::Ray Segment(const vec3 &start, const vec3 &end, float radius = 0.0f)
+nox::Ray Segment(const vec3& start, const vec3& end, float radius = 0.0f)
 {
     return nox::Ray(start, end, glm::length(end - start), radius);
 }
 
-void ExpectVecNear(const vec3 &expected, const vec3 &actual, float tolerance = 1e-5f)
+void ExpectVecNear(const vec3& expected, const vec3& actual, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
     EXPECT_NEAR(expected.z, actual.z, tolerance);
 }
 
-void ExpectEmpty(const nox::Contact &contact)
+void ExpectEmpty(const nox::Contact& contact)
 {
     EXPECT_EQ(0u, contact.mBodies[0].mID);
     EXPECT_EQ(0u, contact.mBodies[1].mID);
@@ -41,35 +40,35 @@ void ExpectEmpty(const nox::Contact &contact)
 class RayQueriesTest : public phystest::PhysicsWorld
 {
 protected:
-    static GameObjectHandle HandleOf(GameObject *object) { return GameObjectHandle(object->GetID(), object); }
-    static nox::CollisionDetComponent &Collider(GameObject *object) { return *object->mCollisionDetComponent; }
+    static GameObjectHandle HandleOf(GameObject* object) { return GameObjectHandle(object->GetID(), object); }
+    static nox::CollisionDetComponent& Collider(GameObject* object) { return *object->mCollisionDetComponent; }
 
     // A collider without a body at `position`: sizes a and b are the radius, half size,
     // side or half height as the kind has them. Entered in `group` (the scene by default).
-    GameObject *Shape(int type, const vec3 &position, float a, float b = 0.0f, nox::GameObjectGroup *group = nullptr)
+    GameObject* Shape(int type, const vec3& position, float a, float b = 0.0f, nox::GameObjectGroup* group = nullptr)
     {
-        GameObject *object =
+        GameObject* object =
             objects()->MakeInstanceAt(type == NOX_PR_PLANE ? "Floor.xml" : "Block.xml", position, Unturned()).mObject;
         (group ? *group : mGroup).Add(HandleOf(object));
-        nox::CollisionDetComponent &collider = Collider(object);
+        nox::CollisionDetComponent& collider = Collider(object);
         if (collider.mPrimitive->GetType() != type)
             collider.SetPrimitiveType(type);
-        nox::CollisionPrimitive *primitive = collider.mPrimitive;
+        nox::CollisionPrimitive* primitive = collider.mPrimitive;
         switch (type)
         {
         case NOX_PR_SPHERE:
-            static_cast<nox::CollisionSphere *>(primitive)->mRadius = a;
+            static_cast<nox::CollisionSphere*>(primitive)->mRadius = a;
             break;
         case NOX_PR_BOX:
-            static_cast<nox::CollisionBox *>(primitive)->mHalfSize = vec3(a);
+            static_cast<nox::CollisionBox*>(primitive)->mHalfSize = vec3(a);
             break;
         case NOX_PR_CAPSULE:
-            static_cast<nox::CollisionCapsule *>(primitive)->mRadius = a;
-            static_cast<nox::CollisionCapsule *>(primitive)->mHalfHeight = b;
+            static_cast<nox::CollisionCapsule*>(primitive)->mRadius = a;
+            static_cast<nox::CollisionCapsule*>(primitive)->mHalfHeight = b;
             break;
         case NOX_PR_HEXAGON:
-            static_cast<nox::CollisionHexagon *>(primitive)->mHexSide = a;
-            static_cast<nox::CollisionHexagon *>(primitive)->mHexHeight = b;
+            static_cast<nox::CollisionHexagon*>(primitive)->mHexSide = a;
+            static_cast<nox::CollisionHexagon*>(primitive)->mHexHeight = b;
             break;
         default:
             break;
@@ -83,7 +82,7 @@ protected:
     // An object outside every group that owns the free-standing probes.
     GameObjectHandle Hero() { return objects()->MakeInstanceAt("Block.xml", vec3(100.0f), Unturned()); }
 
-    static void Place(nox::CollisionPrimitive &probe, const GameObjectHandle &owner, const vec3 &position)
+    static void Place(nox::CollisionPrimitive& probe, const GameObjectHandle& owner, const vec3& position)
     {
         probe.mOwner = owner;
         nox::OwnerPose pose;
@@ -114,15 +113,15 @@ TEST_F(RayQueriesTest, DegenerateRayGetsTheSmallestLengthAndNoDirection)
 TEST_F(RayQueriesTest, NearestHitOfEachKindWithItsFractionAndNormal)
 {
     // Lined up along +x, each kind's near face crossed by the ray in turn.
-    GameObject *sphere = Shape(NOX_PR_SPHERE, vec3(5, 0, 0), 0.5f);
-    GameObject *box = Shape(NOX_PR_BOX, vec3(8, 0, 0), 0.5f);
-    GameObject *capsule = Shape(NOX_PR_CAPSULE, vec3(11, 0, 0), 0.5f, 1.0f);
-    GameObject *hexagon = Shape(NOX_PR_HEXAGON, vec3(14, 0, 0), 1.0f, 2.0f);
+    GameObject* sphere = Shape(NOX_PR_SPHERE, vec3(5, 0, 0), 0.5f);
+    GameObject* box = Shape(NOX_PR_BOX, vec3(8, 0, 0), 0.5f);
+    GameObject* capsule = Shape(NOX_PR_CAPSULE, vec3(11, 0, 0), 0.5f, 1.0f);
+    GameObject* hexagon = Shape(NOX_PR_HEXAGON, vec3(14, 0, 0), 1.0f, 2.0f);
     const nox::Ray ray = Segment(vec3(0.0f), vec3(20, 0, 0));
 
     const struct
     {
-        GameObject *object;
+        GameObject* object;
         float faceX;
     } expected[] = {
         {sphere, 4.5f},
@@ -132,7 +131,7 @@ TEST_F(RayQueriesTest, NearestHitOfEachKindWithItsFractionAndNormal)
         {hexagon, 14.0f - 0.8660254f},
     };
     nox::GameObjectGroup passed;
-    for (const auto &e : expected)
+    for (const auto& e : expected)
     {
         SCOPED_TRACE(e.faceX);
         float t = 0.0f;
@@ -157,10 +156,10 @@ TEST_F(RayQueriesTest, NearestHitOfEachKindWithItsFractionAndNormal)
 TEST_F(RayQueriesTest, FiltersSkipTheNearestObject)
 {
     // The sphere has a body and is Ethereal; the box behind it has neither.
-    GameObject *sphere = Spawn("Puck.xml", vec3(5, 0, 0));
+    GameObject* sphere = Spawn("Puck.xml", vec3(5, 0, 0));
     sphere->mTypeMask = 1u | 4u;
     Collider(sphere).SetFlag(nox::NOX_COLL_ETHEREAL, true);
-    GameObject *box = Shape(NOX_PR_BOX, vec3(8, 0, 0), 0.5f);
+    GameObject* box = Shape(NOX_PR_BOX, vec3(8, 0, 0), 0.5f);
     box->mTypeMask = 2u;
     nox::GameObjectGroup sphereOnly;
     sphereOnly.Add(HandleOf(sphere));
@@ -169,15 +168,15 @@ TEST_F(RayQueriesTest, FiltersSkipTheNearestObject)
 
     const struct
     {
-        const char *name;
+        const char* name;
         GameObjectHandle excludedObject;
-        const nox::GameObjectGroup *excludedGroup;
+        const nox::GameObjectGroup* excludedGroup;
         int excludedPrimType;
         int excludedCompType;
         int typeMask;
         bool skipEthereal;
         int excludedTypeMask;
-        GameObject *expected;
+        GameObject* expected;
     } cases[] = {
         {"no filter (Ethereal is hit)", {}, nullptr, -1, -1, -1, false, -1, sphere},
         {"excluded object", HandleOf(sphere), nullptr, -1, -1, -1, false, -1, box},
@@ -192,7 +191,7 @@ TEST_F(RayQueriesTest, FiltersSkipTheNearestObject)
         {"everything excluded", {}, nullptr, -1, -1, -1, true, 2, nullptr},
     };
     const nox::Ray ray = Segment(vec3(0.0f), vec3(20, 0, 0));
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         float t = 0.0f;
@@ -214,14 +213,14 @@ TEST_F(RayQueriesTest, FiltersSkipTheNearestObject)
 TEST_F(RayQueriesTest, MissAndStaleHandlesLeaveTheLargestFractionAndTheOutputs)
 {
     Shape(NOX_PR_BOX, vec3(8, 0, 0), 0.5f);
-    GameObject *doomed = Shape(NOX_PR_SPHERE, vec3(-5, 0, 0), 0.5f);
+    GameObject* doomed = Shape(NOX_PR_SPHERE, vec3(-5, 0, 0), 0.5f);
     // An object without a collider is passed over.
-    GameObject *bare = Shape(NOX_PR_SPHERE, vec3(-8, 0, 0), 0.5f);
+    GameObject* bare = Shape(NOX_PR_SPHERE, vec3(-8, 0, 0), 0.5f);
     bare->RemoveComponent(NOX_CT_COLLISION);
     objects()->DestroyObject(HandleOf(doomed));
     const size_t members = mGroup.Size();
 
-    for (const nox::Ray &ray : {Segment(vec3(0.0f), vec3(-20, 0, 0)), Segment(vec3(0, 2, 0), vec3(20, 2, 0)),
+    for (const nox::Ray& ray : {Segment(vec3(0.0f), vec3(-20, 0, 0)), Segment(vec3(0, 2, 0), vec3(20, 2, 0)),
                                 Segment(vec3(0.0f), vec3(7, 0, 0))})
     {
         float t = 0.0f;
@@ -238,8 +237,8 @@ TEST_F(RayQueriesTest, MissAndStaleHandlesLeaveTheLargestFractionAndTheOutputs)
 
 TEST_F(RayQueriesTest, EqualFractionsKeepTheEarlierObject)
 {
-    GameObject *first = Shape(NOX_PR_BOX, vec3(8, 0.25f, 0), 0.5f);
-    GameObject *second = Shape(NOX_PR_BOX, vec3(8, -0.25f, 0), 0.5f);
+    GameObject* first = Shape(NOX_PR_BOX, vec3(8, 0.25f, 0), 0.5f);
+    GameObject* second = Shape(NOX_PR_BOX, vec3(8, -0.25f, 0), 0.5f);
     ASSERT_LT(first->GetID(), second->GetID());
     float t = 0.0f;
     vec3 point(kUnset);
@@ -250,16 +249,16 @@ TEST_F(RayQueriesTest, EqualFractionsKeepTheEarlierObject)
 
 TEST_F(RayQueriesTest, GrazingInsideZeroLengthAndThickRays)
 {
-    GameObject *sphere = Shape(NOX_PR_SPHERE, vec3(0.0f), 0.5f);
-    GameObject *box = Shape(NOX_PR_BOX, vec3(0.0f), 0.5f);
-    GameObject *capsule = Shape(NOX_PR_CAPSULE, vec3(0.0f), 0.5f, 1.0f);
-    GameObject *floor = Shape(NOX_PR_PLANE, vec3(0, -3, 0), 0.0f);
+    GameObject* sphere = Shape(NOX_PR_SPHERE, vec3(0.0f), 0.5f);
+    GameObject* box = Shape(NOX_PR_BOX, vec3(0.0f), 0.5f);
+    GameObject* capsule = Shape(NOX_PR_CAPSULE, vec3(0.0f), 0.5f, 1.0f);
+    GameObject* floor = Shape(NOX_PR_PLANE, vec3(0, -3, 0), 0.0f);
 
     const vec3 inside(0.1f, 0, 0);
     const struct
     {
-        const char *name;
-        GameObject *object;
+        const char* name;
+        GameObject* object;
         nox::Ray ray;
         bool hit;
         float t;
@@ -283,7 +282,7 @@ TEST_F(RayQueriesTest, GrazingInsideZeroLengthAndThickRays)
         {"plane from above", floor, Segment(vec3(1, 1, 0), vec3(1, -7, 0)), true, 0.5f},
         {"plane out of reach", floor, Segment(vec3(1, 1, 0), vec3(1, -2, 0)), false, 0},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         float t = -1.0f;
@@ -318,11 +317,11 @@ TEST_F(RayQueriesTest, GrazingInsideZeroLengthAndThickRays)
 
 TEST_F(RayQueriesTest, RayCastObjectFilters)
 {
-    GameObject *puck = Spawn("Puck.xml", vec3(5, 0, 0));
+    GameObject* puck = Spawn("Puck.xml", vec3(5, 0, 0));
     puck->mTypeMask = 2u;
     const nox::Ray ray = Segment(vec3(0.0f), vec3(10, 0, 0));
     auto cast =
-        [&](const GameObjectHandle &object, int excludedPrimType, int excludedCompType, int typeMask, bool skipEthereal)
+        [&](const GameObjectHandle& object, int excludedPrimType, int excludedCompType, int typeMask, bool skipEthereal)
     {
         float t = -1.0f;
         vec3 point(kUnset);
@@ -352,27 +351,27 @@ TEST_F(RayQueriesTest, RayCastObjectFilters)
 
 TEST_F(RayQueriesTest, RayCastAllAddsEveryHitWhateverItsDistance)
 {
-    GameObject *near = Spawn("Puck.xml", vec3(3, 0, 0));
+    GameObject* near = Spawn("Puck.xml", vec3(3, 0, 0));
     near->mTypeMask = 1u;
-    GameObject *ghost = Shape(NOX_PR_SPHERE, vec3(6, 0, 0), 0.5f);
+    GameObject* ghost = Shape(NOX_PR_SPHERE, vec3(6, 0, 0), 0.5f);
     Collider(ghost).SetFlag(nox::NOX_COLL_ETHEREAL, true);
     ghost->mTypeMask = 2u;
-    GameObject *far = Shape(NOX_PR_BOX, vec3(9, 0, 0), 0.5f);
+    GameObject* far = Shape(NOX_PR_BOX, vec3(9, 0, 0), 0.5f);
     far->mTypeMask = 2u;
     Shape(NOX_PR_BOX, vec3(9, 5, 0), 0.5f);
     const nox::Ray ray = Segment(vec3(0.0f), vec3(20, 0, 0));
 
-    auto ids = [](const nox::GameObjectGroup &group)
+    auto ids = [](const nox::GameObjectGroup& group)
     {
         std::vector<u32> list;
-        for (const auto &entry : group.mHandles)
+        for (const auto& entry : group.mHandles)
             list.push_back(entry.first);
         return list;
     };
     GameObjectHandle kept = objects()->MakeInstanceAt("Block.xml", vec3(-50.0f), Unturned());
     const struct
     {
-        const char *name;
+        const char* name;
         GameObjectHandle excludedObject;
         int excludedCompType;
         int typeMask;
@@ -384,7 +383,7 @@ TEST_F(RayQueriesTest, RayCastAllAddsEveryHitWhateverItsDistance)
         {"type mask", {}, -1, 2, false, {ghost->GetID(), far->GetID()}},
         {"excluded object and component", HandleOf(far), NOX_CT_PHYSICS, -1, false, {ghost->GetID()}},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         nox::GameObjectGroup hits;
@@ -407,7 +406,7 @@ TEST_F(RayQueriesTest, SphereProbeMeetsEveryKindAsTheStepWould)
     probe.mRadius = 0.5f;
     const struct
     {
-        const char *name;
+        const char* name;
         int type;
         float a;
         float b;
@@ -421,11 +420,11 @@ TEST_F(RayQueriesTest, SphereProbeMeetsEveryKindAsTheStepWould)
         {"capsule", NOX_PR_CAPSULE, 0.5f, 1.0f, vec3(0.9f, 0, 0), false, vec3(-1, 0, 0)},
         {"hexagon", NOX_PR_HEXAGON, 1.0f, 2.0f, vec3(0, 1.4f, 0), true, vec3(0, 1, 0)},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         nox::GameObjectGroup group;
-        GameObject *shape = Shape(c.type, vec3(0.0f), c.a, c.b, &group);
+        GameObject* shape = Shape(c.type, vec3(0.0f), c.a, c.b, &group);
         Place(probe, hero, c.probeAt);
         const nox::Contact contact = physics()->QueryPrimitive(probe, group, GameObjectHandle());
         EXPECT_EQ(c.probeFirst ? hero.mID : shape->GetID(), contact.mBodies[0].mID);
@@ -443,8 +442,8 @@ TEST_F(RayQueriesTest, SphereProbeMeetsEveryKindAsTheStepWould)
 TEST_F(RayQueriesTest, QueryEndsAtTheFirstUsableColliderInGroupOrder)
 {
     const GameObjectHandle hero = Hero();
-    GameObject *capsule = Shape(NOX_PR_CAPSULE, vec3(0.0f), 0.5f, 1.0f);
-    GameObject *box = Shape(NOX_PR_BOX, vec3(1.8f, 0, 0), 0.5f);
+    GameObject* capsule = Shape(NOX_PR_CAPSULE, vec3(0.0f), 0.5f, 1.0f);
+    GameObject* box = Shape(NOX_PR_BOX, vec3(1.8f, 0, 0), 0.5f);
     nox::CollisionSphere probe;
     probe.mRadius = 0.5f;
     Place(probe, hero, vec3(0.9f, 0, 0));
@@ -457,7 +456,7 @@ TEST_F(RayQueriesTest, QueryEndsAtTheFirstUsableColliderInGroupOrder)
     // A capsule that is excluded, disabled, Ethereal or gone leaves the box.
     const struct
     {
-        const char *name;
+        const char* name;
         u8 clearFlag;
         u8 setFlag;
         bool exclude;
@@ -466,7 +465,7 @@ TEST_F(RayQueriesTest, QueryEndsAtTheFirstUsableColliderInGroupOrder)
         {"disabled", nox::NOX_COLL_ENABLED, 0, false},
         {"Ethereal", 0, nox::NOX_COLL_ETHEREAL, false},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const u8 saved = Collider(capsule).mFlags;
@@ -500,7 +499,7 @@ TEST_F(RayQueriesTest, HexagonQueryMeetsShapesButNeitherPlanesNorHexagons)
     ExpectEmpty(physics()->QueryPrimitive(probe, mGroup));
 
     // Shapes go first, the probe second.
-    GameObject *ball = Shape(NOX_PR_SPHERE, vec3(0, 1.4f, 0), 0.5f);
+    GameObject* ball = Shape(NOX_PR_SPHERE, vec3(0, 1.4f, 0), 0.5f);
     const nox::Contact contact = physics()->QueryPrimitive(probe, mGroup);
     EXPECT_EQ(ball->GetID(), contact.mBodies[0].mID);
     EXPECT_EQ(hero.mID, contact.mBodies[1].mID);
@@ -510,10 +509,10 @@ TEST_F(RayQueriesTest, HexagonQueryMeetsShapesButNeitherPlanesNorHexagons)
 TEST_F(RayQueriesTest, GridIsAskedBeforeTheColliders)
 {
     nox::System::Instance()->mGridManager = new nox::GridManager();
-    nox::GridManager &grid = *nox::System::Instance()->mGridManager;
+    nox::GridManager& grid = *nox::System::Instance()->mGridManager;
     const GameObjectHandle hero = Hero();
     const vec3 top = grid.CellCenter(nox::HexCellKey()) + vec3(0, 0.5f * grid.GetHeight(), 0);
-    GameObject *box = Shape(NOX_PR_BOX, top + vec3(0, 0.9f, 0), 0.5f);
+    GameObject* box = Shape(NOX_PR_BOX, top + vec3(0, 0.9f, 0), 0.5f);
     nox::CollisionSphere probe;
     probe.mRadius = 0.5f;
     Place(probe, hero, top + vec3(0, 0.4f, 0));
@@ -537,12 +536,12 @@ TEST_F(RayQueriesTest, GridIsAskedBeforeTheColliders)
 
 TEST_F(RayQueriesTest, TestObjectsPairsTwoColliders)
 {
-    GameObject *box = Shape(NOX_PR_BOX, vec3(0.0f), 0.5f);
-    GameObject *ball = Shape(NOX_PR_SPHERE, vec3(0, 0.9f, 0), 0.5f);
-    GameObject *capsule = Shape(NOX_PR_CAPSULE, vec3(0.9f, 0.9f, 0), 0.5f, 1.0f);
-    GameObject *hexagon = Shape(NOX_PR_HEXAGON, vec3(0.0f), 1.0f, 1.0f);
-    GameObject *floor = Shape(NOX_PR_PLANE, vec3(0.0f), 0.0f);
-    GameObject *otherFloor = Shape(NOX_PR_PLANE, vec3(0.0f), 0.0f);
+    GameObject* box = Shape(NOX_PR_BOX, vec3(0.0f), 0.5f);
+    GameObject* ball = Shape(NOX_PR_SPHERE, vec3(0, 0.9f, 0), 0.5f);
+    GameObject* capsule = Shape(NOX_PR_CAPSULE, vec3(0.9f, 0.9f, 0), 0.5f, 1.0f);
+    GameObject* hexagon = Shape(NOX_PR_HEXAGON, vec3(0.0f), 1.0f, 1.0f);
+    GameObject* floor = Shape(NOX_PR_PLANE, vec3(0.0f), 0.0f);
+    GameObject* otherFloor = Shape(NOX_PR_PLANE, vec3(0.0f), 0.0f);
 
     // Shapes in the order of the test's name, whichever object is named first.
     for (auto pair : {std::make_pair(box, ball), std::make_pair(ball, box)})

@@ -1,12 +1,11 @@
 #include "physics/SteeringGenerator.h"
 
 #include "core/MemoryPool.h"
+#include "support/PhysicsTestWorld.h"
 
 #include <tinyxml2.h>
 
 #include <vector>
-
-#include "PhysicsTestWorld.h"
 
 namespace
 {
@@ -27,8 +26,8 @@ TEST_F(SteeringGeneratorTest, DesiredVelocities)
     const float T = 1.0f / 60.0f;
     const struct
     {
-        const char *name;
-        nox::SteeringGenerator *generator;
+        const char* name;
+        nox::SteeringGenerator* generator;
         vec3 position, target;
         float maxSpeed, deceleration;
         vec3 velocity;
@@ -42,15 +41,15 @@ TEST_F(SteeringGeneratorTest, DesiredVelocities)
         {"arrive slowing down", &arrive, vec3(0.0f), vec3(1, 0, 0), 10, 1, vec3(0.0f), vec3(3.3333333f, 0, 0)},
         {"arrive without deceleration", &arrive, vec3(0.0f), vec3(0, 1, 0), 10, 0, vec3(0.0f), vec3(0, 10, 0)},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        nox::GameObject *owner = Spawn("Puck.xml", c.position);
-        nox::PhysicsComponent &body = *owner->mPhysicsComponent;
+        nox::GameObject* owner = Spawn("Puck.xml", c.position);
+        nox::PhysicsComponent& body = *owner->mPhysicsComponent;
         body.SetMass(2.0f);
         body.SetAwake(false);
         body.mVelocity = c.velocity;
-        if (auto *point = dynamic_cast<nox::PointSteeringGenerator *>(c.generator))
+        if (auto* point = dynamic_cast<nox::PointSteeringGenerator*>(c.generator))
         {
             point->mTargetPosition = c.target;
             point->mMaxSpeed = c.maxSpeed;
@@ -74,10 +73,10 @@ TEST_F(SteeringGeneratorTest, DesiredVelocities)
 
 TEST_F(SteeringGeneratorTest, ImmovableBodyGetsNoForceAndIsReportedOnce)
 {
-    nox::GameObject *post = Spawn("Puck.xml", vec3(0.0f));
-    nox::PhysicsComponent &body = *post->mPhysicsComponent;
+    nox::GameObject* post = Spawn("Puck.xml", vec3(0.0f));
+    nox::PhysicsComponent& body = *post->mPhysicsComponent;
     body.mInverseMass = 0.0f;
-    auto *seek = static_cast<nox::SeekSteeringGenerator *>(body.GetOrAddSteerGen(NOX_SG_SEEK));
+    auto* seek = static_cast<nox::SeekSteeringGenerator*>(body.GetOrAddSteerGen(NOX_SG_SEEK));
     seek->mTargetPosition = vec3(10, 0, 0);
     seek->mMaxSpeed = 3.0f;
     seek->mActive = 1;
@@ -85,7 +84,7 @@ TEST_F(SteeringGeneratorTest, ImmovableBodyGetsNoForceAndIsReportedOnce)
     EXPECT_EQ(vec3(0.0f), post->mPosition);
     EXPECT_EQ(1, LogLines("PhysicsComponent::GetMass() | Returning a mass beyond 10^7kg"));
     // Another object is reported on its own, and a new level reports again.
-    nox::GameObject *other = Spawn("Puck.xml", vec3(5, 5, 5));
+    nox::GameObject* other = Spawn("Puck.xml", vec3(5, 5, 5));
     other->mPhysicsComponent->mInverseMass = 0.0f;
     other->mPhysicsComponent->GetOrAddSteerGen(NOX_SG_FLEE)->mActive = 1;
     Step(5);
@@ -125,9 +124,9 @@ TEST_F(SteeringGeneratorTest, LoadingAndRecords)
     arriveMaster.CopyFrom(arrive);
     const struct
     {
-        const char *name;
-        nox::SteeringGenerator *generator;
-        const nox::SteeringGenerator *master;
+        const char* name;
+        nox::SteeringGenerator* generator;
+        const nox::SteeringGenerator* master;
         bool delta;
         size_t size;
     } cases[] = {
@@ -136,7 +135,7 @@ TEST_F(SteeringGeneratorTest, LoadingAndRecords)
         {"arrive as its master", &arrive, &arriveMaster, true, 1},
         {"arrive without master", &arrive, nullptr, true, 22},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         nox::MemoryPool pool(64);
@@ -145,9 +144,9 @@ TEST_F(SteeringGeneratorTest, LoadingAndRecords)
         const std::vector<u8> bytes(pool.mBegin, pool.mWritePos);
         nox::ArriveSteeringGenerator freshArrive;
         nox::SeekSteeringGenerator freshSeek;
-        nox::SteeringGenerator &target = c.generator->mType == NOX_SG_ARRIVE
-                                             ? static_cast<nox::SteeringGenerator &>(freshArrive)
-                                             : static_cast<nox::SteeringGenerator &>(freshSeek);
+        nox::SteeringGenerator& target = c.generator->mType == NOX_SG_ARRIVE
+                                             ? static_cast<nox::SteeringGenerator&>(freshArrive)
+                                             : static_cast<nox::SteeringGenerator&>(freshSeek);
         target.LoadState(&pool, c.master);
         nox::MemoryPool again(64);
         target.SaveState(&again, c.master, c.delta);

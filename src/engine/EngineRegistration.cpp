@@ -1,0 +1,144 @@
+#include "engine/EngineRegistration.h"
+
+#include "core/EngineEnums.h"
+#include "core/Factory.h"
+#include "core/Logger.h"
+#include "core/System.h"
+#include "engine/EngineRegistrationStandIns.h"
+#include "engine/StandInComponents.h"
+#include "objects/Component.h"
+#include "objects/GameObjectManager.h"
+#include "physics/CollisionPrimitives.h"
+#include "physics/ForceGenerator.h"
+#include "physics/PhysicsManager.h"
+#include "physics/SteeringGenerator.h"
+
+namespace nox
+{
+namespace
+{
+template <class Base, int Type> void Register(FactoryList<Base>& list, u32 objPerPage)
+{
+    AddFactory(new Factory<Base, standin::Concrete<Base, Type>>(Type, objPerPage), list);
+}
+} // namespace
+
+namespace standin
+{
+EngineFactoryLists::~EngineFactoryLists()
+{
+    DeleteFactories(mGraphs);
+    DeleteFactories(mButtons);
+}
+
+EngineFactoryLists& FactoryLists()
+{
+    static EngineFactoryLists lists;
+    return lists;
+}
+} // namespace standin
+
+void RegisterEngineComponents()
+{
+    NOX_LOG(0) << "Registering components" << std::endl;
+    // The object manager owns the component factories; System::Init creates it first.
+    GameObjectManager* objectManager = System::Instance()->mObjectManager;
+    NOX_ASSERT(objectManager);
+    if (!objectManager)
+        return;
+    FactoryList<Component>& list = objectManager->mComponentFactories;
+    AddFactory(new Factory<Component, GraphicsComponent>(NOX_CT_GRAPHICS, 64), list);
+    AddFactory(new Factory<Component, PhysicsComponent>(NOX_CT_PHYSICS, 64), list);
+    AddFactory(new Factory<Component, CollisionDetComponent>(NOX_CT_COLLISION, 128), list);
+    AddFactory(new Factory<Component, AnimationComponent>(NOX_CT_ANIMATION, 64), list);
+    AddFactory(new Factory<Component, LightComponent>(NOX_CT_LIGHT, 128), list);
+    AddFactory(new Factory<Component, ParticleEmitterComponent>(NOX_CT_PARTEMITTER, 128), list);
+    AddFactory(new Factory<Component, AttachmentComponent>(NOX_CT_ATTACHMENT, 128), list);
+    AddFactory(new Factory<Component, AIComponent>(NOX_CT_AI, 128), list);
+    AddFactory(new Factory<Component, TriggerRegionComponent>(NOX_CT_TRIGGERREGION, 32), list);
+    AddFactory(new Factory<Component, GeometryComponent>(NOX_CT_GEOMETRY, 128), list);
+    AddFactory(new Factory<Component, UIComponent>(NOX_CT_UI, 128), list);
+    AddFactory(new Factory<Component, TextComponent>(NOX_CT_TEXT, 32), list);
+    AddFactory(new Factory<Component, BSplineComponent>(NOX_CT_BSPLINE, 32), list);
+}
+
+namespace
+{
+// The physics families live in the physics manager, which System::Init creates before the
+// registration runs.
+PhysicsManager* Physics()
+{
+    PhysicsManager* physics = System::Instance()->mPhysicsManager;
+    NOX_ASSERT(physics);
+    return physics;
+}
+} // namespace
+
+void RegisterForceGenerators()
+{
+    NOX_LOG(0) << "Registering force generators" << std::endl;
+    PhysicsManager* physics = Physics();
+    if (!physics)
+        return;
+    FactoryList<ForceGenerator>& list = physics->mForceGenFactories;
+    AddFactory(new Factory<ForceGenerator, GravityForceGenerator>(NOX_FG_GRAVITY, 128), list);
+    AddFactory(new Factory<ForceGenerator, DragForceGenerator>(NOX_FG_DRAG, 128), list);
+}
+
+void RegisterSteerGenerators()
+{
+    NOX_LOG(0) << "Registering steer generators" << std::endl;
+    PhysicsManager* physics = Physics();
+    if (!physics)
+        return;
+    FactoryList<SteeringGenerator>& list = physics->mSteerGenFactories;
+    AddFactory(new Factory<SteeringGenerator, SeekSteeringGenerator>(NOX_SG_SEEK, 128), list);
+    AddFactory(new Factory<SteeringGenerator, ArriveSteeringGenerator>(NOX_SG_ARRIVE, 128), list);
+    AddFactory(new Factory<SteeringGenerator, FleeSteeringGenerator>(NOX_SG_FLEE, 128), list);
+}
+
+void RegisterPrimitives()
+{
+    NOX_LOG(0) << "Registering primitives" << std::endl;
+    PhysicsManager* physics = Physics();
+    if (!physics)
+        return;
+    FactoryList<CollisionPrimitive>& list = physics->mPrimitiveFactories;
+    AddFactory(new Factory<CollisionPrimitive, CollisionSphere>(NOX_PR_SPHERE, 128), list);
+    AddFactory(new Factory<CollisionPrimitive, CollisionBox>(NOX_PR_BOX, 128), list);
+    AddFactory(new Factory<CollisionPrimitive, CollisionPlane>(NOX_PR_PLANE, 128), list);
+    AddFactory(new Factory<CollisionPrimitive, CollisionCapsule>(NOX_PR_CAPSULE, 128), list);
+    AddFactory(new Factory<CollisionPrimitive, CollisionHexagon>(NOX_PR_HEXAGON, 128), list);
+}
+
+// STAND-IN: the trigger-region message handlers of the trigger-region and spline
+// components are registered here once those components and their messages exist.
+void RegisterEngineMessageHandlers()
+{
+}
+
+void RegisterGraphs()
+{
+    NOX_LOG(0) << "Registering graphs" << std::endl;
+    FactoryList<standin::BaseGraph>& list = standin::FactoryLists().mGraphs;
+    Register<standin::BaseGraph, NOX_GRAPH_HELIX>(list, 16);
+    Register<standin::BaseGraph, NOX_GRAPH_COS_VERTICAL>(list, 16);
+    Register<standin::BaseGraph, NOX_GRAPH_COS_HORIZONTAL>(list, 16);
+    Register<standin::BaseGraph, NOX_GRAPH_SINC_HORIZONTAL>(list, 16);
+    Register<standin::BaseGraph, NOX_GRAPH_SINC_VERTICAL>(list, 16);
+    Register<standin::BaseGraph, NOX_GRAPH_SINC_BOTH>(list, 16);
+    Register<standin::BaseGraph, NOX_GRAPH_COS_RADIUS>(list, 16);
+}
+
+// Type 5 (highlight on hover) is added by the game's button registration.
+void RegisterUIButtons()
+{
+    NOX_LOG(0) << "Registering UI Button" << std::endl;
+    FactoryList<standin::BaseButton>& list = standin::FactoryLists().mButtons;
+    Register<standin::BaseButton, NOX_BUTTON_SCALE_ON_HOVER>(list, 128);
+    Register<standin::BaseButton, NOX_BUTTON_SLIDE_ON_HOVER>(list, 128);
+    Register<standin::BaseButton, NOX_BUTTON_COLOR_ON_HOVER>(list, 128);
+    Register<standin::BaseButton, NOX_BUTTON_COLOR_ON_UPDATE>(list, 128);
+    Register<standin::BaseButton, NOX_BUTTON_COLOR_ON_GRAB>(list, 128);
+}
+} // namespace nox

@@ -1,0 +1,248 @@
+// System's start-up, loop and shutdown: the one place that knows every manager.
+#include "core/System.h"
+
+#include "ai/AIManager.h"
+#include "audio/AudioLayeringManager.h"
+#include "audio/SoundManager.h"
+#include "core/EngineEnums.h"
+#include "core/FrameRateController.h"
+#include "core/Input.h"
+#include "core/Logger.h"
+#include "core/PathManager.h"
+#include "core/RandomSequence.h"
+#include "core/SaveManager.h"
+#include "core/StringManager.h"
+#include "core/StringToEnum.h"
+#include "core/Window.h"
+#include "engine/EngineRegistration.h"
+#include "graphics/CameraManager.h"
+#include "graphics/FontManager.h"
+#include "graphics/GraphicsManager.h"
+#include "graphics/MaterialManager.h"
+#include "graphics/MeshManager.h"
+#include "graphics/ParticleSystemManager.h"
+#include "graphics/ShaderManager.h"
+#include "graphics/TextureManager.h"
+#include "grid/GridManager.h"
+#include "objects/AttachmentManager.h"
+#include "objects/DebugManager.h"
+#include "objects/GameManager.h"
+#include "objects/GameObjectCollection.h"
+#include "objects/GameObjectManager.h"
+#include "physics/PhysicsManager.h"
+#include "states/GameStateManager.h"
+#include "ui/UIManager.h"
+#include "world/TileManager.h"
+
+#include "platform/Time.h"
+
+namespace nox
+{
+namespace
+{
+// Virtual-key codes of the keys the loop itself answers.
+constexpr int kKeyAlt = 18;
+constexpr int kKeyF4 = 115;
+constexpr int kKeyEnter = 13;
+
+template <class T> void DeleteManager(T*& manager)
+{
+    delete manager;
+    manager = nullptr;
+}
+} // namespace
+
+void System::Init(GameState* firstState)
+{
+    NOX_LOG(0) << "System::Init" << std::endl;
+    RandomSequenceManager::Instance()->Load();
+
+    NOX_LOG(0) << "System::Init | Creating StringToEnum" << std::endl;
+    mStringToEnum = new StringToEnum();
+
+    // The settings come before the window, which takes its size from them.
+    NOX_LOG(0) << "System::Init | Loading SaveData" << std::endl;
+    SaveManager::Instance()->Load();
+
+    NOX_LOG(0) << "System::Init | Creating Window" << std::endl;
+    mWindow = new Window();
+    NOX_LOG(0) << "System::Init | Creating Input" << std::endl;
+    mInput = new Input();
+    NOX_LOG(0) << "System::Init | Creating CameraManager" << std::endl;
+    mCameraManager = new CameraManager();
+    NOX_LOG(0) << "System::Init | Creating GraphicsManager" << std::endl;
+    mGraphicsManager = new GraphicsManager();
+    NOX_LOG(0) << "System::Init | Creating TextureManager" << std::endl;
+    mTextureManager = new TextureManager();
+    NOX_LOG(0) << "System::Init | Creating FontManager" << std::endl;
+    mFontManager = new FontManager();
+    NOX_LOG(0) << "System::Init | Creating ShaderManager" << std::endl;
+    mShaderManager = new ShaderManager();
+    NOX_LOG(0) << "System::Init | Creating MeshManager" << std::endl;
+    mMeshManager = new MeshManager();
+    NOX_LOG(0) << "System::Init | Creating MaterialManager" << std::endl;
+    mMaterialManager = new MaterialManager();
+    NOX_LOG(0) << "System::Init | Creating ParticleSystemManager" << std::endl;
+    mParticleSystemManager = new ParticleSystemManager();
+    NOX_LOG(0) << "System::Init | Creating StringManager" << std::endl;
+    mStringManager = new StringManager();
+    // The renderer loads through the resource managers, so they exist by now.
+    mGraphicsManager->Load();
+
+    NOX_LOG(0) << "System::Init | Creating FrameRateController" << std::endl;
+    mFrameRateController = new FrameRateController(60.0f);
+    NOX_LOG(0) << "System::Init | Creating PhysicsManager" << std::endl;
+    mPhysicsManager = new PhysicsManager();
+    NOX_LOG(0) << "System::Init | Creating GameObjectManager" << std::endl;
+    mObjectManager = new GameObjectManager();
+    NOX_LOG(0) << "System::Init | Creating GameStateManager" << std::endl;
+    mStateManager = new GameStateManager(firstState);
+    NOX_LOG(0) << "System::Init | Creating SoundManager" << std::endl;
+    mSoundManager = new SoundManager();
+    NOX_LOG(0) << "System::Init | Creating AIManager" << std::endl;
+    mAIManager = new AIManager();
+    NOX_LOG(0) << "System::Init | Creating UIManager" << std::endl;
+    mUIManager = new UIManager();
+    NOX_LOG(0) << "System::Init | Creating AttachmentManager" << std::endl;
+    mAttachmentManager = new AttachmentManager();
+    NOX_LOG(0) << "System::Init | Creating GridManager" << std::endl;
+    mGridManager = new GridManager();
+    mGridManager->Init();
+    NOX_LOG(0) << "System::Init | Creating TileManager" << std::endl;
+    mTileManager = new TileManager(*mGridManager, *mMeshManager, mMaterialManager, mShaderManager);
+    mTileManager->LoadPartModels();
+    NOX_LOG(0) << "System::Init | Creating AudioLayeringManager" << std::endl;
+    mAudioLayeringManager = new AudioLayeringManager();
+
+    // Last, after every manager that owns a factory list, and before the game adds its own.
+    NOX_LOG(0) << "System::Init | Registering Stuff" << std::endl;
+    RegisterEngineEnums();
+    RegisterEngineComponents();
+    RegisterForceGenerators();
+    RegisterSteerGenerators();
+    RegisterPrimitives();
+    RegisterEngineMessageHandlers();
+    RegisterGraphs();
+    RegisterUIButtons();
+}
+
+void System::GameLogicUpdate()
+{
+    FrameRateController* frc = mFrameRateController;
+    frc->StartFrame();
+    frc->Update();
+
+    bool stepped = false;
+    while (frc->mAccumulator > frc->mStep)
+    {
+        frc->mAccumulator -= frc->mStep;
+        if (!mRunning)
+            break;
+        stepped = true;
+
+        DebugManager::Instance()->Clear();
+        // Input first: the keys the pump delivers are triggered in this step.
+        mInput->Update();
+        mWindow->Update();
+        mAudioLayeringManager->Update();
+        mSoundManager->Update();
+        {
+            ProfileScope timer("GameLogicUpdate");
+            mStateManager->Update();
+        }
+        mObjectManager->RecycleDestroyedObjects();
+
+        if (mInput->IsKeyPressed(kKeyAlt))
+        {
+            if (mInput->IsKeyTriggered(kKeyF4))
+                mRunning = false;
+            else if (mInput->IsKeyTriggered(kKeyEnter))
+                mWindow->SwitchFullScreen(!mWindow->mFullScreen);
+        }
+    }
+
+    // Never a drawing without a step, nor while a state command waits: the stack is about
+    // to change.
+    if (stepped && mStateManager->IsRunning())
+        mStateManager->Draw();
+
+    frc->EndFrame();
+    if (frc->mStep > frc->mFrameTime)
+        plat::SleepMs(static_cast<u32>((frc->mStep - frc->mFrameTime) * 1000.0f));
+}
+
+void System::Shutdown()
+{
+    NOX_LOG(1) << "System::Shutdown" << std::endl;
+    // The states go first, while every manager they unload through still exists.
+    NOX_LOG(1) << "System::Shutdown | Deleting GSM" << std::endl;
+    DeleteManager(mStateManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting GameObjManager" << std::endl;
+    DeleteManager(mObjectManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting PhysicsManager" << std::endl;
+    DeleteManager(mPhysicsManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting CameraManager" << std::endl;
+    DeleteManager(mCameraManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting AudioLayeringManager" << std::endl;
+    DeleteManager(mAudioLayeringManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting Input" << std::endl;
+    DeleteManager(mInput);
+    NOX_LOG(1) << "System::Shutdown | Deleting FRC" << std::endl;
+    DeleteManager(mFrameRateController);
+    NOX_LOG(1) << "System::Shutdown | Deleting StringManager" << std::endl;
+    DeleteManager(mStringManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting ParticleSystemManager" << std::endl;
+    DeleteManager(mParticleSystemManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting MaterialManager" << std::endl;
+    DeleteManager(mMaterialManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting TileManager" << std::endl;
+    DeleteManager(mTileManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting GridManager" << std::endl;
+    DeleteManager(mGridManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting MeshManager" << std::endl;
+    DeleteManager(mMeshManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting ShaderManager" << std::endl;
+    DeleteManager(mShaderManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting FontManager" << std::endl;
+    DeleteManager(mFontManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting TextureManager" << std::endl;
+    DeleteManager(mTextureManager);
+    // The renderer goes after every resource manager and before the window it draws into.
+    NOX_LOG(1) << "System::Shutdown | Deleting GraphicsManager" << std::endl;
+    DeleteManager(mGraphicsManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting Window" << std::endl;
+    DeleteManager(mWindow);
+    NOX_LOG(1) << "System::Shutdown | Deleting StringToEnum" << std::endl;
+    DeleteManager(mStringToEnum);
+    NOX_LOG(1) << "System::Shutdown | Deleting SoundManager" << std::endl;
+    DeleteManager(mSoundManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting AIManager" << std::endl;
+    DeleteManager(mAIManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting UIManager" << std::endl;
+    DeleteManager(mUIManager);
+    NOX_LOG(1) << "System::Shutdown | Deleting AttachmentManager" << std::endl;
+    DeleteManager(mAttachmentManager);
+    NOX_LOG(1) << "System::Shutdown | Saving SaveData" << std::endl;
+    SaveManager::Instance()->Save();
+    NOXDeleteSingletons();
+}
+
+void NOXDeleteSingletons()
+{
+    NOX_LOG(1) << "NOXDeleteSingletons | Deleting Singletons" << std::endl;
+    if (PathManager::Exists())
+        PathManager::DeleteInstance();
+    if (GameObjectCollectionManager::Exists())
+        GameObjectCollectionManager::DeleteInstance();
+    if (DebugManager::Exists())
+        DebugManager::DeleteInstance();
+    if (Logger::Exists())
+        Logger::DeleteInstance();
+    if (GameManagerManager::Exists())
+        GameManagerManager::DeleteInstance();
+    if (SaveManager::Exists())
+        SaveManager::DeleteInstance();
+    if (RandomSequenceManager::Exists())
+        RandomSequenceManager::DeleteInstance();
+}
+} // namespace nox

@@ -1,0 +1,89 @@
+// Base of every game state: one level file and the phases the state manager drives (load,
+// init, one update per step, uninit, unload, and a draw per frame).
+//
+// A state keeps its objects in collections that fill themselves as objects are made while
+// the state's collection stack is the top one: so the state must be constructed right
+// after its stack is pushed (the state manager and the program entry see to it). Its level
+// loader reads the level file, preloads what it lists and makes its initial objects into
+// mLevelObjects.
+#pragma once
+
+#include "objects/GameObjectCollection.h"
+#include "world/LevelLoader.h"
+
+#include <string>
+
+namespace tinyxml2
+{
+class XMLDocument;
+class XMLElement;
+} // namespace tinyxml2
+
+namespace nox
+{
+class GameState : public LevelElementHandler
+{
+public:
+    enum Kind
+    {
+        kGameplay = 0,
+        kMainMenu = 1,
+        kSubMenu = 2,
+        kSplashScreen = 3
+    };
+
+    GameState(const std::string& levelName, int stateKind);
+    // Deletes the loader (and its level document), then the collections, which leave their
+    // collection stack.
+    virtual ~GameState();
+
+    GameState(const GameState&) = delete;
+    GameState& operator=(const GameState&) = delete;
+
+    // Reads the level file and preloads what it lists.
+    virtual void Load();
+    // Makes the level's initial objects and resets the level clock.
+    virtual void Init();
+    // One fixed step of the world.
+    virtual void Update();
+    // Empties the collections and discards the state's objects.
+    virtual void UnInit();
+    // Releases the sounds the level file listed.
+    virtual void Unload();
+    // Adds the colour buffer to the active camera's clear, then draws the scene.
+    virtual void Draw();
+    virtual void DrawScene();
+    // A level-file element that the loader leaves to the state; `text` is empty when the
+    // element has none.
+    void ParseLevelElement(const std::string& name, const std::string& text,
+                           const tinyxml2::XMLElement* element) override;
+    virtual void OnLevelComplete(const std::string& targetLevel) = 0;
+    virtual bool IsLeavingLevel();
+    // The state's own elements when its level is written back.
+    void SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root) override;
+
+    // Moves every object owning a UI component from the drawables to the UI objects, so it
+    // is drawn only by the UI pass.
+    void SortUIObjects();
+    // A UI object made after Init: into the UI objects, out of the drawables.
+    void AddUIObject(const GameObjectHandle& handle);
+
+    const std::string& GetLevelName() const { return mLevelName; }
+    int GetStateKind() const { return mStateKind; }
+    LevelLoader* GetLevelLoader() const { return mLevelLoader; }
+
+    std::string mLevelName;
+    LevelLoader* mLevelLoader;
+    // Declared in construction order: the collections join the top stack in this order and
+    // leave it in the reverse one.
+    GameObjectGroup mLevelObjects;
+    GameObjectCollection mStateObjects;
+    GameObjectCollection mDrawables;
+    GameObjectCollection mEmitters;
+    GameObjectCollection mPhysicsObjects;
+    GameObjectCollection mLights;
+    GameObjectGroup mUIObjects;
+    GameObjectCollection mTexts;
+    int mStateKind;
+};
+} // namespace nox

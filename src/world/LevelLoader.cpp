@@ -1,0 +1,433 @@
+#include "world/LevelLoader.h"
+
+#include "audio/SoundManager.h"
+#include "core/Assert.h"
+#include "core/FrameRateController.h"
+#include "core/HashString.h"
+#include "core/Logger.h"
+#include "core/PathManager.h"
+#include "core/StringToEnum.h"
+#include "core/System.h"
+#include "core/XMLHelpers.h"
+#include "graphics/GraphicsManager.h"
+#include "objects/Component.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectCollection.h"
+#include "objects/GameObjectManager.h"
+#include "world/LevelDependencies.h"
+
+#include "platform/Files.h"
+#include "platform/Random.h"
+
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+namespace nox
+{
+namespace
+{
+const char* ElementText(const tinyxml2::XMLElement* element)
+{
+    const char* text = element->GetText();
+    return text ? text : "";
+}
+
+// The value of the element's first attribute, whatever it is called.
+std::string FirstAttributeValue(const tinyxml2::XMLElement* element)
+{
+    const tinyxml2::XMLAttribute* attribute = element->FirstAttribute();
+    return attribute ? attribute->Value() : "";
+}
+
+glm::vec3 ReadVec3Text(const char* text)
+{
+    glm::vec3 value(0.0f);
+    std::istringstream in(text);
+    ReadVec3(in, value);
+    return value;
+}
+
+// One draw of the process-wide generator as a fraction from 0 to 1.
+float RandomFraction()
+{
+    return static_cast<float>(plat::Rand()) * (1.0f / 32767.0f);
+}
+
+float Between(float lower, float upper)
+{
+    return lower + RandomFraction() * (upper - lower);
+}
+
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+#if NOX_EDITOR
+float TimerSeconds(FrameRateController* frc, const char* timer)
+{
+    if (!frc)
+        return 0.0f;
+    auto found = frc->mTimerValues.find(HashString(timer));
+    return found == frc->mTimerValues.end() ? 0.0f : found->second;
+}
+#endif
+} // namespace
+
+glm::quat QuatFromEuler(const glm::vec3& radians)
+{
+    const float cx = std::cos(radians.x * 0.5f);
+    const float sx = std::sin(radians.x * 0.5f);
+    const float cy = std::cos(radians.y * 0.5f);
+    const float sy = std::sin(radians.y * 0.5f);
+    const float cz = std::cos(radians.z * 0.5f);
+    const float sz = std::sin(radians.z * 0.5f);
+    glm::quat q;
+    q.w = cx * cy * cz + sx * sy * sz;
+    q.x = sx * cy * cz - cx * sy * sz;
+    q.y = cx * sy * cz + sx * cy * sz;
+    q.z = cx * cy * sz - sx * sy * cz;
+    return q;
+}
+
+bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found)
+{
+    std::string contents;
+    const bool exists = plat::ReadFile(plat::ToNativePath(path), contents);
+    if (found)
+        *found = exists;
+    if (!exists)
+    {
+        document.Clear();
+        return false;
+    }
+    if (document.Parse(contents.data(), contents.size()) != tinyxml2::XML_SUCCESS)
+    {
+        document.Clear();
+        return false;
+    }
+    return true;
+}
+
+LevelLoader::LevelLoader(LevelElementHandler* owner, GameObjectGroup* targetGroup)
+    : mDocument(nullptr), mDependencies(nullptr), mInit(nullptr), mOwner(owner), mTargetGroup(targetGroup),
+      mShowLoadingScreen(1), mDependenciesSource(nullptr), mInitSource(nullptr)
+{
+}
+
+LevelLoader::~LevelLoader()
+{
+    delete mDocument;
+    mDocument = nullptr;
+}
+
+bool LevelLoader::LoadXMLFile(const std::string& name)
+{
+    mFilePath = PathManager::Instance()->GetPath(NOX_PATH_LEVELS, name);
+
+    delete mDocument;
+    mDocument = nullptr;
+    mDependencies = nullptr;
+    mInit = nullptr;
+    mDependenciesSource = nullptr;
+    mInitSource = nullptr;
+
+    tinyxml2::XMLDocument* document = new tinyxml2::XMLDocument();
+    if (!ReadXMLDocument(mFilePath, *document))
+    {
+        NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << std::endl;
+        // No document at all: nothing can later be written back over the file as if it
+        // were this level.
+        delete document;
+        return false;
+    }
+    mDocument = document;
+    ParseLevel(mDocument);
+    return true;
+}
+
+void LevelLoader::ParseLevel(tinyxml2::XMLDocument* document)
+{
+    if (!document)
+        return;
+    tinyxml2::XMLElement* root = document->FirstChildElement();
+    if (!root)
+        return;
+    for (tinyxml2::XMLElement* element = root->FirstChildElement(); element; element = element->NextSiblingElement())
+    {
+        const std::string name = element->Name();
+        if (name == "Dependencies")
+        {
+            mDependencies = element->FirstChildElement();
+            mDependenciesSource = document;
+        }
+        else if (name == "Init")
+        {
+            mInit = element->FirstChildElement();
+            mInitSource = document;
+        }
+        else if (mOwner)
+        {
+            mOwner->ParseLevelElement(name, ElementText(element), element);
+        }
+    }
+}
+
+void LevelLoader::RepointElements(tinyxml2::XMLDocument* document)
+{
+    if (!document)
+        return;
+    tinyxml2::XMLElement* root = document->FirstChildElement();
+    tinyxml2::XMLElement* dependencies = nullptr;
+    tinyxml2::XMLElement* init = nullptr;
+    for (tinyxml2::XMLElement* element = root ? root->FirstChildElement() : nullptr; element;
+         element = element->NextSiblingElement())
+    {
+        const std::string name = element->Name();
+        if (name == "Dependencies")
+            dependencies = element;
+        else if (name == "Init")
+            init = element;
+    }
+    if (mDependenciesSource == document || (!mDependencies && document == mDocument))
+    {
+        mDependencies = dependencies ? dependencies->FirstChildElement() : nullptr;
+        mDependenciesSource = document;
+    }
+    if (mInitSource == document || (!mInit && document == mDocument))
+    {
+        mInit = init ? init->FirstChildElement() : nullptr;
+        mInitSource = document;
+    }
+}
+
+void LevelLoader::DrawLoadingScreen()
+{
+    if (!mShowLoadingScreen)
+        return;
+    if (GraphicsManager* graphics = System::Instance()->mGraphicsManager)
+        graphics->DrawLoadingScreen();
+}
+
+void LevelLoader::LoadDependencies()
+{
+    System* system = System::Instance();
+    FrameRateController* frc = system->mFrameRateController;
+#if NOX_EDITOR
+    if (frc)
+    {
+        for (const char* timer : {"TextureLoadTime", "SoundLoadTime", "ShaderLoadTime"})
+        {
+            frc->StartTimer(timer);
+            frc->StopTimer(timer);
+        }
+    }
+#endif
+
+    for (tinyxml2::XMLElement* element = mDependencies; element; element = element->NextSiblingElement())
+    {
+        if (const LevelDependencyKind* kind = FindLevelDependencyKind(element->Name()))
+        {
+            if (kind->mTimer)
+            {
+                ProfileScope timer(kind->mTimer, ProfileScope::kAccumulate);
+                kind->mLoad(ElementText(element));
+            }
+            else
+                kind->mLoad(ElementText(element));
+        }
+        else
+            ParseOtherDependency(element);
+        DrawLoadingScreen();
+    }
+
+#if NOX_EDITOR
+    NOX_LOG(1) << "Texture Load Time: " << TimerSeconds(frc, "TextureLoadTime") << std::endl;
+    NOX_LOG(1) << "Shader Load Time: " << TimerSeconds(frc, "ShaderLoadTime") << std::endl;
+    NOX_LOG(1) << "Sound Load Time: " << TimerSeconds(frc, "SoundLoadTime") << std::endl;
+#else
+    (void)frc;
+#endif
+}
+
+void LevelLoader::UnloadSounds()
+{
+    SoundManager* sounds = System::Instance()->mSoundManager;
+    if (!sounds)
+        return;
+    for (tinyxml2::XMLElement* element = mDependencies; element; element = element->NextSiblingElement())
+    {
+        if (std::string(element->Name()) == "Sound")
+            sounds->UnloadResource(ElementText(element));
+    }
+}
+
+void LevelLoader::InitLevel()
+{
+    for (tinyxml2::XMLElement* element = mInit; element; element = element->NextSiblingElement())
+    {
+        if (std::string(element->Name()) == "Objects")
+            InitObjectInstances(element->FirstChildElement());
+        else
+            ParseOtherInitElement(element);
+        DrawLoadingScreen();
+    }
+}
+
+void LevelLoader::InitObjectInstances(tinyxml2::XMLElement* first)
+{
+    GameObjectManager* manager = System::Instance()->mObjectManager;
+    NOX_ASSERT(mTargetGroup);
+    if (!manager || !mTargetGroup)
+        return;
+    GameObjectGroup& target = *mTargetGroup;
+
+    for (tinyxml2::XMLElement* element = first; element; element = element->NextSiblingElement())
+    {
+        const std::string name = element->Name();
+        if (name == "Object")
+        {
+            GameObject* object = manager->MakeInstance(FirstAttributeValue(element));
+            target.Add(GameObjectHandle(object->GetID(), object));
+            ApplyObjectSettings(*object, element->FirstChildElement());
+        }
+        else if (name == "Random")
+        {
+            InitRandomInstances(FirstAttributeValue(element), element->FirstChildElement());
+        }
+        else
+        {
+            NOX_LOG(2) << "LevelLoader::InitObjectInstances | Unrecognized tag in xml: " << name << std::endl;
+        }
+    }
+
+    target.Purge();
+    // Copied first: an object's Init may make or destroy objects.
+    std::vector<GameObjectHandle> handles;
+    handles.reserve(target.Size());
+    for (const auto& entry : target.mHandles)
+        handles.push_back(entry.second);
+    for (const GameObjectHandle& handle : handles)
+    {
+        if (!handle.IsValid())
+            continue;
+        GameObject* object = handle.operator->();
+        object->mPrevPosition = object->mPosition;
+        object->mPrevOrientation = object->mOrientation;
+        object->mWorldMatrixValid = 0;
+        object->mInvWorldMatrixValid = 0;
+        object->Init();
+    }
+}
+
+void LevelLoader::ApplyObjectSettings(GameObject& object, tinyxml2::XMLElement* first)
+{
+    for (tinyxml2::XMLElement* element = first; element; element = element->NextSiblingElement())
+    {
+        const std::string name = element->Name();
+        const char* text = ElementText(element);
+        if (name == "Position")
+        {
+            object.mPosition = ReadVec3Text(text);
+            object.mPrevPosition = object.mPosition;
+            object.mWorldMatrixValid = 0;
+            object.mInvWorldMatrixValid = 0;
+        }
+        else if (name == "Scale")
+        {
+            object.SetScale(ReadVec3Text(text));
+        }
+        else if (name == "Rotation")
+        {
+            glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+            std::istringstream in(text);
+            ReadQuat(in, rotation);
+            object.mOrientation = rotation;
+            object.mPrevOrientation = rotation;
+            object.mWorldMatrixValid = 0;
+            object.mInvWorldMatrixValid = 0;
+        }
+        else if (name == "EulerRotation")
+        {
+            object.mOrientation = QuatFromEuler(ReadVec3Text(text));
+            object.mPrevOrientation = object.mOrientation;
+            object.mWorldMatrixValid = 0;
+            object.mInvWorldMatrixValid = 0;
+        }
+        else if (name == "Name")
+        {
+            object.SetName(text);
+        }
+        else if (name == "Component")
+        {
+            StringToEnum* names = System::Instance()->mStringToEnum;
+            if (!names)
+                continue;
+            const s32 type = names->GetValue(FirstAttributeValue(element));
+            Component* component = object.GetComponent(static_cast<u32>(type));
+            if (component && element->FirstChildElement())
+                component->Load(element->FirstChildElement());
+        }
+    }
+}
+
+void LevelLoader::InitRandomInstances(const std::string& archetype, tinyxml2::XMLElement* first)
+{
+    int count = 0;
+    glm::vec3 minPos(0.0f);
+    glm::vec3 maxPos(0.0f);
+    glm::vec3 minEuler(0.0f);
+    glm::vec3 maxEuler(0.0f);
+    for (tinyxml2::XMLElement* element = first; element; element = element->NextSiblingElement())
+    {
+        const std::string name = element->Name();
+        const char* text = ElementText(element);
+        if (name == "Number")
+            ParseXMLText(text, count);
+        else if (name == "MinPos")
+            minPos = ReadVec3Text(text);
+        else if (name == "MaxPos")
+            maxPos = ReadVec3Text(text);
+        else if (name == "MinEuler")
+            minEuler = ReadVec3Text(text);
+        else if (name == "MaxEuler")
+            maxEuler = ReadVec3Text(text);
+        else
+            NOX_LOG(2) << "LevelLoader::InitRandomInstances | Unrecognized tag in xml: " << name << std::endl;
+    }
+
+    GameObjectManager* manager = System::Instance()->mObjectManager;
+    NOX_ASSERT(mTargetGroup);
+    if (!manager || !mTargetGroup)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        GameObject* object = manager->MakeInstance(archetype);
+        // One draw per coordinate, in this order, so a level places its objects the same way
+        // in every run.
+        glm::vec3 position;
+        position.z = Between(minPos.z, maxPos.z);
+        position.y = Between(minPos.y, maxPos.y);
+        position.x = Between(minPos.x, maxPos.x);
+        glm::vec3 degrees;
+        degrees.z = Between(minEuler.z, maxEuler.z);
+        degrees.y = Between(minEuler.y, maxEuler.y);
+        degrees.x = Between(minEuler.x, maxEuler.x);
+
+        object->mPosition = position;
+        object->mPrevPosition = position;
+        object->mWorldMatrixValid = 0;
+        object->mInvWorldMatrixValid = 0;
+        object->mOrientation = QuatFromEuler(degrees * kRadiansPerDegree);
+        mTargetGroup->Add(GameObjectHandle(object->GetID(), object));
+    }
+}
+
+void LevelLoader::ParseOtherDependency(tinyxml2::XMLElement*)
+{
+}
+
+void LevelLoader::ParseOtherInitElement(tinyxml2::XMLElement*)
+{
+}
+} // namespace nox

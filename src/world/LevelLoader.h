@@ -1,0 +1,138 @@
+// The level file of one game state: reading it, preloading what it lists, making its
+// initial objects, and (for the editor) writing it back.
+//
+// A level file is an XML document in the levels folder. Its root (any name; the writer
+// makes "Level") holds "Dependencies" (the archetypes and resources to preload, one
+// element per name), "Init" (one or more "Objects" elements with the level's initial
+// "Object" and "Random" instances) and any number of further elements that the owning
+// state reads itself (ParseLevelElement). Where the root holds several "Dependencies" or
+// "Init" elements the last one counts.
+//
+// The loader keeps the parsed document for the state's lifetime, so a restart makes the
+// same instances again without reading the file. mDependencies and mInit point into a
+// document: whatever replaces or rewrites the loader's own document re-points them.
+//
+// Written back, an object holds only what differs from its archetype, and the dependency
+// list is rebuilt from what the managers actually loaded for the state.
+#pragma once
+
+#include "nox/Config.h"
+#include "objects/GameObjectHandle.h"
+
+#include "platform/Types.h"
+
+#include <glm/ext/quaternion_float.hpp>
+#include <glm/vec3.hpp>
+
+#include <string>
+
+namespace tinyxml2
+{
+class XMLDocument;
+class XMLElement;
+} // namespace tinyxml2
+
+namespace nox
+{
+class GameObject;
+class GameObjectGroup;
+
+// What a level file exchanges with the game state that owns it: the elements the loader
+// does not read itself, and the state's own elements when the level is written back.
+// Game states implement it; the loader lies below them and knows them only by this.
+class LevelElementHandler
+{
+public:
+    virtual ~LevelElementHandler() {}
+    // A level-file element the loader leaves to the state; `text` is empty when the
+    // element has none.
+    virtual void ParseLevelElement(const std::string& name, const std::string& text,
+                                   const tinyxml2::XMLElement* element) = 0;
+    // The state's own elements when its level is written back.
+    virtual void SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root) = 0;
+};
+
+// The rotation of Euler angles (radians) applied about x, then y, then z.
+glm::quat QuatFromEuler(const glm::vec3& radians);
+
+// Reads and parses the XML file `path` (game form) into `document`. On failure the document
+// is left empty and `found` (when given) tells a missing file from a malformed one.
+bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found = nullptr);
+
+class LevelLoader
+{
+public:
+    // `targetGroup` receives every instance the loader makes (the owner's level objects).
+    LevelLoader(LevelElementHandler* owner, GameObjectGroup* targetGroup);
+    // Deletes the document.
+    virtual ~LevelLoader();
+
+    LevelLoader(const LevelLoader&) = delete;
+    LevelLoader& operator=(const LevelLoader&) = delete;
+
+    // Reads the levels folder's `name` and parses it. A missing or malformed file is logged
+    // at level 2 and leaves the loader without a document: no dependencies, no objects.
+    bool LoadXMLFile(const std::string& name);
+    // Reads the root's children: "Dependencies" and "Init" are kept, every other element
+    // goes to the owner's ParseLevelElement at once. A document without "Dependencies" or
+    // "Init" keeps the previous ones.
+    void ParseLevel(tinyxml2::XMLDocument* document);
+    // Loads every listed archetype and resource as a per-state one, drawing the loading
+    // screen after each while mShowLoadingScreen is set.
+    void LoadDependencies();
+    // Unloads every listed sound.
+    void UnloadSounds();
+    // Makes and initialises the instances of the "Init" section.
+    void InitLevel();
+    // The "Object" and "Random" elements from `first` on; then every target-group object
+    // starts from its placed transform and is initialised.
+    void InitObjectInstances(tinyxml2::XMLElement* first);
+    // The settings of a "Random" element from `first` on, then that many instances of
+    // `archetype` placed at random within the box and angles.
+    void InitRandomInstances(const std::string& archetype, tinyxml2::XMLElement* first);
+
+    // A child of "Dependencies" the loader does not know; nothing here.
+    virtual void ParseOtherDependency(tinyxml2::XMLElement* element);
+    // A child of "Init" other than "Objects"; nothing here.
+    virtual void ParseOtherInitElement(tinyxml2::XMLElement* element);
+
+#if NOX_EDITOR
+    // Writes the level's initial objects (`objects`, in their group order) and the settings
+    // the editor changes into the file `path` (game form, e.g. "assets\levels\a.xml"),
+    // with the grid, tile and tile-mesh side files named `baseName` + their extension.
+    // With a `target` document (an undo snapshot) the file's content is rewritten into it
+    // and nothing goes to disk.
+    void SaveXMLFile(const std::string& path, const std::string& baseName, const GameObjectGroup& objects,
+                     tinyxml2::XMLDocument* target);
+    // Appends an "Object" element with what differs from the object's archetype; nothing
+    // for a handle that no longer resolves.
+    static void SaveObjectInstance(const GameObjectHandle& handle, tinyxml2::XMLElement* parent,
+                                   tinyxml2::XMLDocument* document);
+#endif
+    // Rebuilds "Dependencies" from what the managers loaded for the state and writes the
+    // level file. Without a loaded level nothing is written (logged).
+    void SaveDependencies();
+
+    tinyxml2::XMLDocument* mDocument;
+    // Levels folder + level file name: the file SaveDependencies writes.
+    std::string mFilePath;
+    // First child elements of "Dependencies" and "Init", or null.
+    tinyxml2::XMLElement* mDependencies;
+    tinyxml2::XMLElement* mInit;
+    LevelElementHandler* mOwner;
+    GameObjectGroup* mTargetGroup;
+    u8 mShowLoadingScreen;
+
+private:
+    void ApplyObjectSettings(GameObject& object, tinyxml2::XMLElement* first);
+    void DrawLoadingScreen();
+    // After `document` was rewritten: mDependencies and mInit, where they were taken from
+    // it (or are unset and it is the loader's own), point at its current elements again.
+    void RepointElements(tinyxml2::XMLDocument* document);
+
+    // The documents mDependencies and mInit were taken from (an undo snapshot may differ
+    // from the loader's own).
+    tinyxml2::XMLDocument* mDependenciesSource;
+    tinyxml2::XMLDocument* mInitSource;
+};
+} // namespace nox

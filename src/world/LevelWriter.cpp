@@ -1,0 +1,202 @@
+// Writing levels back: the editor's save and undo snapshots, single objects as differences
+// from their archetypes, and the dependency list rebuilt from what the state loaded.
+#include "core/Logger.h"
+#include "core/System.h"
+#include "core/XMLHelpers.h"
+#include "graphics/GraphicsManager.h"
+#include "grid/GridManager.h"
+#include "nox/Config.h"
+#include "objects/Component.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectCollection.h"
+#include "objects/GameObjectManager.h"
+#include "world/LevelDependencies.h"
+#include "world/LevelLoader.h"
+#include "world/TileManager.h"
+
+#include "platform/Files.h"
+
+#include <tinyxml2.h>
+
+#include <string>
+#include <vector>
+
+namespace nox
+{
+namespace
+{
+std::string DocumentText(tinyxml2::XMLDocument& document)
+{
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    return std::string(printer.CStr(), printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
+}
+
+#if NOX_EDITOR
+void DeleteFirstChild(tinyxml2::XMLElement* parent, const char* name)
+{
+    if (tinyxml2::XMLElement* child = parent->FirstChildElement(name))
+        parent->DeleteChild(child);
+}
+#endif
+
+void DeleteEveryChild(tinyxml2::XMLElement* parent, const char* name)
+{
+    while (tinyxml2::XMLElement* child = parent->FirstChildElement(name))
+        parent->DeleteChild(child);
+}
+} // namespace
+
+#if NOX_EDITOR
+void LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseName, const GameObjectGroup& objects,
+                              tinyxml2::XMLDocument* target)
+{
+    System* system = System::Instance();
+    const bool toFile = target == nullptr;
+    if (toFile && !mDocument)
+        mDocument = new tinyxml2::XMLDocument();
+    tinyxml2::XMLDocument* document = toFile ? mDocument : target;
+
+    // The file's other elements (its dependencies and the state's settings) stay as they are.
+    ReadXMLDocument(path, *document);
+    tinyxml2::XMLElement* root = document->FirstChildElement();
+    tinyxml2::XMLElement* init = nullptr;
+    if (!root)
+    {
+        document->Clear();
+        root = document->NewElement("Level");
+        document->InsertEndChild(root);
+        init = document->NewElement("Init");
+        root->InsertEndChild(init);
+    }
+    else
+    {
+        // The last "Init" is the one the loader reads.
+        for (tinyxml2::XMLElement* element = root->FirstChildElement("Init"); element;
+             element = element->NextSiblingElement("Init"))
+            init = element;
+        if (init)
+            init->DeleteChildren();
+        else
+        {
+            init = document->NewElement("Init");
+            root->InsertEndChild(init);
+        }
+    }
+
+    DeleteFirstChild(root, "HexGrid");
+    GridManager* grid = system->mGridManager;
+    if (grid && grid->GetCellCount() > 0)
+    {
+        const std::string gridFile = baseName + ".NOXGrid";
+        // A snapshot only names the grid: the file on disk changes on a real save alone.
+        if (toFile)
+            grid->SaveGridFile(gridFile);
+        AppendXMLTextElement(root, document, "HexGrid", gridFile);
+    }
+
+    if (GraphicsManager* graphics = system->mGraphicsManager)
+    {
+        DeleteFirstChild(root, "GlobalAmbient");
+        WriteXMLElement<Color>(root, document, "GlobalAmbient", graphics->mGlobalAmbient);
+        DeleteFirstChild(root, "FogColor");
+        WriteXMLElement<Color>(root, document, "FogColor", graphics->mFogColor);
+    }
+
+    DeleteEveryChild(root, "HexMesh");
+
+    if (toFile)
+    {
+        DeleteFirstChild(root, "HexTile");
+        TileManager* tiles = system->mTileManager;
+        if (tiles && tiles->GetTileCount() > 0)
+        {
+            const std::string tileFile = baseName + ".NOXTile";
+            const std::string meshName = baseName + ".NOXModel";
+            tiles->SaveTileFile(tileFile);
+            tiles->SaveLevelMeshes(meshName, true);
+            AppendXMLTextElement(root, document, "HexTile", tileFile);
+            tinyxml2::XMLElement* meshes = AppendXMLTextElement(root, document, "HexMesh", meshName);
+            meshes->SetAttribute("Count", static_cast<int>(tiles->GetMeshContainers().size()));
+        }
+    }
+
+    if (mOwner)
+        mOwner->SaveLevelElements(*document, *root);
+
+    tinyxml2::XMLElement* objectList = document->NewElement("Objects");
+    init->InsertEndChild(objectList);
+    for (const auto& entry : objects.mHandles)
+        SaveObjectInstance(entry.second, objectList, document);
+
+    if (toFile)
+    {
+        std::string error;
+        if (!plat::WriteFileAtomic(plat::ToNativePath(path), DocumentText(*document), &error))
+            NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << path << std::endl;
+        // The document now is that file's level, so a later dependency save goes there too.
+        mFilePath = path;
+    }
+    RepointElements(document);
+}
+
+void LevelLoader::SaveObjectInstance(const GameObjectHandle& handle, tinyxml2::XMLElement* parent,
+                                     tinyxml2::XMLDocument* document)
+{
+    if (!handle.IsValid())
+        return;
+    GameObject* object = handle.operator->();
+    GameObjectManager* manager = System::Instance()->mObjectManager;
+    GameObject* master = manager ? manager->FindMaster(object->mArchetypeHash) : nullptr;
+
+    tinyxml2::XMLElement* element = document->NewElement("Object");
+    parent->InsertEndChild(element);
+    element->SetAttribute("Type", master ? master->mArchetypeName.c_str() : object->mArchetypeName.c_str());
+
+    // Without its archetype an object is written out in full.
+    if (!master || object->mName != master->mName)
+        WriteXMLElement<std::string>(element, document, "Name", object->mName);
+    if (!master || !XMLValuesEqual(object->mPosition, master->mPosition))
+        WriteXMLElement<glm::vec3>(element, document, "Position", object->mPosition);
+    if (!master || !XMLValuesEqual(object->mOrientation, master->mOrientation))
+        WriteQuatElement(element, document, "Rotation", object->mOrientation);
+    if (!master || !XMLValuesEqual(object->mScale, master->mScale))
+        WriteXMLElement<glm::vec3>(element, document, "Scale", object->mScale);
+
+    for (const GameObject::ComponentEntry& entry : object->GetComponents())
+        entry.mComponent->SaveComponentXML(element, document, master);
+}
+#endif
+
+void LevelLoader::SaveDependencies()
+{
+    if (!mDocument)
+    {
+        NOX_LOG(2) << "LevelLoader::SaveDependencies | No level was loaded from " << mFilePath << "; nothing was saved"
+                   << std::endl;
+        return;
+    }
+
+    if (tinyxml2::XMLElement* root = mDocument->FirstChildElement())
+    {
+        // Every old list goes: the loader reads the last one, which must be the new one.
+        DeleteEveryChild(root, "Dependencies");
+        tinyxml2::XMLElement* dependencies = mDocument->NewElement("Dependencies");
+        root->InsertFirstChild(dependencies);
+
+        std::vector<std::string> names;
+        for (const LevelDependencyKind& kind : LevelDependencyKinds())
+        {
+            dependencies->InsertEndChild(mDocument->NewComment(kind.mComment));
+            names.clear();
+            kind.mList(names);
+            for (const std::string& name : names)
+                AppendXMLTextElement(dependencies, mDocument, kind.mElement, name);
+        }
+
+        RepointElements(mDocument);
+    }
+
+    plat::WriteFileAtomic(plat::ToNativePath(mFilePath), DocumentText(*mDocument));
+}
+} // namespace nox

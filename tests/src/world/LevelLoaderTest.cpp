@@ -1,0 +1,277 @@
+// Reading level files: the state's own elements, preloading with loading screens, the
+// initial objects with their overrides and random instances, and what bad files do.
+#include "support/LevelTestWorld.h"
+
+#include "platform/Random.h"
+
+#include <algorithm>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+using leveltest::DialComponent;
+using leveltest::LevelTest;
+using leveltest::RecordingState;
+
+namespace
+{
+// The generator's sequence, computed independently: the loader must draw from it in its
+// documented order.
+struct ReferenceRandom
+{
+    u32 state = 1;
+    float Next()
+    {
+        state = state * 214013u + 2531011u;
+        return static_cast<float>((state >> 16) & 32767u) * (1.0f / 32767.0f);
+    }
+};
+
+void ExpectQuatNear(const glm::quat& expected, const glm::quat& actual)
+{
+    // q and -q are the same rotation.
+    const float dot = std::fabs(glm::dot(expected, actual));
+    EXPECT_NEAR(1.0f, dot, 1e-5f) << "w " << actual.w << " x " << actual.x << " y " << actual.y << " z " << actual.z;
+}
+} // namespace
+
+TEST_F(LevelTest, LoadHandsTheStateItsElementsBeforePreloadingEveryDependency)
+{
+    RecordingState* state = MakeState("Yard.xml");
+    const int swapsBefore = Swaps();
+    state->Load();
+
+    // In document order, text empty when there is none, and before anything is loaded.
+    EXPECT_EQ((std::vector<std::string>{"Weather=Rain", "Calm="}), state->elements);
+    nox::LevelLoader* loader = state->GetLevelLoader();
+    EXPECT_EQ("assets\\levels\\Yard.xml", loader->mFilePath);
+
+    EXPECT_NE(nullptr, system()->mObjectManager->FindMaster(HashString("Crate.xml")));
+    EXPECT_TRUE(system()->mTextureManager->HasResource("Bark.png"));
+    EXPECT_TRUE(system()->mSoundManager->HasResource("Chime.xml"));
+    EXPECT_TRUE(system()->mShaderManager->HasResource("Glow.xml"));
+    EXPECT_TRUE(system()->mMeshManager->HasResource("Barrel.NOXModel"));
+    EXPECT_TRUE(system()->mMaterialManager->HasResource("Moss.xml"));
+    EXPECT_TRUE(system()->mParticleSystemManager->HasResource("Sparks.xml"));
+    // One loading screen per dependency, the unknown one included.
+    EXPECT_EQ(8, Swaps() - swapsBefore);
+    // Nothing is made before Init.
+    EXPECT_EQ(0u, state->mStateObjects.Size());
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
+TEST_F(LevelTest, WithoutTheLoadingScreenFlagNothingIsDrawnWhileLoading)
+{
+    RecordingState* state = MakeState("Yard.xml");
+    state->GetLevelLoader()->mShowLoadingScreen = 0;
+    const int swapsBefore = Swaps();
+    state->Load();
+    state->Init();
+    EXPECT_EQ(swapsBefore, Swaps());
+    EXPECT_FALSE(state->mLevelObjects.mHandles.empty());
+}
+
+TEST_F(LevelTest, InitMakesTheInstancesWithTheLevelsOverrides)
+{
+    RecordingState* state = MakeState("Yard.xml");
+    state->Load();
+    plat::SRand(1);
+    const int swapsBefore = Swaps();
+    state->Init();
+    // One loading screen for the one "Objects" element.
+    EXPECT_EQ(1, Swaps() - swapsBefore);
+
+    nox::GameObject* first = Named(state->mLevelObjects, "FirstCrate");
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ("Crate.xml", first->GetArchetypeName());
+    EXPECT_EQ(glm::vec3(1, 2, 3), first->mPosition);
+    EXPECT_EQ(glm::vec3(1, 2, 3), first->mPrevPosition);
+    EXPECT_EQ(glm::vec3(2, 5, 3), first->mScale);
+    EXPECT_EQ(5.0f, first->mMaxScale);
+    EXPECT_EQ(7.0f, first->FindComponent<DialComponent>()->mSpeed);
+    // The archetype keeps its own setting.
+    nox::GameObject* master = system()->mObjectManager->FindMaster(HashString("Crate.xml"));
+    EXPECT_EQ(2.0f, master->FindComponent<DialComponent>()->mSpeed);
+
+    // The first attribute names the archetype whatever it is called; one number of a
+    // scale leaves the other axes at 0.
+    nox::GameObject* turned = Named(state->mLevelObjects, "Turned");
+    ASSERT_NE(nullptr, turned);
+    EXPECT_EQ("Crate.xml", turned->GetArchetypeName());
+    ExpectQuatNear(glm::quat(0, 0, 1, 0), turned->mOrientation);
+    ExpectQuatNear(turned->mOrientation, turned->mPrevOrientation);
+    EXPECT_EQ(glm::vec3(4, 0, 0), turned->mScale);
+    EXPECT_EQ(4.0f, turned->mMaxScale);
+
+    // Euler angles in radians: half a turn about y.
+    nox::GameObject* lamp = Named(state->mLevelObjects, "Lamp");
+    ASSERT_NE(nullptr, lamp);
+    ExpectQuatNear(glm::quat(0, 0, 1, 0), lamp->mOrientation);
+    EXPECT_NEAR(-1.0f, (lamp->mOrientation * glm::vec3(1, 0, 0)).x, 1e-5f);
+
+    // An instance without settings is its archetype's copy.
+    nox::GameObject* plain = Named(state->mLevelObjects, "");
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(glm::vec3(1, 1, 1), plain->mScale);
+    EXPECT_EQ(2.0f, plain->FindComponent<DialComponent>()->mSpeed);
+
+    // Four named and plain objects plus three random crates; the "Random" without a
+    // "Number" makes nothing.
+    EXPECT_EQ(7u, state->mLevelObjects.Size());
+    // Every level object was initialised once, after all of them were made and placed.
+    int dialInits = 0;
+    for (const std::string& call : leveltest::DialCalls())
+        dialInits += call.compare(0, 4, "init") == 0;
+    EXPECT_EQ(6, dialInits);
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+TEST_F(LevelTest, RandomInstancesDrawEachCoordinateInOrderWithinTheBox)
+{
+    RecordingState* state = MakeState("Yard.xml");
+    state->Load();
+    plat::SRand(1);
+    state->Init();
+
+    // The crates made after the named ones, in the order they were made (ascending IDs).
+    std::vector<nox::GameObject*> randoms;
+    u32 plainID = Named(state->mLevelObjects, "")->GetID();
+    for (const auto& entry : state->mLevelObjects.mHandles)
+        if (entry.first > plainID)
+            randoms.push_back(entry.second.operator->());
+    ASSERT_EQ(3u, randoms.size());
+
+    // Per instance: position z, y, x, then angles z, y, x; "MaxPos" before "MinPos" gives
+    // the same box.
+    ReferenceRandom reference;
+    for (nox::GameObject* crate : randoms)
+    {
+        const float z = 0.0f + reference.Next() * 0.0f;
+        const float y = 0.0f + reference.Next() * 0.0f;
+        const float x = 0.0f + reference.Next() * 10.0f;
+        for (int angle = 0; angle < 3; ++angle)
+            reference.Next();
+        EXPECT_EQ("Crate.xml", crate->GetArchetypeName());
+        EXPECT_EQ(glm::vec3(x, y, z), crate->mPosition);
+        EXPECT_EQ(crate->mPosition, crate->mPrevPosition);
+        EXPECT_GE(crate->mPosition.x, 0.0f);
+        EXPECT_LE(crate->mPosition.x, 10.0f);
+        ExpectQuatNear(glm::quat(1, 0, 0, 0), crate->mOrientation);
+    }
+    // Nothing else drew from the generator in between.
+    EXPECT_EQ(reference.Next(), static_cast<float>(plat::Rand()) * (1.0f / 32767.0f));
+}
+
+TEST_F(LevelTest, RandomAnglesAreDegreesBetweenTheBounds)
+{
+    nox::GameObjectGroup group;
+    nox::LevelLoader loader(nullptr, &group);
+    tinyxml2::XMLDocument document;
+    document.Parse("<Random><Number>2</Number><MinEuler>0 90 0</MinEuler><MaxEuler>0 90 0</MaxEuler></Random>");
+    loader.InitRandomInstances("Lamp.xml", document.FirstChildElement()->FirstChildElement());
+    ASSERT_EQ(2u, group.Size());
+    for (const auto& entry : group.mHandles)
+        ExpectQuatNear(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)), entry.second->mOrientation);
+}
+
+TEST_F(LevelTest, RestartingTheLevelMakesTheSameInstancesFromTheKeptDocument)
+{
+    RecordingState* state = MakeState("Yard.xml");
+    state->Load();
+    state->Init();
+    const u32 oldID = Named(state->mLevelObjects, "FirstCrate")->GetID();
+    const nox::GameObjectHandle oldHandle = state->mLevelObjects.Find(oldID);
+
+    // The file is gone now; the document the loader keeps is enough.
+    std::filesystem::remove("assets/levels/Yard.xml");
+    state->UnInit();
+    state->Init();
+    EXPECT_FALSE(oldHandle.IsValid());
+    nox::GameObject* again = Named(state->mLevelObjects, "FirstCrate");
+    ASSERT_NE(nullptr, again);
+    EXPECT_NE(oldID, again->GetID());
+    EXPECT_EQ(glm::vec3(1, 2, 3), again->mPosition);
+    EXPECT_EQ(7u, state->mLevelObjects.Size());
+}
+
+TEST_F(LevelTest, BadLevelFilesAreReportedAndTheGameGoesOn)
+{
+    struct Case
+    {
+        const char* level;
+        std::vector<std::string> messages;
+        size_t objects;
+    };
+    const Case cases[] = {
+        {"Nowhere.xml", {"LevelLoader::LoadXMLFile | Unable to load Nowhere.xml\n"}, 0},
+        {"Broken.xml", {"LevelLoader::LoadXMLFile | Unable to load Broken.xml\n"}, 0},
+        // A missing archetype gives an instance of an empty one; unknown elements are
+        // skipped.
+        {"MissingParts.xml",
+         {"GameObjectManager::LoadObject | Failed to load Ghost.xml\n",
+          "LevelLoader::InitObjectInstances | Unrecognized tag in xml: Oops\n",
+          "LevelLoader::InitRandomInstances | Unrecognized tag in xml: Spread\n"},
+         2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        test::Caught().Clear();
+        nox::GameStateManager* manager = StartManager(c.level);
+        // The game keeps stepping.
+        manager->Update();
+        manager->Update();
+        EXPECT_TRUE(manager->IsRunning());
+        EXPECT_TRUE(system()->mRunning);
+        nox::GameState* state = manager->GetCurrentState();
+        EXPECT_EQ(c.objects, state->mLevelObjects.Size());
+        EXPECT_TRUE(test::Caught().asserts.empty());
+#if NOX_EDITOR
+        EXPECT_EQ(c.messages, test::Caught().errorBoxes);
+#endif
+        delete manager;
+        system()->mStateManager = nullptr;
+        nox::GameObjectCollectionManager::Instance()->PushStack();
+    }
+}
+
+TEST_F(LevelTest, ObjectFromAMissingArchetypeStillTakesItsPlace)
+{
+    RecordingState* state = MakeState("MissingParts.xml");
+    state->Load();
+    state->Init();
+    bool found = false;
+    for (const auto& entry : state->mLevelObjects.mHandles)
+    {
+        if (entry.second->GetArchetypeName() != "Ghost.xml")
+            continue;
+        found = true;
+        EXPECT_EQ(glm::vec3(4, 0, 0), entry.second->mPosition);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(LevelTest, StateChangeFreesTheLevelsResourcesButKeepsItsMeshes)
+{
+    nox::GameStateManager* manager = StartManager("Yard.xml");
+    ASSERT_TRUE(system()->mTextureManager->HasResource("Bark.png"));
+    ASSERT_NE(0u, manager->GetCurrentState()->mLevelObjects.Size());
+
+    manager->ChangeState<RecordingState>("Quiet.xml");
+    manager->Update();
+
+    EXPECT_EQ("Quiet.xml", manager->GetCurrentState()->GetLevelName());
+    EXPECT_EQ(nullptr, system()->mObjectManager->FindMaster(HashString("Crate.xml")));
+    EXPECT_EQ(nullptr, system()->mObjectManager->FindMaster(HashString("Lamp.xml")));
+    EXPECT_FALSE(system()->mTextureManager->HasResource("Bark.png"));
+    EXPECT_FALSE(system()->mShaderManager->HasResource("Glow.xml"));
+    EXPECT_FALSE(system()->mMaterialManager->HasResource("Moss.xml"));
+    EXPECT_FALSE(system()->mParticleSystemManager->HasResource("Sparks.xml"));
+    // The old state released its sounds when it unloaded.
+    EXPECT_FALSE(system()->mSoundManager->HasResource("Chime.xml"));
+    EXPECT_TRUE(system()->mMeshManager->HasResource("Barrel.NOXModel"));
+    EXPECT_TRUE(system()->mObjectManager->mActiveObjects.empty());
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
