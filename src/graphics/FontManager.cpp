@@ -10,8 +10,19 @@ FontManager::~FontManager()
 {
 }
 
-Font* FontManager::CreateResource(const std::string&, bool)
+Font* FontManager::LoadResource(const std::string& name, bool keep)
 {
-    return new Font();
+    const bool known = HasResource(name);
+    Font* font = ResourceManager<Font>::LoadResource(name, keep);
+    if (known && keep && font && !font->IsKept())
+        font->Keep();
+    return font;
+}
+
+Font* FontManager::CreateResource(const std::string& name, bool keep)
+{
+    Font* font = new Font();
+    font->Load(name, keep);
+    return font;
 }
 } // namespace nox

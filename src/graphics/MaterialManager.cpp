@@ -10,10 +10,19 @@ MaterialManager::~MaterialManager()
 {
 }
 
-Material* MaterialManager::CreateResource(const std::string&, bool keep)
+Material* MaterialManager::LoadResource(const std::string& name, bool keep)
+{
+    const bool known = HasResource(name);
+    Material* material = ResourceManager<Material>::LoadResource(name, keep);
+    if (known && keep && material && !material->IsKept())
+        material->Keep();
+    return material;
+}
+
+Material* MaterialManager::CreateResource(const std::string& name, bool keep)
 {
     Material* material = new Material();
-    material->mKeep = keep;
+    material->Load(name, keep);
     return material;
 }
 } // namespace nox

@@ -52,6 +52,11 @@ public:
 
     const std::string& GetName() const { return mResourceName; }
     u32 GetIndexByteCount() const { return mIndexByteCount; }
+    // OpenGL buffer names; 0 for a buffer the mesh does not have.
+    u32 GetVertexBuffer() const { return mVertexBuffer; }
+    u32 GetIndexBuffer() const { return mIndexBuffer; }
+    u32 GetWeightBuffer() const { return mWeightBuffer; }
+    u32 GetBoneIndexBuffer() const { return mBoneIndexBuffer; }
     u32 GetBufferFlags() const { return mBufferFlags; }
     bool IsSkinned() const { return mSkinned; }
     const PrimitiveAABB& GetAABB() const { return mAABB; }
