@@ -190,29 +190,30 @@ void Shader::Link(const std::vector<std::string>& vertexFiles, const std::vector
     if (fragment == 0)
         NOX_LOG(2) << "Shader failed to create fragment shader." << std::endl;
 
-    const GLuint program = glCreateProgram();
-    mProgram = program;
-    if (vertex != 0)
+    // A program lacking a stage stays unlinked: a compatibility context would link the
+    // other stage alone and draw it with fixed-function processing.
+    if (vertex != 0 && fragment != 0)
+    {
+        const GLuint program = glCreateProgram();
+        mProgram = program;
         glAttachShader(program, vertex);
-    if (fragment != 0)
         glAttachShader(program, fragment);
-    // Attribute 0 must be fed by an array on every driver; the position always is.
-    glBindAttribLocation(program, 0, kShaderAttributeNames[NOX_SA_VERTEX]);
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == GL_TRUE)
-    {
-        mLinked = true;
+        // Attribute 0 must be fed by an array on every driver; the position always is.
+        glBindAttribLocation(program, 0, kShaderAttributeNames[NOX_SA_VERTEX]);
+        glLinkProgram(program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked == GL_TRUE)
+        {
+            mLinked = true;
+            LookUpLocations();
+        }
+        else
+        {
+            PrintShaderLog(program, mResourceName);
+            NOX_LOG(2) << "glLinkProgram failed." << std::endl;
+        }
     }
-    else
-    {
-        PrintShaderLog(program, mResourceName);
-        NOX_LOG(2) << "glLinkProgram failed." << std::endl;
-    }
-    // An unlinked program answers -1 for every name (and an OpenGL error for asking).
-    if (mLinked)
-        LookUpLocations();
     CheckGLError();
     if (vertex != 0)
         glDeleteShader(vertex);
