@@ -27,6 +27,9 @@ bool IsAssetName(const std::string& name)
 
 bool ReadAssetFile(int pathType, const std::string& name, std::string& contents, const char* caller)
 {
+    // An empty name names no file; it is simply missing.
+    if (name.empty())
+        return false;
     if (!IsAssetName(name))
     {
         NOX_LOG(1) << caller << " | Refusing file name outside the assets folder: " << name << std::endl;

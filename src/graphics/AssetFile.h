@@ -15,7 +15,7 @@ namespace nox
 bool IsAssetName(const std::string& name);
 
 // The whole file folder(pathType) + name into `contents`. False when the file cannot be
-// read (silently) or the name is refused (logged at level 1 as "<caller> | Refusing file
+// read or the name is empty (silently), or the name is refused (logged at level 1 as "<caller> | Refusing file
 // name outside the assets folder: <name>").
 bool ReadAssetFile(int pathType, const std::string& name, std::string& contents, const char* caller);
 } // namespace nox

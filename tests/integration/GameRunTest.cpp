@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -239,7 +240,17 @@ protected:
         EXPECT_EQ("Main | Pushing Stack for collection manager", lines[2]);
         EXPECT_EQ(test::InitLogLines(), test::LinesStartingWith(lines, "System::Init"));
         EXPECT_TRUE(game.LogHas("Window::Window | Showing Window"));
-        EXPECT_TRUE(game.LogHas("OpenGL Stats: GL_MAX_DRAW_BUFFERS = ", false));
+        // The renderer's start-up: its limits, then its three targets, all before the
+        // texture manager.
+        const std::vector<std::string> stats = test::LinesStartingWith(lines, "OpenGL Stats: ");
+        ASSERT_EQ(6u, stats.size());
+        EXPECT_EQ(0u, stats[2].find("OpenGL Stats: GL_MAX_DRAW_BUFFERS = "));
+        EXPECT_EQ("OpenGL Stats: GL_STENCIL_BITS = 8", stats[5]);
+        const auto renderer = std::find(lines.begin(), lines.end(), "System::Init | Creating GraphicsManager");
+        const auto textures = std::find(lines.begin(), lines.end(), "System::Init | Creating TextureManager");
+        EXPECT_EQ(stats[5], *(renderer + 6));
+        EXPECT_EQ(3, std::count(renderer, textures, "Frame Buffer successfully created!"));
+        EXPECT_TRUE(game.LogHas("GraphicsManager::Load | Loading Settings"));
     }
 
     // The whole shutdown ran, the process ended with 0 and the settings are the first run's.
@@ -249,6 +260,17 @@ protected:
         EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
         const std::vector<std::string> lines = test::Lines(game.LogText());
         EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
+        const std::vector<std::string> renderer = {
+            "GraphicsManager::~GraphicsManager | Deleting Factories",
+            "GraphicsManager::~GraphicsManager | Deleting DrawInstancesAndBatches",
+            "GraphicsManager::~GraphicsManager | Deleting Buffers",
+            "GraphicsManager::~GraphicsManager | Deleting GL Context",
+            "GraphicsManager::~GraphicsManager | Deleting Device Context",
+        };
+        EXPECT_EQ(renderer, test::LinesStartingWith(lines, "GraphicsManager::~GraphicsManager"));
+        // No message box came up (without a person they are written to standard error).
+        EXPECT_EQ(std::string::npos, game.StderrText().find("[Error]")) << game.StderrText();
+        EXPECT_EQ(std::string::npos, game.StderrText().find("[ERROR]")) << game.StderrText();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ("NOXDeleteSingletons | Deleting Singletons", lines.back());
 
