@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "core/PathManager.h"
+
 #include "platform/Files.h"
 
 namespace nox

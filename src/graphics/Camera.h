@@ -44,8 +44,8 @@ public:
 
     // Viewport (x, y, width, height) in window pixels; the field of view in degrees. The
     // perspective aspect is width / height; the orthographic scale starts at 0.1.
-    Camera(int x, int y, int width, int height, const glm::vec3& position, const glm::vec3& target,
-           const glm::vec3& up, float fov, float nearPlane, float farPlane);
+    Camera(int x, int y, int width, int height, const glm::vec3& position, const glm::vec3& target, const glm::vec3& up,
+           float fov, float nearPlane, float farPlane);
 
     // Sets the OpenGL viewport and scissor rectangle to the camera's viewport. Needs the
     // renderer's context.

@@ -1,9 +1,9 @@
 #include "graphics/CameraManager.h"
 
+#include "core/HashString.h"
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "core/Window.h"
-#include "core/HashString.h"
 #include "graphics/Camera.h"
 
 namespace nox

@@ -40,8 +40,7 @@ private:
 };
 
 // Reads a whole decimal number of type T; false (value untouched) for anything else.
-template <typename T>
-bool ReadNumber(const std::string& text, T& value)
+template <typename T> bool ReadNumber(const std::string& text, T& value)
 {
     if (text.empty())
         return false;
@@ -59,8 +58,8 @@ bool ReadNumber(const std::string& text, T& value)
 } // namespace
 
 Font::Font()
-    : mTexture(nullptr), mGlyphs(), mScaleW(12), mScaleH(12), mSize(0), mCount(0), mLineHeight(12),
-      mKeepTexture(false), mReportedWideGlyph(false)
+    : mTexture(nullptr), mGlyphs(), mScaleW(12), mScaleH(12), mSize(0), mCount(0), mLineHeight(12), mKeepTexture(false),
+      mReportedWideGlyph(false)
 {
 }
 

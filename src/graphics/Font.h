@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/Resource.h"
+
 #include "platform/Types.h"
 
 #include <string>

@@ -10,13 +10,9 @@ FontManager::~FontManager()
 {
 }
 
-Font* FontManager::LoadResource(const std::string& name, bool keep)
+void FontManager::OnKept(Font* font)
 {
-    const bool known = HasResource(name);
-    Font* font = ResourceManager<Font>::LoadResource(name, keep);
-    if (known && keep && font && !font->IsKept())
-        font->Keep();
-    return font;
+    font->Keep();
 }
 
 Font* FontManager::CreateResource(const std::string& name, bool keep)

@@ -3,8 +3,8 @@
 // texture manager, which must exist first.
 #pragma once
 
-#include "graphics/Font.h"
 #include "core/ResourceManager.h"
+#include "graphics/Font.h"
 
 #include <string>
 
@@ -16,9 +16,8 @@ public:
     FontManager();
     ~FontManager() override;
 
-    // As the template does; a per-state font requested with `keep` becomes kept together
-    // with its page texture.
-    Font* LoadResource(const std::string& name, bool keep) override;
+    // A state's font that becomes kept takes its page texture along.
+    void OnKept(Font* font) override;
 
     // A new font read from `name`; never null.
     Font* CreateResource(const std::string& name, bool keep) override;

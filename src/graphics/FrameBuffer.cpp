@@ -42,8 +42,8 @@ void LogFrameBufferStatus()
 }
 
 FrameBuffer::FrameBuffer(s32 width, s32 height, bool depth, bool floatColour, bool extraTarget)
-    : mClearColor{0, 0, 0, 255}, mWidth(width), mHeight(height), mColorTexture(0), mExtraTexture(0),
-      mDepthTexture(0), mFrameBuffer(0), mHasDepth(depth)
+    : mClearColor{0, 0, 0, 255}, mWidth(width), mHeight(height), mColorTexture(0), mExtraTexture(0), mDepthTexture(0),
+      mFrameBuffer(0), mHasDepth(depth)
 {
     if (!GLReady())
         return;

@@ -36,8 +36,8 @@ GBuffer::GBuffer(s32 width, s32 height) : mWidth(width), mHeight(height), mTarge
     mDepthTexture =
         MakeTargetTexture(GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT, GL_FLOAT, GL_CLAMP_TO_EDGE, width, height);
     for (int i = 0; i < kTargetCount; ++i)
-        mTargets[i] = MakeTargetTexture(kTargets[i].internalFormat, kTargets[i].format, kTargets[i].type, kTargets[i].wrap,
-                                 width, height);
+        mTargets[i] = MakeTargetTexture(kTargets[i].internalFormat, kTargets[i].format, kTargets[i].type,
+                                        kTargets[i].wrap, width, height);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     GLuint object = 0;
@@ -57,8 +57,8 @@ GBuffer::~GBuffer()
 {
     if (!GLReady())
         return;
-    GLuint textures[kTargetCount + 1] = {mDepthTexture, mTargets[0], mTargets[1], mTargets[2], mTargets[3],
-                                         mTargets[4]};
+    GLuint textures[kTargetCount + 1] = {mDepthTexture, mTargets[0], mTargets[1],
+                                         mTargets[2],   mTargets[3], mTargets[4]};
     glDeleteTextures(kTargetCount + 1, textures);
     GLuint object = mFrameBuffer;
     glDeleteFramebuffers(1, &object);

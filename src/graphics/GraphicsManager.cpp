@@ -106,8 +106,8 @@ glm::mat4 RigidInverse(const glm::mat4& m)
             inverse[column][row] = m[row][column];
     const glm::vec3 translation(m[3]);
     for (int row = 0; row < 3; ++row)
-        inverse[3][row] = -(inverse[0][row] * translation.x + inverse[1][row] * translation.y +
-                            inverse[2][row] * translation.z);
+        inverse[3][row] =
+            -(inverse[0][row] * translation.x + inverse[1][row] * translation.y + inverse[2][row] * translation.z);
     return inverse;
 }
 } // namespace
@@ -132,8 +132,7 @@ void CheckGLError()
         return;
     // The first error of the run is worth a message box; later ones only go to the log.
     static bool sFirst = true;
-    NOX_LOG(sFirst ? 2 : 1) << "Error occurred in OpenGL:\nCode: " << code << "\n"
-                            << GLErrorString(code) << std::endl;
+    NOX_LOG(sFirst ? 2 : 1) << "Error occurred in OpenGL:\nCode: " << code << "\n" << GLErrorString(code) << std::endl;
     sFirst = false;
 }
 #endif

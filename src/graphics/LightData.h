@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/EngineEnums.h"
+
 #include "platform/Types.h"
 
 #include <glm/mat4x4.hpp>

@@ -7,8 +7,8 @@
 // always kept. Materials are resources of the MaterialManager.
 #pragma once
 
-#include "graphics/ShaderSlots.h"
 #include "core/Resource.h"
+#include "graphics/ShaderSlots.h"
 
 #include <string>
 

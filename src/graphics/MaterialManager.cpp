@@ -10,13 +10,9 @@ MaterialManager::~MaterialManager()
 {
 }
 
-Material* MaterialManager::LoadResource(const std::string& name, bool keep)
+void MaterialManager::OnKept(Material* material)
 {
-    const bool known = HasResource(name);
-    Material* material = ResourceManager<Material>::LoadResource(name, keep);
-    if (known && keep && material && !material->IsKept())
-        material->Keep();
-    return material;
+    material->Keep();
 }
 
 Material* MaterialManager::CreateResource(const std::string& name, bool keep)

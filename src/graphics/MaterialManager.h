@@ -3,8 +3,8 @@
 // texture manager, which must exist first.
 #pragma once
 
-#include "graphics/Material.h"
 #include "core/ResourceManager.h"
+#include "graphics/Material.h"
 
 #include <string>
 
@@ -16,9 +16,8 @@ public:
     MaterialManager();
     ~MaterialManager() override;
 
-    // As the template does; a per-state material requested with `keep` becomes kept
-    // together with its textures.
-    Material* LoadResource(const std::string& name, bool keep) override;
+    // A state's material that becomes kept takes its textures along.
+    void OnKept(Material* material) override;
 
     // A new material loaded from `name`, its 2D textures requested with `keep`; never null.
     Material* CreateResource(const std::string& name, bool keep) override;

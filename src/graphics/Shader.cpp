@@ -312,8 +312,8 @@ void Shader::SetMesh(Mesh* mesh)
         size_t offset;
     };
     static const Field kMeshLayout[] = {
-        {NOX_SA_VERTEX, 3, 0},    {NOX_SA_TEXCOORD, 2, 12}, {NOX_SA_NORMAL, 3, 20},
-        {NOX_SA_BITANGENT, 3, 32}, {NOX_SA_TANGENT, 3, 44}, {NOX_SA_VERTEXCOL, 4, 56},
+        {NOX_SA_VERTEX, 3, 0},     {NOX_SA_TEXCOORD, 2, 12}, {NOX_SA_NORMAL, 3, 20},
+        {NOX_SA_BITANGENT, 3, 32}, {NOX_SA_TANGENT, 3, 44},  {NOX_SA_VERTEXCOL, 4, 56},
     };
     const GLsizei stride = 72;
     glBindBuffer(GL_ARRAY_BUFFER, mesh->GetVertexBuffer());
@@ -489,8 +489,10 @@ void Shader::SetLights(const LightData& lights, int num)
         ShaderUniform uniform;
         const float* values;
     } floats[] = {
-        {NOX_SU_SPOTINNERANGLES, lights.mSpotInnerAngles}, {NOX_SU_SPOTOUTERANGLES, lights.mSpotOuterAngles},
-        {NOX_SU_SPOTFALLOFFS, lights.mSpotFalloffs},       {NOX_SU_LIGHTNEARS, lights.mNears},
+        {NOX_SU_SPOTINNERANGLES, lights.mSpotInnerAngles},
+        {NOX_SU_SPOTOUTERANGLES, lights.mSpotOuterAngles},
+        {NOX_SU_SPOTFALLOFFS, lights.mSpotFalloffs},
+        {NOX_SU_LIGHTNEARS, lights.mNears},
         {NOX_SU_LIGHTFARS, lights.mFars},
     };
     for (const auto& array : floats)

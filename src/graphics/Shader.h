@@ -28,9 +28,10 @@
 #pragma once
 
 #include "core/NOXMath.h"
+#include "core/Resource.h"
 #include "graphics/ShaderSlots.h"
 #include "graphics/Vertices.h"
-#include "core/Resource.h"
+
 #include "platform/Types.h"
 
 #include <glm/mat4x4.hpp>

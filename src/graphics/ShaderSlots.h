@@ -40,10 +40,10 @@ enum ShaderAttribute
 
 enum ShaderMatrix
 {
-    NOX_SM_VIEW = 0,     // uViewMtx
-    NOX_SM_PROJ,         // uProjMtx
-    NOX_SM_BONE,         // boneMatrix
-    NOX_SM_INVPROJ,      // uInvProjMtx
+    NOX_SM_VIEW = 0, // uViewMtx
+    NOX_SM_PROJ,     // uProjMtx
+    NOX_SM_BONE,     // boneMatrix
+    NOX_SM_INVPROJ,  // uInvProjMtx
     NOX_SM_NUM
 };
 
@@ -65,7 +65,7 @@ enum ShaderUniform
     NOX_SU_LIGHTTYPES,     // int[5]
     NOX_SU_LIGHTPOSITIONS, // vec3[5]
     NOX_SU_LIGHTDIRECTIONS,
-    NOX_SU_LIGHTDIFFUSES,  // vec4[5]
+    NOX_SU_LIGHTDIFFUSES, // vec4[5]
     NOX_SU_LIGHTSPECULARS,
     NOX_SU_SPOTINNERANGLES, // float[5]
     NOX_SU_SPOTOUTERANGLES,
@@ -79,19 +79,19 @@ enum ShaderUniform
     NOX_SU_FOGCOLOR,       // vec4
     NOX_SU_FOGNEAR,        // float
     NOX_SU_FOGFAR,
-    NOX_SU_GLOBALAMBIENT,  // vec4
-    NOX_SU_MAPWIDTH,       // float
+    NOX_SU_GLOBALAMBIENT, // vec4
+    NOX_SU_MAPWIDTH,      // float
     NOX_SU_MAPHEIGHT,
     NOX_SU_TIME,
     NOX_SU_NEAR,
     NOX_SU_FAR,
     NOX_SU_MAPSIZE,
-    NOX_SU_COLORSHIFT,     // vec4
-    NOX_SU_AMPLITUDE,      // float
+    NOX_SU_COLORSHIFT, // vec4
+    NOX_SU_AMPLITUDE,  // float
     NOX_SU_SATURATION,
-    NOX_SU_SAMPLES,        // int
-    NOX_SU_SAMPLES2,       // int
-    NOX_SU_STRENGTH,       // float
+    NOX_SU_SAMPLES,  // int
+    NOX_SU_SAMPLES2, // int
+    NOX_SU_STRENGTH, // float
     NOX_SU_SAMPLEDISTANCE,
     NOX_SU_SCALE,
     NOX_SU_NUM

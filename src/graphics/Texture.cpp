@@ -53,7 +53,8 @@ void Texture::AssertInitialized() const
 
 void Texture::StartImageLibrary()
 {
-    static const bool started = [] {
+    static const bool started = []
+    {
         ilInit();
         iluInit();
         return true;

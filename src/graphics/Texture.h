@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/Resource.h"
+
 #include "platform/Types.h"
 
 #include <string>

@@ -6,8 +6,8 @@
 // renderer, whose context must be current while textures load; deleted before it.
 #pragma once
 
-#include "graphics/Texture.h"
 #include "core/ResourceManager.h"
+#include "graphics/Texture.h"
 
 #include <string>
 

@@ -1,7 +1,5 @@
 // The renderer on a real context: its start-up, the empty frame, the blend cache, program
 // switches and the frame's uniforms, the screen quad, the error check.
-#include "GLWorld.h"
-
 #include "core/System.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
@@ -13,6 +11,8 @@
 
 #include <GL/glew.h>
 
+#include "GLWorld.h"
+
 using gltest::GLTest;
 using gltest::Graphics;
 
@@ -20,8 +20,8 @@ TEST_F(GLTest, StartUpLogsTheLimitsAndMakesItsThreeTargets)
 {
     const std::vector<std::string> lines = test::Lines(test::LogFile());
     const std::vector<std::string> stats = test::LinesStartingWith(lines, "OpenGL Stats: ");
-    const char* const labels[] = {"GL_MAX_VERTEX_ATTRIBS", "GL_MAX_TEXTURE_COORDS", "GL_MAX_DRAW_BUFFERS",
-                                  "GL_AUX_BUFFERS", "GL_MAX_TEXTURE_IMAGE_UNITS", "GL_STENCIL_BITS"};
+    const char* const labels[] = {"GL_MAX_VERTEX_ATTRIBS", "GL_MAX_TEXTURE_COORDS",      "GL_MAX_DRAW_BUFFERS",
+                                  "GL_AUX_BUFFERS",        "GL_MAX_TEXTURE_IMAGE_UNITS", "GL_STENCIL_BITS"};
     ASSERT_EQ(6u, stats.size());
     for (size_t i = 0; i < stats.size(); ++i)
         EXPECT_EQ(0u, stats[i].find(std::string("OpenGL Stats: ") + labels[i] + " = ")) << stats[i];

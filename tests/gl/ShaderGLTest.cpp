@@ -1,8 +1,6 @@
 // Shader programs on a real context: what the descriptions say and what their failures
 // log, the locations of linked and unlinked programs, sampler units, texture and material
 // binding, and the light block.
-#include "GLWorld.h"
-
 #include "core/System.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/LightData.h"
@@ -14,8 +12,9 @@
 #include "support/SystemLogLines.h"
 
 #include <GL/glew.h>
-
 #include <algorithm>
+
+#include "GLWorld.h"
 
 using gltest::GLTest;
 using gltest::Graphics;

@@ -1,8 +1,6 @@
 // Textures and cube maps on a real context: the rows OpenGL receives, the parameters, the
 // cube-map faces and their failures, the shared name space; and the frame buffers and
 // the G-buffer as their clears read back.
-#include "GLWorld.h"
-
 #include "core/System.h"
 #include "core/Window.h"
 #include "graphics/FrameBuffer.h"
@@ -13,7 +11,10 @@
 #include "graphics/TextureManager.h"
 
 #include <GL/glew.h>
+
 #include <IL/il.h>
+
+#include "GLWorld.h"
 
 using gltest::GLTest;
 using gltest::LogWatch;

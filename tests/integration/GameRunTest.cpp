@@ -10,10 +10,10 @@
 #include "platform/Files.h"
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>

@@ -3,7 +3,6 @@
 #include "platform/Files.h"
 
 #include <IL/il.h>
-
 #include <cstdio>
 
 namespace toolsupport

@@ -3,9 +3,9 @@
 // the engine's font reader takes).
 #pragma once
 
-#include "../common/ImageFile.h"
-
 #include <string>
+
+#include "../common/ImageFile.h"
 
 namespace fontgen
 {

@@ -7,13 +7,13 @@
 // `root` is the folder that holds "assets" (default: the current folder); the font folder
 // defaults to Debian's "/usr/share/fonts/truetype/dejavu". A file whose bytes would not
 // change is left alone. Exit status 1 when a font cannot be built or a file written.
-#include "BitmapFont.h"
-
-#include "../common/ImageFile.h"
 #include "platform/Files.h"
 
 #include <cstdio>
 #include <unistd.h>
+
+#include "../common/ImageFile.h"
+#include "BitmapFont.h"
 
 int main(int argc, char** argv)
 {
@@ -45,9 +45,9 @@ int main(int argc, char** argv)
             ++failed;
             continue;
         }
-        for (int result : {toolsupport::WriteIfChanged("assets/fonts/" + request.description, font.description),
-                           toolsupport::WriteIfChanged("assets/textures/" + request.page,
-                                                       toolsupport::EncodePng(font.page))})
+        for (int result :
+             {toolsupport::WriteIfChanged("assets/fonts/" + request.description, font.description),
+              toolsupport::WriteIfChanged("assets/textures/" + request.page, toolsupport::EncodePng(font.page))})
         {
             written += result > 0 ? 1 : 0;
             failed += result < 0 ? 1 : 0;

@@ -6,13 +6,13 @@
 // computed from fixed rules and the game's own random sequence, so every run gives the
 // same pixels; a file whose bytes would not change is left alone. Exit status 1 when any
 // file could not be written.
-#include "TextureImages.h"
-
-#include "../common/ImageFile.h"
 #include "platform/Files.h"
 
 #include <cstdio>
 #include <unistd.h>
+
+#include "../common/ImageFile.h"
+#include "TextureImages.h"
 
 int main(int argc, char** argv)
 {

@@ -172,8 +172,9 @@ RgbaImage MakeSkyFace(int face, int size)
             std::uint8_t* pixel = image.At(column, row);
             for (int c = 0; c < 3; ++c)
             {
-                const float value = up >= 0.0f ? Lerp(horizon[c], zenith[c], SmoothStep01(up))
-                                               : Lerp(horizon[c], ground[c], SmoothStep01(-up * 4.0f > 1.0f ? 1.0f : -up * 4.0f));
+                const float value =
+                    up >= 0.0f ? Lerp(horizon[c], zenith[c], SmoothStep01(up))
+                               : Lerp(horizon[c], ground[c], SmoothStep01(-up * 4.0f > 1.0f ? 1.0f : -up * 4.0f));
                 pixel[c] = ToByte(value);
             }
             pixel[3] = 255;

@@ -3,10 +3,10 @@
 // environment cube map.
 #pragma once
 
-#include "../common/ImageFile.h"
-
 #include <string>
 #include <vector>
+
+#include "../common/ImageFile.h"
 
 namespace texgen
 {

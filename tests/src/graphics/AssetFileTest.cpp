@@ -14,11 +14,21 @@ TEST(AssetFileTest, OnlyNamesInsideTheirFolderAreAssetNames)
         bool inside;
     };
     const Case cases[] = {
-        {"White.png", true},          {"sub\\Stone.png", true},     {"sub/Stone.png", true},
-        {"Sky.png0", true},           {"..name.png", true},         {"a..b\\c.png", true},
-        {"", false},                  {"/etc/passwd", false},       {"\\Windows\\x.png", false},
-        {"C:\\x.png", false},         {"..", false},                {"..\\Save.xml", false},
-        {"../Save.xml", false},       {"sub\\..\\..\\x.png", false}, {"sub/../x.png", false},
+        {"White.png", true},
+        {"sub\\Stone.png", true},
+        {"sub/Stone.png", true},
+        {"Sky.png0", true},
+        {"..name.png", true},
+        {"a..b\\c.png", true},
+        {"", false},
+        {"/etc/passwd", false},
+        {"\\Windows\\x.png", false},
+        {"C:\\x.png", false},
+        {"..", false},
+        {"..\\Save.xml", false},
+        {"../Save.xml", false},
+        {"sub\\..\\..\\x.png", false},
+        {"sub/../x.png", false},
         {"sub\\..", false},
     };
     for (const Case& c : cases)

@@ -183,10 +183,10 @@ TEST(CameraTest, ScreenPointsBecomeRaysFromTheNearToTheFarPlane)
     camera.ScreenToWorld(0.0f, 0.0f, corner, nullptr);
     EXPECT_LT(corner.x, 0.0f);
     EXPECT_GT(corner.y, 0.0f);
-    ExpectVec(glm::vec3(0.0f, 0.0f, 149.0f), Camera::Unproject(glm::vec3(512.0f, 384.0f, 0.0f),
-                                                                 glm::mat4(1.0f), glm::mat4(1.0f),
-                                                                 glm::vec4(0.0f, 0.0f, 1024.0f, 768.0f)) +
-                                                 glm::vec3(0.0f, 0.0f, 150.0f));
+    ExpectVec(glm::vec3(0.0f, 0.0f, 149.0f),
+              Camera::Unproject(glm::vec3(512.0f, 384.0f, 0.0f), glm::mat4(1.0f), glm::mat4(1.0f),
+                                glm::vec4(0.0f, 0.0f, 1024.0f, 768.0f)) +
+                  glm::vec3(0.0f, 0.0f, 150.0f));
     nox::System::DeleteInstance();
 }
 

@@ -227,6 +227,6 @@ TEST_F(GraphicsManagerTest, ChangeStateLogsAndLeavesNoProgramCurrent)
     nox::GraphicsManager& graphics = Open();
     graphics.ChangeState();
     EXPECT_EQ(nullptr, graphics.GetCurrentShader());
-    EXPECT_EQ(1u, test::Count(test::LogFile(),
-                              "GraphicsManager::ChangeState | Freeing Resources created for this state\n"));
+    EXPECT_EQ(
+        1u, test::Count(test::LogFile(), "GraphicsManager::ChangeState | Freeing Resources created for this state\n"));
 }
