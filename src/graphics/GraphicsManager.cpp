@@ -26,6 +26,7 @@ namespace
 {
 bool sGLReady = false;
 
+#if NOX_EDITOR
 // The error texts of the codes glGetError can return.
 struct GLErrorText
 {
@@ -52,6 +53,7 @@ const char* GLErrorString(GLenum code)
     }
     return "unknown error";
 }
+#endif
 
 // A failure of context creation as the player is told of it.
 const char* ContextFailureText(plat::GLContextResult result)

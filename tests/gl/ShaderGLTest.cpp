@@ -98,7 +98,7 @@ TEST_F(GLTest, DescriptionsAndTheirFailuresAreLoggedAsTheySay)
             at = std::find(at, lines.end(), line);
             EXPECT_NE(lines.end(), at) << "missing or out of order: " << line;
         }
-        EXPECT_EQ(c.errorBoxes, test::Caught().errorBoxes.size());
+        EXPECT_EQ(test::Boxes(c.errorBoxes), test::Caught().errorBoxes.size());
     }
     EXPECT_EQ(nullptr, Graphics().GetCurrentShader());
 }

@@ -162,10 +162,10 @@ TEST_F(GLTest, ACubeMapWithAMissingFaceIsNotInitialised)
     EXPECT_FALSE(gap->IsInitialized());
     EXPECT_EQ(0u, gap->GetGLTexture());
     EXPECT_TRUE(log.Has("devIL Unable to load image Gap.png3. Texture is invalid!"));
-    ASSERT_EQ(1u, test::Caught().errorBoxes.size());
+    EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
     // It stays registered: asking again loads nothing and logs nothing.
     EXPECT_EQ(gap, Textures().GetCubeMap("Gap.png"));
-    EXPECT_EQ(1u, test::Caught().errorBoxes.size());
+    EXPECT_EQ(1u, test::Count(log.Text(), "devIL Unable"));
     EXPECT_EQ(GL_NO_ERROR, glGetError());
 }
 

@@ -132,8 +132,8 @@ TEST_F(GraphicsManagerTest, ContextFailuresAreShownInAnErrorBoxAndEndTheGame)
         }
         else
         {
-            ASSERT_EQ(1u, test::Caught().errorBoxes.size());
-            EXPECT_EQ("Error: scripted failure\n", test::Caught().errorBoxes[0]);
+            EXPECT_EQ(1u, test::Count(test::LogFile(), "Error: scripted failure\n"));
+            EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
         }
         // Frames end without a swap.
         graphics.EndFrame();

@@ -84,12 +84,12 @@ TEST_F(MaterialTest, ElementsAreReadByNameAndBadFilesLeaveNoMaps)
             EXPECT_EQ(nullptr, loaded->GetTexture(static_cast<nox::MapType>(i)));
         for (const std::string& line : c.lines)
             EXPECT_EQ(1u, test::Count(test::LogFile(), line + "\n")) << line;
-        EXPECT_EQ(1u, test::Caught().errorBoxes.size());
+        EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
     }
 
     test::Caught().Clear();
     nox::Material rootless;
     rootless.Parse("<!-- no root -->");
-    ASSERT_EQ(1u, test::Caught().errorBoxes.size());
-    EXPECT_EQ("Material::Load | Trying to load invalid element\n", test::Caught().errorBoxes[0]);
+    EXPECT_EQ(1u, test::Count(test::LogFile(), "Material::Load | Trying to load invalid element\n"));
+    EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
 }
