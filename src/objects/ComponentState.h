@@ -1,17 +1,25 @@
 // The change-masked record every component with state writes into the rewind ring.
 //
-// A class lists its recorded fields in one fixed order and writes them with a StateWriter
-// in SaveState and reads them with a StateReader in LoadState, field for field in the
-// same order:
+// A class describes its recorded fields once, in one fixed order, in a RecordFields
+// template that saving and loading both walk, so a field can never be saved but not
+// loaded or read back in another order:
 //
-//     void SaveState(MemoryPool* pool, const Component* master, bool delta) override
+//     template <class Record>
+//     void SpinComponent::RecordFields(Record& record, const SpinComponent* m)
 //     {
-//         const auto* m = static_cast<const SpinComponent*>(master);
-//         StateWriter<RecordMask<2>> record(*pool, m != nullptr && delta);
 //         record.Field(mSpeed, m ? &m->mSpeed : nullptr);
 //         record.Field(mAxis, m ? &m->mAxis : nullptr);
 //     }
+//     void SpinComponent::SaveState(MemoryPool* pool, const Component* master, bool delta)
+//     {
+//         SaveRecord<RecordMask<2>>(*this, *pool, static_cast<const SpinComponent*>(master), delta);
+//     }
+//     void SpinComponent::LoadState(MemoryPool* pool, const Component* master)
+//     {
+//         LoadRecord<RecordMask<2>>(*this, *pool, static_cast<const SpinComponent*>(master));
+//     }
 //
+// The Record is a StateWriter when saving and a StateReader when loading.
 // The mask is 8, 16 or 32 bits wide, the narrowest with one bit per field (bit 1 for the
 // first field). It is written as a placeholder and patched in place at the end, so the
 // record is made in one pass with no temporary buffer, and the patch wraps round the end
@@ -135,4 +143,19 @@ private:
     MaskT mMask;
     MaskT mBit;
 };
+
+// Writes `self`'s record: the mask, then the fields its RecordFields lists that differ
+// from `master`'s (all of them without delta or without a master).
+template <typename MaskT, typename Self> void SaveRecord(Self& self, MemoryPool& pool, const Self* master, bool delta)
+{
+    StateWriter<MaskT> record(pool, delta && master);
+    self.RecordFields(record, master);
+}
+
+// Reads back what SaveRecord wrote, walking the same RecordFields.
+template <typename MaskT, typename Self> void LoadRecord(Self& self, MemoryPool& pool, const Self* master)
+{
+    StateReader<MaskT> record(pool);
+    self.RecordFields(record, master);
+}
 } // namespace nox

@@ -9,6 +9,7 @@
 #include "core/XMLHelpers.h"
 #include "objects/AttachmentComponent.h"
 #include "objects/Component.h"
+#include "objects/ComponentState.h"
 #include "objects/GameObjectManager.h"
 
 #include <algorithm>
@@ -36,8 +37,6 @@ static_assert(NOX_REC_ALL == 0x0FFF, "twelve recorded fields, bits 0x1000 to 0x8
 static_assert(sizeof(glm::quat) == 16 && offsetof(glm::quat, x) == 0 && offsetof(glm::quat, w) == 12,
               "orientation stored x, y, z, w");
 
-constexpr float kRadiansPerDegree = 0.017453292f;
-
 GameObjectManager* Manager()
 {
     return System::Instance()->mObjectManager;
@@ -58,22 +57,6 @@ float Length(const glm::quat& q)
 // Field I/O of the object record: the mask bit is set and the value written when the
 // record is complete or the value differs from the master's (IEEE inequality, so a NaN is
 // always written).
-template <typename T> inline void SaveField(MemoryPool& pool, u16& mask, u16 bit, const T& value, const T* master)
-{
-    if (!master || value != *master)
-    {
-        mask = static_cast<u16>(mask | bit);
-        pool.Write(value);
-    }
-}
-
-template <typename T> inline void LoadField(MemoryPool& pool, u16 mask, u16 bit, T& value, const T* master)
-{
-    if (mask & bit)
-        pool.Read(value);
-    else if (master)
-        value = *master;
-}
 } // namespace
 
 GameObject::GameObject()
@@ -515,6 +498,23 @@ void GameObject::ParseValue(const std::string& name, const std::string& text, co
     }
 }
 
+// One bit per field, in the order of the NOX_REC_ bits.
+template <class Record> void GameObject::RecordFields(Record& record, const GameObject* m)
+{
+    record.Field(mPosition.x, m ? &m->mPosition.x : nullptr);
+    record.Field(mPosition.y, m ? &m->mPosition.y : nullptr);
+    record.Field(mPosition.z, m ? &m->mPosition.z : nullptr);
+    record.Field(mOrientation.w, m ? &m->mOrientation.w : nullptr);
+    record.Field(mOrientation.x, m ? &m->mOrientation.x : nullptr);
+    record.Field(mOrientation.y, m ? &m->mOrientation.y : nullptr);
+    record.Field(mOrientation.z, m ? &m->mOrientation.z : nullptr);
+    record.Field(mScale.x, m ? &m->mScale.x : nullptr);
+    record.Field(mScale.y, m ? &m->mScale.y : nullptr);
+    record.Field(mScale.z, m ? &m->mScale.z : nullptr);
+    record.Field(mFlags, m ? &m->mFlags : nullptr);
+    record.Field(mNameHash, m ? &m->mNameHash : nullptr);
+}
+
 void GameObject::SaveState(MemoryPool* pool, bool delta)
 {
     pool->Write(mID);
@@ -526,27 +526,7 @@ void GameObject::SaveState(MemoryPool* pool, bool delta)
     const GameObject* master = manager ? manager->FindMaster(mArchetypeHash) : nullptr;
     const GameObject* reference = delta ? master : nullptr;
 
-    u8* const maskAt = pool->mWritePos;
-    pool->Write(u16(0));
-    u16 mask = 0;
-    SaveField(*pool, mask, NOX_REC_POSITION_X, mPosition.x, reference ? &reference->mPosition.x : nullptr);
-    SaveField(*pool, mask, NOX_REC_POSITION_Y, mPosition.y, reference ? &reference->mPosition.y : nullptr);
-    SaveField(*pool, mask, NOX_REC_POSITION_Z, mPosition.z, reference ? &reference->mPosition.z : nullptr);
-    SaveField(*pool, mask, NOX_REC_ORIENTATION_W, mOrientation.w, reference ? &reference->mOrientation.w : nullptr);
-    SaveField(*pool, mask, NOX_REC_ORIENTATION_X, mOrientation.x, reference ? &reference->mOrientation.x : nullptr);
-    SaveField(*pool, mask, NOX_REC_ORIENTATION_Y, mOrientation.y, reference ? &reference->mOrientation.y : nullptr);
-    SaveField(*pool, mask, NOX_REC_ORIENTATION_Z, mOrientation.z, reference ? &reference->mOrientation.z : nullptr);
-    SaveField(*pool, mask, NOX_REC_SCALE_X, mScale.x, reference ? &reference->mScale.x : nullptr);
-    SaveField(*pool, mask, NOX_REC_SCALE_Y, mScale.y, reference ? &reference->mScale.y : nullptr);
-    SaveField(*pool, mask, NOX_REC_SCALE_Z, mScale.z, reference ? &reference->mScale.z : nullptr);
-    SaveField(*pool, mask, NOX_REC_FLAGS, mFlags, reference ? &reference->mFlags : nullptr);
-    SaveField(*pool, mask, NOX_REC_NAME_HASH, mNameHash, reference ? &reference->mNameHash : nullptr);
-
-    // The mask goes over its placeholder (wrapping round the ring's end like any value).
-    u8* const fieldsEnd = pool->mWritePos;
-    pool->mWritePos = maskAt;
-    pool->Write(mask);
-    pool->mWritePos = fieldsEnd;
+    SaveRecord<u16>(*this, *pool, reference, true);
 
     pool->Write(static_cast<u8>(mComponents.size()));
     for (const ComponentEntry& entry : mComponents)
@@ -561,23 +541,10 @@ void GameObject::SaveState(MemoryPool* pool, bool delta)
 
 void GameObject::LoadState(MemoryPool* pool)
 {
-    u16 mask = 0;
-    pool->Read(mask);
     GameObjectManager* manager = Manager();
     const GameObject* master = manager ? manager->FindMaster(mArchetypeHash) : nullptr;
 
-    LoadField(*pool, mask, NOX_REC_POSITION_X, mPosition.x, master ? &master->mPosition.x : nullptr);
-    LoadField(*pool, mask, NOX_REC_POSITION_Y, mPosition.y, master ? &master->mPosition.y : nullptr);
-    LoadField(*pool, mask, NOX_REC_POSITION_Z, mPosition.z, master ? &master->mPosition.z : nullptr);
-    LoadField(*pool, mask, NOX_REC_ORIENTATION_W, mOrientation.w, master ? &master->mOrientation.w : nullptr);
-    LoadField(*pool, mask, NOX_REC_ORIENTATION_X, mOrientation.x, master ? &master->mOrientation.x : nullptr);
-    LoadField(*pool, mask, NOX_REC_ORIENTATION_Y, mOrientation.y, master ? &master->mOrientation.y : nullptr);
-    LoadField(*pool, mask, NOX_REC_ORIENTATION_Z, mOrientation.z, master ? &master->mOrientation.z : nullptr);
-    LoadField(*pool, mask, NOX_REC_SCALE_X, mScale.x, master ? &master->mScale.x : nullptr);
-    LoadField(*pool, mask, NOX_REC_SCALE_Y, mScale.y, master ? &master->mScale.y : nullptr);
-    LoadField(*pool, mask, NOX_REC_SCALE_Z, mScale.z, master ? &master->mScale.z : nullptr);
-    LoadField(*pool, mask, NOX_REC_FLAGS, mFlags, master ? &master->mFlags : nullptr);
-    LoadField(*pool, mask, NOX_REC_NAME_HASH, mNameHash, master ? &master->mNameHash : nullptr);
+    LoadRecord<u16>(*this, *pool, master);
 
     mWorldMatrixValid = 0;
     mInvWorldMatrixValid = 0;

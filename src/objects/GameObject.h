@@ -185,6 +185,8 @@ public:
     void SaveState(MemoryPool* pool, bool delta);
     // Reads a record from its mask on (the caller has read the ID and archetype hash).
     void LoadState(MemoryPool* pool);
+    // The transform fields of the record in order, walked by SaveState and LoadState alike.
+    template <class Record> void RecordFields(Record& record, const GameObject* m);
 
     // Fields in their documented order.
     ComponentMap mComponents;

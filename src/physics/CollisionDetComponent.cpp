@@ -171,24 +171,21 @@ void CollisionDetComponent::CopyFrom(const Component* source)
     mDynamicFriction = s->mDynamicFriction;
 }
 
-void CollisionDetComponent::SaveState(MemoryPool* pool, const Component* master, bool delta)
+template <class Record> void CollisionDetComponent::RecordFields(Record& record, const CollisionDetComponent* m)
 {
-    const auto* m = static_cast<const CollisionDetComponent*>(master);
-    StateWriter<RecordMask<3>> record(*pool, delta && m);
     record.Field(mFlags, m ? &m->mFlags : nullptr);
     record.Field(mStaticFriction, m ? &m->mStaticFriction : nullptr);
     record.Field(mDynamicFriction, m ? &m->mDynamicFriction : nullptr);
 }
 
+void CollisionDetComponent::SaveState(MemoryPool* pool, const Component* master, bool delta)
+{
+    SaveRecord<RecordMask<3>>(*this, *pool, static_cast<const CollisionDetComponent*>(master), delta);
+}
+
 void CollisionDetComponent::LoadState(MemoryPool* pool, const Component* master)
 {
-    const auto* m = static_cast<const CollisionDetComponent*>(master);
-    {
-        StateReader<RecordMask<3>> record(*pool);
-        record.Field(mFlags, m ? &m->mFlags : nullptr);
-        record.Field(mStaticFriction, m ? &m->mStaticFriction : nullptr);
-        record.Field(mDynamicFriction, m ? &m->mDynamicFriction : nullptr);
-    }
+    LoadRecord<RecordMask<3>>(*this, *pool, static_cast<const CollisionDetComponent*>(master));
     UpdatePrimitive();
 }
 

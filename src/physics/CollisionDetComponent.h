@@ -42,6 +42,8 @@ public:
 
     void SaveState(MemoryPool* pool, const Component* master, bool delta) override;
     void LoadState(MemoryPool* pool, const Component* master) override;
+    // The record's fields in order, walked by SaveState and LoadState alike.
+    template <class Record> void RecordFields(Record& record, const CollisionDetComponent* m);
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     void CopyFrom(const Component* source) override;

@@ -39,24 +39,22 @@ void GravityForceGenerator::CopyFrom(const ForceGenerator& source)
     mActive = gravity.mActive;
 }
 
-void GravityForceGenerator::SaveState(MemoryPool* pool, const ForceGenerator* master, bool delta)
+template <class Record> void GravityForceGenerator::RecordFields(Record& record, const GravityForceGenerator* m)
 {
-    const auto* m = static_cast<const GravityForceGenerator*>(master);
-    StateWriter<RecordMask<4>> record(*pool, delta && m);
     record.Field(mGravity.x, m ? &m->mGravity.x : nullptr);
     record.Field(mGravity.y, m ? &m->mGravity.y : nullptr);
     record.Field(mGravity.z, m ? &m->mGravity.z : nullptr);
     record.Field(mActive, m ? &m->mActive : nullptr);
 }
 
+void GravityForceGenerator::SaveState(MemoryPool* pool, const ForceGenerator* master, bool delta)
+{
+    SaveRecord<RecordMask<4>>(*this, *pool, static_cast<const GravityForceGenerator*>(master), delta);
+}
+
 void GravityForceGenerator::LoadState(MemoryPool* pool, const ForceGenerator* master)
 {
-    const auto* m = static_cast<const GravityForceGenerator*>(master);
-    StateReader<RecordMask<4>> record(*pool);
-    record.Field(mGravity.x, m ? &m->mGravity.x : nullptr);
-    record.Field(mGravity.y, m ? &m->mGravity.y : nullptr);
-    record.Field(mGravity.z, m ? &m->mGravity.z : nullptr);
-    record.Field(mActive, m ? &m->mActive : nullptr);
+    LoadRecord<RecordMask<4>>(*this, *pool, static_cast<const GravityForceGenerator*>(master));
 }
 
 void GravityForceGenerator::UpdateForce(PhysicsComponent* body, float)
@@ -92,20 +90,20 @@ void DragForceGenerator::CopyFrom(const ForceGenerator& source)
     mK2 = drag.mK2;
 }
 
-void DragForceGenerator::SaveState(MemoryPool* pool, const ForceGenerator* master, bool delta)
+template <class Record> void DragForceGenerator::RecordFields(Record& record, const DragForceGenerator* m)
 {
-    const auto* m = static_cast<const DragForceGenerator*>(master);
-    StateWriter<RecordMask<2>> record(*pool, delta && m);
     record.Field(mK1, m ? &m->mK1 : nullptr);
     record.Field(mK2, m ? &m->mK2 : nullptr);
 }
 
+void DragForceGenerator::SaveState(MemoryPool* pool, const ForceGenerator* master, bool delta)
+{
+    SaveRecord<RecordMask<2>>(*this, *pool, static_cast<const DragForceGenerator*>(master), delta);
+}
+
 void DragForceGenerator::LoadState(MemoryPool* pool, const ForceGenerator* master)
 {
-    const auto* m = static_cast<const DragForceGenerator*>(master);
-    StateReader<RecordMask<2>> record(*pool);
-    record.Field(mK1, m ? &m->mK1 : nullptr);
-    record.Field(mK2, m ? &m->mK2 : nullptr);
+    LoadRecord<RecordMask<2>>(*this, *pool, static_cast<const DragForceGenerator*>(master));
 }
 
 void DragForceGenerator::UpdateForce(PhysicsComponent* body, float)

@@ -66,6 +66,8 @@ public:
     void CopyFrom(const ForceGenerator& source) override;
     void SaveState(MemoryPool* pool, const ForceGenerator* master, bool delta) override;
     void LoadState(MemoryPool* pool, const ForceGenerator* master) override;
+    // The record's fields in order, walked by SaveState and LoadState alike.
+    template <class Record> void RecordFields(Record& record, const GravityForceGenerator* m);
     void UpdateForce(PhysicsComponent* body, float dt) override;
     void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
 
@@ -85,6 +87,8 @@ public:
     void CopyFrom(const ForceGenerator& source) override;
     void SaveState(MemoryPool* pool, const ForceGenerator* master, bool delta) override;
     void LoadState(MemoryPool* pool, const ForceGenerator* master) override;
+    // The record's fields in order, walked by SaveState and LoadState alike.
+    template <class Record> void RecordFields(Record& record, const DragForceGenerator* m);
     void UpdateForce(PhysicsComponent* body, float dt) override;
     // Walks the given element and its following siblings itself; see the source.
     void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;

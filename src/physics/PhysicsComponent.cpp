@@ -19,6 +19,12 @@ namespace nox
 {
 namespace
 {
+// Velocity (3), inverse mass, flags, last velocity change, sleep motion, frozen axes (6).
+constexpr int kRecordFields = 13;
+} // namespace
+
+namespace
+{
 PhysicsManager* Manager()
 {
     return System::Exists() ? System::Instance()->mPhysicsManager : nullptr;
@@ -197,23 +203,25 @@ void PhysicsComponent::DestroySteerGens()
     mSteerGenContainer.clear();
 }
 
+template <class Record> void PhysicsComponent::RecordFields(Record& record, const PhysicsComponent* m)
+{
+    record.Field(mVelocity.x, m ? &m->mVelocity.x : nullptr);
+    record.Field(mVelocity.y, m ? &m->mVelocity.y : nullptr);
+    record.Field(mVelocity.z, m ? &m->mVelocity.z : nullptr);
+    record.Field(mInverseMass, m ? &m->mInverseMass : nullptr);
+    record.Field(mFlags, m ? &m->mFlags : nullptr);
+    record.Field(mLastVelocityChange, m ? &m->mLastVelocityChange : nullptr);
+    record.Field(mSleepMotion, m ? &m->mSleepMotion : nullptr);
+    for (int axis = 0; axis < 3; ++axis)
+        record.Field(mFreezePosition[axis], m ? &m->mFreezePosition[axis] : nullptr);
+    for (int axis = 0; axis < 3; ++axis)
+        record.Field(mFreezeRotation[axis], m ? &m->mFreezeRotation[axis] : nullptr);
+}
+
 void PhysicsComponent::SaveState(MemoryPool* pool, const Component* master, bool delta)
 {
     const auto* m = static_cast<const PhysicsComponent*>(master);
-    {
-        StateWriter<RecordMask<13>> record(*pool, delta && m);
-        record.Field(mVelocity.x, m ? &m->mVelocity.x : nullptr);
-        record.Field(mVelocity.y, m ? &m->mVelocity.y : nullptr);
-        record.Field(mVelocity.z, m ? &m->mVelocity.z : nullptr);
-        record.Field(mInverseMass, m ? &m->mInverseMass : nullptr);
-        record.Field(mFlags, m ? &m->mFlags : nullptr);
-        record.Field(mLastVelocityChange, m ? &m->mLastVelocityChange : nullptr);
-        record.Field(mSleepMotion, m ? &m->mSleepMotion : nullptr);
-        for (int axis = 0; axis < 3; ++axis)
-            record.Field(mFreezePosition[axis], m ? &m->mFreezePosition[axis] : nullptr);
-        for (int axis = 0; axis < 3; ++axis)
-            record.Field(mFreezeRotation[axis], m ? &m->mFreezeRotation[axis] : nullptr);
-    }
+    SaveRecord<RecordMask<kRecordFields>>(*this, *pool, m, delta);
 
     PhysicsManager* manager = Manager();
     if (mForceGenContainer.size() >= 256 &&
@@ -230,20 +238,7 @@ void PhysicsComponent::SaveState(MemoryPool* pool, const Component* master, bool
 void PhysicsComponent::LoadState(MemoryPool* pool, const Component* master)
 {
     const auto* m = static_cast<const PhysicsComponent*>(master);
-    {
-        StateReader<RecordMask<13>> record(*pool);
-        record.Field(mVelocity.x, m ? &m->mVelocity.x : nullptr);
-        record.Field(mVelocity.y, m ? &m->mVelocity.y : nullptr);
-        record.Field(mVelocity.z, m ? &m->mVelocity.z : nullptr);
-        record.Field(mInverseMass, m ? &m->mInverseMass : nullptr);
-        record.Field(mFlags, m ? &m->mFlags : nullptr);
-        record.Field(mLastVelocityChange, m ? &m->mLastVelocityChange : nullptr);
-        record.Field(mSleepMotion, m ? &m->mSleepMotion : nullptr);
-        for (int axis = 0; axis < 3; ++axis)
-            record.Field(mFreezePosition[axis], m ? &m->mFreezePosition[axis] : nullptr);
-        for (int axis = 0; axis < 3; ++axis)
-            record.Field(mFreezeRotation[axis], m ? &m->mFreezeRotation[axis] : nullptr);
-    }
+    LoadRecord<RecordMask<kRecordFields>>(*this, *pool, m);
 
     if (LoadGenerators(*pool, *this, m, &PhysicsComponent::GetOrAddForceGen, &PhysicsComponent::FindForceGen, "force"))
         LoadGenerators(*pool, *this, m, &PhysicsComponent::GetOrAddSteerGen, &PhysicsComponent::FindSteerGen, "steer");

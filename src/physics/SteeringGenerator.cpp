@@ -64,22 +64,21 @@ void PointSteeringGenerator::CopyFrom(const SteeringGenerator& source)
     mActive = s.mActive;
 }
 
-void PointSteeringGenerator::SaveState(MemoryPool* pool, const SteeringGenerator* master, bool delta)
+template <class Record> void PointSteeringGenerator::RecordFields(Record& record, const PointSteeringGenerator* m)
 {
-    const auto* m = static_cast<const PointSteeringGenerator*>(master);
-    StateWriter<RecordMask<3>> record(*pool, delta && m);
     record.Field(mMaxSpeed, m ? &m->mMaxSpeed : nullptr);
     record.Field(mTargetPosition, m ? &m->mTargetPosition : nullptr);
     record.Field(mActive, m ? &m->mActive : nullptr);
 }
 
+void PointSteeringGenerator::SaveState(MemoryPool* pool, const SteeringGenerator* master, bool delta)
+{
+    SaveRecord<RecordMask<3>>(*this, *pool, static_cast<const PointSteeringGenerator*>(master), delta);
+}
+
 void PointSteeringGenerator::LoadState(MemoryPool* pool, const SteeringGenerator* master)
 {
-    const auto* m = static_cast<const PointSteeringGenerator*>(master);
-    StateReader<RecordMask<3>> record(*pool);
-    record.Field(mMaxSpeed, m ? &m->mMaxSpeed : nullptr);
-    record.Field(mTargetPosition, m ? &m->mTargetPosition : nullptr);
-    record.Field(mActive, m ? &m->mActive : nullptr);
+    LoadRecord<RecordMask<3>>(*this, *pool, static_cast<const PointSteeringGenerator*>(master));
 }
 
 void PointSteeringGenerator::UpdateForce(PhysicsComponent* body, float)
@@ -126,24 +125,22 @@ void ArriveSteeringGenerator::CopyFrom(const SteeringGenerator& source)
     mActive = s.mActive;
 }
 
-void ArriveSteeringGenerator::SaveState(MemoryPool* pool, const SteeringGenerator* master, bool delta)
+template <class Record> void ArriveSteeringGenerator::RecordFields(Record& record, const ArriveSteeringGenerator* m)
 {
-    const auto* m = static_cast<const ArriveSteeringGenerator*>(master);
-    StateWriter<RecordMask<4>> record(*pool, delta && m);
     record.Field(mMaxSpeed, m ? &m->mMaxSpeed : nullptr);
     record.Field(mTargetPosition, m ? &m->mTargetPosition : nullptr);
     record.Field(mDeceleration, m ? &m->mDeceleration : nullptr);
     record.Field(mActive, m ? &m->mActive : nullptr);
 }
 
+void ArriveSteeringGenerator::SaveState(MemoryPool* pool, const SteeringGenerator* master, bool delta)
+{
+    SaveRecord<RecordMask<4>>(*this, *pool, static_cast<const ArriveSteeringGenerator*>(master), delta);
+}
+
 void ArriveSteeringGenerator::LoadState(MemoryPool* pool, const SteeringGenerator* master)
 {
-    const auto* m = static_cast<const ArriveSteeringGenerator*>(master);
-    StateReader<RecordMask<4>> record(*pool);
-    record.Field(mMaxSpeed, m ? &m->mMaxSpeed : nullptr);
-    record.Field(mTargetPosition, m ? &m->mTargetPosition : nullptr);
-    record.Field(mDeceleration, m ? &m->mDeceleration : nullptr);
-    record.Field(mActive, m ? &m->mActive : nullptr);
+    LoadRecord<RecordMask<4>>(*this, *pool, static_cast<const ArriveSteeringGenerator*>(master));
 }
 
 void ArriveSteeringGenerator::UpdateForce(PhysicsComponent* body, float)

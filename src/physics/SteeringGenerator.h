@@ -59,6 +59,8 @@ public:
     void CopyFrom(const SteeringGenerator& source) override;
     void SaveState(MemoryPool* pool, const SteeringGenerator* master, bool delta) override;
     void LoadState(MemoryPool* pool, const SteeringGenerator* master) override;
+    // The record's fields in order, walked by SaveState and LoadState alike.
+    template <class Record> void RecordFields(Record& record, const PointSteeringGenerator* m);
     void UpdateForce(PhysicsComponent* body, float dt) override;
     void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
 
@@ -108,6 +110,8 @@ public:
     void CopyFrom(const SteeringGenerator& source) override;
     void SaveState(MemoryPool* pool, const SteeringGenerator* master, bool delta) override;
     void LoadState(MemoryPool* pool, const SteeringGenerator* master) override;
+    // The record's fields in order, walked by SaveState and LoadState alike.
+    template <class Record> void RecordFields(Record& record, const ArriveSteeringGenerator* m);
     void UpdateForce(PhysicsComponent* body, float dt) override;
     void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
 
