@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "core/PathManager.h"
+#include "core/XMLHelpers.h"
 
 #include "platform/Files.h"
 
@@ -26,7 +27,7 @@ bool IsAssetName(const std::string& name)
     return true;
 }
 
-bool ReadAssetFile(int pathType, const std::string& name, std::string& contents, const char* caller)
+bool AssetPath(int pathType, const std::string& name, const char* caller, std::string& path)
 {
     // An empty name names no file; it is simply missing.
     if (name.empty())
@@ -36,7 +37,19 @@ bool ReadAssetFile(int pathType, const std::string& name, std::string& contents,
         NOX_LOG(1) << caller << " | Refusing file name outside the assets folder: " << name << std::endl;
         return false;
     }
-    const std::string path = PathManager::Instance()->GetPath(pathType, name);
-    return plat::ReadFile(plat::ToNativePath(path), contents);
+    path = PathManager::Instance()->GetPath(pathType, name);
+    return true;
+}
+
+bool ReadAssetFile(int pathType, const std::string& name, std::string& contents, const char* caller)
+{
+    std::string path;
+    return AssetPath(pathType, name, caller, path) && plat::ReadFile(plat::ToNativePath(path), contents);
+}
+
+bool ReadAssetXML(int pathType, const std::string& name, tinyxml2::XMLDocument& document, const char* caller)
+{
+    std::string path;
+    return AssetPath(pathType, name, caller, path) && ReadXMLDocument(path, document);
 }
 } // namespace nox

@@ -36,23 +36,17 @@ void Material::Load(const std::string& name, bool keep)
 {
     mKeep = keep;
     mResourceName = name;
-    std::string text;
-    if (!ReadAssetFile(NOX_PATH_MATERIALS, name, text, "Material::Load"))
+    tinyxml2::XMLDocument document;
+    if (!ReadAssetXML(NOX_PATH_MATERIALS, name, document, "Material::Load"))
     {
         NOX_LOG(2) << "Material::Load | Failed to load file " << name << std::endl;
         return;
     }
-    Parse(text);
+    Parse(document);
 }
 
-void Material::Parse(const std::string& text)
+void Material::Parse(const tinyxml2::XMLDocument& document)
 {
-    tinyxml2::XMLDocument document;
-    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
-    {
-        NOX_LOG(2) << "Material::Load | Failed to load file " << mResourceName << std::endl;
-        return;
-    }
     const tinyxml2::XMLElement* root = document.RootElement();
     if (!root)
     {

@@ -12,6 +12,11 @@
 
 #include <string>
 
+namespace tinyxml2
+{
+class XMLDocument;
+}
+
 namespace nox
 {
 class Texture;
@@ -27,8 +32,8 @@ public:
     // document without a root "Material::Load | Trying to load invalid element"; the
     // material then has no maps. 2D textures are requested with the material's `keep`.
     void Load(const std::string& name, bool keep);
-    // Reads a material document's text; the same as Load after the file was read.
-    void Parse(const std::string& text);
+    // Reads a material document; what Load does once the file is read.
+    void Parse(const tinyxml2::XMLDocument& document);
     // One setting: "ColorMap", "EmissiveMap", "SpecularMap", "NormalMap", "DissolveMap",
     // "RandomMap", "GlossMap" (2D textures) or "EnvironmentMap" (a cube map). A map given
     // twice takes the later texture; other names are ignored without a message.

@@ -155,10 +155,8 @@ void Shader::Load(const std::string& name)
     mResourceName = name;
     std::vector<std::string> vertexFiles;
     std::vector<std::string> fragmentFiles;
-    std::string text;
     tinyxml2::XMLDocument document;
-    if (!ReadAssetFile(NOX_PATH_SHADERS, name, text, "Shader::Load") ||
-        document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
+    if (!ReadAssetXML(NOX_PATH_SHADERS, name, document, "Shader::Load"))
         NOX_LOG(2) << "Shader::Load | Failed to load " << name << std::endl;
     else if (!document.RootElement())
         NOX_LOG(2) << "Shader::Load | Trying to load invalid element" << std::endl;

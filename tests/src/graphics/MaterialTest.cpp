@@ -6,10 +6,18 @@
 #include "support/ResourceWorld.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 namespace
 {
 using MaterialTest = test::ResourceWorld;
+
+const tinyxml2::XMLDocument& Document(const char* text)
+{
+    static tinyxml2::XMLDocument document;
+    document.Parse(text);
+    return document;
+}
 } // namespace
 
 TEST_F(MaterialTest, TheDefaultMaterialFillsEveryMapRole)
@@ -55,8 +63,8 @@ TEST_F(MaterialTest, AStatesMaterialLeavesWithItsTexturesUnlessAskedForAsKept)
 TEST_F(MaterialTest, ElementsAreReadByNameAndBadFilesLeaveNoMaps)
 {
     nox::Material material;
-    material.Parse("<Anything><Shininess>4</Shininess><ColorMap>White.png</ColorMap>"
-                   "<ColorMap>Black.png</ColorMap><GlossMap/></Anything>");
+    material.Parse(Document("<Anything><Shininess>4</Shininess><ColorMap>White.png</ColorMap>"
+                            "<ColorMap>Black.png</ColorMap><GlossMap/></Anything>"));
     EXPECT_EQ(Textures().GetCubeMap("Black.png"), material.GetTexture(nox::NOX_SHADER_MAPTYPE_COLOR));
     EXPECT_EQ(nullptr, material.GetTexture(nox::NOX_SHADER_MAPTYPE_EMISSIVE));
     // An empty map element asks for the texture "", which does not load.
@@ -89,7 +97,7 @@ TEST_F(MaterialTest, ElementsAreReadByNameAndBadFilesLeaveNoMaps)
 
     test::Caught().Clear();
     nox::Material rootless;
-    rootless.Parse("<!-- no root -->");
+    rootless.Parse(Document("<!-- no root -->"));
     EXPECT_EQ(1u, test::Count(test::LogFile(), "Material::Load | Trying to load invalid element\n"));
     EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
 }
