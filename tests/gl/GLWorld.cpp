@@ -4,13 +4,9 @@
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "core/Window.h"
-#include "graphics/CameraManager.h"
-#include "graphics/FontManager.h"
 #include "graphics/GraphicsManager.h"
-#include "graphics/MaterialManager.h"
-#include "graphics/MeshManager.h"
 #include "graphics/ShaderManager.h"
-#include "graphics/TextureManager.h"
+#include "support/GraphicsManagers.h"
 #include "support/SystemLogLines.h"
 
 #include "platform/Files.h"
@@ -59,18 +55,12 @@ public:
         settings["FullScreen"] = "0";
         nox::System* system = nox::System::Instance();
         system->mWindow = new nox::Window();
-        system->mCameraManager = new nox::CameraManager();
-        system->mGraphicsManager = new nox::GraphicsManager();
+        test::MakeGraphicsManagers();
         if (system->mGraphicsManager->Failed() || !system->mGraphicsManager->HasGL())
         {
             sWhyNot = "no OpenGL context";
             return;
         }
-        system->mTextureManager = new nox::TextureManager();
-        system->mFontManager = new nox::FontManager();
-        system->mShaderManager = new nox::ShaderManager();
-        system->mMeshManager = new nox::MeshManager();
-        system->mMaterialManager = new nox::MaterialManager();
         system->mFrameRateController = new nox::FrameRateController(60.0f);
         system->mGraphicsManager->Load();
         sWhyNot = nullptr;
@@ -80,13 +70,7 @@ public:
     {
         nox::System* system = nox::System::Instance();
         delete system->mFrameRateController;
-        delete system->mMaterialManager;
-        delete system->mMeshManager;
-        delete system->mShaderManager;
-        delete system->mFontManager;
-        delete system->mTextureManager;
-        delete system->mGraphicsManager;
-        delete system->mCameraManager;
+        test::DeleteGraphicsManagers();
         delete system->mWindow;
         nox::System::DeleteInstance();
         nox::NOXDeleteSingletons();

@@ -93,53 +93,52 @@ float TiledFractal(float u, float v, int cells, std::uint32_t firstOctave, std::
     }
     return sum / total;
 }
+
+// Calls `paint` (u, v, pixel) for every pixel, u and v the pixel's centre in [0, 1).
+template <typename Paint> void ForEachTexel(RgbaImage& image, Paint paint)
+{
+    const float inverseWidth = 1.0f / static_cast<float>(image.width);
+    const float inverseHeight = 1.0f / static_cast<float>(image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            paint((static_cast<float>(x) + 0.5f) * inverseWidth, (static_cast<float>(y) + 0.5f) * inverseHeight,
+                  image.At(x, y));
+}
 } // namespace
 
 RgbaImage MakeStoneImage(int size)
 {
     RgbaImage image(size, size);
-    const float inverse = 1.0f / static_cast<float>(size);
-    for (int y = 0; y < size; ++y)
-    {
-        for (int x = 0; x < size; ++x)
-        {
-            const float u = (static_cast<float>(x) + 0.5f) * inverse;
-            const float v = (static_cast<float>(y) + 0.5f) * inverse;
-            // Broad patches with a fine grain on top.
-            const float patches = TiledFractal(u, v, 4, 16, 3);
-            const float grain = TiledNoise(u, v, 64, 24);
-            const float value = 0.42f + 0.30f * patches + 0.12f * grain;
-            std::uint8_t* pixel = image.At(x, y);
-            pixel[0] = ToByte(value * 0.92f);
-            pixel[1] = ToByte(value * 0.95f);
-            pixel[2] = ToByte(value * 1.02f);
-            pixel[3] = 255;
-        }
-    }
+    ForEachTexel(image,
+                 [](float u, float v, std::uint8_t* pixel)
+                 {
+                     // Broad patches with a fine grain on top.
+                     const float patches = TiledFractal(u, v, 4, 16, 3);
+                     const float grain = TiledNoise(u, v, 64, 24);
+                     const float value = 0.42f + 0.30f * patches + 0.12f * grain;
+                     pixel[0] = ToByte(value * 0.92f);
+                     pixel[1] = ToByte(value * 0.95f);
+                     pixel[2] = ToByte(value * 1.02f);
+                     pixel[3] = 255;
+                 });
     return image;
 }
 
 RgbaImage MakeCloudsImage(int size)
 {
     RgbaImage image(size, size);
-    const float inverse = 1.0f / static_cast<float>(size);
-    for (int y = 0; y < size; ++y)
-    {
-        for (int x = 0; x < size; ++x)
-        {
-            const float u = (static_cast<float>(x) + 0.5f) * inverse;
-            const float v = (static_cast<float>(y) + 0.5f) * inverse;
-            const float value = TiledFractal(u, v, 4, 0, 5);
-            float density = (value - 0.35f) / 0.4f;
-            density = density < 0.0f ? 0.0f : (density > 1.0f ? 1.0f : density);
-            density = SmoothStep01(density);
-            std::uint8_t* pixel = image.At(x, y);
-            pixel[0] = ToByte(Lerp(0.27f, 0.96f, value));
-            pixel[1] = ToByte(Lerp(0.35f, 0.96f, value));
-            pixel[2] = ToByte(Lerp(0.55f, 0.98f, value));
-            pixel[3] = ToByte(density);
-        }
-    }
+    ForEachTexel(image,
+                 [](float u, float v, std::uint8_t* pixel)
+                 {
+                     const float value = TiledFractal(u, v, 4, 0, 5);
+                     float density = (value - 0.35f) / 0.4f;
+                     density = density < 0.0f ? 0.0f : (density > 1.0f ? 1.0f : density);
+                     density = SmoothStep01(density);
+                     pixel[0] = ToByte(Lerp(0.27f, 0.96f, value));
+                     pixel[1] = ToByte(Lerp(0.35f, 0.96f, value));
+                     pixel[2] = ToByte(Lerp(0.55f, 0.98f, value));
+                     pixel[3] = ToByte(density);
+                 });
     return image;
 }
 

@@ -5,6 +5,7 @@
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "graphics/CameraManager.h"
+#include "support/MathExpect.h"
 #include "support/TestSupport.h"
 
 #include <glm/geometric.hpp>
@@ -22,21 +23,8 @@ Camera Default()
                   glm::vec3(0.0f, 1.0f, 0.0f), 75.0f, 0.1f, 1400.0f);
 }
 
-void ExpectVec(const glm::vec3& expected, const glm::vec3& actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
-bool Finite(const glm::mat4& m)
-{
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (!std::isfinite(m[c][r]))
-                return false;
-    return true;
-}
+using test::ExpectVecNear;
+using test::Finite;
 } // namespace
 
 TEST(CameraTest, ANewCameraMeasuresItsOrbitAndLooksDownMinusZ)
@@ -45,17 +33,17 @@ TEST(CameraTest, ANewCameraMeasuresItsOrbitAndLooksDownMinusZ)
     EXPECT_FLOAT_EQ(1.0f, camera.mDistance);
     EXPECT_FLOAT_EQ(0.0f, camera.mPitch);
     EXPECT_FLOAT_EQ(static_cast<float>(std::atan2(1.0, 0.0)), camera.mYaw);
-    ExpectVec(glm::vec3(0.0f, 0.0f, -1.0f), camera.GetForward());
-    ExpectVec(glm::vec3(1.0f, 0.0f, 0.0f), camera.GetRight());
-    ExpectVec(glm::vec3(0.0f, 1.0f, 0.0f), camera.GetUp());
+    ExpectVecNear(glm::vec3(0.0f, 0.0f, -1.0f), camera.GetForward());
+    ExpectVecNear(glm::vec3(1.0f, 0.0f, 0.0f), camera.GetRight());
+    ExpectVecNear(glm::vec3(0.0f, 1.0f, 0.0f), camera.GetUp());
     // The clear colour is red 90 / 255 and blue 38 / 255, colour and depth cleared.
     EXPECT_FLOAT_EQ(0.3529412f, camera.mClearColor.r);
     EXPECT_FLOAT_EQ(0.14901961f, camera.mClearColor.b);
     EXPECT_EQ(0x4100u, camera.mClearMask);
     // The view takes the eye to the origin, looking down -z.
     const glm::mat4& view = camera.GetViewMatrix();
-    ExpectVec(glm::vec3(0.0f), glm::vec3(view * glm::vec4(0.0f, 0.0f, 150.0f, 1.0f)));
-    ExpectVec(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(view * glm::vec4(0.0f, 0.0f, 149.0f, 1.0f)));
+    ExpectVecNear(glm::vec3(0.0f), glm::vec3(view * glm::vec4(0.0f, 0.0f, 150.0f, 1.0f)));
+    ExpectVecNear(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(view * glm::vec4(0.0f, 0.0f, 149.0f, 1.0f)));
     // The standard perspective for 75 degrees at 4:3.
     const float range = std::tan(glm::radians(75.0f) * 0.5f) * 0.1f;
     EXPECT_FLOAT_EQ(0.1f / (range * (1024.0f / 768.0f)), camera.mPerspectiveMatrix[0][0]);
@@ -99,29 +87,29 @@ TEST(CameraTest, OrbitingMovesTheEyeAndTurningMovesTheTarget)
 {
     Camera orbit = Default();
     orbit.SetPitch(1.6f);
-    ExpectVec(glm::vec3(0.0f, 0.0f, 149.0f), orbit.mTarget);
+    ExpectVecNear(glm::vec3(0.0f, 0.0f, 149.0f), orbit.mTarget);
     // Nearly straight below the target, still a hair behind it.
-    ExpectVec(glm::vec3(0.0f, -std::sin(1.5607964f), 149.0f + std::cos(1.5607964f)), orbit.mPosition);
+    ExpectVecNear(glm::vec3(0.0f, -std::sin(1.5607964f), 149.0f + std::cos(1.5607964f)), orbit.mPosition);
 
     Camera yawed = Default();
     yawed.SetYaw(0.0f);
-    ExpectVec(glm::vec3(0.0f, 0.0f, 149.0f), yawed.mTarget);
-    ExpectVec(glm::vec3(-1.0f, 0.0f, 149.0f), yawed.mPosition);
+    ExpectVecNear(glm::vec3(0.0f, 0.0f, 149.0f), yawed.mTarget);
+    ExpectVecNear(glm::vec3(-1.0f, 0.0f, 149.0f), yawed.mPosition);
 
     Camera turned = Default();
     turned.SetYawKeepPosition(0.0f);
-    ExpectVec(glm::vec3(0.0f, 0.0f, 150.0f), turned.mPosition);
-    ExpectVec(glm::vec3(1.0f, 0.0f, 150.0f), turned.mTarget);
+    ExpectVecNear(glm::vec3(0.0f, 0.0f, 150.0f), turned.mPosition);
+    ExpectVecNear(glm::vec3(1.0f, 0.0f, 150.0f), turned.mTarget);
 
     // Moving slides eye and target together along the camera's own axes.
     Camera moved = Default();
     moved.MoveAlongAxis(Camera::NOX_CAMERA_AXIS_FORWARD, 10.0f);
-    ExpectVec(glm::vec3(0.0f, 0.0f, 140.0f), moved.mPosition);
-    ExpectVec(glm::vec3(0.0f, 0.0f, 139.0f), moved.mTarget);
+    ExpectVecNear(glm::vec3(0.0f, 0.0f, 140.0f), moved.mPosition);
+    ExpectVecNear(glm::vec3(0.0f, 0.0f, 139.0f), moved.mTarget);
     moved.MoveAlongAxis(Camera::NOX_CAMERA_AXIS_RIGHT, 2.0f);
-    ExpectVec(glm::vec3(2.0f, 0.0f, 140.0f), moved.mPosition);
+    ExpectVecNear(glm::vec3(2.0f, 0.0f, 140.0f), moved.mPosition);
     moved.MoveAlongAxis(7, 5.0f);
-    ExpectVec(glm::vec3(2.0f, 0.0f, 140.0f), moved.mPosition);
+    ExpectVecNear(glm::vec3(2.0f, 0.0f, 140.0f), moved.mPosition);
 }
 
 TEST(CameraTest, AnEyeOnItsTargetKeepsItsLastOrientation)
@@ -134,7 +122,7 @@ TEST(CameraTest, AnEyeOnItsTargetKeepsItsLastOrientation)
     EXPECT_EQ(0.0f, camera.mDistance);
     EXPECT_TRUE(std::isfinite(camera.mPitch));
     EXPECT_TRUE(std::isfinite(camera.mYaw));
-    ExpectVec(forward, camera.GetForward());
+    ExpectVecNear(forward, camera.GetForward());
     EXPECT_TRUE(Finite(camera.GetViewMatrix()));
     // Looking straight along the up hint keeps it too.
     Camera up = Default();
@@ -173,7 +161,7 @@ TEST(CameraTest, ScreenPointsBecomeRaysFromTheNearToTheFarPlane)
     glm::vec3 nearPoint(0.0f);
     glm::vec3 farPoint(0.0f);
     camera.ScreenToWorld(512.0f, 384.0f, nearPoint, &farPoint);
-    ExpectVec(glm::vec3(0.0f, 0.0f, 149.9f), nearPoint, 1e-3f);
+    ExpectVecNear(glm::vec3(0.0f, 0.0f, 149.9f), nearPoint, 1e-3f);
     // Single precision over a 0.1 to 1400 depth range: within a couple of units.
     EXPECT_NEAR(150.0f - 1400.0f, farPoint.z, 2.0f);
     EXPECT_NEAR(0.0f, farPoint.x, 1e-2f);
@@ -183,10 +171,10 @@ TEST(CameraTest, ScreenPointsBecomeRaysFromTheNearToTheFarPlane)
     camera.ScreenToWorld(0.0f, 0.0f, corner, nullptr);
     EXPECT_LT(corner.x, 0.0f);
     EXPECT_GT(corner.y, 0.0f);
-    ExpectVec(glm::vec3(0.0f, 0.0f, 149.0f),
-              Camera::Unproject(glm::vec3(512.0f, 384.0f, 0.0f), glm::mat4(1.0f), glm::mat4(1.0f),
-                                glm::vec4(0.0f, 0.0f, 1024.0f, 768.0f)) +
-                  glm::vec3(0.0f, 0.0f, 150.0f));
+    ExpectVecNear(glm::vec3(0.0f, 0.0f, 149.0f),
+                  Camera::Unproject(glm::vec3(512.0f, 384.0f, 0.0f), glm::mat4(1.0f), glm::mat4(1.0f),
+                                    glm::vec4(0.0f, 0.0f, 1024.0f, 768.0f)) +
+                      glm::vec3(0.0f, 0.0f, 150.0f));
     nox::System::DeleteInstance();
 }
 
@@ -199,7 +187,7 @@ TEST(CameraManagerTest, TheCinematicCameraTakesOverOnlyFromTheMainCamera)
     Camera* cinematic = cameras.GetCinematicCamera();
     EXPECT_EQ(main, cameras.GetActiveCamera());
     EXPECT_EQ(800, main->mWidth);
-    ExpectVec(glm::vec3(0.0f, 0.0f, 150.0f), cinematic->mPosition);
+    ExpectVecNear(glm::vec3(0.0f, 0.0f, 150.0f), cinematic->mPosition);
     EXPECT_FLOAT_EQ(1400.0f, cinematic->mFar);
 
     cameras.SetCinematicCamera(true);
@@ -232,7 +220,7 @@ TEST(CameraManagerTest, AddingTwiceUnderOneNameKeepsOneCameraWithTheNewValues)
     second.mPosition = glm::vec3(1.0f, 2.0f, 3.0f);
     cameras.AddCamera("editor", second);
     EXPECT_EQ(stored, cameras.GetCamera("editor"));
-    ExpectVec(glm::vec3(1.0f, 2.0f, 3.0f), stored->mPosition);
+    ExpectVecNear(glm::vec3(1.0f, 2.0f, 3.0f), stored->mPosition);
     EXPECT_EQ(nullptr, cameras.GetCamera("nobody"));
     nox::SaveManager::DeleteInstance();
 }

@@ -260,8 +260,7 @@ TEST_F(ModelFileTest, EmptyClipNameIsReportedAndReadingGoesOn)
     EXPECT_EQ(1.25f, read.mSkin.mClips[0].mLength);
 #if NOX_EDITOR
     ASSERT_EQ(1u, test::Caught().errorBoxes.size());
-    EXPECT_EQ("String length of zero detected while reading binary file\n",
-              test::Caught().errorBoxes[0]);
+    EXPECT_EQ("String length of zero detected while reading binary file\n", test::Caught().errorBoxes[0]);
 #endif
 }
 
@@ -313,8 +312,7 @@ TEST_F(ModelFileTest, FileLayerWritesTheStaticPartAndNamesRejectedFiles)
     EXPECT_EQ("LoadModelFile | Rejected model file assets\\meshes\\cut.NOXModel: the file ends inside the vertex "
               "list\n",
               test::Caught().errorBoxes[0]);
-    EXPECT_EQ("Failed to open: assets\\meshes\\no-folder\\x.NOXModel for writing!\n",
-              test::Caught().errorBoxes[1]);
+    EXPECT_EQ("Failed to open: assets\\meshes\\no-folder\\x.NOXModel for writing!\n", test::Caught().errorBoxes[1]);
 #endif
 }
 
