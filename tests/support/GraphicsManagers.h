@@ -26,22 +26,21 @@ inline void MakeGraphicsManagers()
     system->mMaterialManager = new nox::MaterialManager();
 }
 
+template <class T> void DeleteManager(T*& manager)
+{
+    delete manager;
+    manager = nullptr;
+}
+
 inline void DeleteGraphicsManagers()
 {
     nox::System* system = nox::System::Instance();
-    delete system->mMaterialManager;
-    system->mMaterialManager = nullptr;
-    delete system->mMeshManager;
-    system->mMeshManager = nullptr;
-    delete system->mShaderManager;
-    system->mShaderManager = nullptr;
-    delete system->mFontManager;
-    system->mFontManager = nullptr;
-    delete system->mTextureManager;
-    system->mTextureManager = nullptr;
-    delete system->mGraphicsManager;
-    system->mGraphicsManager = nullptr;
-    delete system->mCameraManager;
-    system->mCameraManager = nullptr;
+    DeleteManager(system->mMaterialManager);
+    DeleteManager(system->mMeshManager);
+    DeleteManager(system->mShaderManager);
+    DeleteManager(system->mFontManager);
+    DeleteManager(system->mTextureManager);
+    DeleteManager(system->mGraphicsManager);
+    DeleteManager(system->mCameraManager);
 }
 } // namespace test

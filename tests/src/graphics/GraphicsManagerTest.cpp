@@ -9,6 +9,7 @@
 #include "graphics/CameraManager.h"
 #include "graphics/FrameBuffer.h"
 #include "graphics/GBuffer.h"
+#include "support/GraphicsManagers.h"
 #include "support/TestSupport.h"
 
 #include "platform/Events.h"
@@ -138,12 +139,9 @@ TEST_F(GraphicsManagerTest, ContextFailuresAreShownInAnErrorBoxAndEndTheGame)
         // Frames end without a swap.
         graphics.EndFrame();
         EXPECT_EQ(0, plat::fake::Window().swapCount);
-        delete mSystem->mGraphicsManager;
-        mSystem->mGraphicsManager = nullptr;
-        delete mSystem->mCameraManager;
-        mSystem->mCameraManager = nullptr;
-        delete mSystem->mWindow;
-        mSystem->mWindow = nullptr;
+        test::DeleteManager(mSystem->mGraphicsManager);
+        test::DeleteManager(mSystem->mCameraManager);
+        test::DeleteManager(mSystem->mWindow);
     }
 }
 
