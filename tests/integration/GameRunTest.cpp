@@ -66,6 +66,9 @@ public:
             close(mWatch);
     }
 
+    // Sets a variable of the game's environment; before Start.
+    void SetEnv(const std::string& name, const std::string& value) { mEnvironment.emplace_back(name, value); }
+
     bool Start()
     {
         const std::string out = mFolder + "/stdout.txt";
@@ -76,6 +79,8 @@ public:
             setenv("USERPROFILE", mFolder.c_str(), 1);
             setenv("TMPDIR", mFolder.c_str(), 1);
             setenv("NOX_NONINTERACTIVE", "1", 1);
+            for (const auto& variable : mEnvironment)
+                setenv(variable.first.c_str(), variable.second.c_str(), 1);
             const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(outFd, 1);
@@ -190,6 +195,8 @@ private:
     }
 
     std::string mFolder;
+
+    std::vector<std::pair<std::string, std::string>> mEnvironment;
     pid_t mPid = -1;
     int mPidFd = -1;
     int mWatch = -1;
@@ -336,4 +343,21 @@ TEST_F(GameRunTest, InterruptEndsTheRunCleanly)
     ExpectStarted(game);
     game.Signal(SIGINT);
     ExpectCleanEnd(game);
+}
+
+TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatus)
+{
+    GameProcess game("nogl");
+    // Mesa then offers OpenGL 1.5 only, so the compatibility context cannot be made.
+    game.SetEnv("MESA_GL_VERSION_OVERRIDE", "1.5");
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.WaitForExit()) << game.LogText();
+    EXPECT_EQ(1, game.ExitCode()) << game.StderrText();
+    // The box (written to standard error without a person) names the step that failed.
+    EXPECT_NE(std::string::npos, game.StderrText().find("[ERROR] Could not")) << game.StderrText();
+    const std::vector<std::string> lines = test::Lines(game.LogText());
+    EXPECT_TRUE(test::LinesStartingWith(lines, "OpenGL Stats: ").empty());
+    EXPECT_TRUE(test::LinesStartingWith(lines, "GameState::Init").empty());
+    // The shutdown still ran in order.
+    EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
 }
