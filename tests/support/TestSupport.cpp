@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "core/Logger.h"
+#include "nox/Config.h"
 
 #include <fstream>
 #include <sstream>
@@ -44,5 +45,10 @@ int BoxesContaining(const std::string& text)
     for (const std::string& box : Caught().errorBoxes)
         count += box.find(text) != std::string::npos;
     return count;
+}
+
+std::size_t Boxes(std::size_t editorBoxes)
+{
+    return NOX_EDITOR ? editorBoxes : 0;
 }
 } // namespace test

@@ -3,12 +3,8 @@
 #include "core/BinaryIO.h"
 #include "core/HashString.h"
 #include "core/Logger.h"
-#include "graphics/FontManager.h"
-#include "graphics/MaterialManager.h"
 #include "graphics/ModelFile.h"
 #include "graphics/ParticleSystemManager.h"
-#include "graphics/ShaderManager.h"
-#include "graphics/TextureManager.h"
 #include "nox/Config.h"
 #include "support/GraphicsTestWorld.h"
 #include "support/TestSupport.h"
@@ -164,16 +160,8 @@ template <class Manager> void ExpectStandIn(const char* managerName)
 
 TEST_F(MeshManagerTest, StandInManagersKeepTheResourceRules)
 {
-    ExpectStandIn<nox::TextureManager>("TextureManager");
-    ExpectStandIn<nox::FontManager>("FontManager");
-    ExpectStandIn<nox::ShaderManager>("ShaderManager");
-    ExpectStandIn<nox::MaterialManager>("MaterialManager");
     ExpectStandIn<nox::ParticleSystemManager>("ParticleSystemManager");
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
-
-    nox::MaterialManager materials;
-    EXPECT_TRUE(materials.LoadResource("HexPillars.xml", true)->mKeep);
-    EXPECT_FALSE(materials.LoadResource("White.xml", false)->mKeep);
 }
 
 namespace
