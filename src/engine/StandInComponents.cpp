@@ -18,7 +18,7 @@ bool StandInComponent::SaveXML(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, Ga
     return false;
 }
 
-GraphicsComponent::GraphicsComponent()
+GraphicsComponent::GraphicsComponent() : mFlags(0x01), mDistortionScale(1.0f)
 {
     mColor = ColorFromRGBA(0xFFFFFFFFu);
 }
@@ -26,7 +26,19 @@ GraphicsComponent::GraphicsComponent()
 void GraphicsComponent::CopyFrom(const Component* source)
 {
     if (const auto* graphics = dynamic_cast<const GraphicsComponent*>(source))
+    {
         mColor = graphics->mColor;
+        mRimColor = graphics->mRimColor;
+        mFlags = graphics->mFlags;
+        mDistortionScale = graphics->mDistortionScale;
+        mOutlineColor = graphics->mOutlineColor;
+    }
+}
+
+void AIComponent::CopyFrom(const Component* source)
+{
+    if (const auto* ai = dynamic_cast<const AIComponent*>(source))
+        mEnabled = ai->mEnabled;
 }
 
 void GraphicsComponent::CacheInOwner(GameObject& owner)
