@@ -70,6 +70,30 @@ void RewindHistory::BeginStep(s32 frameIndex, float gameClock, u32 maxRecords)
     if (shortened)
         ReportShortened();
 
+    // When every retained step lies behind the write head and the space before the oldest
+    // takes the largest step twice over, the step starts at the beginning: the ring then
+    // turns within the pages it has touched instead of moving on into fresh ones, and a
+    // history capped by its step count stays as small as it is. The skipped end belongs
+    // to the newest step until that one is dropped.
+    const u32 head = static_cast<u32>(mPool.mWritePos - mPool.mBegin);
+    if (mCount > 0 && mLargestStep > 0 && Oldest().mDataOffset <= head &&
+        Oldest().mDataOffset / 2 >= mLargestStep)
+    {
+        const u32 skipped = static_cast<u32>(mPool.mCapacity) - head;
+        mSnapshots[Slot(mCount - 1)].mByteCount += skipped;
+        mBytesInUse += skipped;
+        mPool.mWritePos = mPool.mBegin;
+    }
+    // The position ring the same way.
+    if (mCount > 0 && maxRecords > 0 && Oldest().mFirstRecord <= mPositionHead &&
+        Oldest().mFirstRecord / 2 >= maxRecords)
+    {
+        const u32 skipped = mPositionCapacity - mPositionHead;
+        mSnapshots[Slot(mCount - 1)].mPositionSpan += skipped;
+        mPositionsInUse += skipped;
+        mPositionHead = 0;
+    }
+
     mStepFreeBytes = FreeBytes();
     mStepLastID = 0;
     RewindSnapshot& step = mSnapshots[Slot(mCount)];
@@ -79,34 +103,20 @@ void RewindHistory::BeginStep(s32 frameIndex, float gameClock, u32 maxRecords)
     step.mByteCount = 0;
     step.mFirstRecord = mPositionHead;
     step.mRecordCount = 0;
+    step.mPositionSpan = 0;
     step.mUnsorted = false;
     ++mCount;
     mCurrent = static_cast<s32>(mCount) - 1;
     mPool.Write(s32(0));
 }
 
-bool RewindHistory::BeginRecord(u32 objectID)
+void RewindHistory::ReportPositionsFull()
 {
-    NOX_ASSERT(mCount > 0);
-    if (mCount == 0)
-        return false;
-    RewindSnapshot& step = mSnapshots[Slot(mCount - 1)];
-    if (mPositionsInUse + step.mRecordCount >= mPositionCapacity)
-    {
-        if (!mPositionsFullReported)
-        {
-            mPositionsFullReported = true;
-            NOX_LOG(2) << "RewindHistory::BeginRecord | More objects than the history can place in one step ("
-                       << mPositionCapacity << "); the rest are not recorded" << std::endl;
-        }
-        return false;
-    }
-    if (step.mRecordCount > 0 && objectID <= mStepLastID)
-        step.mUnsorted = true;
-    mStepLastID = objectID;
-    mPositions[PositionSlot(step.mFirstRecord, step.mRecordCount)] = static_cast<u32>(mPool.mWritePos - mPool.mBegin);
-    ++step.mRecordCount;
-    return true;
+    if (mPositionsFullReported)
+        return;
+    mPositionsFullReported = true;
+    NOX_LOG(2) << "RewindHistory::BeginRecord | More objects than the history can place in one step ("
+               << mPositionCapacity << "); the rest are not recorded" << std::endl;
 }
 
 void RewindHistory::EndStep()
@@ -160,7 +170,8 @@ void RewindHistory::EndStep()
         ReportShortened();
 
     mBytesInUse += step.mByteCount;
-    mPositionsInUse += step.mRecordCount;
+    step.mPositionSpan = step.mRecordCount;
+    mPositionsInUse += step.mPositionSpan;
     mPositionHead = PositionSlot(step.mFirstRecord, step.mRecordCount);
     mLargestStep = std::max(mLargestStep, step.mByteCount);
 }
@@ -171,7 +182,7 @@ void RewindHistory::DropOldest()
         return;
     const RewindSnapshot& oldest = Oldest();
     mBytesInUse -= oldest.mByteCount;
-    mPositionsInUse -= oldest.mRecordCount;
+    mPositionsInUse -= oldest.mPositionSpan;
     mOldest = Slot(1);
     --mCount;
     if (mCurrent >= 0)
@@ -188,7 +199,7 @@ void RewindHistory::DropFrom(u32 index)
     for (u32 i = index; i < mCount; ++i)
     {
         mBytesInUse -= At(i).mByteCount;
-        mPositionsInUse -= At(i).mRecordCount;
+        mPositionsInUse -= At(i).mPositionSpan;
     }
     mCount = index;
     mCurrent = -1;

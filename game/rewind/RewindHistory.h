@@ -7,14 +7,15 @@
 // - the snapshot ring, a flat array of at most `maxSnapshots` snapshots;
 // - the record-position ring, a flat array of u32 main-pool offsets, one per object
 //   record, each step's entries consecutive in ring order and ascending by object ID as
-//   the records are written.
+//   the records are written; it turns early like the pool.
 // The pool and the position ring are reserved address space: untouched pages cost no
 // memory. Per object and step the bookkeeping is one u32; per step one snapshot.
 //
 // The ring never wraps onto a retained step: before a step is recorded the oldest
 // snapshots are dropped while the space ahead is smaller than the largest step so far, and
 // a step that still runs into older records drops those snapshots before anything can read
-// them. Positions handed out stay valid until their snapshot is dropped.
+// them. Positions handed out stay valid until their snapshot is dropped. While the history
+// is short of the pool, the ring turns early, so it keeps to the pages it has touched.
 //
 // Snapshots of consecutive recordings have consecutive frame indexes (the rewind only cuts
 // the newest end), so a frame is found by its distance from the oldest.
@@ -41,6 +42,8 @@ struct RewindSnapshot
     // Position-ring index of the step's first record position.
     u32 mFirstRecord;
     u32 mRecordCount;
+    // Position-ring entries the step takes: its records' and any skipped after them.
+    u32 mPositionSpan;
     // Records were not written in ascending ID order: look-ups scan instead of bisecting.
     bool mUnsorted;
 };
@@ -65,7 +68,22 @@ public:
     void BeginStep(s32 frameIndex, float gameClock, u32 maxRecords);
     // The record of object `objectID` starts at the write head. False when the position
     // ring has no room for it in this step (logged once): the record must not be written.
-    bool BeginRecord(u32 objectID);
+    bool BeginRecord(u32 objectID)
+    {
+        RewindSnapshot& step = mSnapshots[Slot(mCount - 1)];
+        if (mPositionsInUse + step.mRecordCount >= mPositionCapacity)
+        {
+            ReportPositionsFull();
+            return false;
+        }
+        if (step.mRecordCount > 0 && objectID <= mStepLastID)
+            step.mUnsorted = true;
+        mStepLastID = objectID;
+        mPositions[PositionSlot(step.mFirstRecord, step.mRecordCount)] =
+            static_cast<u32>(mPool.mWritePos - mPool.mBegin);
+        ++step.mRecordCount;
+        return true;
+    }
     // Patches the record count and drops the older snapshots whose bytes the step
     // overwrote. A step larger than the whole pool overwrote itself: the history is then
     // emptied (logged).
@@ -123,6 +141,7 @@ private:
     u32 FreeBytes() const { return static_cast<u32>(static_cast<u64>(mPool.mCapacity) - mBytesInUse); }
     u32 ReadID(u8* at) const;
     void ReportShortened();
+    void ReportPositionsFull();
 
     nox::MemoryPool mPool;
     std::vector<RewindSnapshot> mSnapshots;

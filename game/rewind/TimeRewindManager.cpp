@@ -378,22 +378,26 @@ void TimeRewindManager::LoadSnapshot(u32 index, nox::GameObjectGroup& group)
         object->mFlags |= GAME_GOF_REWIND_LOADED;
     }
 
-    group.Purge();
-    for (auto& entry : members)
+    // One walk purges the group and discards the rewindable objects the step did not hold.
+    for (auto it = members.begin(); it != members.end();)
     {
-        if (!entry.second.IsValid())
+        if (!it->second.IsValid())
+        {
+            it = members.erase(it);
             continue;
-        nox::GameObject* object = entry.second.mObject;
+        }
+        nox::GameObject* object = it->second.mObject;
         if (!(object->mFlags & GAME_GOF_REWIND_LOADED) && (object->mTypeMask & GAME_GOT_CAN_REWIND))
         {
             // It did not exist at that step.
             if (objects)
-                objects->DiscardObject(entry.second);
+                objects->DiscardObject(it->second);
         }
         else
         {
             object->mFlags &= ~static_cast<u32>(GAME_GOF_REWIND_LOADED);
         }
+        ++it;
     }
 }
 

@@ -25,17 +25,24 @@ void TimeRewindManager::RewindSaving()
     nox::ProfileScope timer("RewindSaving");
     if (!mRewindables)
         return;
-    mRewindables->Purge();
+    auto& members = mRewindables->mHandles;
     TrimHistory(kHistoryLimit);
 
     const nox::FrameRateController* timing = nox::System::Instance()->mFrameRateController;
-    mHistory.BeginStep(mFrameIndex, timing ? timing->mLevelClock : 0.0f, static_cast<u32>(mRewindables->Size()));
+    // Room for every member's position; members that turn out gone only leave it unused.
+    mHistory.BeginStep(mFrameIndex, timing ? timing->mLevelClock : 0.0f, static_cast<u32>(members.size()));
     nox::MemoryPool& pool = mHistory.Pool();
     mOffsetObjects.clear();
-    for (auto& entry : mRewindables->mHandles)
+    // One walk purges the collection and records its members, in ascending ID order.
+    for (auto it = members.begin(); it != members.end();)
     {
-        // Nothing has run since the purge: every handle still names its object.
-        nox::GameObject* object = entry.second.mObject;
+        if (!it->second.IsValid())
+        {
+            it = members.erase(it);
+            continue;
+        }
+        nox::GameObject* object = it->second.mObject;
+        ++it;
         if (object->mFlags & GAME_GOF_DONT_REWIND)
             continue;
         const u32 types = object->mTypeMask;

@@ -216,6 +216,39 @@ TEST_F(TimeRewindRecordingTest, APoolTooSmallForTheHistoryNeverLoadsOverwrittenR
     EXPECT_EQ(1u, LogLines("the history is shortened to"));
 }
 
+// Once the step cap drops old steps, the ring starts again at its beginning instead of
+// moving on into pages it never touched; every retained step stays readable.
+TEST_F(TimeRewindRecordingTest, AHistoryCappedByItsStepCountTurnsWithinThePagesItTouched)
+{
+    Loaded(1024 * 1024);
+    nox::GameObject* orb = Spawn("Orb.xml", glm::vec3(0.0f));
+    auto& time = orb->GetComponent<TimeRewindComponent>();
+    const u32 stepBytes = 4 + kMinimalRecordBytes;
+    for (int step = 0; step < 11000; ++step)
+    {
+        time.mLastMoved = rewind().GetFrameIndex();
+        Record();
+    }
+    const RewindHistory& history = rewind().GetHistory();
+    nox::MemoryPool& pool = rewind().GetHistory().Pool();
+    ASSERT_EQ(TimeRewindManager::kHistoryLimit, history.Count());
+    EXPECT_LT(static_cast<u64>(pool.mWritePos - pool.mBegin), 300u * stepBytes) << "turned early";
+    for (u32 i = 0; i < history.Count(); ++i)
+    {
+        const RewindSnapshot& snapshot = history.At(i);
+        pool.mReadPos = history.FindRecord(snapshot, orb->GetID());
+        ASSERT_NE(nullptr, pool.mReadPos);
+        u32 id = 0;
+        u32 hash = 0;
+        pool.Read(id);
+        pool.Read(hash);
+        TimeRewindComponent loaded;
+        loaded.LoadState(&pool, nullptr);
+        ASSERT_EQ(snapshot.mFrameIndex, loaded.mLastMoved) << "snapshot " << i;
+    }
+    EXPECT_EQ(0u, LogLines("the history is shortened to"));
+}
+
 TEST_F(TimeRewindRecordingTest, AStepLargerThanThePoolEmptiesTheHistoryInsteadOfReadingItself)
 {
     Loaded(64);
