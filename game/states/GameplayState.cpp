@@ -5,6 +5,8 @@
 #include "game/audio/GameSoundManager.h"
 #include "game/rewind/TimeRewindManager.h"
 
+#include <tinyxml2.h>
+
 GameplayState::GameplayState(const std::string& levelName) : GameplayState(levelName, TimeRewindManager::Global())
 {
 }
@@ -36,6 +38,18 @@ void GameplayState::ParseLevelElement(const std::string& name, const std::string
         mRewind->ParseXmlElement(element);
     else
         nox::GameState::ParseLevelElement(name, text, element);
+}
+
+void GameplayState::SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root)
+{
+    nox::GameState::SaveLevelElements(document, root);
+    if (mRewind->IsGlobalRewindEnabled())
+        return;
+    tinyxml2::XMLElement* rewind = document.NewElement("TimeRewind");
+    tinyxml2::XMLElement* enabled = document.NewElement("GlobalRewindEnabled");
+    enabled->SetText("0");
+    rewind->InsertEndChild(enabled);
+    root.InsertEndChild(rewind);
 }
 
 void GameplayState::Init()

@@ -29,6 +29,8 @@ public:
     // Hands "TimeRewind" to the rewind manager.
     void ParseLevelElement(const std::string& name, const std::string& text,
                            const tinyxml2::XMLElement* element) override;
+    // A level that forbids rewinding keeps its "TimeRewind" element when written back.
+    void SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root) override;
     // Rewinding is no longer allowed and the sounds run at normal speed.
     void OnLevelComplete(const std::string& targetLevel) override;
 
