@@ -355,6 +355,9 @@ RewindEvent FindRewindEvent(const std::string& log, const std::string& event)
 // W resumes time in the air: the log's rewind lines show the frames and where they were.
 TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
 {
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
+#endif
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     GameProcess game("rewind");

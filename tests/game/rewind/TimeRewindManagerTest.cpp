@@ -1,7 +1,10 @@
 // Playback and the player's controls, through a gameplay state running the real step
 // order with scripted keys: the speed ramp, both ends of the history, resuming, the left
 // button, the level switch, re-creation and discarding, fast-forward.
+#include "nox/Config.h"
 #include "support/RewindTestWorld.h"
+
+#include "platform/Memory.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <tinyxml2.h>
@@ -28,6 +31,17 @@ protected:
 
     s32 CurrentFrame() { return rewind().GetHistory().Current()->mFrameIndex; }
 };
+
+std::string& DebugText()
+{
+    static std::string text;
+    return text;
+}
+
+void CollectDebugText(const std::string& text)
+{
+    DebugText() += text;
+}
 } // namespace
 
 TEST_F(TimeRewindManagerTest, ShiftPlaysSixStepsPerUpdateAndRestoresTheLevelClock)
@@ -391,4 +405,50 @@ TEST_F(TimeRewindManagerTest, ResumingReleasesGhosts)
     EXPECT_FALSE(rewind().IsRewinding());
     EXPECT_FALSE(time.IsGhost());
     EXPECT_TRUE(ghost->mPhysicsComponent->IsEnabled());
+}
+
+TEST_F(TimeRewindManagerTest, ThePoolsCostNoMemoryUntilTheHistoryFills)
+{
+    const std::size_t before = plat::ResidentBytes();
+    ASSERT_GT(before, 0u);
+    TimeRewindManager manager;
+    const std::size_t after = plat::ResidentBytes();
+    EXPECT_LT(after - before, std::size_t(16) * 1024 * 1024)
+        << "the pools reserve " << TimeRewindManager::kMainPoolBytes + TimeRewindManager::kAlternatePoolBytes << " bytes";
+    EXPECT_EQ(TimeRewindManager::kMainPoolBytes, manager.GetHistory().Pool().mCapacity);
+    EXPECT_EQ(TimeRewindManager::kAlternatePoolBytes, manager.GetTimelines().Pool().mCapacity);
+    EXPECT_EQ(TimeRewindManager::kScratchPoolBytes, manager.GetScratchPool().mCapacity);
+}
+
+// The editor-enabled build shows the history's statistics on screen every step; the
+// shipping build writes none of them anywhere.
+TEST_F(TimeRewindManagerTest, StatisticsOfEveryStep)
+{
+    DebugText().clear();
+    nox::SetDebugTextSink(&CollectDebugText);
+    Play("Empty.xml");
+    Spawn("Probe.xml", glm::vec3(0.0f));
+    nox::GameObject* orb = Spawn("Orb.xml", glm::vec3(0.0f));
+    orb->GetComponent<TimeRewindComponent>().mTimeOffset = -4;
+    Step(30);
+    const std::string running = DebugText();
+    RunThenPressQ(0);
+    DebugText().clear();
+    Step();
+    const std::string rewinding = DebugText();
+    nox::SetDebugTextSink(nullptr);
+#if NOX_EDITOR
+    EXPECT_NE(std::string::npos, running.find("CurFrameIndex: 29\n"));
+    EXPECT_NE(std::string::npos, running.find("SnapShots: 29\n"));
+    EXPECT_NE(std::string::npos, running.find("OffsetObjectData: 1\n"));
+    EXPECT_NE(std::string::npos, running.find("Mem usage: 0MB\n"));
+    EXPECT_NE(std::string::npos, running.find("AltMem usage: 0KB\n"));
+    EXPECT_NE(std::string::npos, running.find("Num Rew. Objects: 2\n"));
+    EXPECT_NE(std::string::npos, rewinding.find("CurrentFrameIndex: 29\n"));
+    EXPECT_NE(std::string::npos, rewinding.find("SnapShots: 31\n"));
+    EXPECT_EQ(std::string::npos, rewinding.find("Num Rew. Objects"));
+#else
+    EXPECT_EQ("", running + rewinding);
+    EXPECT_EQ(0u, LogLines("SnapShots: "));
+#endif
 }
