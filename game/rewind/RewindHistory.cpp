@@ -147,13 +147,8 @@ void RewindHistory::EndStep()
     {
         NOX_LOG(2) << "RewindHistory::EndStep | A step of " << bytes << " bytes does not fit the main pool of "
                    << capacity << " bytes; the history is emptied" << std::endl;
+        DropAll();
         mLargestStep = capacity;
-        mOldest = 0;
-        mCount = 0;
-        mCurrent = -1;
-        mBytesInUse = 0;
-        mPositionsInUse = 0;
-        mPositionHead = 0;
         return;
     }
 
@@ -205,15 +200,20 @@ void RewindHistory::DropFrom(u32 index)
     mCurrent = -1;
 }
 
-void RewindHistory::Clear()
+void RewindHistory::DropAll()
 {
     mOldest = 0;
     mCount = 0;
     mCurrent = -1;
     mBytesInUse = 0;
-    mLargestStep = 0;
     mPositionHead = 0;
     mPositionsInUse = 0;
+}
+
+void RewindHistory::Clear()
+{
+    DropAll();
+    mLargestStep = 0;
     mShortenedReported = false;
     mPositionsFullReported = false;
     mPool.Reset();

@@ -142,6 +142,8 @@ private:
     u32 ReadID(u8* at) const;
     void ReportShortened();
     void ReportPositionsFull();
+    // Every snapshot gone and both rings empty; the pool's bytes and heads stay.
+    void DropAll();
 
     nox::MemoryPool mPool;
     std::vector<RewindSnapshot> mSnapshots;

@@ -30,6 +30,19 @@ protected:
     }
 
     s32 CurrentFrame() { return rewind().GetHistory().Current()->mFrameIndex; }
+
+    // Runs `steps` steps of running time; the level clock each recorded frame holds.
+    std::map<s32, float> RunRecordingClocks(int steps)
+    {
+        std::map<s32, float> clocks;
+        for (int i = 0; i < steps; ++i)
+        {
+            const s32 frame = rewind().GetFrameIndex();
+            Step();
+            clocks[frame] = LevelClock();
+        }
+        return clocks;
+    }
 };
 
 std::string& DebugText()
@@ -47,13 +60,7 @@ void CollectDebugText(const std::string& text)
 TEST_F(TimeRewindManagerTest, ShiftPlaysSixStepsPerUpdateAndRestoresTheLevelClock)
 {
     Play("Arena.xml");
-    std::map<s32, float> clocks;
-    for (int i = 0; i < 999; ++i)
-    {
-        const s32 frame = rewind().GetFrameIndex();
-        Step();
-        clocks[frame] = LevelClock();
-    }
+    std::map<s32, float> clocks = RunRecordingClocks(999);
     Hold(NOX_KEY_SHIFT);
     RunThenPressQ(0);
     EXPECT_EQ(999, CurrentFrame());
@@ -102,13 +109,7 @@ TEST_F(TimeRewindManagerTest, TheRampGrowsFromOneToSixAndReversingStartsAtOne)
 TEST_F(TimeRewindManagerTest, TheWorldFreezesAtBothEndsAndWithNeitherKeyHeld)
 {
     Play("Arena.xml");
-    std::map<s32, float> clocks;
-    for (int i = 0; i < 40; ++i)
-    {
-        const s32 frame = rewind().GetFrameIndex();
-        Step();
-        clocks[frame] = LevelClock();
-    }
+    std::map<s32, float> clocks = RunRecordingClocks(40);
     Hold(NOX_KEY_SHIFT);
     RunThenPressQ(0);
     Step(10);
