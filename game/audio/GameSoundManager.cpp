@@ -1,6 +1,7 @@
 #include "game/audio/GameSoundManager.h"
 
-GameSoundManager::GameSoundManager(nox::GameObjectCollection* sounds) : nox::GameManager(kManagerType), mSounds(sounds), mSpeed(1)
+GameSoundManager::GameSoundManager(nox::GameObjectGroup* sounds, float stepSeconds)
+    : nox::GameManager(kManagerType), mSounds(sounds), mStepSeconds(stepSeconds), mSpeed(1)
 {
     nox::GameManagerManager::Instance()->AddManager(this);
 }
@@ -19,7 +20,7 @@ void GameSoundManager::UpdateStopped()
 {
 }
 
-void GameSoundManager::SetSpeed(s32 speed)
+void GameSoundManager::SetSpeed(int speed)
 {
     mSpeed = speed;
 }

@@ -11,7 +11,7 @@
 
 namespace nox
 {
-class GameObjectCollection;
+class GameObjectGroup;
 } // namespace nox
 
 class GameSoundManager : public nox::GameManager
@@ -19,8 +19,9 @@ class GameSoundManager : public nox::GameManager
 public:
     static constexpr int kManagerType = GAME_MT_GAMESOUND;
 
-    // `sounds`: the state's objects that own a sound-rewind component (not owned).
-    explicit GameSoundManager(nox::GameObjectCollection* sounds);
+    // `sounds`: the state's objects that own a sound-rewind component (not owned);
+    // `stepSeconds`: the fixed step.
+    GameSoundManager(nox::GameObjectGroup* sounds, float stepSeconds);
     ~GameSoundManager() override;
 
     GameSoundManager(const GameSoundManager&) = delete;
@@ -31,15 +32,16 @@ public:
     // A step while time stands or is rewound.
     void UpdateStopped();
     // Every channel at `speed` times its base frequency; 0 pauses them all.
-    void SetSpeed(s32 speed);
+    void SetSpeed(int speed);
     // Back to speed 1.
     void ResumeNormalSpeed();
     // Forgets every sound of the level.
     void Clear();
 
-    s32 GetSpeed() const { return mSpeed; }
+    int GetSpeed() const { return mSpeed; }
 
 private:
-    nox::GameObjectCollection* mSounds;
-    s32 mSpeed;
+    nox::GameObjectGroup* mSounds;
+    float mStepSeconds;
+    int mSpeed;
 };

@@ -92,7 +92,7 @@ void TimeRewindComponent::EnterGhostMode()
         graphics->SetDistortionScale(GhostDistortionScale(owner));
     }
     if (nox::AIComponent* ai = owner.FindComponent<nox::AIComponent>())
-        ai->SetEnabled(false);
+        ai->mEnabled = false;
     mGhost = true;
 }
 
@@ -116,6 +116,6 @@ void TimeRewindComponent::LeaveGhostMode()
         graphics->SetDistortionScale(mSavedDistortionScale);
     }
     if (nox::AIComponent* ai = owner.FindComponent<nox::AIComponent>())
-        ai->SetEnabled(true);
+        ai->mEnabled = true;
     mGhost = false;
 }

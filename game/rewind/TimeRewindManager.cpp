@@ -132,7 +132,7 @@ void TimeRewindManager::Unload()
     mTimeUpdateListeners = nullptr;
 }
 
-void TimeRewindManager::SetSoundSpeed(s32 speed) const
+void TimeRewindManager::SetSoundSpeed(int speed) const
 {
     if (!nox::GameManagerManager::Exists())
         return;

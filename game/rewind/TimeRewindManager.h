@@ -162,7 +162,7 @@ public:
 
 private:
     void SendTimeUpdates();
-    void SetSoundSpeed(s32 speed) const;
+    void SetSoundSpeed(int speed) const;
     void ResumeSoundSpeed() const;
     void EndRewind();
     // A re-created object is entered into the name registry under its recorded name.

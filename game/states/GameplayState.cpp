@@ -1,6 +1,8 @@
 #include "game/states/GameplayState.h"
 
+#include "core/FrameRateController.h"
 #include "core/Logger.h"
+#include "core/System.h"
 #include "game/GameEnums.h"
 #include "game/audio/GameSoundManager.h"
 #include "game/rewind/TimeRewindManager.h"
@@ -27,7 +29,8 @@ void GameplayState::Load()
     // Before the level is read, so that its objects join the rewind's collections.
     mRewind->Load();
     delete mGameSoundManager;
-    mGameSoundManager = new GameSoundManager(&mSoundObjects);
+    const nox::FrameRateController* timing = nox::System::Instance()->mFrameRateController;
+    mGameSoundManager = new GameSoundManager(&mSoundObjects, timing ? timing->mStep : 1.0f / 60.0f);
     nox::GameState::Load();
 }
 

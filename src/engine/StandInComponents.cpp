@@ -35,11 +35,6 @@ void GraphicsComponent::CopyFrom(const Component* source)
     }
 }
 
-void AIComponent::CopyFrom(const Component* source)
-{
-    if (const auto* ai = dynamic_cast<const AIComponent*>(source))
-        mEnabled = ai->mEnabled;
-}
 
 void GraphicsComponent::CacheInOwner(GameObject& owner)
 {

@@ -82,11 +82,6 @@ void EaseObjectColor(const glm::vec4& target, const glm::vec4& start, float t, c
 class AIComponent : public StandInComponentOf<NOX_CT_AI>
 {
 public:
-    void CopyFrom(const Component* source) override;
-
-    bool IsEnabled() const { return mEnabled; }
-    void SetEnabled(bool enabled) { mEnabled = enabled; }
-
     bool mEnabled = true;
 };
 class AnimationComponent : public StandInComponentOf<NOX_CT_ANIMATION>

@@ -104,7 +104,7 @@ TEST_F(TimeRewindComponentTest, GhostModeSavesTheLookOnceAndLeavingRestoresIt)
     EXPECT_TRUE(time.IsGhost());
     EXPECT_FALSE(body->IsEnabled());
     EXPECT_FALSE(collider->IsResolve());
-    EXPECT_FALSE(ai->IsEnabled());
+    EXPECT_FALSE(ai->mEnabled);
     EXPECT_EQ(nox::ColorFromRGBA(0xFFFF00FFu), graphics->GetRimColor());
     EXPECT_EQ(NOX_BM_ADD, graphics->GetBlendingMode());
     EXPECT_EQ(30.0f / 4.0f * 5.0f + 1.0f, graphics->GetDistortionScale()) << "the largest scale is 4";
@@ -120,7 +120,7 @@ TEST_F(TimeRewindComponentTest, GhostModeSavesTheLookOnceAndLeavingRestoresIt)
     EXPECT_TRUE(body->IsAwake()) << "the body is woken";
     EXPECT_EQ(2.0f * nox::PhysicsManager::kSleepThreshold, body->mSleepMotion);
     EXPECT_TRUE(collider->IsResolve());
-    EXPECT_TRUE(ai->IsEnabled());
+    EXPECT_TRUE(ai->mEnabled);
     EXPECT_EQ(rim, graphics->GetRimColor());
     EXPECT_EQ(NOX_BM_SUB, graphics->GetBlendingMode());
     EXPECT_EQ(3.0f, graphics->GetDistortionScale());
