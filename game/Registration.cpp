@@ -7,6 +7,7 @@
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "game/GameEnums.h"
+#include "game/ai/AIStateTypes.h"
 #include "game/rewind/TimeRewindComponent.h"
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
@@ -20,6 +21,7 @@ void RegisterGameEnums()
     NOX_ASSERT(table);
     if (table)
         AddGameEnumTables(*table);
+    RegisterAIStateTypeNames();
 }
 
 void RegisterGameComponents()
@@ -38,6 +40,7 @@ void RegisterGameMessageHandlers()
 
 void RegisterAIStates()
 {
+    RegisterEnemyAIStates();
 }
 
 void RegisterGameButtons()

@@ -1,5 +1,6 @@
 #include "game/rewind/TimeRewindComponent.h"
 
+#include "ai/AIComponent.h"
 #include "core/EngineEnums.h"
 #include "engine/StandInComponents.h"
 #include "objects/ComponentState.h"

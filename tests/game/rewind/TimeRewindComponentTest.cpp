@@ -1,4 +1,5 @@
 // The time-rewind component: its record, its ghost look and its outline at Init.
+#include "ai/AIComponent.h"
 #include "core/EngineEnums.h"
 #include "engine/StandInComponents.h"
 #include "physics/CollisionDetComponent.h"
