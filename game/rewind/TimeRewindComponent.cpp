@@ -2,7 +2,7 @@
 
 #include "ai/AIComponent.h"
 #include "core/EngineEnums.h"
-#include "engine/StandInComponents.h"
+#include "graphics/GraphicsComponent.h"
 #include "objects/ComponentState.h"
 #include "objects/GameObject.h"
 #include "physics/CollisionDetComponent.h"

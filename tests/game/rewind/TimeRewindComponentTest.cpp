@@ -1,7 +1,7 @@
 // The time-rewind component: its record, its ghost look and its outline at Init.
 #include "ai/AIComponent.h"
 #include "core/EngineEnums.h"
-#include "engine/StandInComponents.h"
+#include "graphics/GraphicsComponent.h"
 #include "physics/CollisionDetComponent.h"
 #include "support/RewindTestWorld.h"
 
