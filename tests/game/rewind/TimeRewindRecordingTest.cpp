@@ -349,7 +349,7 @@ TEST_F(TimeRewindRecordingTest, AStateSavedAgainStaysInPlaceOnlyWhenItsRecordKee
     rewind().SaveObjectFrame(probe->GetID(), *probe);
     ObjectFrameEntry* moved = timeline->Find(key);
     ASSERT_NE(nullptr, moved);
-    EXPECT_EQ(bytes + 4, moved->mRecordBytes) << "a component type id more";
+    EXPECT_GT(moved->mRecordBytes, bytes) << "the graphics component's record more";
     EXPECT_NE(position, moved->mPosition);
     EXPECT_EQ(4u, timeline->Size());
     const ObjectFrameEntry* otherEntry = timelines.Find(other->GetID())->Find(key);

@@ -8,12 +8,12 @@ namespace
 {
 using rewindtest::RewindWorld;
 
-class GameplayStateTest : public RewindWorld
+class GameplayStateLevelFileTest : public RewindWorld
 {
 };
 } // namespace
 
-TEST_F(GameplayStateTest, TheRewindSwitchOfTheLevelIsWrittenBack)
+TEST_F(GameplayStateLevelFileTest, TheRewindSwitchOfTheLevelIsWrittenBack)
 {
     struct Case
     {
