@@ -1,47 +1,27 @@
-// STAND-IN, to be replaced: the game sound manager that keeps the game's sounds in step
-// with the rewind. Until it lands this carries only what the rewind and the gameplay state
-// call: it registers under GAME_MT_GAMESOUND while it exists and keeps the speed it was
-// last given (every channel at that many times its frequency; 0 holds them).
+// STAND-IN, to be replaced by the game sound manager: the level's game sounds as the
+// gameplay state and the time rewind drive them. It plays nothing; it keeps the speed it
+// was last given, so the rewind's effect on the sounds can be checked.
 #pragma once
 
-#include "game/GameEnums.h"
-#include "objects/GameManager.h"
+#include "game/rewind/RewindSoundControl.h"
 
-#include "platform/Types.h"
-
-namespace nox
-{
-class GameObjectGroup;
-} // namespace nox
-
-class GameSoundManager : public nox::GameManager
+class GameSoundStandIn : public RewindSoundControl
 {
 public:
-    static constexpr int kManagerType = GAME_MT_GAMESOUND;
-
-    // `sounds`: the state's objects that own a sound-rewind component (not owned);
-    // `stepSeconds`: the fixed step.
-    GameSoundManager(nox::GameObjectGroup* sounds, float stepSeconds);
-    ~GameSoundManager() override;
-
-    GameSoundManager(const GameSoundManager&) = delete;
-    GameSoundManager& operator=(const GameSoundManager&) = delete;
+    GameSoundStandIn() = default;
 
     // A step of running time.
-    void Update() override;
+    void Update() {}
     // A step while time stands or is rewound.
-    void UpdateStopped();
-    // Every channel at `speed` times its base frequency; 0 pauses them all.
-    void SetSpeed(int speed);
-    // Back to speed 1.
-    void ResumeNormalSpeed();
+    void UpdateStopped() {}
     // Forgets every sound of the level.
-    void Clear();
+    void Clear() {}
+
+    void SetSpeed(int speed) override { mSpeed = speed; }
+    void ResumeNormalSpeed() override { mSpeed = 1; }
 
     int GetSpeed() const { return mSpeed; }
 
 private:
-    nox::GameObjectGroup* mSounds;
-    float mStepSeconds;
-    int mSpeed;
+    int mSpeed = 1;
 };

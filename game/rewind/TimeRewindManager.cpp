@@ -9,7 +9,7 @@
 #include "core/Logger.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
-#include "game/audio/GameSoundManager.h"
+#include "game/rewind/RewindSoundControl.h"
 #include "game/rewind/RewindRecords.h"
 #include "game/rewind/TimeRewindComponent.h"
 #include "game/rewind/TimeUpdateMessage.h"
@@ -43,7 +43,7 @@ TimeRewindManager::TimeRewindManager() : TimeRewindManager(kMainPoolBytes, kAlte
 
 TimeRewindManager::TimeRewindManager(s32 mainPoolBytes, s32 alternatePoolBytes, s32 scratchPoolBytes)
     : nox::GameManager(kManagerType), mHistory(mainPoolBytes, kHistoryLimit), mTimelines(alternatePoolBytes),
-      mScratchPool(scratchPoolBytes), mRewindables(nullptr), mTimeUpdateListeners(nullptr), mAppliedSpeed(0.0f),
+      mScratchPool(scratchPoolBytes), mRewindables(nullptr), mTimeUpdateListeners(nullptr), mSounds(nullptr), mAppliedSpeed(0.0f),
       mRewindVelocity(0.0f), mFrameIndex(0), mRewinding(false), mRewindAllowed(true), mGlobalRewindEnabled(true),
       mEndOfHistoryTimer(0.0f), mFastForwardScale(1.0f), mReplaySpace(false)
 {
@@ -134,18 +134,14 @@ void TimeRewindManager::Unload()
 
 void TimeRewindManager::SetSoundSpeed(int speed) const
 {
-    if (!nox::GameManagerManager::Exists())
-        return;
-    if (GameSoundManager* sounds = nox::GameManagerManager::Instance()->FindManager<GameSoundManager>())
-        sounds->SetSpeed(speed);
+    if (mSounds)
+        mSounds->SetSpeed(speed);
 }
 
 void TimeRewindManager::ResumeSoundSpeed() const
 {
-    if (!nox::GameManagerManager::Exists())
-        return;
-    if (GameSoundManager* sounds = nox::GameManagerManager::Instance()->FindManager<GameSoundManager>())
-        sounds->ResumeNormalSpeed();
+    if (mSounds)
+        mSounds->ResumeNormalSpeed();
 }
 
 void TimeRewindManager::StartRewind()

@@ -13,7 +13,8 @@
 //     running time:  Update, the game sounds, the world, RewindSaving, HandleInput
 //     rewinding:     UpdateRewinding, the game sounds' stopped update, HandleInput
 // and at the end UnInit (the history is dropped) and Unload. Components reach it through
-// GameManagerManager; it reaches the game sound manager the same way.
+// GameManagerManager. The game sounds it is given (SetSoundControl) follow the speed of
+// time.
 //
 // The frame index is the index the next recorded step receives (while rewinding, that of
 // the current snapshot). An object's local frame is the frame index plus the time offset
@@ -47,7 +48,7 @@ class GameObjectCollection;
 class GameObjectGroup;
 } // namespace nox
 
-class GameSoundManager;
+class RewindSoundControl;
 
 class TimeRewindManager : public nox::GameManager
 {
@@ -135,6 +136,9 @@ public:
     // frame index keeps counting.
     void ClearHistory();
     void SetRewindAllowed(bool allowed) { mRewindAllowed = allowed; }
+    // The sounds that follow the speed of time (not owned; null: none). The gameplay
+    // state sets them at Load and takes them back at Unload.
+    void SetSoundControl(RewindSoundControl* sounds) { mSounds = sounds; }
 
     // Queries.
     // The current snapshot is the oldest (or has its frame index); true with no history.
@@ -176,6 +180,7 @@ private:
     nox::MemoryPool mScratchPool;
     nox::GameObjectCollection* mRewindables;
     nox::GameObjectCollection* mTimeUpdateListeners;
+    RewindSoundControl* mSounds;
 
     float mAppliedSpeed;
     float mRewindVelocity;

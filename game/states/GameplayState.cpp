@@ -1,10 +1,8 @@
 #include "game/states/GameplayState.h"
 
-#include "core/FrameRateController.h"
 #include "core/Logger.h"
-#include "core/System.h"
 #include "game/GameEnums.h"
-#include "game/audio/GameSoundManager.h"
+#include "game/audio/GameSoundStandIn.h"
 #include "game/rewind/TimeRewindManager.h"
 
 #include <tinyxml2.h>
@@ -14,23 +12,25 @@ GameplayState::GameplayState(const std::string& levelName) : GameplayState(level
 }
 
 GameplayState::GameplayState(const std::string& levelName, TimeRewindManager& rewind)
-    : nox::GameState(levelName, kGameplay), mRewind(&rewind), mGameSoundManager(nullptr),
+    : nox::GameState(levelName, kGameplay), mRewind(&rewind), mGameSounds(nullptr),
       mSoundObjects(0, GAME_CT_SOUNDREWIND)
 {
 }
 
 GameplayState::~GameplayState()
 {
-    delete mGameSoundManager;
+    if (mGameSounds)
+        mRewind->SetSoundControl(nullptr);
+    delete mGameSounds;
 }
 
 void GameplayState::Load()
 {
     // Before the level is read, so that its objects join the rewind's collections.
     mRewind->Load();
-    delete mGameSoundManager;
-    const nox::FrameRateController* timing = nox::System::Instance()->mFrameRateController;
-    mGameSoundManager = new GameSoundManager(&mSoundObjects, timing ? timing->mStep : 1.0f / 60.0f);
+    delete mGameSounds;
+    mGameSounds = new GameSoundStandIn();
+    mRewind->SetSoundControl(mGameSounds);
     nox::GameState::Load();
 }
 
@@ -66,16 +66,16 @@ void GameplayState::Update()
     if (!mRewind->IsRewinding())
     {
         mRewind->Update();
-        if (mGameSoundManager)
-            mGameSoundManager->Update();
+        if (mGameSounds)
+            mGameSounds->Update();
         nox::GameState::Update();
         mRewind->RewindSaving();
     }
     else
     {
         mRewind->UpdateRewinding();
-        if (mGameSoundManager)
-            mGameSoundManager->UpdateStopped();
+        if (mGameSounds)
+            mGameSounds->UpdateStopped();
     }
     mRewind->HandleInput();
 }
@@ -87,16 +87,17 @@ void GameplayState::UnInit()
     NOX_LOG(1) << "GameState::UnInit | UnIniting TimeRewindManager" << std::endl;
     mRewind->UnInit();
     NOX_LOG(1) << "GameState::UnInit | UnIniting GameSoundManager" << std::endl;
-    if (mGameSoundManager)
-        mGameSoundManager->Clear();
+    if (mGameSounds)
+        mGameSounds->Clear();
 }
 
 void GameplayState::Unload()
 {
     nox::GameState::Unload();
     NOX_LOG(1) << "GameState::Unload | Deleting GameSoundManager" << std::endl;
-    delete mGameSoundManager;
-    mGameSoundManager = nullptr;
+    mRewind->SetSoundControl(nullptr);
+    delete mGameSounds;
+    mGameSounds = nullptr;
     NOX_LOG(1) << "GameState::Unload | Unloading TimeRewindManager" << std::endl;
     mRewind->Unload();
 }
@@ -104,6 +105,6 @@ void GameplayState::Unload()
 void GameplayState::OnLevelComplete(const std::string&)
 {
     mRewind->SetRewindAllowed(false);
-    if (mGameSoundManager)
-        mGameSoundManager->SetSpeed(1);
+    if (mGameSounds)
+        mGameSounds->SetSpeed(1);
 }

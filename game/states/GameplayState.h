@@ -1,6 +1,6 @@
 // The state that plays a level.
 //
-// It owns the level's game sound manager and drives the time rewind: every step of
+// It owns the level's game sounds and drives the time rewind: every step of
 // running time the rewind's update, the sounds, the world and the recording of the step;
 // every step of rewinding the rewind's playback and the sounds' stopped update; then, in
 // both, the player's rewind controls.
@@ -9,7 +9,7 @@
 #include "objects/GameObjectCollection.h"
 #include "states/GameState.h"
 
-class GameSoundManager;
+class GameSoundStandIn;
 class TimeRewindManager;
 
 class GameplayState : public nox::GameState
@@ -35,11 +35,12 @@ public:
     void OnLevelComplete(const std::string& targetLevel) override;
 
     TimeRewindManager& GetRewindManager() const { return *mRewind; }
-    GameSoundManager* GetGameSoundManager() const { return mGameSoundManager; }
+    GameSoundStandIn* GetGameSounds() const { return mGameSounds; }
 
 private:
     TimeRewindManager* mRewind;
-    GameSoundManager* mGameSoundManager;
-    // The objects owning a sound-rewind component, handed to the game sound manager.
+    // Made at Load and handed to the rewind, which sets their speed; deleted at Unload.
+    GameSoundStandIn* mGameSounds;
+    // The objects owning a sound-rewind component, for the game sounds.
     nox::GameObjectCollection mSoundObjects;
 };
