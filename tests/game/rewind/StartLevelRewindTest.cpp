@@ -4,21 +4,12 @@
 // world back to the fourth second, which equals what it was then; W resumes, and four more
 // seconds bring back the eighth second's world byte for byte.
 #include "core/EngineEnums.h"
-#include "core/FrameRateController.h"
 #include "core/MemoryPool.h"
-#include "core/System.h"
-#include "game/Registration.h"
 #include "game/rewind/TimeRewindManager.h"
-#include "game/states/GameplayState.h"
 #include "objects/GameObject.h"
-#include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
 #include "states/GameStateManager.h"
-#include "support/TestSupport.h"
-
-#include "platform/fake/FakePlatform.h"
-
-#include <gtest/gtest.h>
+#include "support/StartLevelWorld.h"
 
 #include <map>
 #include <string>
@@ -26,41 +17,13 @@
 
 namespace
 {
-class StartLevelRewindTest : public ::testing::Test
+class StartLevelRewindTest : public test::StartLevelWorld
 {
 protected:
-    void SetUp() override
-    {
-        plat::fake::Reset();
-        plat::fake::SetNow(1000000000ull);
-        test::Caught().Clear();
-        // As the program entry starts the editor-enabled build.
-        nox::GameObjectCollectionManager::Instance()->PushStack();
-        mSystem = nox::System::Instance();
-        mSystem->Init(new GameplayState("level0.xml"));
-        RegisterGameEnums();
-        RegisterGameComponents();
-        RegisterGameMessageHandlers();
-        RegisterAIStates();
-    }
-
-    void TearDown() override
-    {
-        mSystem->Shutdown();
-        nox::System::DeleteInstance();
-        nox::NOXDeleteSingletons();
-        plat::fake::Reset();
-    }
-
-    // One frame holding exactly one fixed step.
-    void Step(int count = 1)
+    void Steps(int count)
     {
         for (int i = 0; i < count; ++i)
-        {
-            mSystem->mFrameRateController->Reset();
-            plat::fake::AdvanceSeconds(1.5 / 60.0);
-            mSystem->GameLogicUpdate();
-        }
+            Step();
     }
 
     // Every level object's complete record, by ID (objects made later are left out: their
@@ -94,7 +57,6 @@ protected:
         return current ? current->mFrameIndex : -1;
     }
 
-    nox::System* mSystem = nullptr;
     u32 mLastLevelID = 0;
 };
 } // namespace
@@ -145,7 +107,7 @@ TEST_F(StartLevelRewindTest, PlayingBackAndResumingRepeatsTheLevel)
     Step();
     plat::fake::PushKey(NOX_KEY_W, false);
     ASSERT_FALSE(rewind.IsRewinding());
-    Step(240);
+    Steps(240);
     EXPECT_EQ(at480, LevelRecords()) << "the world eight seconds in, again";
     EXPECT_EQ(bulletsShot, Bullets());
     EXPECT_TRUE(test::Caught().asserts.empty());
