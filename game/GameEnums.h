@@ -1,6 +1,12 @@
-// The game's enumerations. Data files name these enumerators; RegisterGameEnums hands the
-// same names and values to StringToEnum, after the engine's own tables.
+// The game's enumerations: its manager types, component type ids (after the engine's),
+// object type bits and object flags. Data files name these enumerators; RegisterGameEnums
+// hands the same names and values to the engine's StringToEnum.
 #pragma once
+
+namespace nox
+{
+class StringToEnum;
+} // namespace nox
 
 enum GAME_MANAGER_TYPES
 {
@@ -9,7 +15,7 @@ enum GAME_MANAGER_TYPES
     GAME_MT_SAVE = 2
 };
 
-// Component type ids; the engine's NOX_COMPONENT_TYPES use 0 to 12.
+// Component type ids of the game; the engine's take 0 to 12.
 enum GAME_COMPONENT_TYPES
 {
     GAME_CT_TIMEREWIND = 14,
@@ -65,7 +71,7 @@ enum GAME_OBJECT_FLAGS
     GAME_GOF_CANNOT_SINGLE_REWIND = 4
 };
 
-// Bits of an object's type word, above the engine's NOX_GAME_OBJECT_TYPES (1 and 2).
+// Bits of an object's type word, beside the engine's (1 and 2).
 enum GAME_OBJECT_TYPES
 {
     GAME_GOT_CAN_REWIND = 0x4,
@@ -90,3 +96,7 @@ enum GAME_OBJECT_TYPES
     GAME_GOT_STATIC = 0x200000,
     GAME_GOT_CAN_MINIMAL_REWIND = 0x400000
 };
+
+// Registers the tables above, in this order: manager types, component types, object
+// flags, object types.
+void AddGameEnumTables(nox::StringToEnum& table);

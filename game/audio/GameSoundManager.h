@@ -14,6 +14,7 @@
 // game-manager registry under GAME_MT_GAMESOUND. Main thread only.
 #pragma once
 
+#include "game/rewind/RewindSoundControl.h"
 #include "game/GameEnums.h"
 #include "game/audio/SoundInstance.h"
 #include "objects/GameManager.h"
@@ -29,7 +30,7 @@ class GameObjectGroup;
 class SoundManager;
 } // namespace nox
 
-class GameSoundManager : public nox::GameManager
+class GameSoundManager : public nox::GameManager, public RewindSoundControl
 {
 public:
     static constexpr int kManagerType = GAME_MT_GAMESOUND;
@@ -58,10 +59,10 @@ public:
 
     // The signed speed of time, -6 to 6: every sound runs at that multiple of its base
     // frequency; 0 pauses them all.
-    void SetSpeed(int speed);
+    void SetSpeed(int speed) override;
     // Time runs again: looping world sounds stop; music, the level goal and every sound
     // that does not loop go on at their base frequency.
-    void ResumeNormalSpeed();
+    void ResumeNormalSpeed() override;
     void PauseAll();
     void UnpauseAll();
     // The listener (listener 0): position, velocity, forward and up.

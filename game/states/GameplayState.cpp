@@ -6,11 +6,13 @@
 #include "core/System.h"
 #include "game/GameEnums.h"
 #include "game/audio/GameSoundManager.h"
+#include "game/rewind/TimeRewindManager.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
 #include "nox/Config.h"
 
 #include <glm/geometric.hpp>
+#include <tinyxml2.h>
 
 namespace
 {
@@ -26,26 +28,61 @@ float StepSeconds()
 }
 } // namespace
 
-GameplayState::GameplayState(const std::string& levelName)
+GameplayState::GameplayState(const std::string& levelName) : GameplayState(levelName, TimeRewindManager::Global())
+{
+}
+
+GameplayState::GameplayState(const std::string& levelName, TimeRewindManager& rewind)
     : nox::GameState(levelName, kGameplay), mSoundObjects(0, GAME_CT_SOUNDREWIND), mGameSoundManager(nullptr),
-      mListenerPosition(0.0f), mListenerPlaced(false)
+      mRewind(&rewind), mListenerPosition(0.0f), mListenerPlaced(false)
 {
 }
 
 GameplayState::~GameplayState()
 {
+    if (mGameSoundManager)
+        mRewind->SetSoundControl(nullptr);
     delete mGameSoundManager;
 }
 
 void GameplayState::Load()
 {
+    // Before the level is read, so that its objects join the rewind's collections.
+    mRewind->Load();
+    if (mGameSoundManager)
+        mRewind->SetSoundControl(nullptr);
     delete mGameSoundManager;
     mGameSoundManager = new GameSoundManager(&mSoundObjects, StepSeconds());
+    mRewind->SetSoundControl(mGameSoundManager);
     nox::GameState::Load();
+}
+
+void GameplayState::ParseLevelElement(const std::string& name, const std::string& text,
+                                      const tinyxml2::XMLElement* element)
+{
+    if (name == "BGM")
+        mBGMs.push_back(BGMEntry{text, 0});
+    else if (name == "TimeRewind")
+        mRewind->ParseXmlElement(element);
+    else
+        nox::GameState::ParseLevelElement(name, text, element);
+}
+
+void GameplayState::SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root)
+{
+    nox::GameState::SaveLevelElements(document, root);
+    if (mRewind->IsGlobalRewindEnabled())
+        return;
+    tinyxml2::XMLElement* rewind = document.NewElement("TimeRewind");
+    tinyxml2::XMLElement* enabled = document.NewElement("GlobalRewindEnabled");
+    enabled->SetText("0");
+    rewind->InsertEndChild(enabled);
+    root.InsertEndChild(rewind);
 }
 
 void GameplayState::Init()
 {
+    mRewind->Init();
     nox::GameState::Init();
     if (!mGameSoundManager)
         return;
@@ -57,9 +94,21 @@ void GameplayState::Init()
 
 void GameplayState::Update()
 {
-    if (mGameSoundManager)
-        mGameSoundManager->Update();
-    nox::GameState::Update();
+    if (!mRewind->IsRewinding())
+    {
+        mRewind->Update();
+        if (mGameSoundManager)
+            mGameSoundManager->Update();
+        nox::GameState::Update();
+        mRewind->RewindSaving();
+    }
+    else
+    {
+        mRewind->UpdateRewinding();
+        if (mGameSoundManager)
+            mGameSoundManager->UpdateStopped();
+    }
+    mRewind->HandleInput();
     UpdateListener();
 #if NOX_EDITOR
     const nox::Input* input = nox::System::Instance()->mInput;
@@ -87,6 +136,8 @@ void GameplayState::UpdateListener()
 void GameplayState::UnInit()
 {
     nox::GameState::UnInit();
+    NOX_LOG(1) << "GameState::UnInit | UnIniting TimeRewindManager" << std::endl;
+    mRewind->UnInit();
     NOX_LOG(1) << "GameState::UnInit | UnIniting GameSoundManager" << std::endl;
     if (mGameSoundManager)
         mGameSoundManager->Clear();
@@ -96,23 +147,18 @@ void GameplayState::UnInit()
 
 void GameplayState::Unload()
 {
+    nox::GameState::Unload();
     NOX_LOG(1) << "GameState::Unload | Deleting GameSoundManager" << std::endl;
+    mRewind->SetSoundControl(nullptr);
     delete mGameSoundManager;
     mGameSoundManager = nullptr;
-    nox::GameState::Unload();
-}
-
-void GameplayState::ParseLevelElement(const std::string& name, const std::string& text,
-                                      const tinyxml2::XMLElement* element)
-{
-    if (name == "BGM")
-        mBGMs.push_back(BGMEntry{text, 0});
-    else
-        nox::GameState::ParseLevelElement(name, text, element);
+    NOX_LOG(1) << "GameState::Unload | Unloading TimeRewindManager" << std::endl;
+    mRewind->Unload();
 }
 
 void GameplayState::OnLevelComplete(const std::string&)
 {
+    mRewind->SetRewindAllowed(false);
     if (mGameSoundManager)
         mGameSoundManager->SetSpeed(1);
 }

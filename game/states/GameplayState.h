@@ -1,8 +1,11 @@
 // The state that plays a level.
 //
 // It owns the level's game sound manager (from Load to Unload) and the collection of the
-// sound objects that manager makes; it plays the level's music ("BGM" elements of the
-// level file) when it initialises and keeps the listener on the active camera.
+// sound objects that manager makes, and drives the time rewind: every step of running time
+// the rewind's update, the sounds, the world and the recording of the step; every step of
+// rewinding the rewind's playback and the sounds' stopped update; then, in both, the
+// player's rewind controls. It plays the level's music ("BGM" elements of the level file)
+// when it initialises and keeps the listener on the active camera.
 #pragma once
 
 #include "objects/GameObjectCollection.h"
@@ -16,28 +19,37 @@
 #include <vector>
 
 class GameSoundManager;
+class TimeRewindManager;
 
 class GameplayState : public nox::GameState
 {
 public:
+    // Plays `levelName` with the run's rewind manager.
     explicit GameplayState(const std::string& levelName);
+    // Plays `levelName` with the given rewind manager (tests, benchmarks).
+    GameplayState(const std::string& levelName, TimeRewindManager& rewind);
     ~GameplayState() override;
 
-    // Creates the game sound manager, then loads the level.
+    // Creates the game sound manager and readies the rewind, then loads the level.
     void Load() override;
     // Makes the level's objects, then starts its music.
     void Init() override;
-    // One step: the game sounds, then the world; the listener follows the camera.
+    // One step of running or rewound time (see above); the listener follows the camera.
     void Update() override;
-    // Forgets every game sound and sound object.
+    // Forgets every game sound and sound object, and the rewind's history.
     void UnInit() override;
     // Deletes the game sound manager.
     void Unload() override;
-    // "BGM": a music track (sound descriptor name) the level plays, in file order.
+    // "BGM": a music track (sound descriptor name) the level plays, in file order;
+    // "TimeRewind" goes to the rewind manager.
     void ParseLevelElement(const std::string& name, const std::string& text,
                            const tinyxml2::XMLElement* element) override;
+    // A level that forbids rewinding keeps its "TimeRewind" element when written back.
+    void SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root) override;
+    // Rewinding is no longer allowed and the sounds run at normal speed.
     void OnLevelComplete(const std::string& targetLevel) override;
 
+    TimeRewindManager& GetRewindManager() const { return *mRewind; }
     // Null outside Load..Unload.
     GameSoundManager* GetGameSoundManager() const { return mGameSoundManager; }
 
@@ -49,12 +61,14 @@ public:
 
     // Every object owning a SoundRewindComponent, as it is made in this state.
     nox::GameObjectCollection mSoundObjects;
+    // Made at Load and handed to the rewind, which sets its speed; deleted at Unload.
     GameSoundManager* mGameSoundManager;
     std::vector<BGMEntry> mBGMs;
 
 private:
     void UpdateListener();
 
+    TimeRewindManager* mRewind;
     glm::vec3 mListenerPosition;
     bool mListenerPlaced;
 };

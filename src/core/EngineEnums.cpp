@@ -9,7 +9,7 @@
 
 namespace
 {
-using nox::Enumerator;
+using Enumerator = nox::EnumTableEntry;
 
 const Enumerator kComponentTypes[] = {NOX_ENUMERATOR(NOX_CT_GRAPHICS),    NOX_ENUMERATOR(NOX_CT_PHYSICS),
                                       NOX_ENUMERATOR(NOX_CT_COLLISION),   NOX_ENUMERATOR(NOX_CT_AI),
@@ -125,23 +125,23 @@ void RegisterEngineEnums()
         return;
     nox::StringToEnum& table = *system->mStringToEnum;
 
-    AddEnumTable(table, "NOX_COMPONENT_TYPES", kComponentTypes);
-    AddEnumTable(table, "NOX_FORCE_GEN_TYPES", kForceGenTypes);
-    AddEnumTable(table, "NOX_PRIMITIVE_TYPES", kPrimitiveTypes);
-    AddEnumTable(table, "NOX_STEER_GEN_TYPES", kSteerGenTypes);
-    AddEnumTable(table, "NOX_LIGHT_TYPES", kLightTypes);
-    AddEnumTable(table, "NOX_GAME_OBJECT_TYPES", kGameObjectTypes);
-    AddEnumTable(table, "NOX_BLENDING_MODE_TYPES", kBlendingModeTypes);
-    AddEnumTable(table, "NOX_PART_EMITTER_TYPES", kPartEmitterTypes);
-    AddEnumTable(table, "NOX_TRIGGER_REGION_TYPES", kTriggerRegionTypes);
-    AddEnumTable(table, "NOX_GRAPH_TYPES", kGraphTypes);
-    AddEnumTable(table, "NOX_UI_PRIMITIVE_TYPE", kUIPrimitiveTypes);
-    AddEnumTable(table, "NOX_MOUSE_TYPE", kMouseTypes);
-    AddEnumTable(table, "NOX_KEY_INPUT_TYPE", kKeyInputTypes);
-    AddEnumTable(table, "NOX_KEY_TYPE", kKeyTypes);
-    AddEnumTable(table, "NOX_BUTTON_TYPE", kButtonTypes);
-    AddEnumTable(table, "NOX_DISTORTION_TYPES", kDistortionTypes);
-    AddEnumTable(table, "UI_FLUSH_TYPE", kUIFlushTypes);
-    AddEnumTable(table, "NOX_GAME_OBJECT_CATEGORY", kGameObjectCategories);
-    AddEnumTable(table, "NOX_INPUT_ACTIVATION_TYPE", kInputActivationTypes);
+    nox::AddEnumTable(table, "NOX_COMPONENT_TYPES", kComponentTypes);
+    nox::AddEnumTable(table, "NOX_FORCE_GEN_TYPES", kForceGenTypes);
+    nox::AddEnumTable(table, "NOX_PRIMITIVE_TYPES", kPrimitiveTypes);
+    nox::AddEnumTable(table, "NOX_STEER_GEN_TYPES", kSteerGenTypes);
+    nox::AddEnumTable(table, "NOX_LIGHT_TYPES", kLightTypes);
+    nox::AddEnumTable(table, "NOX_GAME_OBJECT_TYPES", kGameObjectTypes);
+    nox::AddEnumTable(table, "NOX_BLENDING_MODE_TYPES", kBlendingModeTypes);
+    nox::AddEnumTable(table, "NOX_PART_EMITTER_TYPES", kPartEmitterTypes);
+    nox::AddEnumTable(table, "NOX_TRIGGER_REGION_TYPES", kTriggerRegionTypes);
+    nox::AddEnumTable(table, "NOX_GRAPH_TYPES", kGraphTypes);
+    nox::AddEnumTable(table, "NOX_UI_PRIMITIVE_TYPE", kUIPrimitiveTypes);
+    nox::AddEnumTable(table, "NOX_MOUSE_TYPE", kMouseTypes);
+    nox::AddEnumTable(table, "NOX_KEY_INPUT_TYPE", kKeyInputTypes);
+    nox::AddEnumTable(table, "NOX_KEY_TYPE", kKeyTypes);
+    nox::AddEnumTable(table, "NOX_BUTTON_TYPE", kButtonTypes);
+    nox::AddEnumTable(table, "NOX_DISTORTION_TYPES", kDistortionTypes);
+    nox::AddEnumTable(table, "UI_FLUSH_TYPE", kUIFlushTypes);
+    nox::AddEnumTable(table, "NOX_GAME_OBJECT_CATEGORY", kGameObjectCategories);
+    nox::AddEnumTable(table, "NOX_INPUT_ACTIVATION_TYPE", kInputActivationTypes);
 }

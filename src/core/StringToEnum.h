@@ -43,31 +43,33 @@ private:
 };
 
 // One enumerator of a registration table.
-struct Enumerator
+struct EnumTableEntry
 {
     const char* name;
     s32 value;
 };
 
-// Name and value come from the same token, so the two lists handed to AddEnum can't drift.
-#define NOX_ENUMERATOR(e)                                                                                              \
-    {                                                                                                                  \
-#e, e                                                                                                          \
-    }
-
-// Registers `enumerators` as the enumeration `enumeration`.
+// Registers `enumeration` from a table of entries written with NOX_ENUMERATOR, so that
+// name and value come from the same token and the two lists AddEnum takes can't drift.
 template <std::size_t Count>
-void AddEnumTable(StringToEnum& table, const char* enumeration, const Enumerator (&enumerators)[Count])
+void AddEnumTable(StringToEnum& table, const char* enumeration, const EnumTableEntry (&entries)[Count])
 {
     const char* names[Count + 2];
     s32 values[Count];
     names[0] = enumeration;
     for (std::size_t i = 0; i < Count; ++i)
     {
-        names[i + 1] = enumerators[i].name;
-        values[i] = enumerators[i].value;
+        names[i + 1] = entries[i].name;
+        values[i] = entries[i].value;
     }
     names[Count + 1] = nullptr;
     table.AddEnum(names, values);
 }
 } // namespace nox
+
+// A table entry named after the enumerator it holds.
+#define NOX_ENUMERATOR(e)                                                                                              \
+    ::nox::EnumTableEntry                                                                                              \
+    {                                                                                                                  \
+        #e, static_cast<s32>(e)                                                                                        \
+    }
