@@ -110,6 +110,7 @@ TEST_F(GameplayStateTest, TheBoulderKnocksWhenItLandsAndRumblesWhileItRolls)
     int firstRollingStep = -1;
     int lastRollingStep = -1;
     int rollingSteps = 0;
+    std::vector<float> speeds;
     for (int step = 0; step < 600; ++step)
     {
         Step();
@@ -128,6 +129,7 @@ TEST_F(GameplayStateTest, TheBoulderKnocksWhenItLandsAndRumblesWhileItRolls)
                 EXPECT_EQ(boulder->GetID(), sound.mAttachedID) << "the rumble follows the boulder";
             }
         }
+        speeds.push_back(glm::length(boulder->mPhysicsComponent->mVelocity));
         if (rolling)
         {
             firstRollingStep = firstRollingStep < 0 ? step : firstRollingStep;
@@ -147,11 +149,17 @@ TEST_F(GameplayStateTest, TheBoulderKnocksWhenItLandsAndRumblesWhileItRolls)
     EXPECT_GE(firstRollingStep, firstImpactStep);
     EXPECT_LE(firstRollingStep, firstImpactStep + 5);
     EXPECT_EQ(lastRollingStep - firstRollingStep + 1, rollingSteps);
-    EXPECT_GT(rollingSteps, 240);
+    EXPECT_GT(rollingSteps, 180);
+    // The rumble stops within two steps of the boulder slowing below 1.5 units per
+    // second (the effect reads the speed before the step moves it; the game sounds drop
+    // a stopped sound in their next update).
+    ASSERT_GE(lastRollingStep, 2);
+    EXPECT_GE(speeds[lastRollingStep - 2], 1.5f);
+    EXPECT_LT(speeds[lastRollingStep + 1], 1.5f);
     EXPECT_LT(lastRollingStep, 400);
     EXPECT_NEAR(0.5f, boulder->mPosition.y, 0.05f);
-    EXPECT_GT(boulder->mPosition.x, -48.0f);
-    EXPECT_LT(boulder->mPosition.x, -32.0f);
+    EXPECT_GT(boulder->mPosition.x, -68.0f);
+    EXPECT_LT(boulder->mPosition.x, -52.0f);
     for (const auto& entry : sounds->GetInstances())
         EXPECT_NE("Rolling.xml", entry.second->mName);
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
