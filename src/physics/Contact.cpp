@@ -3,6 +3,7 @@
 #include "core/ObjectAllocator.h"
 #include "objects/GameObject.h"
 #include "physics/CollisionDetComponent.h"
+#include "physics/LiveObject.h"
 #include "physics/PhysicsComponent.h"
 
 #include <cmath>
@@ -12,16 +13,6 @@ namespace nox
 {
 namespace
 {
-// A body's object when its handle names a live object; null otherwise (also for the
-// empty handle of a contact against the hex grid). Dereferencing goes through the
-// handle, so a handle that resolved but does not point at its object fails its assertion.
-GameObject* LiveObject(const GameObjectHandle& handle)
-{
-    if (!handle.IsValid())
-        return nullptr;
-    return handle.operator->();
-}
-
 CollisionDetComponent* ColliderOf(const GameObjectHandle& handle)
 {
     GameObject* object = LiveObject(handle);
@@ -277,7 +268,8 @@ bool Contact::Connects(const GameObjectHandle& a, const GameObjectHandle& b) con
 
 ContactRegistry::ContactRegistry()
     : mContactsPerPage(512), mCount(0), mRestitution(0.0f),
-      mPool(new ObjectAllocator(sizeof(Contact), ContactPoolConfig(512))), mPreviousCount(0)
+      mPool(new ObjectAllocator(sizeof(Contact), ContactPoolConfig(512))), mPreviousCount(0),
+      mCapacity(kDefaultCapacity)
 {
 }
 
@@ -308,6 +300,8 @@ void ContactRegistry::Clear()
 
 Contact* ContactRegistry::AddContact()
 {
+    if (IsFull())
+        return nullptr;
     Contact* contact = new (mPool->Allocate()) Contact();
     mContacts.push_back(contact);
     ++mCount;

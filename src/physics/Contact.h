@@ -92,9 +92,16 @@ public:
 // The contacts of the current physics step, in the order the pair tests added them (the
 // resolver's tie-break order). Records come from a paged pool and all go back at Clear,
 // so once the pool has grown a step allocates no contact from the heap.
+//
+// The registry holds at most its capacity: beyond it AddContact gives no record, so a
+// pile of thousands of shapes inside one another cannot make millions of contacts (and
+// a resolution that would take minutes) in one step. Below the capacity nothing changes.
 class ContactRegistry
 {
 public:
+    // Far above the contacts of any level: tens of thousands of bodies at rest.
+    static constexpr int kDefaultCapacity = 1 << 17;
+
     ContactRegistry();
     ~ContactRegistry();
 
@@ -104,11 +111,15 @@ public:
     // Remembers the count as the previous count and returns every contact to the pool.
     void Clear();
 
-    // A fresh record (as a default-constructed contact) appended to the list. Never null
-    // unless the pool cannot grow.
+    // A fresh record (as a default-constructed contact) appended to the list; null when
+    // the registry is full or the pool cannot grow.
     Contact* AddContact();
 
     int GetCount() const { return mCount; }
+    int GetCapacity() const { return mCapacity; }
+    bool IsFull() const { return mCount >= mCapacity; }
+    // A capacity below 1 counts as 1; contacts already held stay.
+    void SetCapacity(int capacity) { mCapacity = capacity > 0 ? capacity : 1; }
     int GetPreviousCount() const { return mPreviousCount; }
     float GetRestitution() const { return mRestitution; }
     int GetContactsPerPage() const { return mContactsPerPage; }
@@ -128,5 +139,6 @@ private:
     // past its end ends the program at once. Records never move while the registry lives.
     ObjectAllocator* mPool;
     int mPreviousCount;
+    int mCapacity;
 };
 } // namespace nox

@@ -1,9 +1,13 @@
 #include "physics/ContactResolver.h"
 
 #include "physics/Contact.h"
+#include "physics/PhysicsComponent.h"
+#include "physics/Prefetch.h"
 
+#include <algorithm>
 #include <glm/glm.hpp>
 
+#include <cstring>
 #include <limits>
 
 namespace nox
@@ -16,7 +20,7 @@ constexpr float kNoCandidate = -std::numeric_limits<float>::infinity();
 ContactResolver::ContactResolver(u32 iterations, float restitutionVelocityLimit, float penetrationEpsilon,
                                  float velocityEpsilon)
     : mIterations(iterations), mIterationsUsed(0), mRestitutionVelocityLimit(restitutionVelocityLimit),
-      mPenetrationEpsilon(penetrationEpsilon), mVelocityEpsilon(velocityEpsilon), mStamp(0), mLeaves(0)
+      mPenetrationEpsilon(penetrationEpsilon), mVelocityEpsilon(velocityEpsilon), mStamp(0), mQueueNext(0)
 {
 }
 
@@ -24,8 +28,30 @@ void ContactResolver::ResolveContacts(ContactRegistry& registry, float)
 {
     if (registry.GetCount() == 0)
         return;
-    ResolvePositions(registry);
-    ResolveVelocities(registry);
+    // Nothing the passes do changes which contacts take part or which bodies they join,
+    // so one preparation serves both.
+    Prepare(registry);
+    mIterationsUsed = 0;
+    ResolvePreparedPositions();
+    mIterationsUsed = 0;
+    if (mIterations != 0)
+        ResolvePreparedVelocities();
+}
+
+void ContactResolver::ResolvePositions(ContactRegistry& registry)
+{
+    mIterationsUsed = 0;
+    Prepare(registry);
+    ResolvePreparedPositions();
+}
+
+void ContactResolver::ResolveVelocities(ContactRegistry& registry)
+{
+    mIterationsUsed = 0;
+    if (mIterations == 0)
+        return;
+    Prepare(registry);
+    ResolvePreparedVelocities();
 }
 
 void ContactResolver::Prepare(ContactRegistry& registry)
@@ -37,13 +63,14 @@ void ContactResolver::Prepare(ContactRegistry& registry)
     mSlots[1].assign(count, -1);
     mVisitStamp.assign(count, 0);
     mStamp = 0;
-    mSlotOf.clear();
     mSlotBodies.clear();
-    for (std::vector<int>& list : mSlotContacts)
-        list.clear();
 
+    // Slots in order of first appearance, marked on the bodies themselves: a body whose
+    // mark is this preparation's already has its slot.
+    const u64 mark = PhysicsComponent::NextResolverMark();
     for (size_t p = 0; p < count; ++p)
     {
+        prefetch::ContactsAhead(mContacts, p);
         const Contact& contact = *mContacts[p];
         mTakesPart[p] = contact.HasPhysicsBody() && contact.IsResolvable();
         for (int side = 0; side < 2; ++side)
@@ -51,26 +78,43 @@ void ContactResolver::Prepare(ContactRegistry& registry)
             PhysicsComponent* body = contact.GetBody(side);
             if (!body)
                 continue;
-            auto found = mSlotOf.find(body);
-            int slot;
-            if (found == mSlotOf.end())
+            if (body->mResolverMark != mark)
             {
-                slot = static_cast<int>(mSlotBodies.size());
-                mSlotOf.emplace(body, slot);
+                body->mResolverMark = mark;
+                body->mResolverSlot = static_cast<int>(mSlotBodies.size());
                 mSlotBodies.push_back(body);
-                if (mSlotContacts.size() < mSlotBodies.size())
-                    mSlotContacts.emplace_back();
             }
-            else
-            {
-                slot = found->second;
-            }
-            mSlots[side][p] = slot;
-            std::vector<int>& list = mSlotContacts[static_cast<size_t>(slot)];
-            if (mTakesPart[p] && (list.empty() || list.back() != static_cast<int>(p)))
-                list.push_back(static_cast<int>(p));
+            mSlots[side][p] = body->mResolverSlot;
         }
     }
+
+    // Each slot's taking part contacts, each once, in list order: counted at slot + 1,
+    // summed into starts, filled by advancing each start, shifted back.
+    const size_t slots = mSlotBodies.size();
+    mSlotStart.assign(slots + 1, 0);
+    const auto forEachEntry = [this, count](auto visit)
+    {
+        for (size_t p = 0; p < count; ++p)
+        {
+            if (!mTakesPart[p])
+                continue;
+            const int first = mSlots[0][p];
+            const int second = mSlots[1][p];
+            if (first >= 0)
+                visit(first, static_cast<int>(p));
+            if (second >= 0 && second != first)
+                visit(second, static_cast<int>(p));
+        }
+    };
+    forEachEntry([this](int slot, int) { ++mSlotStart[static_cast<size_t>(slot) + 1]; });
+    for (size_t slot = 0; slot < slots; ++slot)
+        mSlotStart[slot + 1] += mSlotStart[slot];
+    mSlotContacts.resize(static_cast<size_t>(mSlotStart[slots]));
+    forEachEntry([this](int slot, int p)
+                 { mSlotContacts[static_cast<size_t>(mSlotStart[static_cast<size_t>(slot)]++)] = p; });
+    for (size_t slot = slots; slot > 0; --slot)
+        mSlotStart[slot] = mSlotStart[slot - 1];
+    mSlotStart[0] = 0;
 }
 
 template <typename Visit> void ContactResolver::ForEachNeighbour(int k, Visit visit)
@@ -85,8 +129,10 @@ template <typename Visit> void ContactResolver::ForEachNeighbour(int k, Visit vi
         const int slot = mSlots[side][static_cast<size_t>(k)];
         if (slot < 0)
             continue;
-        for (int p : mSlotContacts[static_cast<size_t>(slot)])
+        const int end = mSlotStart[static_cast<size_t>(slot) + 1];
+        for (int at = mSlotStart[static_cast<size_t>(slot)]; at < end; ++at)
         {
+            const int p = mSlotContacts[static_cast<size_t>(at)];
             if (mVisitStamp[static_cast<size_t>(p)] == mStamp)
                 continue;
             mVisitStamp[static_cast<size_t>(p)] = mStamp;
@@ -122,49 +168,112 @@ void ContactResolver::UpdatePenetrations(int k, const PositionChangeRecord& reco
                      });
 }
 
-bool ContactResolver::Better(int a, int b) const
+bool ContactResolver::Better(const QueueEntry& a, const QueueEntry& b)
 {
-    if (a < 0)
-        return false;
-    if (b < 0)
-        return true;
-    const float ka = mKeys[static_cast<size_t>(a)];
-    const float kb = mKeys[static_cast<size_t>(b)];
-    return ka > kb || (ka == kb && a < b);
+    return a.key > b.key || (a.key == b.key && a.index < b.index);
 }
 
-void ContactResolver::BuildTree(const std::vector<float>& keys)
+// The candidates sorted best first: a few by comparison, many by a stable radix sort over
+// their keys (input in list order, so equal keys stay in list order). Either way the order
+// is exactly Better.
+void ContactResolver::BuildQueue()
 {
-    const int count = static_cast<int>(keys.size());
-    mLeaves = 1;
-    while (mLeaves < count)
-        mLeaves *= 2;
-    mTree.assign(static_cast<size_t>(2 * mLeaves), -1);
-    for (int i = 0; i < count; ++i)
-        mTree[static_cast<size_t>(mLeaves + i)] = i;
-    for (int node = mLeaves - 1; node >= 1; --node)
+    const size_t count = mKeys.size();
+    mVersions.assign(count, 0);
+    mHeap.clear();
+    mQueue.clear();
+    mQueueNext = 0;
+    for (size_t p = 0; p < count; ++p)
+        if (mKeys[p] != kNoCandidate)
+            mQueue.push_back(QueueEntry{mKeys[p], static_cast<int>(p), 0u});
+    if (mQueue.size() < 2)
+        return;
+    if (mQueue.size() < 256)
     {
-        const int left = mTree[static_cast<size_t>(2 * node)];
-        const int right = mTree[static_cast<size_t>(2 * node + 1)];
-        mTree[static_cast<size_t>(node)] = Better(right, left) ? right : left;
+        std::sort(mQueue.begin(), mQueue.end(), Better);
+        return;
     }
-}
 
-void ContactResolver::UpdateTree(int index, float key)
-{
-    mKeys[static_cast<size_t>(index)] = key;
-    for (int node = (mLeaves + index) / 2; node >= 1; node /= 2)
+    // Keys as unsigned values in descending key order; -0 and +0 are one key.
+    mSortKeys.resize(mQueue.size());
+    for (size_t i = 0; i < mQueue.size(); ++i)
     {
-        const int left = mTree[static_cast<size_t>(2 * node)];
-        const int right = mTree[static_cast<size_t>(2 * node + 1)];
-        mTree[static_cast<size_t>(node)] = Better(right, left) ? right : left;
+        const float key = mQueue[i].key + 0.0f;
+        u32 bits = 0;
+        std::memcpy(&bits, &key, sizeof(bits));
+        const u32 ascending = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+        mSortKeys[i] = ~ascending;
     }
+    mSortOrder.resize(mQueue.size());
+    mSortScratch.resize(mQueue.size());
+    for (size_t i = 0; i < mQueue.size(); ++i)
+        mSortOrder[i] = static_cast<u32>(i);
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        u32 counts[257] = {};
+        for (u32 i : mSortOrder)
+            ++counts[((mSortKeys[i] >> shift) & 255u) + 1];
+        for (int d = 0; d < 256; ++d)
+            counts[d + 1] += counts[d];
+        for (u32 i : mSortOrder)
+            mSortScratch[counts[(mSortKeys[i] >> shift) & 255u]++] = i;
+        mSortOrder.swap(mSortScratch);
+    }
+    mSortedEntries.resize(mQueue.size());
+    for (size_t i = 0; i < mQueue.size(); ++i)
+        mSortedEntries[i] = mQueue[mSortOrder[i]];
+    mQueue.swap(mSortedEntries);
 }
 
-void ContactResolver::ResolvePositions(ContactRegistry& registry)
+int ContactResolver::Best()
 {
-    mIterationsUsed = 0;
-    Prepare(registry);
+    // Entries superseded by a later key are passed over.
+    while (mQueueNext < mQueue.size() &&
+           mQueue[mQueueNext].version != mVersions[static_cast<size_t>(mQueue[mQueueNext].index)])
+        ++mQueueNext;
+    const auto worse = [](const QueueEntry& a, const QueueEntry& b) { return Better(b, a); };
+    while (!mHeap.empty() && mHeap.front().version != mVersions[static_cast<size_t>(mHeap.front().index)])
+    {
+        std::pop_heap(mHeap.begin(), mHeap.end(), worse);
+        mHeap.pop_back();
+    }
+    const bool fromQueue = mQueueNext < mQueue.size();
+    if (mHeap.empty())
+        return fromQueue ? mQueue[mQueueNext].index : -1;
+    if (!fromQueue || Better(mHeap.front(), mQueue[mQueueNext]))
+        return mHeap.front().index;
+    return mQueue[mQueueNext].index;
+}
+
+// The contacts the sorted candidates name next are likely the next to be corrected.
+void ContactResolver::QueueAhead() const
+{
+    const size_t at = mQueueNext + prefetch::kDistance;
+    if (at < mQueue.size())
+        prefetch::Line(mContacts[static_cast<size_t>(mQueue[at].index)]);
+    if (mQueueNext + prefetch::kDistance / 2 < mQueue.size())
+        for (const GameObjectHandle& body :
+             mContacts[static_cast<size_t>(mQueue[mQueueNext + prefetch::kDistance / 2].index)]->mBodies)
+            prefetch::Object(body.mObject);
+    if (mQueueNext + prefetch::kDistance / 4 < mQueue.size())
+        for (const GameObjectHandle& body :
+             mContacts[static_cast<size_t>(mQueue[mQueueNext + prefetch::kDistance / 4].index)]->mBodies)
+            prefetch::Parts(body);
+}
+
+void ContactResolver::UpdateKey(int index, float key)
+{
+    const size_t p = static_cast<size_t>(index);
+    mKeys[p] = key;
+    const u32 version = ++mVersions[p];
+    if (key == kNoCandidate)
+        return;
+    mHeap.push_back(QueueEntry{key, index, version});
+    std::push_heap(mHeap.begin(), mHeap.end(), [](const QueueEntry& a, const QueueEntry& b) { return Better(b, a); });
+}
+
+void ContactResolver::ResolvePreparedPositions()
+{
     const size_t count = mContacts.size();
     PositionChangeRecord record;
 
@@ -189,7 +298,7 @@ void ContactResolver::ResolvePositions(ContactRegistry& registry)
     mKeys.resize(count);
     for (size_t p = 0; p < count; ++p)
         mKeys[p] = key(p);
-    BuildTree(mKeys);
+    BuildQueue();
     while (mIterationsUsed < mIterations)
     {
         const int worst = Best();
@@ -200,17 +309,13 @@ void ContactResolver::ResolvePositions(ContactRegistry& registry)
         contact.WakeSleepingBody();
         contact.ApplyPositionChange(record);
         UpdatePenetrations(worst, record);
-        ForEachNeighbour(worst, [&](int p) { UpdateTree(p, key(static_cast<size_t>(p))); });
+        ForEachNeighbour(worst, [&](int p) { UpdateKey(p, key(static_cast<size_t>(p))); });
         ++mIterationsUsed;
     }
 }
 
-void ContactResolver::ResolveVelocities(ContactRegistry& registry)
+void ContactResolver::ResolvePreparedVelocities()
 {
-    mIterationsUsed = 0;
-    if (mIterations == 0)
-        return;
-    Prepare(registry);
     const size_t count = mContacts.size();
 
     auto key = [this](size_t p)
@@ -222,17 +327,21 @@ void ContactResolver::ResolveVelocities(ContactRegistry& registry)
     };
     mKeys.resize(count);
     for (size_t p = 0; p < count; ++p)
+    {
+        prefetch::ContactsAhead(mContacts, p);
         mKeys[p] = key(p);
-    BuildTree(mKeys);
+    }
+    BuildQueue();
     do
     {
         const int worst = Best();
         if (worst < 0 || mKeys[static_cast<size_t>(worst)] == kNoCandidate)
             break;
+        QueueAhead();
         Contact& contact = *mContacts[static_cast<size_t>(worst)];
         contact.WakeSleepingBody();
         contact.ApplyVelocityChange(mRestitutionVelocityLimit);
-        ForEachNeighbour(worst, [&](int p) { UpdateTree(p, key(static_cast<size_t>(p))); });
+        ForEachNeighbour(worst, [&](int p) { UpdateKey(p, key(static_cast<size_t>(p))); });
         ++mIterationsUsed;
     } while (mIterationsUsed < mIterations);
 }

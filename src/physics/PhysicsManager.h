@@ -16,6 +16,7 @@
 
 #include "core/Factory.h"
 #include "objects/GameObjectHandle.h"
+#include "physics/BroadPhase.h"
 #include "physics/Contact.h"
 #include "physics/ContactResolver.h"
 
@@ -164,25 +165,55 @@ public:
     bool mUseBroadPhase;
 
 private:
-    // One collider taking part in contact generation, in group order.
+    // One valid member of the group, in group order, resolved once per step.
+    struct Member
+    {
+        GameObjectHandle handle;
+        GameObject* object;
+    };
+    // One collider taking part in contact generation, in group order (its index is its
+    // place in the broad phase).
     struct Candidate
     {
         GameObject* object;
-        CollisionDetComponent* collider;
-        glm::vec3 low;
-        glm::vec3 high;
-        // Planes and shapes whose bounds are not finite are paired with everything.
-        bool unbounded;
+        const CollisionPrimitive* primitive;
+        // The ID of the live root of the object's attachment tree, 0 for none.
+        u32 attachmentRoot;
+        int type;
+        bool resolve;
     };
 
+    // Removes the group's stale entries and lists the others in mMembers: one walk, or
+    // none when the group is unchanged since the last list was made of it.
+    void CollectMembers(GameObjectGroup& group);
+    bool MembersListed(const GameObjectGroup& group) const;
+    // Prefetches for a walk over the members at item i.
+    void MembersAhead(size_t i) const;
+    // Prefetches for the pair tests of a candidate at partner k.
+    void PartnersAhead(size_t k) const;
+    // Enters the member's collider as the next candidate when it takes part.
+    void AddCandidate(GameObject& object);
+    // The grid and pair tests of the candidates, in the order of the pair-by-pair loop;
+    // with markTouched, each new contact marks its colliders touched at once.
+    void GenerateCandidateContacts(bool markTouched);
+    // Marks the colliders of the contacts from that index on touched.
+    void MarkTouchedFrom(int first);
+    void IntegrateObject(GameObject& object, PhysicsComponent& body, float dt);
     void TestPair(const Candidate& a, const Candidate& b);
-    void GatherCandidatePairs();
+    // Whether the registry is full; the first time in a level also logs it.
+    bool ContactBoundReached();
 
     std::set<std::pair<u32, u32>> mReported;
-    // Scratch of the contact generation, kept to avoid allocating every step.
+    bool mReportedContactBound;
+    bool mMarkTouched;
+    // Scratch of the step, kept to avoid allocating every step.
+    std::vector<Member> mMembers;
+    const GameObjectGroup* mMembersGroup;
+    u64 mMembersVersion;
+    std::vector<u32> mStale;
     std::vector<Candidate> mCandidates;
-    std::vector<int> mSweepOrder;
-    std::vector<std::pair<int, int>> mCandidatePairs;
+    std::vector<int> mPartners;
+    BroadPhase mBroadPhase;
 };
 } // namespace nox
 
