@@ -29,75 +29,6 @@ namespace nox
 {
 namespace
 {
-bool IsFinite(const glm::vec3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-// Half the extent along each world axis of a shape with these axes and half sizes.
-glm::vec3 RotatedHalfExtent(const glm::mat3& axes, const glm::vec3& half)
-{
-    const glm::vec3 h = glm::abs(half);
-    return glm::abs(axes[0]) * h.x + glm::abs(axes[1]) * h.y + glm::abs(axes[2]) * h.z;
-}
-
-// World bounds that hold every point a pair test can find in contact with the shape, with
-// a margin for touching tolerances. False for planes (unbounded) and for bounds that are
-// not finite: such shapes are tested against every other shape.
-bool ShapeBounds(const CollisionPrimitive& primitive, glm::vec3& low, glm::vec3& high)
-{
-    const glm::vec3 centre = primitive.GetWorldPosition();
-    glm::vec3 half(0.0f);
-    switch (primitive.GetType())
-    {
-    case NOX_PR_SPHERE:
-    {
-        const float r = std::fabs(static_cast<const CollisionSphere&>(primitive).mWorldRadius);
-        half = glm::vec3(r);
-        low = centre - half;
-        high = centre + half;
-        break;
-    }
-    case NOX_PR_BOX:
-    {
-        const auto& box = static_cast<const CollisionBox&>(primitive);
-        half = RotatedHalfExtent(box.mAxes, box.mWorldHalfSize);
-        low = centre - half;
-        high = centre + half;
-        break;
-    }
-    case NOX_PR_CAPSULE:
-    {
-        // The end spheres and the core box, which turns with the owner while the axis
-        // stays vertical.
-        const auto& capsule = static_cast<const CollisionCapsule&>(primitive);
-        const glm::vec3 r(std::fabs(capsule.mWorldRadius));
-        low = glm::min(capsule.mTop, capsule.mBottom) - r;
-        high = glm::max(capsule.mTop, capsule.mBottom) + r;
-        const glm::vec3 core = RotatedHalfExtent(capsule.mCore.mAxes, capsule.mCore.mWorldHalfSize);
-        const glm::vec3 coreCentre = capsule.mCore.GetWorldPosition();
-        low = glm::min(low, coreCentre - core);
-        high = glm::max(high, coreCentre + core);
-        break;
-    }
-    case NOX_PR_HEXAGON:
-    {
-        const auto& hexagon = static_cast<const CollisionHexagon&>(primitive);
-        const float r = std::fabs(hexagon.mWorldSide) + std::fabs(hexagon.mWorldHeight);
-        half = glm::vec3(r);
-        low = centre - half;
-        high = centre + half;
-        break;
-    }
-    default:
-        return false;
-    }
-    const glm::vec3 margin = 0.01f + 1e-4f * glm::max(glm::abs(low), glm::abs(high));
-    low -= margin;
-    high += margin;
-    return IsFinite(low) && IsFinite(high);
-}
-
 // The root of the object's attachment tree; the empty handle for a root itself and for an
 // object without an attachment component.
 GameObjectHandle AttachmentRoot(const GameObject& object)
@@ -361,7 +292,7 @@ void PhysicsManager::AddCandidate(GameObject& object)
     mCandidates.push_back(candidate);
     glm::vec3 low(0.0f);
     glm::vec3 high(0.0f);
-    const bool bounded = ShapeBounds(*collider->mPrimitive, low, high);
+    const bool bounded = ContactBounds(*collider->mPrimitive, low, high);
     mBroadPhase.Add(low, high, bounded);
 }
 

@@ -17,6 +17,7 @@
 #include "core/Factory.h"
 #include "objects/GameObjectHandle.h"
 #include "physics/BroadPhase.h"
+#include "physics/ColliderTree.h"
 #include "physics/Contact.h"
 #include "physics/ContactResolver.h"
 
@@ -103,6 +104,8 @@ public:
     // left them, change nothing and add no contact to the registry. The groups are walked
     // in their order and not purged: stale handles and objects without a collider (or
     // without a primitive) are skipped. The ray casts do not read the enabled flags.
+    // A group asked about several times with nothing changed in between is answered
+    // through a tree of its colliders' bounds, with the same results.
     //
     // Ray filters; the numeric ones are off at -1:
     // - excludedObject: skips the object when the handle resolves to it;
@@ -203,6 +206,11 @@ private:
     // Whether the registry is full; the first time in a level also logs it.
     bool ContactBoundReached();
 
+    // The queries' tree for the group, when it has been asked about kQueriesBeforeTree
+    // times with nothing changed (or is current); null: walk the group.
+    const ColliderTree* TreeFor(const GameObjectGroup& group) const;
+    static constexpr int kQueriesBeforeTree = 8;
+
     std::set<std::pair<u32, u32>> mReported;
     bool mReportedContactBound;
     bool mMarkTouched;
@@ -214,6 +222,14 @@ private:
     std::vector<Candidate> mCandidates;
     std::vector<int> mPartners;
     BroadPhase mBroadPhase;
+    // The queries' cache: the tree, the group last asked about and how often unchanged.
+    mutable ColliderTree mColliderTree;
+    mutable const GameObjectGroup* mAskedGroup;
+    mutable u64 mAskedVersion;
+    mutable u64 mAskedShapes;
+    mutable size_t mAskedSize;
+    mutable int mAskedCount;
+    mutable std::vector<int> mQueryOrders;
 };
 } // namespace nox
 
