@@ -47,11 +47,13 @@ glm::vec3 StartPosition(int i, int count)
     return glm::vec3(x, 1.0f + 0.01f * static_cast<float>(i % 97), z);
 }
 
-// Our world: the engine's managers, the archetypes in a scratch folder and the group.
+// Our world: the engine's managers, the archetypes in a scratch folder and the group. A
+// scene made while another lives shares that one's managers (ownsManagers false).
 class EngineScene
 {
 public:
-    explicit EngineScene(int count) : mScratch("/tmp/nox_physics_bench_XXXXXX")
+    explicit EngineScene(int count, bool ownsManagers = true)
+        : mScratch("/tmp/nox_physics_bench_XXXXXX"), mOwnsManagers(ownsManagers)
     {
         mScratch.Write("Sphere.xml",
                        "<Object><Component Type=\"NOX_CT_PHYSICS\"><Mass>1</Mass><CanSleep>0</CanSleep>"
@@ -61,7 +63,8 @@ public:
         mScratch.Write("Ground.xml",
                        "<Object><Component Type=\"NOX_CT_COLLISION\"><Resolve>0</Resolve>"
                        "<Primitive Type=\"NOX_PR_PLANE\"><Normal>0 1 0</Normal></Primitive></Component></Object>");
-        phystest::MakePhysicsManagers();
+        if (mOwnsManagers)
+            phystest::MakePhysicsManagers();
         nox::System* system = nox::System::Instance();
 
         const glm::quat unturned(1.0f, 0.0f, 0.0f, 0.0f);
@@ -73,10 +76,12 @@ public:
     ~EngineScene()
     {
         mGroup.Clear();
-        phystest::DeletePhysicsManagers();
+        if (mOwnsManagers)
+            phystest::DeletePhysicsManagers();
     }
 
-    void Step() { nox::System::Instance()->mPhysicsManager->Update(mGroup); }
+    void Step() { Step(*nox::System::Instance()->mPhysicsManager); }
+    void Step(nox::PhysicsManager& physics) { physics.Update(mGroup); }
 
     int Contacts() const { return nox::System::Instance()->mPhysicsManager->GetContactRegistry().GetCount(); }
 
@@ -84,6 +89,7 @@ private:
     // Declared first: the working directory outlives the managers and the group.
     bench::ScratchAssets mScratch;
     nox::GameObjectGroup mGroup;
+    bool mOwnsManagers;
 };
 
 // The same scene in Bullet.
@@ -170,9 +176,40 @@ void PhysicsVsBullet(benchmark::State& state)
         ours.Step();
         bullet.Step();
     }
+    // About a millisecond of our steps per batch at every size.
+    const int batch = count < 16384 ? 16384 / count : 1;
     bench::RunSideBySide(
-        state, count, [&ours] { ours.Step(); }, [&bullet] { bullet.Step(); });
+        state, count, batch, [&ours] { ours.Step(); }, [&bullet] { bullet.Step(); });
     state.counters["contacts"] = ours.Contacts();
 }
+// Our cost per body at 16,384 bodies over that at 64, both scenes stepped in turn (256
+// steps of the small one, one of the large) so both meet the same state of the machine.
+void PhysicsPerBodyGrowth(benchmark::State& state)
+{
+    constexpr int kSmall = 64;
+    constexpr int kLarge = 16384;
+    EngineScene small(kSmall);
+    EngineScene large(kLarge, false);
+    // Each scene has a physics manager of its own, as a game state steps one group.
+    nox::PhysicsManager largePhysics;
+    for (int i = 0; i < kSettlingSteps; ++i)
+    {
+        small.Step();
+        large.Step(largePhysics);
+    }
+    bench::RunSideBySide(
+        state, kLarge, 1, [&] { large.Step(largePhysics); },
+        [&small]
+        {
+            for (int i = 0; i < kLarge / kSmall; ++i)
+                small.Step();
+        });
+    // Bullet's side here is the small scene: the ratio is the growth of the cost per body.
+    state.counters["growth"] = state.counters["ratio"];
+    state.counters.erase("ratio");
+    state.counters.erase("bullet_us");
+}
+BENCHMARK(PhysicsPerBodyGrowth)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(PhysicsVsBullet)->RangeMultiplier(4)->Range(64, 16384)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -225,7 +225,7 @@ void RayCastVsBullet(benchmark::State& state)
     int oursHits = 0;
     int bulletHits = 0;
     bench::RunSideBySide(
-        state, kRays, [&] { oursHits = ours.CastAll(); }, [&] { bulletHits = bullet.CastAll(); });
+        state, kRays, 1, [&] { oursHits = ours.CastAll(); }, [&] { bulletHits = bullet.CastAll(); });
     state.counters["hits"] = oursHits;
     state.counters["bullet_hits"] = bulletHits;
 }

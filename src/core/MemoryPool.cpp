@@ -30,7 +30,7 @@ s32 CheckedCapacity(s32 capacity)
 } // namespace
 
 MemoryPool::MemoryPool(s32 capacity)
-    : mCapacity(CheckedCapacity(capacity)), mBegin(new u8[static_cast<std::size_t>(mCapacity)]),
+    : mCapacity(CheckedCapacity(capacity)), mBegin(new u8[static_cast<std::size_t>(mCapacity) + 2 * kMargin] + kMargin),
       mEnd(mBegin + mCapacity)
 {
     mReadPos = mBegin;
@@ -40,7 +40,7 @@ MemoryPool::MemoryPool(s32 capacity)
 
 MemoryPool::~MemoryPool()
 {
-    delete[] mBegin;
+    delete[](mBegin - kMargin);
 }
 
 // The value reaches or crosses the end. A value wider than the whole pool wraps more

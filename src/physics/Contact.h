@@ -37,6 +37,20 @@ struct VelocityTerms
     float mDesiredChange = 0.0f;
 };
 
+class CollisionDetComponent;
+
+// What the corrections of a contact read of its two bodies: the live objects (null when
+// a body is gone or absent), their physics components and colliders, and whether the
+// contact is resolvable. Nothing in a resolution changes these, so the resolver finds them
+// once per contact instead of at every correction.
+struct ContactBodies
+{
+    GameObject* objects[2];
+    PhysicsComponent* bodies[2];
+    CollisionDetComponent* colliders[2];
+    bool resolvable;
+};
+
 class Contact
 {
 public:
@@ -55,17 +69,23 @@ public:
     // Otherwise: an Ethereal collider stops it, and at least one collider needs Resolve;
     // a body without a collider counts as resolvable.
     bool IsResolvable() const;
+    // The contact's bodies as they are now.
+    ContactBodies FindBodies() const;
     // When exactly one of two live bodies is awake, wakes the other.
     void WakeSleepingBody();
+    void WakeSleepingBody(const ContactBodies& parts);
     // All zero unless the bodies approach along the normal.
     VelocityTerms ComputeVelocityTerms(float restitutionVelocityLimit) const;
+    VelocityTerms ComputeVelocityTerms(float restitutionVelocityLimit, const ContactBodies& parts) const;
     // The share of `total` that falls to `self`: by its inverse mass, plus the other's share
     // on every axis along which the other body is frozen.
     static glm::vec3 SplitChange(const glm::vec3& total, const PhysicsComponent* self, const PhysicsComponent* other);
     // One position correction; fills `record` with the shares of both bodies.
     void ApplyPositionChange(PositionChangeRecord& record);
+    void ApplyPositionChange(PositionChangeRecord& record, const ContactBodies& parts);
     // One velocity correction, with friction on floors and ceilings.
     void ApplyVelocityChange(float restitutionVelocityLimit);
+    void ApplyVelocityChange(float restitutionVelocityLimit, const ContactBodies& parts);
     // Whether the live object is one of the contact's two live bodies.
     bool Involves(const GameObjectHandle& object) const;
     // Whether the contact joins the two live objects, in either order.

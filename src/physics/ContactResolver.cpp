@@ -62,29 +62,39 @@ void ContactResolver::Prepare(ContactRegistry& registry)
     mSlots[0].assign(count, -1);
     mSlots[1].assign(count, -1);
     mVisitStamp.assign(count, 0);
+    mParts.resize(count);
     mStamp = 0;
     mSlotBodies.clear();
 
-    // Slots in order of first appearance, marked on the bodies themselves: a body whose
-    // mark is this preparation's already has its slot.
-    const u64 mark = PhysicsComponent::NextResolverMark();
+    // Slots in order of first appearance, found by the body's object ID (one object, one
+    // body) in an open-addressed table: it stays in the cache where the bodies would not.
+    size_t buckets = 16;
+    while (buckets < 4 * count)
+        buckets *= 2;
+    mSlotTable.assign(buckets, SlotEntry{0u, -1});
+    const size_t mask = buckets - 1;
     for (size_t p = 0; p < count; ++p)
     {
         prefetch::ContactsAhead(mContacts, p);
-        const Contact& contact = *mContacts[p];
-        mTakesPart[p] = contact.HasPhysicsBody() && contact.IsResolvable();
+        const ContactBodies& parts = mParts[p] = mContacts[p]->FindBodies();
+        // HasPhysicsBody and IsResolvable, from the bodies found.
+        const bool hasBody = !parts.objects[0] || !parts.objects[1] || parts.bodies[0] || parts.bodies[1];
+        mTakesPart[p] = hasBody && parts.resolvable;
         for (int side = 0; side < 2; ++side)
         {
-            PhysicsComponent* body = contact.GetBody(side);
+            PhysicsComponent* body = parts.bodies[side];
             if (!body)
                 continue;
-            if (body->mResolverMark != mark)
+            const u32 id = parts.objects[side]->GetID();
+            size_t at = (id * 0x9E3779B1u) & mask;
+            while (mSlotTable[at].id != 0 && mSlotTable[at].id != id)
+                at = (at + 1) & mask;
+            if (mSlotTable[at].id == 0)
             {
-                body->mResolverMark = mark;
-                body->mResolverSlot = static_cast<int>(mSlotBodies.size());
+                mSlotTable[at] = SlotEntry{id, static_cast<int>(mSlotBodies.size())};
                 mSlotBodies.push_back(body);
             }
-            mSlots[side][p] = body->mResolverSlot;
+            mSlots[side][p] = mSlotTable[at].slot;
         }
     }
 
@@ -248,17 +258,17 @@ int ContactResolver::Best()
 // The contacts the sorted candidates name next are likely the next to be corrected.
 void ContactResolver::QueueAhead() const
 {
-    const size_t at = mQueueNext + prefetch::kDistance;
+    const size_t at = mQueueNext + prefetch::kDistance / 2;
     if (at < mQueue.size())
-        prefetch::Line(mContacts[static_cast<size_t>(mQueue[at].index)]);
-    if (mQueueNext + prefetch::kDistance / 2 < mQueue.size())
-        for (const GameObjectHandle& body :
-             mContacts[static_cast<size_t>(mQueue[mQueueNext + prefetch::kDistance / 2].index)]->mBodies)
-            prefetch::Object(body.mObject);
-    if (mQueueNext + prefetch::kDistance / 4 < mQueue.size())
-        for (const GameObjectHandle& body :
-             mContacts[static_cast<size_t>(mQueue[mQueueNext + prefetch::kDistance / 4].index)]->mBodies)
-            prefetch::Parts(body);
+        PartsAhead(static_cast<size_t>(mQueue[at].index));
+}
+
+// A contact and the bodies it corrects; the bodies were found when preparing.
+void ContactResolver::PartsAhead(size_t p) const
+{
+    prefetch::Line(mContacts[p]);
+    for (const PhysicsComponent* body : mParts[p].bodies)
+        prefetch::Line(body);
 }
 
 void ContactResolver::UpdateKey(int index, float key)
@@ -284,8 +294,8 @@ void ContactResolver::ResolvePreparedPositions()
         if (!mTakesPart[p] || !(contact.mPenetration >= mPenetrationEpsilon))
             continue;
         record.Zero();
-        contact.WakeSleepingBody();
-        contact.ApplyPositionChange(record);
+        contact.WakeSleepingBody(mParts[p]);
+        contact.ApplyPositionChange(record, mParts[p]);
         UpdatePenetrations(static_cast<int>(p), record);
     }
 
@@ -306,8 +316,8 @@ void ContactResolver::ResolvePreparedPositions()
             break;
         Contact& contact = *mContacts[static_cast<size_t>(worst)];
         record.Zero();
-        contact.WakeSleepingBody();
-        contact.ApplyPositionChange(record);
+        contact.WakeSleepingBody(mParts[static_cast<size_t>(worst)]);
+        contact.ApplyPositionChange(record, mParts[static_cast<size_t>(worst)]);
         UpdatePenetrations(worst, record);
         ForEachNeighbour(worst, [&](int p) { UpdateKey(p, key(static_cast<size_t>(p))); });
         ++mIterationsUsed;
@@ -322,13 +332,14 @@ void ContactResolver::ResolvePreparedVelocities()
     {
         if (!mTakesPart[p])
             return kNoCandidate;
-        const float desired = mContacts[p]->ComputeVelocityTerms(mRestitutionVelocityLimit).mDesiredChange;
+        const float desired = mContacts[p]->ComputeVelocityTerms(mRestitutionVelocityLimit, mParts[p]).mDesiredChange;
         return desired > mVelocityEpsilon ? desired : kNoCandidate;
     };
     mKeys.resize(count);
     for (size_t p = 0; p < count; ++p)
     {
-        prefetch::ContactsAhead(mContacts, p);
+        if (p + prefetch::kDistance < count)
+            PartsAhead(p + prefetch::kDistance);
         mKeys[p] = key(p);
     }
     BuildQueue();
@@ -339,8 +350,8 @@ void ContactResolver::ResolvePreparedVelocities()
             break;
         QueueAhead();
         Contact& contact = *mContacts[static_cast<size_t>(worst)];
-        contact.WakeSleepingBody();
-        contact.ApplyVelocityChange(mRestitutionVelocityLimit);
+        contact.WakeSleepingBody(mParts[static_cast<size_t>(worst)]);
+        contact.ApplyVelocityChange(mRestitutionVelocityLimit, mParts[static_cast<size_t>(worst)]);
         ForEachNeighbour(worst, [&](int p) { UpdateKey(p, key(static_cast<size_t>(p))); });
         ++mIterationsUsed;
     } while (mIterationsUsed < mIterations);

@@ -13,6 +13,8 @@
 // correction would give.
 #pragma once
 
+#include "physics/Contact.h"
+
 #include "platform/Types.h"
 
 #include <cstddef>
@@ -20,7 +22,6 @@
 
 namespace nox
 {
-class Contact;
 class ContactRegistry;
 class PhysicsComponent;
 struct PositionChangeRecord;
@@ -68,13 +69,22 @@ private:
     // The worst candidate, or -1 when no contact is one.
     int Best();
     void QueueAhead() const;
+    void PartsAhead(std::size_t p) const;
 
     std::vector<Contact*> mContacts;
     // Both Contact predicates hold (fixed during resolution: nothing is destroyed).
     std::vector<u8> mTakesPart;
+    // Per contact: its bodies, found once (fixed during resolution too).
+    std::vector<ContactBodies> mParts;
     // Per contact and side: the body's slot (its physics component), or -1.
     std::vector<int> mSlots[2];
     std::vector<PhysicsComponent*> mSlotBodies;
+    struct SlotEntry
+    {
+        u32 id;
+        int slot;
+    };
+    std::vector<SlotEntry> mSlotTable;
     // Per slot: the contacts taking part in which that body appears, in list order, at
     // mSlotContacts[mSlotStart[slot] .. mSlotStart[slot + 1]).
     std::vector<int> mSlotStart;

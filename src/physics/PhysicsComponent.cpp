@@ -99,12 +99,6 @@ PhysicsComponent::PhysicsComponent()
 {
 }
 
-u64 PhysicsComponent::NextResolverMark()
-{
-    static u64 marks = 0;
-    return ++marks;
-}
-
 PhysicsComponent::~PhysicsComponent()
 {
     DestroyForceGens();

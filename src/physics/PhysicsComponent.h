@@ -105,13 +105,6 @@ public:
     // Recorded and copied; nothing in the physics reads them.
     u8 mFreezeRotation[3];
 
-    // Scratch of the contact resolver, never recorded or copied: the body's slot in the
-    // resolution whose mark it carries.
-    u64 mResolverMark = 0;
-    int mResolverSlot = -1;
-    // A mark no body carries yet; each resolution takes its own.
-    static u64 NextResolverMark();
-
 private:
     // Reports a mass or inverse mass from a file that can't be used and makes the body
     // immovable.
