@@ -1,5 +1,6 @@
 #include "physics/ContactResolver.h"
 
+#include "core/Logger.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsComponent.h"
 #include "physics/Prefetch.h"
@@ -20,7 +21,8 @@ constexpr float kNoCandidate = -std::numeric_limits<float>::infinity();
 ContactResolver::ContactResolver(u32 iterations, float restitutionVelocityLimit, float penetrationEpsilon,
                                  float velocityEpsilon)
     : mIterations(iterations), mIterationsUsed(0), mRestitutionVelocityLimit(restitutionVelocityLimit),
-      mPenetrationEpsilon(penetrationEpsilon), mVelocityEpsilon(velocityEpsilon), mStamp(0), mQueueNext(0)
+      mPenetrationEpsilon(penetrationEpsilon), mVelocityEpsilon(velocityEpsilon), mVisitBudget(kDefaultVisitBudget),
+      mStamp(0), mQueueNext(0), mVisits(0), mReportedBudget(false)
 {
 }
 
@@ -140,6 +142,7 @@ template <typename Visit> void ContactResolver::ForEachNeighbour(int k, Visit vi
         if (slot < 0)
             continue;
         const int end = mSlotStart[static_cast<size_t>(slot) + 1];
+        mVisits += static_cast<u64>(end - mSlotStart[static_cast<size_t>(slot)]);
         for (int at = mSlotStart[static_cast<size_t>(slot)]; at < end; ++at)
         {
             const int p = mSlotContacts[static_cast<size_t>(at)];
@@ -176,6 +179,20 @@ void ContactResolver::UpdatePenetrations(int k, const PositionChangeRecord& reco
                              }
                          }
                      });
+}
+
+bool ContactResolver::OverBudget()
+{
+
+    if (mVisits <= mVisitBudget)
+        return false;
+    if (!mReportedBudget)
+    {
+        mReportedBudget = true;
+        NOX_LOG(1) << "ContactResolver::ResolveContacts | A resolution pass looked at contacts " << mVisitBudget
+                   << " times; the rest of it is left to the next steps" << std::endl;
+    }
+    return true;
 }
 
 bool ContactResolver::Better(const QueueEntry& a, const QueueEntry& b)
@@ -278,6 +295,12 @@ void ContactResolver::UpdateKey(int index, float key)
     const u32 version = ++mVersions[p];
     if (key == kNoCandidate)
         return;
+    // Mostly superseded entries: sorted afresh from the keys as they are.
+    if (mHeap.size() > 2 * mKeys.size() + 64)
+    {
+        BuildQueue();
+        return;
+    }
     mHeap.push_back(QueueEntry{key, index, version});
     std::push_heap(mHeap.begin(), mHeap.end(), [](const QueueEntry& a, const QueueEntry& b) { return Better(b, a); });
 }
@@ -288,7 +311,8 @@ void ContactResolver::ResolvePreparedPositions()
     PositionChangeRecord record;
 
     // One sweep in list order over everything that overlaps enough.
-    for (size_t p = 0; p < count; ++p)
+    mVisits = 0;
+    for (size_t p = 0; p < count && !OverBudget(); ++p)
     {
         Contact& contact = *mContacts[p];
         if (!mTakesPart[p] || !(contact.mPenetration >= mPenetrationEpsilon))
@@ -309,7 +333,7 @@ void ContactResolver::ResolvePreparedPositions()
     for (size_t p = 0; p < count; ++p)
         mKeys[p] = key(p);
     BuildQueue();
-    while (mIterationsUsed < mIterations)
+    while (mIterationsUsed < mIterations && !OverBudget())
     {
         const int worst = Best();
         if (worst < 0 || mKeys[static_cast<size_t>(worst)] == kNoCandidate)
@@ -335,6 +359,7 @@ void ContactResolver::ResolvePreparedVelocities()
         const float desired = mContacts[p]->ComputeVelocityTerms(mRestitutionVelocityLimit, mParts[p]).mDesiredChange;
         return desired > mVelocityEpsilon ? desired : kNoCandidate;
     };
+    mVisits = 0;
     mKeys.resize(count);
     for (size_t p = 0; p < count; ++p)
     {
@@ -354,6 +379,6 @@ void ContactResolver::ResolvePreparedVelocities()
         contact.ApplyVelocityChange(mRestitutionVelocityLimit, mParts[static_cast<size_t>(worst)]);
         ForEachNeighbour(worst, [&](int p) { UpdateKey(p, key(static_cast<size_t>(p))); });
         ++mIterationsUsed;
-    } while (mIterationsUsed < mIterations);
+    } while (mIterationsUsed < mIterations && !OverBudget());
 }
 } // namespace nox

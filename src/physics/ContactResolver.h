@@ -6,6 +6,11 @@
 // nothing is worse than its threshold or the iteration budget is spent. The physics step
 // sets the budget to 15 corrections per contact before every resolution.
 //
+// A pass also stops once it has looked at contacts (the contacts sharing a body with each
+// corrected one) mVisitBudget times, which no level comes near: a pile of thousands of
+// shapes inside one another would otherwise take minutes. It is logged once (until
+// ClearReports). Below the budget nothing changes.
+//
 // A correction changes only its own two bodies, so after it only the contacts that share
 // a body with it are looked at again; the worst contact comes from the candidates sorted
 // once, merged with a heap of the contacts looked at again. This gives exactly the
@@ -37,11 +42,18 @@ public:
     void ResolvePositions(ContactRegistry& registry);
     void ResolveVelocities(ContactRegistry& registry);
 
+    // Well under a second of looking at contacts.
+    static constexpr u64 kDefaultVisitBudget = u64(1) << 24;
+
+    // The next pass that reaches its budget logs it again.
+    void ClearReports() { mReportedBudget = false; }
+
     u32 mIterations;
     u32 mIterationsUsed;
     float mRestitutionVelocityLimit;
     float mPenetrationEpsilon;
     float mVelocityEpsilon;
+    u64 mVisitBudget;
 
 private:
     // Which contacts take part and which contacts share a body with each one.
@@ -55,8 +67,9 @@ private:
 
     // The worst contact is the candidate with the largest key, the earliest on a tie. The
     // candidates of mKeys are sorted once; a contact whose key changes afterwards goes
-    // into a heap under its new key, its older entries passed over. So a correction that
-    // settles only its own contact costs no more than stepping to the next entry.
+    // into a heap under its new key, its older entries passed over (and all sorted afresh
+    // once the heap holds more entries than there are contacts twice over). So a correction
+    // that settles only its own contact costs no more than stepping to the next entry.
     struct QueueEntry
     {
         float key;
@@ -91,6 +104,9 @@ private:
     std::vector<int> mSlotContacts;
     std::vector<u32> mVisitStamp;
     u32 mStamp;
+    // Whether this pass has looked at contacts more often than the budget (logs once).
+    bool OverBudget();
+
     std::vector<float> mKeys;
     std::vector<u32> mVersions;
     std::vector<QueueEntry> mQueue;
@@ -100,5 +116,7 @@ private:
     std::vector<u32> mSortOrder;
     std::vector<u32> mSortScratch;
     std::vector<QueueEntry> mSortedEntries;
+    u64 mVisits;
+    bool mReportedBudget;
 };
 } // namespace nox

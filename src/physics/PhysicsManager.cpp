@@ -432,6 +432,7 @@ void PhysicsManager::ClearContacts()
     mContactRegistry.Clear();
     mReported.clear();
     mReportedContactBound = false;
+    mContactResolver.ClearReports();
 }
 
 // ---------------------------------------------------------------------------------------
