@@ -83,31 +83,27 @@ void PhysicsManager::Update(GameObjectGroup& group)
     // Generators and integration change only their own body, and refreshing a collider
     // only its own primitive, so each member's collider can join the contact generation as
     // soon as the member is done.
-    CollectMembers(group);
     mCandidates.clear();
     mBroadPhase.Clear();
-    for (size_t i = 0; i < mMembers.size(); ++i)
-    {
-        MembersAhead(i);
-        GameObject* object = LiveObject(mMembers[i].handle);
-        if (!object)
-            continue;
-        PhysicsComponent* body = object->mPhysicsComponent;
-        if (body && body->IsEnabled())
-        {
-            ApplyGenerators(*body, dt);
-            object->mPrevPosition = object->mPosition;
-            object->mPrevOrientation = object->mOrientation;
-            IntegrateObject(*object, *body, dt);
-            body->mForceAccum = glm::vec3(0.0f);
-        }
-        if (CollisionDetComponent* collider = object->mCollisionDetComponent)
-        {
-            collider->SetFlag(NOX_COLL_TOUCHED, false);
-            collider->UpdatePrimitive();
-        }
-        AddCandidate(*object);
-    }
+    ForEachMember(group,
+                  [this, dt](GameObject& object)
+                  {
+                      PhysicsComponent* body = object.mPhysicsComponent;
+                      if (body && body->IsEnabled())
+                      {
+                          ApplyGenerators(*body, dt);
+                          object.mPrevPosition = object.mPosition;
+                          object.mPrevOrientation = object.mOrientation;
+                          IntegrateObject(object, *body, dt);
+                          body->mForceAccum = glm::vec3(0.0f);
+                      }
+                      if (CollisionDetComponent* collider = object.mCollisionDetComponent)
+                      {
+                          collider->SetFlag(NOX_COLL_TOUCHED, false);
+                          collider->UpdatePrimitive();
+                      }
+                      AddCandidate(object);
+                  });
 
     // Contacts mark their colliders touched as they are made, while their objects are at
     // hand; nothing reads the flags before the callbacks.
@@ -121,21 +117,25 @@ void PhysicsManager::Update(GameObjectGroup& group)
         DebugDraw(group);
 }
 
-void PhysicsManager::CollectMembers(GameObjectGroup& group)
+template <typename Visit> void PhysicsManager::ForEachMember(GameObjectGroup& group, Visit visit)
 {
     if (MembersListed(group))
     {
         // The same entries as last listed: only the stale ones go, as a purge would take
-        // them.
+        // them. Visiting a member changes no other member, so one walk does both.
         size_t kept = 0;
-        for (const Member& member : mMembers)
+        for (size_t i = 0; i < mMembers.size(); ++i)
         {
-            if (!LiveObject(member.handle))
+            MembersAhead(i);
+            const GameObjectHandle handle = mMembers[i].handle;
+            GameObject* object = LiveObject(handle);
+            if (!object)
             {
-                group.PurgeEntry(member.handle.mID);
+                group.PurgeEntry(handle.mID);
                 continue;
             }
-            mMembers[kept++] = Member{member.handle, member.handle.mObject};
+            mMembers[kept++] = Member{handle, object};
+            visit(*object);
         }
         mMembers.resize(kept);
     }
@@ -152,6 +152,11 @@ void PhysicsManager::CollectMembers(GameObjectGroup& group)
         }
         for (u32 id : mStale)
             group.PurgeEntry(id);
+        for (size_t i = 0; i < mMembers.size(); ++i)
+        {
+            MembersAhead(i);
+            visit(*mMembers[i].object);
+        }
     }
     mMembersGroup = &group;
     mMembersVersion = group.GetVersion();
@@ -234,13 +239,12 @@ void PhysicsManager::UpdatePrimitives(GameObjectGroup& group)
 {
     // The purge and the walk in one (refreshing a primitive changes no other member), over
     // the step's member list while the group is unchanged since it was made.
-    CollectMembers(group);
-    for (size_t i = 0; i < mMembers.size(); ++i)
-    {
-        MembersAhead(i);
-        if (CollisionDetComponent* collider = mMembers[i].object->mCollisionDetComponent)
-            collider->UpdatePrimitive();
-    }
+    ForEachMember(group,
+                  [](GameObject& object)
+                  {
+                      if (CollisionDetComponent* collider = object.mCollisionDetComponent)
+                          collider->UpdatePrimitive();
+                  });
 }
 
 void PhysicsManager::PartnersAhead(size_t k) const
@@ -268,12 +272,9 @@ void PhysicsManager::MembersAhead(size_t i) const
 
 void PhysicsManager::GenerateContacts(GameObjectGroup& group)
 {
-    CollectMembers(group);
     mCandidates.clear();
     mBroadPhase.Clear();
-    for (const Member& member : mMembers)
-        if (GameObject* object = LiveObject(member.handle))
-            AddCandidate(*object);
+    ForEachMember(group, [this](GameObject& object) { AddCandidate(object); });
     GenerateCandidateContacts(false);
 }
 

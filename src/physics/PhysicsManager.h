@@ -186,9 +186,10 @@ private:
         bool resolve;
     };
 
-    // Removes the group's stale entries and lists the others in mMembers: one walk, or
-    // none when the group is unchanged since the last list was made of it.
-    void CollectMembers(GameObjectGroup& group);
+    // Removes the group's stale entries, lists the others in mMembers and calls
+    // visit(object) for each in group order: one walk of the group, or none when it is
+    // unchanged since the last list was made of it.
+    template <typename Visit> void ForEachMember(GameObjectGroup& group, Visit visit);
     bool MembersListed(const GameObjectGroup& group) const;
     // Prefetches for a walk over the members at item i.
     void MembersAhead(size_t i) const;
