@@ -14,6 +14,13 @@
 namespace nox
 {
 
+// The one home of the angle constants. Files and editors speak degrees; the engine turns
+// them into radians with these. The double forms serve geometry built in double precision.
+constexpr double kPiD = 3.14159265358979323846;
+constexpr double kRadiansPerDegreeD = kPiD / 180.0;
+constexpr float kPi = static_cast<float>(kPiD);
+constexpr float kRadiansPerDegree = static_cast<float>(kRadiansPerDegreeD);
+
 // Four bytes r, g, b, a, in that order. In XML: four decimal integers separated by blanks.
 struct Color
 {
@@ -63,6 +70,12 @@ void BasisFromDirection(glm::mat4& basis, const glm::vec3& direction);
 // Spherical interpolation from a (t = 0) to b (t = 1) along the shorter arc; nearly equal
 // quaternions are blended linearly and normalised.
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
+
+// Weights of the four control points of a uniform cubic B-spline span at the local
+// parameter t in [0, 1] (asserted): for the point (BSplineBasis) and for its derivative
+// (BSplineTangentBasis). The point weights sum to 1, the derivative weights to 0.
+glm::vec4 BSplineBasis(float t);
+glm::vec4 BSplineTangentBasis(float t);
 
 // A random point of the box spanned by the two corners. Draws three values, for z, y then
 // x, from the platform generator; particle emitters rely on that order.

@@ -54,6 +54,10 @@ bool ParseXMLText(const std::string& text, unsigned int& value);
 bool ParseXMLText(const std::string& text, float& value);
 bool ParseXMLText(const std::string& text, bool& value);
 
+// The first blank-delimited word of a text ("" when it has none): names read from element
+// texts that hold one name.
+std::string FirstWord(const std::string& text);
+
 // Three floats x, y, z from the stream. A failed extraction leaves the stream failed and
 // the components after it unread.
 void ReadVec3(std::istream& in, glm::vec3& value);
@@ -140,4 +144,10 @@ void ForEachXMLChild(Object* object, Element* element, Handler handle)
         (object->*handle)(std::string(current->Name()), std::string(text ? text : ""), current);
     }
 }
+// Reads the file `path` (named in the game's form, so backslashes are fine) and parses it
+// into `document`: the one way the engine opens an XML file. On failure the document is
+// left empty, `found` (when given) tells a missing file from a malformed one, and `error`
+// (when given) receives the parser's complaint with its line.
+bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found = nullptr,
+                     std::string* error = nullptr);
 } // namespace nox

@@ -1,11 +1,18 @@
 #include "engine/EngineRegistration.h"
 
+#include "ai/AIComponent.h"
+#include "ai/BSplineComponent.h"
+#include "ai/TriggerRegionComponent.h"
+#include "ai/TriggerRegionMessage.h"
 #include "core/EngineEnums.h"
 #include "core/Factory.h"
 #include "core/Logger.h"
 #include "core/System.h"
 #include "engine/EngineRegistrationStandIns.h"
 #include "engine/StandInComponents.h"
+#include "graphics/AnimationComponent.h"
+#include "graphics/GraphicsComponent.h"
+#include "graphics/LightComponent.h"
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
 #include "physics/CollisionPrimitives.h"
@@ -111,10 +118,10 @@ void RegisterPrimitives()
     AddFactory(new Factory<CollisionPrimitive, CollisionHexagon>(NOX_PR_HEXAGON, 128), list);
 }
 
-// STAND-IN: the trigger-region message handlers of the trigger-region and spline
-// components are registered here once those components and their messages exist.
 void RegisterEngineMessageHandlers()
 {
+    MessageHandlingComponent<TriggerRegionComponent>::RegisterHandler(&TriggerRegionComponent::OnTriggerRegionMessage);
+    MessageHandlingComponent<BSplineComponent>::RegisterHandler(&BSplineComponent::OnTriggerRegionMessage);
 }
 
 void RegisterGraphs()

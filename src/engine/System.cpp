@@ -40,11 +40,6 @@ namespace nox
 {
 namespace
 {
-// Virtual-key codes of the keys the loop itself answers.
-constexpr int kKeyAlt = 18;
-constexpr int kKeyF4 = 115;
-constexpr int kKeyEnter = 13;
-
 template <class T> void DeleteManager(T*& manager)
 {
     delete manager;
@@ -72,6 +67,13 @@ void System::Init(GameState* firstState)
     mCameraManager = new CameraManager();
     NOX_LOG(0) << "System::Init | Creating GraphicsManager" << std::endl;
     mGraphicsManager = new GraphicsManager();
+    if (mGraphicsManager->Failed())
+    {
+        // Without a renderer there is no game to run; the rest is still made so that the
+        // shutdown can take it down in order.
+        mRunning = false;
+        mExitCode = 1;
+    }
     NOX_LOG(0) << "System::Init | Creating TextureManager" << std::endl;
     mTextureManager = new TextureManager();
     NOX_LOG(0) << "System::Init | Creating FontManager" << std::endl;
@@ -152,11 +154,11 @@ void System::GameLogicUpdate()
         }
         mObjectManager->RecycleDestroyedObjects();
 
-        if (mInput->IsKeyPressed(kKeyAlt))
+        if (mInput->IsKeyPressed(NOX_KEY_ALT))
         {
-            if (mInput->IsKeyTriggered(kKeyF4))
+            if (mInput->IsKeyTriggered(NOX_KEY_F4))
                 mRunning = false;
-            else if (mInput->IsKeyTriggered(kKeyEnter))
+            else if (mInput->IsKeyTriggered(NOX_KEY_ENTER))
                 mWindow->SwitchFullScreen(!mWindow->mFullScreen);
         }
     }

@@ -5,6 +5,7 @@
 #include "core/FrameRateController.h"
 #include "core/HashString.h"
 #include "core/Logger.h"
+#include "core/NOXMath.h"
 #include "core/PathManager.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
@@ -61,8 +62,6 @@ float Between(float lower, float upper)
     return lower + RandomFraction() * (upper - lower);
 }
 
-constexpr float kRadiansPerDegree = 0.017453292f;
-
 #if NOX_EDITOR
 float TimerSeconds(FrameRateController* frc, const char* timer)
 {
@@ -88,25 +87,6 @@ glm::quat QuatFromEuler(const glm::vec3& radians)
     q.y = cx * sy * cz + sx * cy * sz;
     q.z = cx * cy * sz - sx * sy * cz;
     return q;
-}
-
-bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found)
-{
-    std::string contents;
-    const bool exists = plat::ReadFile(plat::ToNativePath(path), contents);
-    if (found)
-        *found = exists;
-    if (!exists)
-    {
-        document.Clear();
-        return false;
-    }
-    if (document.Parse(contents.data(), contents.size()) != tinyxml2::XML_SUCCESS)
-    {
-        document.Clear();
-        return false;
-    }
-    return true;
 }
 
 LevelLoader::LevelLoader(LevelElementHandler* owner, GameObjectGroup* targetGroup)
