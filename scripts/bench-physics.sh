@@ -59,9 +59,9 @@ for n in sizes:
     if base is None:
         base = per_body
     flat = per_body / base if base else float('nan')
-    print(f"{n:>6} | {s.get('real_time', float('nan')):>9.1f} {s.get('bullet_us', float('nan')):>10.1f} "
+    print(f"{n:>6} | {s.get('us', float('nan')):>9.1f} {s.get('bullet_us', float('nan')):>10.1f} "
           f"{s.get('ratio', float('nan')):>6.2f} {per_body:>8.0f} {flat:>6.2f} | "
-          f"{r.get('real_time', float('nan')):>9.1f} {r.get('bullet_us', float('nan')):>10.1f} "
+          f"{r.get('us', float('nan')):>9.1f} {r.get('bullet_us', float('nan')):>10.1f} "
           f"{r.get('ratio', float('nan')):>6.2f} {r.get('hits', 0):>5.0f} {r.get('bullet_hits', 0):>6.0f}")
     ok &= s.get('ratio', 9) <= 0.7 and r.get('ratio', 9) <= 1.0
 ok &= flat <= 1.5
