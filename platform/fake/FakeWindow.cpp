@@ -23,6 +23,7 @@ struct Script
     std::vector<DisplayMode> modes = {{1920, 1080, 32}, {1280, 720, 32}, {1024, 768, 32}, {800, 600, 32}};
     bool refuseModes = false;
     std::string creationFailure;
+    std::string contextFailure;
     int styleError = 0;
 };
 
@@ -32,6 +33,8 @@ std::vector<std::string> sCalls;
 std::deque<Event> sEvents;
 bool sQuitPosted = false;
 bool sQuitDue = false;
+bool sDisplayFailed = false;
+DisplayErrorHook sDisplayErrorHook = nullptr;
 
 WindowRecord EmptyRecord()
 {
@@ -64,6 +67,8 @@ void ResetWindowState()
     sEvents.clear();
     sQuitPosted = false;
     sQuitDue = false;
+    sDisplayFailed = false;
+    sDisplayErrorHook = nullptr;
 }
 
 void SetDesktopSize(int width, int height)
@@ -85,6 +90,17 @@ void RefuseDisplayModes(bool refuse)
 void FailWindowCreation(const std::string& reason)
 {
     sScript.creationFailure = reason;
+}
+
+void FailGLContext(const std::string& reason)
+{
+    sScript.contextFailure = reason;
+}
+
+void RefuseRequest(const std::string& description)
+{
+    if (sDisplayErrorHook)
+        sDisplayErrorHook(description.c_str());
 }
 
 void FailStyleChange(int errorNumber)
@@ -174,6 +190,7 @@ bool CreateGameWindow(const char* title, int clientWidth, int clientHeight, std:
     {
         if (error)
             *error = sScript.creationFailure;
+        fake::sDisplayFailed = true;
         return false;
     }
     sWindow = fake::EmptyRecord();
@@ -284,10 +301,11 @@ void GetClientSize(int& width, int& height)
 
 bool CreateGLContext(std::string* error)
 {
-    if (!sWindow.exists)
+    if (!sWindow.exists || !fake::sScript.contextFailure.empty())
     {
         if (error)
-            *error = "no window";
+            *error = sWindow.exists ? fake::sScript.contextFailure : "no window";
+        fake::sDisplayFailed = true;
         return false;
     }
     sWindow.glContext = true;
@@ -373,5 +391,15 @@ void ReleaseCursorClip()
 void ShowCursor(bool shown)
 {
     sWindow.cursorShown = shown;
+}
+
+bool DisplayFailed()
+{
+    return fake::sDisplayFailed;
+}
+
+void SetDisplayErrorHook(DisplayErrorHook hook)
+{
+    fake::sDisplayErrorHook = hook;
 }
 } // namespace plat

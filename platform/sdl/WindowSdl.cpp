@@ -14,6 +14,7 @@ namespace
 SDL_Window* sWindow = nullptr;
 SDL_GLContext sContext = nullptr;
 bool sVideoStarted = false;
+bool sDisplayFailed = false;
 } // namespace
 
 SDL_Window* GameWindow()
@@ -36,6 +37,7 @@ bool EnsureVideo(std::string* error)
         return false;
     }
     sVideoStarted = true;
+    InstallDisplayErrorHandler();
     return true;
 }
 
@@ -57,6 +59,7 @@ bool IsFullscreen()
 } // namespace sdl
 
 using sdl::sContext;
+using sdl::sDisplayFailed;
 using sdl::sWindow;
 
 bool CreateGameWindow(const char* title, int clientWidth, int clientHeight, std::string* error)
@@ -68,7 +71,10 @@ bool CreateGameWindow(const char* title, int clientWidth, int clientHeight, std:
         return false;
     }
     if (!sdl::EnsureVideo(error))
+    {
+        sDisplayFailed = true;
         return false;
+    }
 
     // The context's attributes are taken from these when the window is created.
     SDL_GL_ResetAttributes();
@@ -87,6 +93,7 @@ bool CreateGameWindow(const char* title, int clientWidth, int clientHeight, std:
     sWindow = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!sWindow)
     {
+        sDisplayFailed = true;
         if (error)
             *error = SDL_GetError();
         return false;
@@ -217,7 +224,9 @@ void GetClientSize(int& width, int& height)
         SDL_GetWindowSize(sWindow, &width, &height);
 }
 
-bool CreateGLContext(std::string* error)
+namespace
+{
+bool MakeGLContext(std::string* error)
 {
     if (!sWindow)
     {
@@ -256,6 +265,15 @@ bool CreateGLContext(std::string* error)
     }
     return true;
 }
+} // namespace
+
+bool CreateGLContext(std::string* error)
+{
+    if (MakeGLContext(error))
+        return true;
+    sDisplayFailed = true;
+    return false;
+}
 
 void DestroyGLContext()
 {
@@ -270,5 +288,10 @@ void SwapWindowBuffers()
 {
     if (sWindow && sContext)
         SDL_GL_SwapWindow(sWindow);
+}
+
+bool DisplayFailed()
+{
+    return sDisplayFailed;
 }
 } // namespace plat

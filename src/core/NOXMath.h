@@ -64,6 +64,12 @@ void BasisFromDirection(glm::mat4& basis, const glm::vec3& direction);
 // quaternions are blended linearly and normalised.
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
 
+// Makes a rotation read from outside data a unit quaternion. One within 0.001 of length 1 is
+// left exactly as it is; a longer or shorter one is scaled to length 1 (without overflow,
+// whatever its size); a zero, infinite or NaN one becomes the identity. False when the
+// rotation had to be changed.
+bool NormalizeRotation(glm::quat& rotation);
+
 // A random point of the box spanned by the two corners. Draws three values, for z, y then
 // x, from the platform generator; particle emitters rely on that order.
 glm::vec3 RandomVec3InBox(const glm::vec3& cornerA, const glm::vec3& cornerB);

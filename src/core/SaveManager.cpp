@@ -98,6 +98,9 @@ void SaveManager::Load()
 
     mSaveFolder = folder;
     mFilePath = mSaveFolder + "Save.xml";
+    // A save cut short by a kill leaves its temporary file; nothing ever reads it.
+    for (const std::string& stale : plat::RemoveStaleTempFiles(mFilePath))
+        NOX_LOG(1) << "SaveManager::Load | Removed " << stale << ", left by an interrupted save" << std::endl;
 
     std::string contents;
     if (!plat::ReadFile(mFilePath, contents))

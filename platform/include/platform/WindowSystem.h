@@ -54,4 +54,14 @@ void GetClientSize(int& width, int& height);
 bool CreateGLContext(std::string* error);
 void DestroyGLContext();
 void SwapWindowBuffers();
+
+// True once the game window or its OpenGL context could not be made in this run: a game
+// that cannot show itself ends with a failure status.
+bool DisplayFailed();
+
+// Told of a request the display refused (an X protocol error such as a pointer confinement
+// the server rejects), once for each kind of refusal, with a one-line description. A refused
+// request never ends the game; while no hook is set the description goes to standard error.
+using DisplayErrorHook = void (*)(const char* description);
+void SetDisplayErrorHook(DisplayErrorHook hook);
 } // namespace plat
