@@ -1,19 +1,21 @@
-// Refused X requests. libX11's own handler ends the process on any protocol error (SDL's
-// handler passes the error on to it), so a request the server rejects, such as a pointer
-// confinement that no longer fits the screen, would end the game without its shutdown.
-// Ours describes the error once for each kind and lets the game go on.
+// Refused X requests. libX11's own handler ends the process on any protocol error, so a
+// request the server rejects, such as a pointer confinement that no longer fits the screen,
+// would end the game without its shutdown. Ours describes the error once for each kind and
+// lets the game go on.
+//
+// SDL's video, when it starts, puts a handler of its own in front that passes every error on
+// to the one it found, and puts that one back when it stops (just before its last requests
+// are answered). Ours is therefore set both before SDL's video starts, so that it is the one
+// SDL passes errors to and puts back, and after, so that it replaces SDL's in between.
 #include "platform/WindowSystem.h"
 
-#include <SDL.h>
-
 #include <cstdio>
-#include <cstring>
 #include <dlfcn.h>
 
 #include "SdlInternal.h"
 
-// Only the types: libX11 is the one SDL has loaded, reached at run time. Its macros (None,
-// Bool, Status) would clash with names above, so it comes last.
+// Only the types: libX11 is reached at run time, as SDL reaches it. Its macros (None, Bool,
+// Status) would clash with names above, so it comes last.
 #include <X11/Xlib.h>
 
 namespace plat
@@ -75,17 +77,12 @@ namespace sdl
 {
 void InstallDisplayErrorHandler()
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0)
-        return;
-    // The library SDL opened; nothing is loaded when it is not there.
-    static void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    // The library SDL opens for its X11 video; nothing happens where it is not installed.
+    static void* library = dlopen("libX11.so.6", RTLD_NOW);
     if (!library)
         return;
     auto setHandler = reinterpret_cast<SetErrorHandler>(dlsym(library, "XSetErrorHandler"));
     sGetErrorText = reinterpret_cast<GetErrorText>(dlsym(library, "XGetErrorText"));
-    // SDL sets its own handler when its video starts and sets back whatever it replaced
-    // after its own guarded calls, so ours, set after SDL's start, stays.
     if (setHandler)
         setHandler(&OnXError);
 }

@@ -16,8 +16,7 @@ SDL_Window* GameWindow();
 bool EnsureVideo(std::string* error);
 
 // Replaces libX11's process-ending handler of refused requests with one that reports them
-// through the display error hook, when SDL's video runs on X11. Called once SDL's video has
-// started.
+// through the display error hook. Called right before and right after SDL's video starts.
 void InstallDisplayErrorHandler();
 
 // Window-manager focus changes that follow the game's own dialogs and mode switches come

@@ -1,5 +1,7 @@
 // The game program itself on a real X display (Xvfb in CI): it starts, runs its fixed-step
-// loop, quits on Alt+F4 and on a termination signal, and leaves the first-run settings.
+// loop, quits on Alt+F4 and on a termination signal, and leaves the first-run settings; and
+// it survives what a hostile environment does to it: no display, a display that refuses
+// requests, damaged settings, a level too large to load, a missing temporary folder.
 //
 // Every wait is bounded by a generous deadline and wakes up on what it waits for (a change
 // in the run's folder, the end of the process), so a slow machine only makes it slower.
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <poll.h>
@@ -28,9 +31,11 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "DisplaySupport.h"
+#include "XRequests.h"
 
 namespace
 {
@@ -43,7 +48,12 @@ constexpr std::chrono::seconds kDeadline(90);
 class GameProcess
 {
 public:
-    explicit GameProcess(const std::string& name) : mFolder(test::ScratchFolder() + "/" + name)
+    // Environment changes for the run, applied after the defaults: a null value unsets.
+    using Environment = std::vector<std::pair<std::string, const char*>>;
+
+    explicit GameProcess(const std::string& name, Environment environment = {}, std::string workingDirectory = "")
+        : mFolder(test::ScratchFolder() + "/" + name), mEnvironment(std::move(environment)),
+          mWorkingDirectory(std::move(workingDirectory))
     {
         std::filesystem::create_directories(mFolder);
         mWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -75,6 +85,15 @@ public:
             setenv("USERPROFILE", mFolder.c_str(), 1);
             setenv("TMPDIR", mFolder.c_str(), 1);
             setenv("NOX_NONINTERACTIVE", "1", 1);
+            for (const auto& variable : mEnvironment)
+            {
+                if (variable.second)
+                    setenv(variable.first.c_str(), variable.second, 1);
+                else
+                    unsetenv(variable.first.c_str());
+            }
+            if (!mWorkingDirectory.empty() && chdir(mWorkingDirectory.c_str()) != 0)
+                _exit(126);
             const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(outFd, 1);
@@ -111,14 +130,22 @@ public:
         return false;
     }
 
-    // Waits until `line` is in the log (or the game has ended, or the deadline passed).
-    bool WaitForLogLine(const std::string& line)
+    // Waits until `line` is in the log (or the game has ended, or the deadline passed); with
+    // `whole` false a line starting with `line` will do.
+    bool WaitForLogLine(const std::string& line, bool whole = true)
+    {
+        return WaitFor([&] { return LogHas(line, whole); });
+    }
+
+    // Waits until `done` holds, checking whenever the run's folder changes (or the game has
+    // ended, or the deadline passed).
+    bool WaitFor(const std::function<bool()>& done)
     {
         const Clock::time_point end = Clock::now() + kDeadline;
-        while (!LogHas(line))
+        while (!done())
         {
             if (Exited() || Clock::now() >= end)
-                return LogHas(line);
+                return done();
             WaitForChange(200);
         }
         return true;
@@ -165,7 +192,14 @@ public:
     // The exit code, or -1 when the process did not exit normally.
     int ExitCode() const { return WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1; }
 
-    std::string SettingsPath() const { return mFolder + "/My Documents/Orlith/GlimmerWake/Save.xml"; }
+    std::string SaveFolder() const { return mFolder + "/My Documents/Orlith/GlimmerWake/"; }
+    std::string SettingsPath() const { return SaveFolder() + "Save.xml"; }
+    // Settings as a previous run left them.
+    void StoreSettings(const std::string& text) const
+    {
+        std::filesystem::create_directories(SaveFolder());
+        std::ofstream(SettingsPath()) << text;
+    }
     std::string StdoutText() const { return test::ReadText(mFolder + "/stdout.txt"); }
     std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
 
@@ -189,6 +223,8 @@ private:
     }
 
     std::string mFolder;
+    Environment mEnvironment;
+    std::string mWorkingDirectory;
     pid_t mPid = -1;
     int mPidFd = -1;
     int mWatch = -1;
@@ -218,6 +254,39 @@ float LevelClockAtExit(const std::string& log)
             return std::stof(line.substr(prefix.size()));
     }
     return -1.0f;
+}
+
+// A working directory for the game whose assets are the project's own, except that the first
+// level of either build is `level` and the objects folder also holds `objects` (name, text).
+std::string LevelFolder(const std::string& name, const std::string& level,
+                        const std::map<std::string, std::string>& objects)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = test::ScratchFolder() + "/" + name + "-game";
+    const fs::path source = test::SourcePath("assets");
+    fs::create_directories(root / "assets");
+    for (const auto& entry : fs::directory_iterator(source))
+    {
+        const fs::path target = root / "assets" / entry.path().filename();
+        if (!entry.is_directory())
+            continue;
+        if (entry.path().filename() != "levels" && entry.path().filename() != "objects")
+        {
+            fs::create_directory_symlink(entry.path(), target);
+            continue;
+        }
+        fs::create_directories(target);
+        for (const auto& file : fs::directory_iterator(entry.path()))
+            fs::create_symlink(file.path(), target / file.path().filename());
+    }
+    for (const char* first : {"level0.xml", "SplashScreen.xml"})
+    {
+        fs::remove(root / "assets" / "levels" / first);
+        std::ofstream(root / "assets" / "levels" / first) << level;
+    }
+    for (const auto& object : objects)
+        std::ofstream(root / "assets" / "objects" / object.first) << object.second;
+    return root.string();
 }
 
 class GameRunTest : public ::testing::Test
@@ -307,11 +376,139 @@ TEST_F(GameRunTest, AltF4EndsTheRunCleanly)
     EXPECT_TRUE(game.LogHas("Main | Main loop ended at level clock ", false));
 }
 
-TEST_F(GameRunTest, InterruptEndsTheRunCleanly)
+TEST_F(GameRunTest, InterruptAndAClosedTerminalEndTheRunCleanly)
 {
-    GameProcess game("sigint");
+    // SIGHUP arrives when the terminal that started the game is closed.
+    for (int signal : {SIGINT, SIGHUP})
+    {
+        SCOPED_TRACE(signal);
+        GameProcess game("signal" + std::to_string(signal));
+        ASSERT_TRUE(game.Start());
+        ExpectStarted(game);
+        game.Signal(signal);
+        ExpectCleanEnd(game);
+    }
+}
+
+TEST_F(GameRunTest, AnAltF4TapWithinOneStepEndsTheRun)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    GameProcess game("tap");
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
-    game.Signal(SIGINT);
+    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
+    ASSERT_FALSE(window.empty());
+    // Without a window manager the window under the pointer has the keyboard.
+    test::Shell("xdotool mousemove 100 100");
+    ASSERT_TRUE(game.WaitFor([&] {
+        game.RunFor(50);
+        return test::Shell("xdotool getwindowfocus") == window;
+    }));
+    // One tap, every event of it sent at once: the pump of one step delivers Alt and F4
+    // pressed and released.
+    test::Shell("xdotool key --delay 0 alt+F4");
     ExpectCleanEnd(game);
+}
+
+TEST_F(GameRunTest, ARefusedDisplayRequestDoesNotEndTheGame)
+{
+    GameProcess game("refused");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
+    if (window.empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    // Every later request of the game on its window is refused by the server, as a pointer
+    // confinement is once the window sits partly above the screen.
+    ASSERT_TRUE(test::DestroyForeignWindow(std::stoul(window)));
+    ASSERT_TRUE(game.WaitForLogLine("Window::OnDisplayError | The display refused a request, the game goes on: ", false))
+        << game.StderrText();
+    EXPECT_TRUE(game.RunFor(500)) << "the game ended with status " << game.ExitCode();
+    game.Signal(SIGTERM);
+    // The lost window took the focus with it, so the settings need not be the first run's.
+    ASSERT_TRUE(game.WaitForExit()) << game.LogText();
+    EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
+    const std::vector<std::string> lines = test::Lines(game.LogText());
+    EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
+    EXPECT_FALSE(SettingsIn(game.SettingsPath()).empty());
+}
+
+TEST_F(GameRunTest, LeftoversOfAnEarlierRunAreMended)
+{
+    GameProcess game("leftovers");
+    // A size no display shows, and the temporary file of a save that a kill interrupted.
+    game.StoreSettings("<Width>16000</Width>\n<Height>12000</Height>\n");
+    const std::string stale = game.SaveFolder() + "Save.xml.tmpK1ll3d";
+    std::ofstream(stale) << "<Width>800</Width>\n";
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(width, height));
+    EXPECT_TRUE(game.LogHas("Window::Window | Stored size 16000 x 12000 is not usable; using the desktop size " +
+                            std::to_string(width) + " x " + std::to_string(height)));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(game.LogHas("SaveManager::Load | Removed Save.xml.tmpK1ll3d, left by an interrupted save"));
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+    EXPECT_EQ(std::to_string(width), SettingsIn(game.SettingsPath())["Width"]);
+}
+
+TEST_F(GameRunTest, AMissingTemporaryFolderIsReportedAndTheGameRuns)
+{
+    const std::string missing = test::ScratchFolder() + "/no-such-folder";
+    GameProcess game("notmp", {{"TMPDIR", missing.c_str()}});
+    ASSERT_TRUE(game.Start());
+    const std::string told =
+        "TempFolder | TMPDIR \"" + missing + "\" is not a folder this program can write into; using /tmp/\n";
+    ASSERT_TRUE(game.WaitFor([&] { return game.StderrText().find(told) != std::string::npos; })) << game.StderrText();
+    // The log goes to the system's folder; the game runs, and writes its settings as ever.
+    EXPECT_TRUE(game.RunFor(1000)) << game.StderrText();
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.WaitForExit());
+    EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
+    EXPECT_EQ("1", SettingsIn(game.SettingsPath())["FullScreen"]);
+}
+
+TEST_F(GameRunTest, AQuitRequestIsHonouredWhileAHugeLevelLoads)
+{
+    // 300 "Random" elements, each cut to the limit: three million objects, minutes of loading.
+    std::string level = "<Level>\n  <Init>\n    <Objects>\n";
+    for (int i = 0; i < 300; ++i)
+        level += "      <Random Type=\"Speck.xml\"><Number>1000000</Number></Random>\n";
+    level += "    </Objects>\n  </Init>\n</Level>\n";
+    const std::string folder = LevelFolder("huge", level, {{"Speck.xml", "<Object/>\n"}});
+    GameProcess game("huge", {}, folder);
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+    EXPECT_NE(std::string::npos, game.LogText().find(" | The game is quitting; assets\\levels\\"));
+}
+
+// The start-up fails without a display, a video driver or an OpenGL context, and says so
+// with a failure status: a script or launcher that started the game must not take it for a
+// run that ended normally.
+TEST(GameStartTest, AStartThatCannotShowTheGameFails)
+{
+    struct Case
+    {
+        const char* name;
+        GameProcess::Environment environment;
+    };
+    const Case cases[] = {
+        {"no display", {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}}},
+        {"no video driver", {{"SDL_VIDEODRIVER", "no-such-driver"}}},
+        {"no OpenGL context", {{"SDL_VIDEODRIVER", "offscreen"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameProcess game(std::string("nostart-") + c.name, c.environment);
+        ASSERT_TRUE(game.Start());
+        ASSERT_TRUE(game.WaitForExit());
+        EXPECT_GT(game.ExitCode(), 0) << "ended by a signal or with success";
+        EXPECT_FALSE(game.StderrText().empty() && game.LogText().empty());
+    }
 }
