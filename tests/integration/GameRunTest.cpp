@@ -434,6 +434,29 @@ TEST_F(GameRunTest, ARefusedDisplayRequestDoesNotEndTheGame)
     EXPECT_FALSE(SettingsIn(game.SettingsPath()).empty());
 }
 
+TEST_F(GameRunTest, ResizedWindowEndsCleanly)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    GameProcess game("resized");
+    game.StoreSettings("<Width>800</Width>\n<Height>600</Height>\n<FullScreen>0</FullScreen>\n");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
+    ASSERT_FALSE(window.empty());
+    // The software renderer reallocates its buffers; in the sanitizer build what it keeps
+    // must not be reported as a leak of the game.
+    for (const char* size : {"640 480", "1000 700"})
+    {
+        test::Shell("xdotool windowsize " + window.substr(0, window.find('\n')) + " " + size);
+        EXPECT_TRUE(game.RunFor(300));
+    }
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.WaitForExit()) << game.LogText();
+    EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
+    EXPECT_EQ("800", SettingsIn(game.SettingsPath())["Width"]);
+}
+
 TEST_F(GameRunTest, LeftoversOfAnEarlierRunAreMended)
 {
     GameProcess game("leftovers");
