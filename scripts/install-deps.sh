@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tests and its benchmarks need.
+# Installs the Debian packages the game, its tests, its benchmarks and its fuzz targets (clang
+# with the libFuzzer runtime) need.
 # Quick and silent when everything is already there.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ PACKAGES=(
   libopenal-dev libsndfile1-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   xvfb xauth xdotool libgl1-mesa-dri libglx-mesa0
+  clang libclang-rt-14-dev
 )
 
 missing=()

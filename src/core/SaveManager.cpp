@@ -127,6 +127,13 @@ void SaveManager::Save()
         return;
     }
 
+    std::string error;
+    if (!plat::WriteFileAtomic(mFilePath, WriteSaveData(), &error))
+        NOX_LOG(2) << "SaveManager::Save | Failed to write " << mFilePath << ": " << error << std::endl;
+}
+
+std::string SaveManager::WriteSaveData()
+{
     mDocument->Clear();
     for (const auto& setting : mSettings)
     {
@@ -137,11 +144,7 @@ void SaveManager::Save()
     tinyxml2::XMLPrinter printer;
     mDocument->Print(&printer);
     // CStrSize counts the terminating zero.
-    const std::string text(printer.CStr(), static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
-
-    std::string error;
-    if (!plat::WriteFileAtomic(mFilePath, text, &error))
-        NOX_LOG(2) << "SaveManager::Save | Failed to write " << mFilePath << ": " << error << std::endl;
+    return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
 }
 
 int SaveManager::GetValue(const std::string& name, int defaultValue)

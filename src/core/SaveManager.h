@@ -34,6 +34,9 @@ public:
 
     // Writes every setting, in name order, through a temporary file and a rename.
     void Save();
+    // The text Save writes: one top-level element per setting, in name order, printed as
+    // the XML library prints by default.
+    std::string WriteSaveData();
 
     int GetValue(const std::string& name, int defaultValue);
     unsigned int GetValue(const std::string& name, unsigned int defaultValue);
