@@ -21,7 +21,7 @@ configure() {
   ./scripts/install-deps.sh
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
-    -DNOX_FUZZ=ON -DNOX_BUILD_TESTS=OFF >/dev/null
+    -DNOX_FUZZ=ON -DNOX_BUILD_TESTS=OFF -DNOX_WERROR=ON >/dev/null
 }
 export NOX_NONINTERACTIVE=1
 

@@ -18,7 +18,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 configure() { # dir, optimisation flags, extra args...
   local dir="$1" flags="$2"; shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DNOX_BUILD_TESTS=ON "$@" >/dev/null
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DNOX_BUILD_TESTS=ON -DNOX_WERROR=ON "$@" >/dev/null
 }
 
 # Optimised without debug information keeps the two plain builds quick on a small CI

@@ -14,6 +14,13 @@
 namespace nox
 {
 
+// The one home of the angle constants. Files and editors speak degrees; the engine turns
+// them into radians with these. The double forms serve geometry built in double precision.
+constexpr double kPiD = 3.14159265358979323846;
+constexpr double kRadiansPerDegreeD = kPiD / 180.0;
+constexpr float kPi = static_cast<float>(kPiD);
+constexpr float kRadiansPerDegree = static_cast<float>(kRadiansPerDegreeD);
+
 // Four bytes r, g, b, a, in that order. In XML: four decimal integers separated by blanks.
 struct Color
 {

@@ -102,18 +102,15 @@ void SaveManager::Load()
     for (const std::string& stale : plat::RemoveStaleTempFiles(mFilePath))
         NOX_LOG(1) << "SaveManager::Load | Removed " << stale << ", left by an interrupted save" << std::endl;
 
-    std::string contents;
-    if (!plat::ReadFile(mFilePath, contents))
+    bool found = false;
+    std::string error;
+    if (!ReadXMLDocument(mFilePath, *mDocument, &found, &error))
     {
-        NOX_LOG(0) << "SaveManager::Load | No " << mFilePath << " yet, using defaults" << std::endl;
-        return;
-    }
-    mDocument->Clear();
-    if (mDocument->Parse(contents.data(), contents.size()) != tinyxml2::XML_SUCCESS)
-    {
-        NOX_LOG(1) << "SaveManager::Load | " << mFilePath << " is not readable XML (" << mDocument->ErrorName()
-                   << "), using defaults" << std::endl;
-        mDocument->Clear();
+        if (!found)
+            NOX_LOG(0) << "SaveManager::Load | No " << mFilePath << " yet, using defaults" << std::endl;
+        else
+            NOX_LOG(1) << "SaveManager::Load | " << mFilePath << " is not readable XML (" << error
+                       << "), using defaults" << std::endl;
         return;
     }
     ParseSaveData(*mDocument);
@@ -202,9 +199,8 @@ std::string SaveManager::GetContinueLevel()
         return mContinueLevel;
 
     const std::string path = PathManager::Instance()->GetPath(NOX_PATH_LEVELS, lastCompleted);
-    std::string contents;
     tinyxml2::XMLDocument level;
-    if (plat::ReadFile(path, contents) && level.Parse(contents.data(), contents.size()) == tinyxml2::XML_SUCCESS)
+    if (ReadXMLDocument(path, level))
         FindTargetLevel(level);
     else
         NOX_LOG(1) << "SaveManager::GetContinueLevel | Could not read level " << path << std::endl;

@@ -1,5 +1,7 @@
 #include "core/XMLHelpers.h"
 
+#include "platform/Files.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <locale>
@@ -241,5 +243,27 @@ void WriteQuatElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* docum
                       const glm::quat& value)
 {
     WriteXMLElement<glm::quat>(parent, document, name, value);
+}
+bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found, std::string* error)
+{
+    std::string contents;
+    const bool exists = plat::ReadFile(plat::ToNativePath(path), contents);
+    if (found)
+        *found = exists;
+    if (!exists)
+    {
+        document.Clear();
+        if (error)
+            *error = "the file could not be read";
+        return false;
+    }
+    if (document.Parse(contents.data(), contents.size()) != tinyxml2::XML_SUCCESS)
+    {
+        if (error)
+            *error = document.ErrorStr();
+        document.Clear();
+        return false;
+    }
+    return true;
 }
 } // namespace nox

@@ -41,11 +41,6 @@ namespace nox
 {
 namespace
 {
-// Virtual-key codes of the keys the loop itself answers.
-constexpr int kKeyAlt = 18;
-constexpr int kKeyF4 = 115;
-constexpr int kKeyEnter = 13;
-
 template <class T> void DeleteManager(T*& manager)
 {
     delete manager;
@@ -157,11 +152,11 @@ void System::GameLogicUpdate()
         }
         mObjectManager->RecycleDestroyedObjects();
 
-        if (mInput->IsKeyPressed(kKeyAlt))
+        if (mInput->IsKeyPressed(NOX_KEY_ALT))
         {
-            if (mInput->IsKeyTriggered(kKeyF4))
+            if (mInput->IsKeyTriggered(NOX_KEY_F4))
                 mRunning = false;
-            else if (mInput->IsKeyTriggered(kKeyEnter))
+            else if (mInput->IsKeyTriggered(NOX_KEY_ENTER))
                 mWindow->SwitchFullScreen(!mWindow->mFullScreen);
         }
     }

@@ -1,5 +1,7 @@
 #include "graphics/BuiltinMeshes.h"
 
+#include "core/NOXMath.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -7,7 +9,6 @@ namespace nox
 {
 namespace
 {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
 void BuildCube(std::vector<MeshVertex>& v, std::vector<u16>& idx)
 {
@@ -27,10 +28,10 @@ void BuildSphere(std::vector<MeshVertex>& v, std::vector<u16>& idx)
     v[0].mPosition = glm::vec3(0.0f, 0.5f, 0.0f);
     for (int k = 1; k <= kRings; ++k)
     {
-        const double theta = 18.0 * k * kDegToRad;
+        const double theta = 18.0 * k * kRadiansPerDegreeD;
         for (int j = 0; j < kSegments; ++j)
         {
-            const double phi = 36.0 * j * kDegToRad;
+            const double phi = 36.0 * j * kRadiansPerDegreeD;
             v[1 + kSegments * (k - 1) + j].mPosition = glm::vec3(
                 static_cast<float>(0.5 * std::sin(theta) * std::cos(phi)), static_cast<float>(0.5 * std::cos(theta)),
                 static_cast<float>(-0.5 * std::sin(theta) * std::sin(phi)));
@@ -81,7 +82,7 @@ void BuildHexagon(std::vector<MeshVertex>& v, std::vector<u16>& idx)
         const float y = r == 0 ? 0.5f : -0.5f;
         for (int k = 0; k < 6; ++k)
         {
-            const double alpha = (90.0 - 60.0 * k) * kDegToRad;
+            const double alpha = (90.0 - 60.0 * k) * kRadiansPerDegreeD;
             v[6 * r + k].mPosition =
                 glm::vec3(static_cast<float>(0.5 * std::cos(alpha)), y, static_cast<float>(0.5 * std::sin(alpha)));
         }

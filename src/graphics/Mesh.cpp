@@ -28,7 +28,7 @@ bool Mesh::Load(const std::string& name)
     const MeshData& data = model.mMesh;
     if (data.mVersion != mVersion)
     {
-        NOX_LOG(2) << "Mesh::Load | Model version mismatch!" << std::endl;
+        NOX_LOG(2) << "Model version mismatch!" << std::endl;
         return false;
     }
     mAABB.mCenter = data.mAABB.mCenter;

@@ -58,7 +58,7 @@ Mesh* MeshManager::CreateResource(const std::string& name, bool)
     mesh->Release();
     mesh->CreatePrimitive(NOX_SHAPE_CUBE);
     mesh->mResourceName = name;
-    NOX_LOG(1) << "MeshManager::CreateResource | Unable to load mesh: " << name
+    NOX_LOG(1) << "Unable to load mesh: " << name
                << " using a default cube mesh instead (ignore if its for gunbeam#.xml" << std::endl;
     return mesh;
 }

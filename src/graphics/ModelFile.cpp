@@ -137,7 +137,7 @@ bool ReadBinaryString(ByteReader& in, std::string& value)
         return false;
     if (length == 0)
     {
-        NOX_LOG(2) << "ReadBinaryString | String length of zero detected while reading binary file" << std::endl;
+        NOX_LOG(2) << "String length of zero detected while reading binary file" << std::endl;
         return true;
     }
     return in.ReadString(value, length);
@@ -441,15 +441,22 @@ ModelFileStatus LoadModelFile(const std::string& name, ModelData& model)
 
 bool WriteMeshData(const std::string& name, const MeshData& data)
 {
-    NOX_ASSERT(data.mAttribs.size() > 0);
-    NOX_ASSERT(data.mIndices.size() > 0);
+    // The vertex count, the vertex array and the index array must all be there; each
+    // missing one shows its own assertion and writing goes on.
+    if (data.mAttribs.empty())
+    {
+        AssertFailed("data.mAttribSize > 0", __FILE__, __LINE__);
+        AssertFailed("data.mAttribs", __FILE__, __LINE__);
+    }
+    if (data.mIndices.empty())
+        AssertFailed("data.mIndices", __FILE__, __LINE__);
     std::string bytes;
     ByteWriter out(bytes);
     WriteMeshData(out, data);
     const std::string path = PathManager::Instance()->GetPath(NOX_PATH_MESHES, name);
     if (!plat::WriteFileAtomic(plat::ToNativePath(path), bytes))
     {
-        NOX_LOG(2) << "WriteMeshData | Failed to open: " << path << " for writing!" << std::endl;
+        NOX_LOG(2) << "Failed to open: " << path << " for writing!" << std::endl;
         return false;
     }
     return true;

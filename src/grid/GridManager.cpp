@@ -266,7 +266,7 @@ bool GridManager::SaveGridFile(const std::string& name) const
     const std::string path = PathManager::Instance()->GetPath(NOX_PATH_GRIDS, name);
     if (!plat::WriteFileAtomic(plat::ToNativePath(path), WriteGridData()))
     {
-        NOX_LOG(2) << "GridManager::SaveGridFile | Unable to save grid file: " << path << std::endl;
+        NOX_LOG(2) << "Unable to save grid file: " << path << std::endl;
         return false;
     }
     return true;
@@ -278,7 +278,7 @@ bool GridManager::LoadGridFile(const std::string& name)
     std::string bytes;
     if (!plat::ReadFile(plat::ToNativePath(path), bytes))
     {
-        NOX_LOG(2) << "GridManager::LoadGridFile | Unable to load grid file: " << path << std::endl;
+        NOX_LOG(2) << "Unable to load grid file: " << path << std::endl;
         return false;
     }
     ByteReader in(bytes);

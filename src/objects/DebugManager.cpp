@@ -23,8 +23,6 @@ const char* const kDebugMeshNames[NOX_DEBUG_MESH_COUNT] = {
     "DebugHexagon",
 };
 
-constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
-
 bool IsMeshIndex(int meshIndex)
 {
     return meshIndex >= 0 && meshIndex < NOX_DEBUG_MESH_COUNT;
@@ -39,9 +37,9 @@ void DebugPrimitive::Set(const glm::vec3& position, const glm::vec3& scale, floa
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     const glm::mat4 identity(1.0f);
     const glm::mat4 s = glm::scale(identity, scale);
-    const glm::mat4 r1 = glm::rotate(identity, firstAngle * kDegreesToRadians, up);
+    const glm::mat4 r1 = glm::rotate(identity, firstAngle * kRadiansPerDegree, up);
     const glm::vec3 secondAxis = glm::cross(glm::vec3(r1[0]), up);
-    const glm::mat4 r2 = glm::rotate(identity, secondAngle * kDegreesToRadians, secondAxis);
+    const glm::mat4 r2 = glm::rotate(identity, secondAngle * kRadiansPerDegree, secondAxis);
     const glm::mat4 t = glm::translate(identity, position);
     mTransform = t * r2 * r1 * s;
     mObject = GameObjectHandle();

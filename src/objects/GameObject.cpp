@@ -37,8 +37,6 @@ static_assert(NOX_REC_ALL == 0x0FFF, "twelve recorded fields, bits 0x1000 to 0x8
 static_assert(sizeof(glm::quat) == 16 && offsetof(glm::quat, x) == 0 && offsetof(glm::quat, w) == 12,
               "orientation stored x, y, z, w");
 
-constexpr float kRadiansPerDegree = 0.017453292f;
-
 GameObjectManager* Manager()
 {
     return System::Instance()->mObjectManager;

@@ -6,6 +6,7 @@
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/System.h"
+#include "core/XMLHelpers.h"
 #include "nox/Config.h"
 #include "objects/Component.h"
 #include "objects/GameObject.h"
@@ -19,19 +20,6 @@
 
 namespace nox
 {
-namespace
-{
-// Opens and parses an XML file named in the game's form; false when it can't be read or
-// is not well-formed XML.
-bool LoadXMLFile(const std::string& path, tinyxml2::XMLDocument& document)
-{
-    std::string contents;
-    if (!plat::ReadFile(plat::ToNativePath(path), contents))
-        return false;
-    return document.Parse(contents.data(), contents.size()) == tinyxml2::XML_SUCCESS;
-}
-} // namespace
-
 GameObjectManager::GameObjectManager() : mLastObjectID(0)
 {
     mDestroyedObjects.reserve(kChunkSize);
@@ -128,7 +116,7 @@ GameObject* GameObjectManager::LoadObject(const std::string& name, bool keep)
         mStateMasterObjects.push_back(master);
 
     tinyxml2::XMLDocument document;
-    if (!LoadXMLFile(PathManager::Instance()->GetPath(NOX_PATH_OBJECTS, name), document))
+    if (!ReadXMLDocument(PathManager::Instance()->GetPath(NOX_PATH_OBJECTS, name), document))
     {
         NOX_LOG(2) << "GameObjectManager::LoadObject | Failed to load " << name << std::endl;
         master->AddComponent(NOX_CT_ATTACHMENT);

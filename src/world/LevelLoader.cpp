@@ -5,6 +5,7 @@
 #include "core/FrameRateController.h"
 #include "core/HashString.h"
 #include "core/Logger.h"
+#include "core/NOXMath.h"
 #include "core/PathManager.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
@@ -62,8 +63,6 @@ float Between(float lower, float upper)
     return lower + RandomFraction() * (upper - lower);
 }
 
-constexpr float kRadiansPerDegree = 0.017453292f;
-
 // How a log line names an object: by its name when it has one, else by archetype and ID.
 std::string ObjectLabel(const GameObject& object)
 {
@@ -99,30 +98,6 @@ glm::quat QuatFromEuler(const glm::vec3& radians)
     return q;
 }
 
-bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found, std::string* error)
-{
-    std::string contents;
-    const bool exists = plat::ReadFile(plat::ToNativePath(path), contents);
-    if (found)
-        *found = exists;
-    if (!exists)
-    {
-        if (error)
-            *error = "no such file " + plat::ToNativePath(path);
-        document.Clear();
-        return false;
-    }
-    if (document.Parse(contents.data(), contents.size()) != tinyxml2::XML_SUCCESS)
-    {
-        if (error)
-            *error = std::string("malformed XML, line ") + std::to_string(document.ErrorLineNum()) + ": " +
-                     document.ErrorName();
-        document.Clear();
-        return false;
-    }
-    return true;
-}
-
 LevelLoader::LevelLoader(LevelElementHandler* owner, GameObjectGroup* targetGroup)
     : mDocument(nullptr), mDependencies(nullptr), mInit(nullptr), mOwner(owner), mTargetGroup(targetGroup),
       mShowLoadingScreen(1), mDependenciesSource(nullptr), mInitSource(nullptr), mStopLogged(false)
@@ -147,10 +122,17 @@ bool LevelLoader::LoadXMLFile(const std::string& name)
     mInitSource = nullptr;
 
     tinyxml2::XMLDocument* document = new tinyxml2::XMLDocument();
+    bool found = false;
     std::string error;
-    if (!ReadXMLDocument(mFilePath, *document, nullptr, &error))
+    if (!ReadXMLDocument(mFilePath, *document, &found, &error))
     {
-        NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << ": " << error << std::endl;
+        // A missing level and a malformed one need different fixes.
+        if (found)
+            NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << ": malformed XML: " << error
+                       << std::endl;
+        else
+            NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << ": no such file "
+                       << plat::ToNativePath(mFilePath) << std::endl;
         // No document at all: nothing can later be written back over the file as if it
         // were this level.
         delete document;

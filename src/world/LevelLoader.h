@@ -16,6 +16,7 @@
 // list is rebuilt from what the managers actually loaded for the state.
 #pragma once
 
+#include "core/XMLHelpers.h"
 #include "nox/Config.h"
 #include "objects/GameObjectHandle.h"
 
@@ -54,12 +55,6 @@ public:
 
 // The rotation of Euler angles (radians) applied about x, then y, then z.
 glm::quat QuatFromEuler(const glm::vec3& radians);
-
-// Reads and parses the XML file `path` (game form) into `document`. On failure the document
-// is left empty, `found` (when given) tells a missing file from a malformed one and `error`
-// (when given) says which, with the parser's error and line for a malformed one.
-bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found = nullptr,
-                     std::string* error = nullptr);
 
 class LevelLoader
 {

@@ -283,7 +283,7 @@ void TileManager::CullFaces(HexTile& tile)
             if (tile.mFace[i] == 0)
                 tile.mFace[i] = 1;
             else if (tile.mFace[i] != 1)
-                NOX_LOG(1) << "TileManager::CullFaces | leaving it as face number:" << static_cast<int>(tile.mFace[i])
+                NOX_LOG(1) << "leaving it as face number:" << static_cast<int>(tile.mFace[i])
                            << std::endl;
             continue;
         }
@@ -352,7 +352,7 @@ void TileManager::AppendPart(const glm::mat4& transform, const HexPart& part)
 void TileManager::NewMeshContainer()
 {
     ++mCurrentWorkingIndex;
-    NOX_LOG(1) << "TileManager::NewMeshContainer | creating mesh #:" << mCurrentWorkingIndex << std::endl;
+    NOX_LOG(1) << "creating mesh #:" << mCurrentWorkingIndex << std::endl;
     HexMeshContainer* container = new HexMeshContainer();
     container->mMeshName = "specialHexagonMesh" + std::to_string(mCurrentWorkingIndex);
     container->mMesh = mMeshes.LoadResource(container->mMeshName, false);
@@ -361,7 +361,7 @@ void TileManager::NewMeshContainer()
 
 void TileManager::RegenerateMesh()
 {
-    NOX_LOG(1) << "TileManager::RegenerateMesh | Regenerating Mesh" << std::endl;
+    NOX_LOG(1) << "Regenerating Mesh" << std::endl;
     ClearMeshData();
     for (HexTile* tile : SortedTiles())
         BuildTileMesh(*tile);
@@ -381,7 +381,7 @@ void TileManager::UploadMeshes()
     {
         if (!container->mUploadPending)
             continue;
-        NOX_LOG(1) << "TileManager::UploadMeshes | Uploading mesh data" << std::endl;
+        NOX_LOG(1) << "Uploading mesh data" << std::endl;
         container->mUploadPending = false;
         if (!container->mMesh)
             continue;
@@ -398,7 +398,7 @@ void TileManager::Update()
 {
     if (mDirty)
     {
-        NOX_LOG(1) << "TileManager::Update | Clearing mesh data" << std::endl;
+        NOX_LOG(1) << "Clearing mesh data" << std::endl;
         mDirty = false;
         RegenerateMesh();
     }
@@ -467,7 +467,7 @@ bool TileManager::SaveTileFile(const std::string& name) const
     const std::string path = PathManager::Instance()->GetPath(NOX_PATH_TILE, name);
     if (!plat::WriteFileAtomic(plat::ToNativePath(path), WriteTileData()))
     {
-        NOX_LOG(2) << "TileManager::SaveTileFile | Unable to save tile file: " << path << std::endl;
+        NOX_LOG(2) << "Unable to save tile file: " << path << std::endl;
         return false;
     }
     return true;
@@ -480,7 +480,7 @@ bool TileManager::LoadTileFile(const std::string& name)
     const bool opened = plat::ReadFile(plat::ToNativePath(path), bytes);
     if (!opened)
     {
-        NOX_LOG(1) << "TileManager::LoadTileFile | Unable to load tile file: " << path << std::endl;
+        NOX_LOG(1) << "Unable to load tile file: " << path << std::endl;
     }
     else
     {
@@ -545,7 +545,7 @@ void TileManager::LoadLevelMeshes(const std::string& name, s32 count)
         ModelData model;
         const ModelFileStatus status = LoadModelFile(meshName, model);
         if (status == NOX_MODEL_MISSING)
-            NOX_LOG(2) << "TileManager::LoadLevelMeshes | Unable to load mesh file: "
+            NOX_LOG(2) << "Unable to load mesh file: "
                        << PathManager::Instance()->GetPath(NOX_PATH_MESHES, meshName) << std::endl;
         if (status != NOX_MODEL_OK)
             continue;

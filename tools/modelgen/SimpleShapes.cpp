@@ -1,12 +1,14 @@
 #include "SimpleShapes.h"
 
+#include "core/NOXMath.h"
+
 #include <cmath>
 
 namespace modelgen
 {
 namespace
 {
-const float kPi = 3.14159265358979f;
+using nox::kPi;
 
 // An axis-aligned box with its own vertices per face.
 void Box(ModelBuilder& b, const glm::vec3& lo, const glm::vec3& hi)

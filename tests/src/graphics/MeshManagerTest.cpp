@@ -104,7 +104,7 @@ TEST_F(MeshManagerTest, UnloadableModelsBecomeNamedCubes)
     };
     const Case cases[] = {
         {"Nothing.NOXModel", nullptr},
-        {"v2.NOXModel", "Mesh::Load | Model version mismatch!\n"},
+        {"v2.NOXModel", "Model version mismatch!\n"},
         {"cut.NOXModel", "LoadModelFile | Rejected model file assets\\meshes\\cut.NOXModel"},
     };
     nox::MeshManager manager;
@@ -117,7 +117,7 @@ TEST_F(MeshManagerTest, UnloadableModelsBecomeNamedCubes)
         EXPECT_EQ(c.name, mesh->GetName());
         EXPECT_EQ(12u * 6, mesh->GetIndexByteCount());
         EXPECT_FALSE(mesh->IsSkinned());
-        EXPECT_EQ(1u, Count(LogFile(), std::string("MeshManager::CreateResource | Unable to load mesh: ") + c.name +
+        EXPECT_EQ(1u, Count(LogFile(), std::string("Unable to load mesh: ") + c.name +
                                            " using a default cube mesh instead (ignore if its for gunbeam#.xml\n"));
 #if NOX_EDITOR
         if (c.error)

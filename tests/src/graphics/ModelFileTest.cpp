@@ -260,7 +260,7 @@ TEST_F(ModelFileTest, EmptyClipNameIsReportedAndReadingGoesOn)
     EXPECT_EQ(1.25f, read.mSkin.mClips[0].mLength);
 #if NOX_EDITOR
     ASSERT_EQ(1u, test::Caught().errorBoxes.size());
-    EXPECT_EQ("ReadBinaryString | String length of zero detected while reading binary file\n",
+    EXPECT_EQ("String length of zero detected while reading binary file\n",
               test::Caught().errorBoxes[0]);
 #endif
 }
@@ -313,7 +313,7 @@ TEST_F(ModelFileTest, FileLayerWritesTheStaticPartAndNamesRejectedFiles)
     EXPECT_EQ("LoadModelFile | Rejected model file assets\\meshes\\cut.NOXModel: the file ends inside the vertex "
               "list\n",
               test::Caught().errorBoxes[0]);
-    EXPECT_EQ("WriteMeshData | Failed to open: assets\\meshes\\no-folder\\x.NOXModel for writing!\n",
+    EXPECT_EQ("Failed to open: assets\\meshes\\no-folder\\x.NOXModel for writing!\n",
               test::Caught().errorBoxes[1]);
 #endif
 }
@@ -340,6 +340,6 @@ TEST_F(ModelFileTest, MeshLoadTakesBoundsAndRejectsOtherVersions)
     EXPECT_EQ(0u, old.GetBufferFlags());
 #if NOX_EDITOR
     ASSERT_EQ(1u, test::Caught().errorBoxes.size());
-    EXPECT_EQ("Mesh::Load | Model version mismatch!\n", test::Caught().errorBoxes[0]);
+    EXPECT_EQ("Model version mismatch!\n", test::Caught().errorBoxes[0]);
 #endif
 }

@@ -302,7 +302,7 @@ TEST_F(GridFileTest, RecordsAreReadInAnyOrderAndBadTailsAreDropped)
         EXPECT_EQ(k.cells, Sorted(grid.GetCells()));
     }
     EXPECT_NE(std::string::npos,
-              LogFile().find("GridManager::LoadGridFile | Ignored 1 trailing bytes of assets\\grids\\case.NOXGrid"));
+              LogFile().find("Ignored 1 trailing bytes of assets\\grids\\case.NOXGrid"));
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }
 
@@ -315,9 +315,9 @@ TEST_F(GridFileTest, MissingFileKeepsTheCellsAndUnwritableFileIsReported)
     EXPECT_FALSE(grid.SaveGridFile("no-such-folder\\x.NOXGrid"));
 #if NOX_EDITOR
     ASSERT_EQ(2u, test::Caught().errorBoxes.size());
-    EXPECT_EQ("GridManager::LoadGridFile | Unable to load grid file: assets\\grids\\missing.NOXGrid\n",
+    EXPECT_EQ("Unable to load grid file: assets\\grids\\missing.NOXGrid\n",
               test::Caught().errorBoxes[0]);
-    EXPECT_EQ("GridManager::SaveGridFile | Unable to save grid file: assets\\grids\\no-such-folder\\x.NOXGrid\n",
+    EXPECT_EQ("Unable to save grid file: assets\\grids\\no-such-folder\\x.NOXGrid\n",
               test::Caught().errorBoxes[1]);
 #endif
 }

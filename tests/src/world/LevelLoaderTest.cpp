@@ -212,7 +212,8 @@ TEST_F(LevelTest, BadLevelFilesAreReportedAndTheGameGoesOn)
          {"LevelLoader::LoadXMLFile | Unable to load Nowhere.xml: no such file assets/levels/Nowhere.xml\n"},
          0},
         {"Broken.xml",
-         {"LevelLoader::LoadXMLFile | Unable to load Broken.xml: malformed XML, line 7: XML_ERROR_MISMATCHED_ELEMENT\n"},
+         {"LevelLoader::LoadXMLFile | Unable to load Broken.xml: malformed XML: Error=XML_ERROR_MISMATCHED_ELEMENT "
+          "ErrorID=14 (0xe) Line number=7: XMLElement name=Object\n"},
          0},
         // A missing archetype gives an instance of an empty one; unknown elements are
         // skipped.

@@ -462,7 +462,7 @@ TEST_F(TileManagerTest, SavingToAnUnwritablePlaceIsAnError)
     EXPECT_FALSE(tiles->SaveTileFile("no-folder\\x.NOXTile"));
     EXPECT_NE(
         std::string::npos,
-        LogFile().find("TileManager::SaveTileFile | Unable to save tile file: assets\\tile\\no-folder\\x.NOXTile\n"));
+        LogFile().find("Unable to save tile file: assets\\tile\\no-folder\\x.NOXTile\n"));
 #if NOX_EDITOR
     EXPECT_EQ(1u, test::Caught().errorBoxes.size());
 #endif
@@ -521,9 +521,9 @@ TEST_F(TileManagerTest, RemovingATileRebuildsAtTheNextUpdate)
     const std::size_t before = LogFile().size();
     tiles->Update();
     const std::string log = LogFile().substr(before);
-    const std::size_t clearing = log.find("TileManager::Update | Clearing mesh data\n");
+    const std::size_t clearing = log.find("Clearing mesh data\n");
     ASSERT_NE(std::string::npos, clearing);
-    EXPECT_LT(clearing, log.find("TileManager::RegenerateMesh | Regenerating Mesh\n"));
+    EXPECT_LT(clearing, log.find("Regenerating Mesh\n"));
     EXPECT_NE(std::string::npos, log.find("Uploading mesh data\n"));
     EXPECT_EQ(std::vector<int>(8, 1), Faces(tiles->FindTile(left)));
     EXPECT_EQ(tiles->GetCompleteTile().mVertices.size(), TotalVertices(*tiles));
@@ -576,7 +576,7 @@ TEST_F(TileManagerTest, LevelMeshesSaveAndLoadBack)
     EXPECT_TRUE(shipping.GetMeshContainers()[1]->mVertices.empty());
     EXPECT_NE(
         std::string::npos,
-        LogFile().find("TileManager::LoadLevelMeshes | Unable to load mesh file: assets\\meshes\\Lvl.NOXModel1\n"));
+        LogFile().find("Unable to load mesh file: assets\\meshes\\Lvl.NOXModel1\n"));
 #if NOX_EDITOR
     EXPECT_EQ(1u, test::Caught().errorBoxes.size());
 #endif
