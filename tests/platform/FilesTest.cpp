@@ -23,7 +23,8 @@ void Touch(const std::string& path)
 TEST(FilesTest, TempFolderFallsBackToTheSystemFolderAndSaysSo)
 {
     const std::string scratch = test::ScratchFolder();
-    Touch(scratch + "/plain-file");
+    const std::string plainFile = scratch + "/plain-file";
+    Touch(plainFile);
     struct Case
     {
         const char* tmpdir; // null: unset
@@ -35,7 +36,7 @@ TEST(FilesTest, TempFolderFallsBackToTheSystemFolderAndSaysSo)
         {nullptr, "/tmp/", false},
         {"", "/tmp/", false},
         {"/nowhere/at/all", "/tmp/", true},
-        {(scratch + "/plain-file").c_str(), "/tmp/", true},
+        {plainFile.c_str(), "/tmp/", true},
     };
     for (const Case& c : cases)
     {
