@@ -1,12 +1,14 @@
 // Linked into the programs that run the SDL back end in the sanitizer build (the game and the
-// integration tests). The checker looks this function up by name. Only memory that a system
-// library allocated and keeps for the life of the process is listed, never our own:
+// integration tests). The checker looks the function below up by name. Only memory that a
+// system library allocated and keeps for the life of the process is listed, never our own:
 // - SDL opens a D-Bus connection with its video subsystem and, on purpose, never shuts the
 //   library down;
 // - Mesa's OpenGL driver (its DRI module, its GLX and dispatch libraries, the LLVM code of
-//   its software renderer) keeps allocations of its own across a window resize and at exit.
-//   A leak is suppressed when a frame of its allocation lies in one of these modules, that
-//   is, when the driver itself asked for the memory.
+//   its software renderer) keeps allocations of its own, for example across a window
+//   resize. Such a leak's stack lies wholly in the driver: every frame above the allocator
+//   is driver code.
+#include <dlfcn.h>
+
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n"
@@ -16,3 +18,15 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libgallium\n"
            "leak:libLLVM\n";
 }
+
+namespace
+{
+// Mesa unloads its DRI driver when the display closes, before the checker runs at exit; the
+// driver's frames then belong to no module, and no suppression could name them. Holding the
+// driver (one module under every driver name) from the start keeps it, and its frames,
+// there until the end.
+__attribute__((constructor)) void KeepTheGLDriverLoaded()
+{
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
+}
+} // namespace
