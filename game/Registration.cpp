@@ -2,11 +2,13 @@
 
 #include "core/PathManager.h"
 #include "core/SaveManager.h"
+#include "game/ai/AIStateTypes.h"
 
 #include <string>
 
 void RegisterGameEnums()
 {
+    RegisterAIStateTypeNames();
 }
 
 void RegisterGameComponents()
@@ -19,6 +21,7 @@ void RegisterGameMessageHandlers()
 
 void RegisterAIStates()
 {
+    RegisterEnemyAIStates();
 }
 
 void RegisterGameButtons()

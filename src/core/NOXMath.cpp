@@ -1,5 +1,7 @@
 #include "core/NOXMath.h"
 
+#include "core/Assert.h"
+
 #include "platform/Random.h"
 
 #include <algorithm>
@@ -179,6 +181,24 @@ bool NormalizeRotation(glm::quat& rotation)
     rotation = glm::quat(parts[0] / largest * factor, parts[1] / largest * factor, parts[2] / largest * factor,
                          parts[3] / largest * factor);
     return false;
+}
+
+glm::vec4 BSplineBasis(float t)
+{
+    NOX_ASSERT(t >= 0.0f && t <= 1.0f);
+    const float s = 1.0f - t;
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    return glm::vec4(s * s * s / 6.0f, (3.0f * t3 - 6.0f * t2 + 4.0f) / 6.0f,
+                     (-3.0f * t3 + 3.0f * t2 + 3.0f * t + 1.0f) / 6.0f, t3 / 6.0f);
+}
+
+glm::vec4 BSplineTangentBasis(float t)
+{
+    NOX_ASSERT(t >= 0.0f && t <= 1.0f);
+    const float s = 1.0f - t;
+    const float t2 = t * t;
+    return glm::vec4(-s * s / 2.0f, (3.0f * t2 - 4.0f * t) / 2.0f, (-3.0f * t2 + 2.0f * t + 1.0f) / 2.0f, t2 / 2.0f);
 }
 
 glm::vec3 RandomVec3InBox(const glm::vec3& cornerA, const glm::vec3& cornerB)

@@ -77,6 +77,12 @@ glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
 // rotation had to be changed.
 bool NormalizeRotation(glm::quat& rotation);
 
+// Weights of the four control points of a uniform cubic B-spline span at the local
+// parameter t in [0, 1] (asserted): for the point (BSplineBasis) and for its derivative
+// (BSplineTangentBasis). The point weights sum to 1, the derivative weights to 0.
+glm::vec4 BSplineBasis(float t);
+glm::vec4 BSplineTangentBasis(float t);
+
 // A random point of the box spanned by the two corners. Draws three values, for z, y then
 // x, from the platform generator; particle emitters rely on that order.
 glm::vec3 RandomVec3InBox(const glm::vec3& cornerA, const glm::vec3& cornerB);

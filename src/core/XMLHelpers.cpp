@@ -145,6 +145,14 @@ bool ParseXMLText(const std::string& text, bool& value)
     return ParseWithStream(text, value);
 }
 
+std::string FirstWord(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string word;
+    in >> word;
+    return word;
+}
+
 void ReadVec3(std::istream& in, glm::vec3& value)
 {
     ClassicScope scope(in);

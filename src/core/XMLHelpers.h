@@ -54,6 +54,10 @@ bool ParseXMLText(const std::string& text, unsigned int& value);
 bool ParseXMLText(const std::string& text, float& value);
 bool ParseXMLText(const std::string& text, bool& value);
 
+// The first blank-delimited word of a text ("" when it has none): names read from element
+// texts that hold one name.
+std::string FirstWord(const std::string& text);
+
 // Three floats x, y, z from the stream. A failed extraction leaves the stream failed and
 // the components after it unread.
 void ReadVec3(std::istream& in, glm::vec3& value);

@@ -1,5 +1,9 @@
 #include "engine/EngineRegistration.h"
 
+#include "ai/AIComponent.h"
+#include "ai/BSplineComponent.h"
+#include "ai/TriggerRegionComponent.h"
+#include "ai/TriggerRegionMessage.h"
 #include "core/EngineEnums.h"
 #include "core/Factory.h"
 #include "core/Logger.h"
@@ -111,10 +115,10 @@ void RegisterPrimitives()
     AddFactory(new Factory<CollisionPrimitive, CollisionHexagon>(NOX_PR_HEXAGON, 128), list);
 }
 
-// STAND-IN: the trigger-region message handlers of the trigger-region and spline
-// components are registered here once those components and their messages exist.
 void RegisterEngineMessageHandlers()
 {
+    MessageHandlingComponent<TriggerRegionComponent>::RegisterHandler(&TriggerRegionComponent::OnTriggerRegionMessage);
+    MessageHandlingComponent<BSplineComponent>::RegisterHandler(&BSplineComponent::OnTriggerRegionMessage);
 }
 
 void RegisterGraphs()

@@ -1,6 +1,5 @@
 // STAND-INS, to be replaced: the engine's component classes of subsystems that have not
-// landed yet (graphics, AI, animation, light, particle emitter, trigger region, geometry,
-// UI, text, B-spline). The body, the collider and the attachment component are real and
+// landed yet (graphics, animation, light, particle emitter, geometry, UI, text). The body, the collider and the attachment component are real and
 // come from the headers included below.
 //
 // Each carries its final class name and type id and is registered under that id, so every
@@ -54,9 +53,6 @@ public:
 // graphics component fails an assertion and gets one.
 void EaseObjectColor(const glm::vec4& target, const glm::vec4& start, float t, const GameObjectHandle& object);
 
-class AIComponent : public StandInComponentOf<NOX_CT_AI>
-{
-};
 class AnimationComponent : public StandInComponentOf<NOX_CT_ANIMATION>
 {
 };
@@ -66,9 +62,6 @@ class LightComponent : public StandInComponentOf<NOX_CT_LIGHT>
 class ParticleEmitterComponent : public StandInComponentOf<NOX_CT_PARTEMITTER>
 {
 };
-class TriggerRegionComponent : public StandInComponentOf<NOX_CT_TRIGGERREGION>
-{
-};
 class GeometryComponent : public StandInComponentOf<NOX_CT_GEOMETRY>
 {
 };
@@ -76,9 +69,6 @@ class UIComponent : public StandInComponentOf<NOX_CT_UI>
 {
 };
 class TextComponent : public StandInComponentOf<NOX_CT_TEXT>
-{
-};
-class BSplineComponent : public StandInComponentOf<NOX_CT_BSPLINE>
 {
 };
 } // namespace nox

@@ -4,6 +4,7 @@
 
 #include "platform/Types.h"
 
+#include <glm/ext/quaternion_float.hpp>
 #include <glm/glm.hpp>
 
 namespace nox
@@ -17,6 +18,16 @@ public:
 
     Camera(int x, int y, int width, int height, const glm::vec3& position, const glm::vec3& target, const glm::vec3& up,
            float fov, float nearPlane, float farPlane);
+
+    // The orbit distance from position and target (a camera moved by setting its points
+    // calls this).
+    void UpdateOrbit();
+    // The rotation whose columns are right, up and back as seen from position to target;
+    // the last one when the eye sits on the target.
+    glm::quat GetOrientation();
+    // Turns the camera to the basis (columns right, up, back) about its position: the
+    // target moves to the orbit distance straight ahead.
+    void SetOrientation(const glm::mat3& basis);
 
     int mX;
     int mY;
@@ -33,5 +44,8 @@ public:
     float mFar;
     bool mPerspective;
     float mFov;
+    glm::quat mOrientation;
+    // Length of target - position.
+    float mDistance;
 };
 } // namespace nox

@@ -36,4 +36,21 @@ CameraManager::~CameraManager()
     mActiveCamera = nullptr;
     mSavedCamera = nullptr;
 }
+
+void CameraManager::SetCinematicCamera(bool on)
+{
+    if (on)
+    {
+        if (mActiveCamera != mMainCamera)
+            return;
+        mSavedCamera = mMainCamera;
+        mActiveCamera = mCinematicCamera;
+        return;
+    }
+    if (mSavedCamera && mSavedCamera != mMainCamera)
+        return;
+    mSavedCamera = nullptr;
+    if (mActiveCamera == mCinematicCamera)
+        mActiveCamera = mMainCamera;
+}
 } // namespace nox

@@ -23,6 +23,11 @@ public:
     CameraManager(const CameraManager&) = delete;
     CameraManager& operator=(const CameraManager&) = delete;
 
+    // On: the cinematic camera takes over from the main camera (only while the main one is
+    // active). Off: the main camera is active again, unless another camera than the main
+    // one was saved when the cinematic one took over.
+    void SetCinematicCamera(bool on);
+
     Camera* GetActiveCamera() const { return mActiveCamera; }
     Camera* GetMainCamera() const { return mMainCamera; }
     Camera* GetCinematicCamera() const { return mCinematicCamera; }

@@ -136,6 +136,13 @@ public:
         mBit = static_cast<MaskT>(mBit << 1);
     }
 
+    // A handle member: read when its bit is set, else the master's handle at the same
+    // place (when there is a master).
+    template <typename Holder> void Handle(GameObjectHandle& handle, const Holder* holder, const Holder* master)
+    {
+        Field(handle, master ? &CounterpartHandle(handle, holder, master) : nullptr);
+    }
+
     MaskT GetMask() const { return mMask; }
 
 private:

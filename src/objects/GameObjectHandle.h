@@ -66,6 +66,15 @@ template <> inline void MemoryPool::Read<GameObjectHandle>(GameObjectHandle& han
     handle.mObject = nullptr;
 }
 
+// The handle at the same place in `master` as `handle` has in `holder` (two objects of
+// one class: a component or AI state and its archetype counterpart).
+template <typename HolderT>
+const GameObjectHandle& CounterpartHandle(const GameObjectHandle& handle, const HolderT* holder, const HolderT* master)
+{
+    const std::ptrdiff_t offset = reinterpret_cast<const u8*>(&handle) - reinterpret_cast<const u8*>(holder);
+    return *reinterpret_cast<const GameObjectHandle*>(reinterpret_cast<const u8*>(master) + offset);
+}
+
 // Records a handle member of a change-masked record. `holder` is the component or AI
 // state holding `handle`, `master` its counterpart in the archetype; the handle compared
 // with is the master's member at the same place. With `delta` set, nothing is written
@@ -80,10 +89,7 @@ void SaveHandleState(GameObjectHandle& handle, const HolderT* holder, const Hold
     NOX_ASSERT(master || !delta);
     if (delta && master)
     {
-        const std::ptrdiff_t offset = reinterpret_cast<const u8*>(&handle) - reinterpret_cast<const u8*>(holder);
-        const GameObjectHandle& masterHandle =
-            *reinterpret_cast<const GameObjectHandle*>(reinterpret_cast<const u8*>(master) + offset);
-        if (handle.IsValid() == masterHandle.IsValid())
+        if (handle.IsValid() == CounterpartHandle(handle, holder, master).IsValid())
             return;
     }
     mask = static_cast<MaskT>(mask | bit);

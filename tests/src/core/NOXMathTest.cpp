@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -292,4 +294,35 @@ TEST(NOXMathTest, ColoursPackScaleAndEase)
     // Fading down, and values beyond a byte keep their low 8 bits.
     EXPECT_EQ((nox::Color{74, 29, 2, 58}), nox::EasedColor(start, target, 0.5f));
     EXPECT_EQ((nox::Color{44, 255, 0, 0}), nox::EasedColor(glm::vec4(300, -1, kNaN, 0), start, 1.0f));
+}
+
+TEST(NOXMathTest, BSplineBasisAtTheSpanEndsAndMiddle)
+{
+    struct Case
+    {
+        float t;
+        glm::vec4 point;
+        glm::vec4 tangent;
+    };
+    const Case cases[] = {
+        {0.0f, glm::vec4(1.0f, 4.0f, 1.0f, 0.0f) / 6.0f, glm::vec4(-0.5f, 0.0f, 0.5f, 0.0f)},
+        {0.5f, glm::vec4(1.0f, 23.0f, 23.0f, 1.0f) / 48.0f, glm::vec4(-0.125f, -0.625f, 0.625f, 0.125f)},
+        {1.0f, glm::vec4(0.0f, 1.0f, 4.0f, 1.0f) / 6.0f, glm::vec4(0.0f, -0.5f, 0.0f, 0.5f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.t);
+        const glm::vec4 point = nox::BSplineBasis(c.t);
+        const glm::vec4 tangent = nox::BSplineTangentBasis(c.t);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(c.point[i], point[i], 1e-6f);
+            EXPECT_NEAR(c.tangent[i], tangent[i], 1e-6f);
+        }
+        EXPECT_NEAR(1.0f, point.x + point.y + point.z + point.w, 1e-6f);
+    }
+    test::Caught().Clear();
+    nox::BSplineBasis(1.5f);
+    nox::BSplineTangentBasis(-0.5f);
+    EXPECT_EQ((std::vector<std::string>{"t >= 0.0f && t <= 1.0f", "t >= 0.0f && t <= 1.0f"}), test::Caught().asserts);
 }

@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/System.h"
 #include "engine/EngineRegistrationStandIns.h"
+#include "ai/TriggerRegionComponent.h"
 #include "engine/StandInComponents.h"
 #include "objects/GameObjectManager.h"
 #include "physics/CollisionPrimitives.h"

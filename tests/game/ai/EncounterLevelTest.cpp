@@ -1,0 +1,139 @@
+// The start level's encounter run by the whole engine on the scripted platform, step by
+// step as the game runs it: the hero stand-in walks past an enemy, which sees it, chases
+// it and shoots, and into a gate whose camera sweep starts and ends on time.
+#include "ai/AIComponent.h"
+#include "ai/AIState.h"
+#include "ai/StateMachine.h"
+#include "core/FrameRateController.h"
+#include "core/HashString.h"
+#include "core/System.h"
+#include "game/Registration.h"
+#include "game/states/GameplayState.h"
+#include "graphics/CameraManager.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectCollection.h"
+#include "objects/GameObjectManager.h"
+#include "states/GameStateManager.h"
+#include "support/TestSupport.h"
+
+#include "platform/fake/FakePlatform.h"
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+class EncounterLevelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plat::fake::Reset();
+        plat::fake::SetNow(1000000000ull);
+        test::Caught().Clear();
+        // As the program entry starts the editor-enabled build.
+        nox::GameObjectCollectionManager::Instance()->PushStack();
+        mSystem = nox::System::Instance();
+        mSystem->Init(new GameplayState("level0.xml"));
+        RegisterGameEnums();
+        RegisterGameComponents();
+        RegisterGameMessageHandlers();
+        RegisterAIStates();
+    }
+
+    void TearDown() override
+    {
+        mSystem->Shutdown();
+        nox::System::DeleteInstance();
+        nox::NOXDeleteSingletons();
+        plat::fake::Reset();
+    }
+
+    // One frame holding exactly one fixed step.
+    void Step()
+    {
+        mSystem->mFrameRateController->Reset();
+        plat::fake::AdvanceSeconds(1.5 / 60.0);
+        mSystem->GameLogicUpdate();
+    }
+
+    nox::GameObject* Named(const std::string& name) const
+    {
+        const nox::GameObjectHandle handle = mSystem->mObjectManager->FindObjectByName(name);
+        return handle.IsValid() ? handle.mObject : nullptr;
+    }
+
+    bool CinematicActive() const
+    {
+        const nox::CameraManager* cameras = mSystem->mCameraManager;
+        return cameras->GetActiveCamera() == cameras->GetCinematicCamera();
+    }
+
+    nox::System* mSystem = nullptr;
+};
+} // namespace
+
+TEST_F(EncounterLevelTest, TheEnemySeesChasesAndShootsTheHeroAndTheGatePlaysItsSweepOnTime)
+{
+    Step();
+    ASSERT_TRUE(mSystem->mStateManager->IsRunning());
+    nox::GameObject* sentinel = Named("Sentinel");
+    nox::GameObject* hero = Named("Hero");
+    ASSERT_NE(nullptr, sentinel);
+    ASSERT_NE(nullptr, hero);
+    const nox::StateMachine* brain = sentinel->GetComponent<nox::AIComponent>().GetStateMachine("Brain");
+    ASSERT_NE(nullptr, brain);
+
+    std::vector<std::string> brainStates{"Idle"};
+    std::set<u32> bullets;
+    int sentinelShots = 0;
+    int cinematicStart = -1;
+    int cinematicEnd = -1;
+    float heroXAtGate = 0.0f;
+    for (int step = 1; step <= 60 * 25; ++step)
+    {
+        Step();
+        const std::string state = brain->GetCurrentState() ? brain->GetCurrentState()->mName : "";
+        if (state != brainStates.back())
+            brainStates.push_back(state);
+        // New bullets that leave from the sentinel's body are its shots.
+        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+        {
+            nox::GameObject* object = entry.second;
+            if (object->GetArchetypeName() != "BulletEnemyNormal.xml" || !bullets.insert(object->GetID()).second)
+                continue;
+            if (glm::length(object->GetPosition() - sentinel->GetPosition()) < 1.5f)
+                ++sentinelShots;
+        }
+        if (CinematicActive() && cinematicStart < 0)
+        {
+            cinematicStart = step;
+            heroXAtGate = hero->GetPosition().x;
+        }
+        if (!CinematicActive() && cinematicStart >= 0 && cinematicEnd < 0)
+            cinematicEnd = step;
+    }
+
+    // Seen, chased, shot at.
+    ASSERT_GE(brainStates.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{"Idle", "Pursue", "Shoot"}),
+              std::vector<std::string>(brainStates.begin(), brainStates.begin() + 3));
+    EXPECT_GT(sentinelShots, 0);
+
+    // The hero walked into the gate (4 wide around x = 70) and the sweep began at once: half a
+    // second of blending in, six along the path, half a second back.
+    ASSERT_GT(cinematicStart, 0);
+    EXPECT_GT(heroXAtGate, 67.0f);
+    EXPECT_LT(heroXAtGate, 70.0f);
+    ASSERT_GT(cinematicEnd, 0);
+    EXPECT_NEAR(7.0 * 60.0, cinematicEnd - cinematicStart, 2.0);
+    EXPECT_EQ(mSystem->mCameraManager->GetMainCamera(), mSystem->mCameraManager->GetActiveCamera());
+
+    EXPECT_TRUE(test::Caught().asserts.empty());
+    for (const std::string& box : test::Caught().errorBoxes)
+        ADD_FAILURE() << box;
+}
