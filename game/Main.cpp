@@ -77,11 +77,12 @@ int main()
     // Progress record of the run: how far the level clock got.
     NOX_LOG(0) << "Main | Main loop ended at level clock " << system->mFrameRateController->mLevelClock << std::endl;
 
+    const int exitCode = system->mExitCode;
     system->Shutdown();
 #if NOX_EDITOR
     plat::TerminateTweakBars();
 #endif
     nox::System::DeleteInstance();
     // A run that could not open its window or OpenGL context did not start the game.
-    return plat::DisplayFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
+    return exitCode;
 }

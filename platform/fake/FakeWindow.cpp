@@ -23,8 +23,9 @@ struct Script
     std::vector<DisplayMode> modes = {{1920, 1080, 32}, {1280, 720, 32}, {1024, 768, 32}, {800, 600, 32}};
     bool refuseModes = false;
     std::string creationFailure;
-    std::string contextFailure;
     int styleError = 0;
+    GLContextResult glContextResult = GLContextResult::Recorded;
+    bool failGLRelease = false;
 };
 
 Script sScript;
@@ -33,7 +34,6 @@ std::vector<std::string> sCalls;
 std::deque<Event> sEvents;
 bool sQuitPosted = false;
 bool sQuitDue = false;
-bool sDisplayFailed = false;
 DisplayErrorHook sDisplayErrorHook = nullptr;
 
 WindowRecord EmptyRecord()
@@ -67,7 +67,6 @@ void ResetWindowState()
     sEvents.clear();
     sQuitPosted = false;
     sQuitDue = false;
-    sDisplayFailed = false;
     sDisplayErrorHook = nullptr;
 }
 
@@ -92,11 +91,6 @@ void FailWindowCreation(const std::string& reason)
     sScript.creationFailure = reason;
 }
 
-void FailGLContext(const std::string& reason)
-{
-    sScript.contextFailure = reason;
-}
-
 void RefuseRequest(const std::string& description)
 {
     if (sDisplayErrorHook)
@@ -106,6 +100,16 @@ void RefuseRequest(const std::string& description)
 void FailStyleChange(int errorNumber)
 {
     sScript.styleError = errorNumber;
+}
+
+void FailGLContext(GLContextResult result)
+{
+    sScript.glContextResult = result == GLContextResult::Ready ? GLContextResult::Recorded : result;
+}
+
+void FailGLContextRelease(bool fail)
+{
+    sScript.failGLRelease = fail;
 }
 
 const WindowRecord& Window()
@@ -190,7 +194,6 @@ bool CreateGameWindow(const char* title, int clientWidth, int clientHeight, std:
     {
         if (error)
             *error = sScript.creationFailure;
-        fake::sDisplayFailed = true;
         return false;
     }
     sWindow = fake::EmptyRecord();
@@ -299,22 +302,29 @@ void GetClientSize(int& width, int& height)
     height = sWindow.clientHeight;
 }
 
-bool CreateGLContext(std::string* error)
+GLContextResult CreateGLContext(std::string* error)
 {
-    if (!sWindow.exists || !fake::sScript.contextFailure.empty())
+    if (!sWindow.exists)
     {
         if (error)
-            *error = sWindow.exists ? fake::sScript.contextFailure : "no window";
-        fake::sDisplayFailed = true;
-        return false;
+            *error = "no window";
+        return GLContextResult::NoPixelFormat;
+    }
+    if (sScript.glContextResult != GLContextResult::Recorded)
+    {
+        if (error)
+            *error = "scripted failure";
+        return sScript.glContextResult;
     }
     sWindow.glContext = true;
-    return true;
+    return GLContextResult::Recorded;
 }
 
-void DestroyGLContext()
+bool DestroyGLContext()
 {
+    const bool had = sWindow.glContext;
     sWindow.glContext = false;
+    return !(had && sScript.failGLRelease);
 }
 
 void SwapWindowBuffers()
@@ -391,11 +401,6 @@ void ReleaseCursorClip()
 void ShowCursor(bool shown)
 {
     sWindow.cursorShown = shown;
-}
-
-bool DisplayFailed()
-{
-    return fake::sDisplayFailed;
 }
 
 void SetDisplayErrorHook(DisplayErrorHook hook)

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <string>
+
 #include "SdlInternal.h"
 
 namespace plat
@@ -14,7 +16,6 @@ namespace
 SDL_Window* sWindow = nullptr;
 SDL_GLContext sContext = nullptr;
 bool sVideoStarted = false;
-bool sDisplayFailed = false;
 } // namespace
 
 SDL_Window* GameWindow()
@@ -60,7 +61,6 @@ bool IsFullscreen()
 } // namespace sdl
 
 using sdl::sContext;
-using sdl::sDisplayFailed;
 using sdl::sWindow;
 
 bool CreateGameWindow(const char* title, int clientWidth, int clientHeight, std::string* error)
@@ -72,10 +72,7 @@ bool CreateGameWindow(const char* title, int clientWidth, int clientHeight, std:
         return false;
     }
     if (!sdl::EnsureVideo(error))
-    {
-        sDisplayFailed = true;
         return false;
-    }
 
     // The context's attributes are taken from these when the window is created.
     SDL_GL_ResetAttributes();
@@ -94,7 +91,6 @@ bool CreateGameWindow(const char* title, int clientWidth, int clientHeight, std:
     sWindow = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!sWindow)
     {
-        sDisplayFailed = true;
         if (error)
             *error = SDL_GetError();
         return false;
@@ -225,74 +221,76 @@ void GetClientSize(int& width, int& height)
         SDL_GetWindowSize(sWindow, &width, &height);
 }
 
-namespace
+GLContextResult CreateGLContext(std::string* error)
 {
-bool MakeGLContext(std::string* error)
-{
-    if (!sWindow)
+    if (!sWindow || (SDL_GetWindowFlags(sWindow) & SDL_WINDOW_OPENGL) == 0)
     {
         if (error)
-            *error = "no game window";
-        return false;
+            *error = "no game window that OpenGL can draw into";
+        return GLContextResult::NoPixelFormat;
     }
     if (sContext)
-        return true;
+        return GLContextResult::Ready;
     sContext = SDL_GL_CreateContext(sWindow);
     if (!sContext)
     {
         if (error)
             *error = SDL_GetError();
-        return false;
+        return GLContextResult::ContextRefused;
     }
-    SDL_GL_MakeCurrent(sWindow, sContext);
+    if (SDL_GL_MakeCurrent(sWindow, sContext) != 0)
+    {
+        if (error)
+            *error = SDL_GetError();
+        DestroyGLContext();
+        return GLContextResult::NotCurrent;
+    }
+    // The surface the window got must be what the renderer relies on: double buffering
+    // for the swap, depth for the scene, stencil for the light volumes.
+    int doubleBuffer = 0;
+    int depth = 0;
+    int stencil = 0;
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+    if (doubleBuffer == 0 || depth < 24 || stencil < 8)
+    {
+        if (error)
+            *error = "double buffer " + std::to_string(doubleBuffer) + ", depth bits " + std::to_string(depth) +
+                     ", stencil bits " + std::to_string(stencil);
+        DestroyGLContext();
+        return GLContextResult::PixelFormatRefused;
+    }
     // The fixed-step loop paces itself.
     SDL_GL_SetSwapInterval(0);
     glewExperimental = GL_TRUE;
     const GLenum result = glewInit();
+    // Probing for extensions may leave an OpenGL error behind on some drivers; it is not
+    // the game's, so the renderer's first error check must not report it.
+    glGetError();
     if (result != GLEW_OK)
     {
         if (error)
-            *error = std::string("OpenGL entry points could not be loaded: ") +
-                     reinterpret_cast<const char*>(glewGetErrorString(result));
+            *error = reinterpret_cast<const char*>(glewGetErrorString(result));
         DestroyGLContext();
-        return false;
+        return GLContextResult::NoEntryPoints;
     }
-    if (!GLEW_VERSION_2_1)
-    {
-        if (error)
-            *error = "OpenGL 2.1 is not supported";
-        DestroyGLContext();
-        return false;
-    }
-    return true;
-}
-} // namespace
-
-bool CreateGLContext(std::string* error)
-{
-    if (MakeGLContext(error))
-        return true;
-    sDisplayFailed = true;
-    return false;
+    return GLContextResult::Ready;
 }
 
-void DestroyGLContext()
+bool DestroyGLContext()
 {
     if (!sContext)
-        return;
-    SDL_GL_MakeCurrent(sWindow, nullptr);
+        return true;
+    const bool released = SDL_GL_MakeCurrent(sWindow, nullptr) == 0;
     SDL_GL_DeleteContext(sContext);
     sContext = nullptr;
+    return released;
 }
 
 void SwapWindowBuffers()
 {
     if (sWindow && sContext)
         SDL_GL_SwapWindow(sWindow);
-}
-
-bool DisplayFailed()
-{
-    return sDisplayFailed;
 }
 } // namespace plat

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -49,7 +51,7 @@ class GameProcess
 {
 public:
     // Environment changes for the run, applied after the defaults: a null value unsets.
-    using Environment = std::vector<std::pair<std::string, const char*>>;
+    using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
     explicit GameProcess(const std::string& name, Environment environment = {}, std::string workingDirectory = "")
         : mFolder(test::ScratchFolder() + "/" + name), mEnvironment(std::move(environment)),
@@ -75,6 +77,9 @@ public:
             close(mWatch);
     }
 
+    // Sets a variable of the game's environment; before Start.
+    void SetEnv(const std::string& name, const std::string& value) { mEnvironment.emplace_back(name, value); }
+
     bool Start()
     {
         const std::string out = mFolder + "/stdout.txt";
@@ -88,7 +93,7 @@ public:
             for (const auto& variable : mEnvironment)
             {
                 if (variable.second)
-                    setenv(variable.first.c_str(), variable.second, 1);
+                    setenv(variable.first.c_str(), variable.second->c_str(), 1);
                 else
                     unsetenv(variable.first.c_str());
             }
@@ -308,7 +313,17 @@ protected:
         EXPECT_EQ("Main | Pushing Stack for collection manager", lines[2]);
         EXPECT_EQ(test::InitLogLines(), test::LinesStartingWith(lines, "System::Init"));
         EXPECT_TRUE(game.LogHas("Window::Window | Showing Window"));
-        EXPECT_TRUE(game.LogHas("OpenGL Stats: GL_MAX_DRAW_BUFFERS = ", false));
+        // The renderer's start-up: its limits, then its three targets, all before the
+        // texture manager.
+        const std::vector<std::string> stats = test::LinesStartingWith(lines, "OpenGL Stats: ");
+        ASSERT_EQ(6u, stats.size());
+        EXPECT_EQ(0u, stats[2].find("OpenGL Stats: GL_MAX_DRAW_BUFFERS = "));
+        EXPECT_EQ("OpenGL Stats: GL_STENCIL_BITS = 8", stats[5]);
+        const auto renderer = std::find(lines.begin(), lines.end(), "System::Init | Creating GraphicsManager");
+        const auto textures = std::find(lines.begin(), lines.end(), "System::Init | Creating TextureManager");
+        EXPECT_EQ(stats[5], *(renderer + 6));
+        EXPECT_EQ(3, std::count(renderer, textures, "Frame Buffer successfully created!"));
+        EXPECT_TRUE(game.LogHas("GraphicsManager::Load | Loading Settings"));
     }
 
     // The whole shutdown ran, the process ended with 0 and the settings are the first run's.
@@ -318,6 +333,17 @@ protected:
         EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
         const std::vector<std::string> lines = test::Lines(game.LogText());
         EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
+        const std::vector<std::string> renderer = {
+            "GraphicsManager::~GraphicsManager | Deleting Factories",
+            "GraphicsManager::~GraphicsManager | Deleting DrawInstancesAndBatches",
+            "GraphicsManager::~GraphicsManager | Deleting Buffers",
+            "GraphicsManager::~GraphicsManager | Deleting GL Context",
+            "GraphicsManager::~GraphicsManager | Deleting Device Context",
+        };
+        EXPECT_EQ(renderer, test::LinesStartingWith(lines, "GraphicsManager::~GraphicsManager"));
+        // No message box came up (without a person they are written to standard error).
+        EXPECT_EQ(std::string::npos, game.StderrText().find("[Error]")) << game.StderrText();
+        EXPECT_EQ(std::string::npos, game.StderrText().find("[ERROR]")) << game.StderrText();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ("NOXDeleteSingletons | Deleting Singletons", lines.back());
 
@@ -521,7 +547,7 @@ TEST(GameStartTest, AStartThatCannotShowTheGameFails)
         GameProcess::Environment environment;
     };
     const Case cases[] = {
-        {"no display", {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}}},
+        {"no display", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}},
         {"no video driver", {{"SDL_VIDEODRIVER", "no-such-driver"}}},
         {"no OpenGL context", {{"SDL_VIDEODRIVER", "offscreen"}}},
     };
@@ -534,4 +560,21 @@ TEST(GameStartTest, AStartThatCannotShowTheGameFails)
         EXPECT_GT(game.ExitCode(), 0) << "ended by a signal or with success";
         EXPECT_FALSE(game.StderrText().empty() && game.LogText().empty());
     }
+}
+
+TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatus)
+{
+    GameProcess game("nogl");
+    // Mesa then offers OpenGL 1.5 only, so the compatibility context cannot be made.
+    game.SetEnv("MESA_GL_VERSION_OVERRIDE", "1.5");
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.WaitForExit()) << game.LogText();
+    EXPECT_EQ(1, game.ExitCode()) << game.StderrText();
+    // The box (written to standard error without a person) names the step that failed.
+    EXPECT_NE(std::string::npos, game.StderrText().find("[ERROR] Could not")) << game.StderrText();
+    const std::vector<std::string> lines = test::Lines(game.LogText());
+    EXPECT_TRUE(test::LinesStartingWith(lines, "OpenGL Stats: ").empty());
+    EXPECT_TRUE(test::LinesStartingWith(lines, "GameState::Init").empty());
+    // The shutdown still ran in order.
+    EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
 }

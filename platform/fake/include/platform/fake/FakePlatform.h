@@ -71,12 +71,15 @@ void SetDisplayModes(const std::vector<DisplayMode>& modes);
 void RefuseDisplayModes(bool refuse);
 // The next window creations fail with that reason (empty: they succeed).
 void FailWindowCreation(const std::string& reason);
-// The next OpenGL contexts fail with that reason (empty: they succeed).
-void FailGLContext(const std::string& reason);
 // The display refuses a request: the display error hook hears `description`.
 void RefuseRequest(const std::string& description);
 // Style changes fail with that error number (0: they succeed).
 void FailStyleChange(int errorNumber);
+// The next OpenGL contexts fail at that step (Recorded or Ready: they are made, as a record
+// without OpenGL behind it).
+void FailGLContext(GLContextResult result);
+// Releasing an existing context reports a failure while set (the record still goes).
+void FailGLContextRelease(bool fail);
 
 const WindowRecord& Window();
 // Every operation the engine asked for, one line each ("SetPopupStyle 1",
