@@ -1,5 +1,6 @@
 #include "physics/Contact.h"
 
+#include "core/Logger.h"
 #include "core/ObjectAllocator.h"
 #include "objects/GameObject.h"
 #include "physics/CollisionDetComponent.h"
@@ -277,7 +278,8 @@ bool Contact::Connects(const GameObjectHandle& a, const GameObjectHandle& b) con
 
 ContactRegistry::ContactRegistry()
     : mContactsPerPage(512), mCount(0), mRestitution(0.0f),
-      mPool(new ObjectAllocator(sizeof(Contact), ContactPoolConfig(512))), mPreviousCount(0)
+      mPool(new ObjectAllocator(sizeof(Contact), ContactPoolConfig(512))), mPreviousCount(0), mOverflowed(false),
+      mLimitLogged(false)
 {
 }
 
@@ -304,10 +306,22 @@ void ContactRegistry::Clear()
     mPreviousCount = mCount;
     ReturnAll();
     mCount = 0;
+    mOverflowed = false;
 }
 
 Contact* ContactRegistry::AddContact()
 {
+    if (mCount >= kMaxContacts)
+    {
+        mOverflowed = true;
+        if (!mLimitLogged)
+        {
+            NOX_LOG(2) << "ContactRegistry::AddContact | A step made more than " << kMaxContacts
+                       << " contacts; it keeps the first " << kMaxContacts << " and drops the rest" << std::endl;
+            mLimitLogged = true;
+        }
+        return nullptr;
+    }
     Contact* contact = new (mPool->Allocate()) Contact();
     mContacts.push_back(contact);
     ++mCount;

@@ -104,9 +104,17 @@ public:
     // Remembers the count as the previous count and returns every contact to the pool.
     void Clear();
 
-    // A fresh record (as a default-constructed contact) appended to the list. Never null
-    // unless the pool cannot grow.
+    // The most contacts one step keeps. Thousands of bodies piled into one place would
+    // otherwise make millions of contacts, gigabytes and minutes of resolution in a single
+    // step; a step below the bound is not affected by it.
+    static constexpr int kMaxContacts = 4096;
+
+    // A fresh record (as a default-constructed contact) appended to the list. Null once the
+    // step holds kMaxContacts (said once in the log for the registry's life) or when the
+    // pool cannot grow.
     Contact* AddContact();
+    // Whether a contact was refused since the last Clear because the step was full.
+    bool Overflowed() const { return mOverflowed; }
 
     int GetCount() const { return mCount; }
     int GetPreviousCount() const { return mPreviousCount; }
@@ -128,5 +136,7 @@ private:
     // past its end ends the program at once. Records never move while the registry lives.
     ObjectAllocator* mPool;
     int mPreviousCount;
+    bool mOverflowed;
+    bool mLimitLogged;
 };
 } // namespace nox

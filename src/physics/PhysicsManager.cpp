@@ -288,14 +288,17 @@ void PhysicsManager::GenerateContacts(GameObjectGroup& group)
     const GridManager* grid = Grid();
     const bool gridHasCells = grid && grid->GetCellCount() > 0;
     size_t next = 0;
-    for (size_t i = 0; i < mCandidates.size(); ++i)
+    // A full registry takes no more contacts, so nothing is left to test.
+    for (size_t i = 0; i < mCandidates.size() && !mContactRegistry.Overflowed(); ++i)
     {
         const Candidate& a = mCandidates[i];
         const int type = a.collider->mPrimitive->GetType();
         if (gridHasCells && a.collider->IsResolve() &&
             (type == NOX_PR_SPHERE || type == NOX_PR_BOX || type == NOX_PR_CAPSULE))
             TestPrimitiveGrid(*grid, *a.collider->mPrimitive, &mContactRegistry, true, nullptr);
-        for (; next < mCandidatePairs.size() && mCandidatePairs[next].first == static_cast<int>(i); ++next)
+        for (; next < mCandidatePairs.size() && mCandidatePairs[next].first == static_cast<int>(i) &&
+               !mContactRegistry.Overflowed();
+             ++next)
             TestPair(a, mCandidates[static_cast<size_t>(mCandidatePairs[next].second)]);
     }
 }
@@ -305,12 +308,14 @@ void PhysicsManager::GenerateContacts(GameObjectGroup& group)
 void PhysicsManager::GatherCandidatePairs()
 {
     mCandidatePairs.clear();
+    mPairsCut = false;
     const int count = static_cast<int>(mCandidates.size());
     if (!mUseBroadPhase)
     {
         for (int i = 0; i < count; ++i)
             for (int j = i + 1; j < count; ++j)
-                mCandidatePairs.emplace_back(i, j);
+                AddCandidatePair(i, j);
+        FinishCandidatePairs();
         return;
     }
 
@@ -321,7 +326,7 @@ void PhysicsManager::GatherCandidatePairs()
         {
             for (int j = 0; j < count; ++j)
                 if (j != i)
-                    mCandidatePairs.emplace_back(std::min(i, j), std::max(i, j));
+                    AddCandidatePair(i, j);
         }
         else
         {
@@ -345,12 +350,45 @@ void PhysicsManager::GatherCandidatePairs()
             if (b.low.x > a.high.x)
                 break;
             if (Overlap(a.low, a.high, b.low, b.high))
-                mCandidatePairs.emplace_back(std::min(mSweepOrder[s], mSweepOrder[t]),
-                                             std::max(mSweepOrder[s], mSweepOrder[t]));
+                AddCandidatePair(mSweepOrder[s], mSweepOrder[t]);
         }
     }
+    FinishCandidatePairs();
+}
+
+void PhysicsManager::AddCandidatePair(int i, int j)
+{
+    const std::pair<int, int> pair(std::min(i, j), std::max(i, j));
+    if (mPairsCut && !(pair < mFirstCutPair))
+        return;
+    mCandidatePairs.push_back(pair);
+    if (mCandidatePairs.size() >= 2 * kMaxCandidatePairs)
+        KeepFirstCandidatePairs();
+}
+
+void PhysicsManager::KeepFirstCandidatePairs()
+{
     std::sort(mCandidatePairs.begin(), mCandidatePairs.end());
     mCandidatePairs.erase(std::unique(mCandidatePairs.begin(), mCandidatePairs.end()), mCandidatePairs.end());
+    if (mCandidatePairs.size() <= kMaxCandidatePairs)
+        return;
+    // Everything from the first pair dropped on is dropped from now on too, so the kept
+    // pairs are always the first of the whole order.
+    mFirstCutPair = mCandidatePairs[kMaxCandidatePairs];
+    mPairsCut = true;
+    mCandidatePairs.resize(kMaxCandidatePairs);
+}
+
+void PhysicsManager::FinishCandidatePairs()
+{
+    KeepFirstCandidatePairs();
+    if (mPairsCut && !mPairLimitLogged)
+    {
+        NOX_LOG(2) << "PhysicsManager::GenerateContacts | More than " << kMaxCandidatePairs
+                   << " pairs of colliders overlap in one step; only the first " << kMaxCandidatePairs
+                   << " are tested" << std::endl;
+        mPairLimitLogged = true;
+    }
 }
 
 void PhysicsManager::TestPair(const Candidate& a, const Candidate& b)

@@ -175,14 +175,28 @@ private:
         bool unbounded;
     };
 
+    // The most pairs one step tests; like the contacts of a step (ContactRegistry::
+    // kMaxContacts), they are the first in test order, and a step below the bound is not
+    // affected by it.
+    static constexpr size_t kMaxCandidatePairs = size_t(1) << 18;
+
     void TestPair(const Candidate& a, const Candidate& b);
     void GatherCandidatePairs();
+    // Adds the pair (i, j) in either order unless the pairs were cut before it.
+    void AddCandidatePair(int i, int j);
+    // Sorts the pairs, drops repeats and keeps the first kMaxCandidatePairs.
+    void KeepFirstCandidatePairs();
+    void FinishCandidatePairs();
 
     std::set<std::pair<u32, u32>> mReported;
     // Scratch of the contact generation, kept to avoid allocating every step.
     std::vector<Candidate> mCandidates;
     std::vector<int> mSweepOrder;
     std::vector<std::pair<int, int>> mCandidatePairs;
+    // Set once this step's pairs were cut: no pair from mFirstCutPair on is kept.
+    bool mPairsCut = false;
+    std::pair<int, int> mFirstCutPair;
+    bool mPairLimitLogged = false;
 };
 } // namespace nox
 

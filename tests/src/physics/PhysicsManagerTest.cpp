@@ -622,3 +622,41 @@ TEST_F(PhysicsManagerTest, ReplayFromARecordReachesTheSameBits)
     EXPECT_EQ(sleptStraight, Body(sleeper).IsAwake());
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
+
+// Two thousand crates spawned into one place overlap pairwise: millions of pairs, far more
+// contacts than a step keeps. The step keeps the first contacts of the test order, the same
+// with and without the broad phase, says so once, and the pile still comes apart.
+TEST_F(PhysicsManagerTest, APileOfOverlappingBodiesIsBoundedToTheFirstContactsOfTheStep)
+{
+    for (int i = 0; i < 2000; ++i)
+        Spawn("Crate.xml", vec3(0.001f * static_cast<float>(i % 10), 10.0f + 0.001f * static_cast<float>(i / 10), 0));
+    const int limit = nox::ContactRegistry::kMaxContacts;
+
+    physics()->mUseBroadPhase = false;
+    physics()->GenerateContacts(mGroup);
+    std::vector<nox::Contact> everyPair;
+    for (const nox::Contact* contact : physics()->GetContactRegistry().GetContacts())
+        everyPair.push_back(*contact);
+    ASSERT_EQ(static_cast<size_t>(limit), everyPair.size());
+    physics()->mUseBroadPhase = true;
+    physics()->ClearContacts();
+    physics()->GenerateContacts(mGroup);
+    const auto& broad = physics()->GetContactRegistry().GetContacts();
+    ASSERT_EQ(everyPair.size(), broad.size());
+    for (size_t i = 0; i < broad.size(); i += 97)
+    {
+        EXPECT_EQ(everyPair[i].mBodies[0].mID, broad[i]->mBodies[0].mID) << i;
+        EXPECT_EQ(everyPair[i].mBodies[1].mID, broad[i]->mBodies[1].mID) << i;
+    }
+    // The first crate meets every other before the second meets any.
+    EXPECT_EQ(mGroup.mHandles.begin()->second.mID, broad.front()->mBodies[0].mID);
+    physics()->ClearContacts();
+
+    Step(3);
+    EXPECT_EQ(limit, physics()->GetContactRegistry().GetCount());
+    EXPECT_EQ(1, LogLines("ContactRegistry::AddContact | A step made more than " + std::to_string(limit) +
+                          " contacts; it keeps the first " + std::to_string(limit) + " and drops the rest"));
+    EXPECT_EQ(1, LogLines("PhysicsManager::GenerateContacts | More than "));
+    for (const auto& entry : mGroup.mHandles)
+        ASSERT_TRUE(phystest::Finite(entry.second->mPosition));
+}
