@@ -316,7 +316,7 @@ Contact* ContactRegistry::AddContact()
         mOverflowed = true;
         if (!mLimitLogged)
         {
-            NOX_LOG(2) << "ContactRegistry::AddContact | A step made more than " << kMaxContacts
+            NOX_LOG(1) << "ContactRegistry::AddContact | A step made more than " << kMaxContacts
                        << " contacts; it keeps the first " << kMaxContacts << " and drops the rest" << std::endl;
             mLimitLogged = true;
         }

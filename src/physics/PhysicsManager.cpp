@@ -384,7 +384,7 @@ void PhysicsManager::FinishCandidatePairs()
     KeepFirstCandidatePairs();
     if (mPairsCut && !mPairLimitLogged)
     {
-        NOX_LOG(2) << "PhysicsManager::GenerateContacts | More than " << kMaxCandidatePairs
+        NOX_LOG(1) << "PhysicsManager::GenerateContacts | More than " << kMaxCandidatePairs
                    << " pairs of colliders overlap in one step; only the first " << kMaxCandidatePairs
                    << " are tested" << std::endl;
         mPairLimitLogged = true;

@@ -536,6 +536,28 @@ TEST_F(GameRunTest, AQuitRequestIsHonouredWhileAHugeLevelLoads)
     EXPECT_NE(std::string::npos, game.LogText().find(" | The game is quitting; assets\\levels\\"));
 }
 
+TEST_F(GameRunTest, APileOfOverlappingBodiesKeepsTheGameResponsive)
+{
+    // Two thousand crates made in one spot: millions of overlapping pairs in the first step.
+    const std::string level = "<Level>\n  <Init>\n    <Objects>\n"
+                              "      <Random Type=\"Crate.xml\"><Number>2000</Number>"
+                              "<MinPos>0 10 0</MinPos><MaxPos>0.01 10.01 0.01</MaxPos></Random>\n"
+                              "    </Objects>\n  </Init>\n</Level>\n";
+    const std::string crate = "<Object>\n"
+                              "  <Component Type=\"NOX_CT_PHYSICS\">\n    <Mass>2</Mass>\n  </Component>\n"
+                              "  <Component Type=\"NOX_CT_COLLISION\">\n"
+                              "    <Primitive Type=\"NOX_PR_BOX\"><HalfSize>0.5 0.5 0.5</HalfSize></Primitive>\n"
+                              "  </Component>\n</Object>\n";
+    const std::string folder = LevelFolder("pile", level, {{"Crate.xml", crate}});
+    GameProcess game("pile", {}, folder);
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    ASSERT_TRUE(game.WaitForLogLine("ContactRegistry::AddContact | A step made more than ", false)) << game.LogText();
+    EXPECT_TRUE(game.RunFor(500)) << game.StderrText();
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+}
+
 // The start-up fails without a display, a video driver or an OpenGL context, and says so
 // with a failure status: a script or launcher that started the game must not take it for a
 // run that ended normally.
