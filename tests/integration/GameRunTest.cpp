@@ -522,10 +522,12 @@ TEST_F(GameRunTest, AMissingTemporaryFolderIsReportedAndTheGameRuns)
 
 TEST_F(GameRunTest, AQuitRequestIsHonouredWhileAHugeLevelLoads)
 {
-    // 300 "Random" elements, each cut to the limit: three million objects, minutes of loading.
+    // 300 "Random" elements, each at the limit of one element (a larger number would also
+    // bring up the editor's notice of the cut, whenever the signal comes after it): three
+    // million objects, minutes of loading.
     std::string level = "<Level>\n  <Init>\n    <Objects>\n";
     for (int i = 0; i < 300; ++i)
-        level += "      <Random Type=\"Speck.xml\"><Number>1000000</Number></Random>\n";
+        level += "      <Random Type=\"Speck.xml\"><Number>10000</Number></Random>\n";
     level += "    </Objects>\n  </Init>\n</Level>\n";
     const std::string folder = LevelFolder("huge", level, {{"Speck.xml", "<Object/>\n"}});
     GameProcess game("huge", {}, folder);
