@@ -1,6 +1,7 @@
 // STAND-INS, to be replaced: the engine's component classes of subsystems that have not
-// landed yet (graphics, animation, light, particle emitter, geometry, UI, text). The body, the collider and the attachment component are real and
-// come from the headers included below.
+// landed yet (animation, light, particle emitter, geometry). The body, the collider, the
+// attachment component, the graphics stand-in and the user-interface components come from
+// the headers included below.
 //
 // Each carries its final class name and type id and is registered under that id, so every
 // archetype that names it loads and every object gets the cached pointers it expects. A
@@ -10,7 +11,7 @@
 #pragma once
 
 #include "core/EngineEnums.h"
-#include "core/NOXMath.h"
+#include "graphics/GraphicsComponent.h"
 #include "objects/AttachmentComponent.h"
 #include "objects/Component.h"
 #include "physics/CollisionDetComponent.h"
@@ -37,22 +38,6 @@ public:
     StandInComponentOf() : StandInComponent(Type) {}
 };
 
-// STAND-IN: carries only the colour (four bytes r, g, b, a; white by default), which
-// EaseObjectColor writes; copied from the master, not yet read from XML or recorded.
-class GraphicsComponent : public StandInComponentOf<NOX_CT_GRAPHICS>
-{
-public:
-    GraphicsComponent();
-    void CopyFrom(const Component* source) override;
-    void CacheInOwner(GameObject& owner) override;
-
-    Color mColor;
-};
-
-// Sets the object's graphics colour to EasedColor(target, start, t); an object without a
-// graphics component fails an assertion and gets one.
-void EaseObjectColor(const glm::vec4& target, const glm::vec4& start, float t, const GameObjectHandle& object);
-
 class AnimationComponent : public StandInComponentOf<NOX_CT_ANIMATION>
 {
 };
@@ -63,12 +48,6 @@ class ParticleEmitterComponent : public StandInComponentOf<NOX_CT_PARTEMITTER>
 {
 };
 class GeometryComponent : public StandInComponentOf<NOX_CT_GEOMETRY>
-{
-};
-class UIComponent : public StandInComponentOf<NOX_CT_UI>
-{
-};
-class TextComponent : public StandInComponentOf<NOX_CT_TEXT>
 {
 };
 } // namespace nox

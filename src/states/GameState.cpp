@@ -10,6 +10,7 @@
 #include "objects/AttachmentManager.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"
+#include "ui/UIManager.h"
 #include "world/LevelLoader.h"
 #include "world/TileManager.h"
 
@@ -61,8 +62,13 @@ void GameState::Update()
 
     if (system->mPhysicsManager)
         system->mPhysicsManager->Update(mPhysicsObjects);
-    // The UI pick over mUIObjects comes here, before the post-update pass, once the user
-    // interface takes part in the step.
+    // The pick marks the UI object under the mouse; the post-update pass turns the mark
+    // into hover calls.
+    if (system->mUIManager)
+    {
+        mUIObjects.Purge();
+        system->mUIManager->Update(mUIObjects);
+    }
 
     {
         ProfileScope timer("GameObjectsPostUpdate");

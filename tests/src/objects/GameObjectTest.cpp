@@ -5,6 +5,7 @@
 #include "engine/StandInComponents.h"
 #include "nox/Config.h"
 #include "support/ObjectTestWorld.h"
+#include "ui/UIComponent.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
