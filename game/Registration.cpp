@@ -3,12 +3,14 @@
 #include "core/PathManager.h"
 #include "core/SaveManager.h"
 #include "game/ai/AIStateTypes.h"
+#include "game/ui/GameButtonTypes.h"
 
 #include <string>
 
 void RegisterGameEnums()
 {
     RegisterAIStateTypeNames();
+    RegisterGameButtonTypeNames();
 }
 
 void RegisterGameComponents()
@@ -26,6 +28,7 @@ void RegisterAIStates()
 
 void RegisterGameButtons()
 {
+    RegisterGameMenuButtons();
 }
 
 void SetupSaveFolder()

@@ -2,8 +2,11 @@
 
 #include "core/Assert.h"
 #include "core/System.h"
+#include "core/XMLHelpers.h"
 #include "graphics/MaterialManager.h"
 #include "objects/GameObject.h"
+
+#include <sstream>
 
 namespace nox
 {
@@ -12,8 +15,13 @@ GraphicsComponent::GraphicsComponent() : Component(NOX_CT_GRAPHICS), mMaterial(n
     mColor = ColorFromRGBA(0xFFFFFFFFu);
 }
 
-void GraphicsComponent::ParseXMLElement(const std::string&, const std::string&, const tinyxml2::XMLElement*)
+void GraphicsComponent::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
+    if (name == "Color")
+    {
+        std::istringstream in(text);
+        ReadColor(in, mColor);
+    }
 }
 
 void GraphicsComponent::CopyFrom(const Component* source)

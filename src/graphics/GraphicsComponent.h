@@ -1,8 +1,9 @@
 // STAND-IN, to be replaced by the renderer's graphics component (component type
 // NOX_CT_GRAPHICS): for now it carries only what the user interface and the objects' colour
 // easing use of it, under the final names: the colour (four bytes r, g, b, a; white by
-// default) and the material by name. It reads no setting, records nothing in the rewind
-// and writes no XML; its colour and material are copied from the master.
+// default; XML "Color") and the material by name. It reads no other setting, records
+// nothing in the rewind and writes no XML; its colour and material are copied from the
+// master.
 #pragma once
 
 #include "core/EngineEnums.h"
