@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <cstddef>
 #include <string>
 
 namespace uitest
@@ -61,6 +62,7 @@ protected:
         RegisterGame();
         Step();
         test::Caught().Clear();
+        mLogStart = test::LogFile().size();
     }
 
     void SetUp() override
@@ -78,6 +80,7 @@ protected:
         {
             mSystem->Shutdown();
             nox::System::DeleteInstance();
+            mSystem = nullptr;
         }
         nox::NOXDeleteSingletons();
         plat::fake::Reset();
@@ -154,6 +157,13 @@ protected:
 
     static nox::UIComponent* UI(nox::GameObject* object) { return object->FindComponent<nox::UIComponent>(); }
 
+    // How many times the user interface has played the sound descriptor `name` since Start.
+    std::size_t SoundsPlayed(const std::string& name) const
+    {
+        return test::Count(test::LogFile().substr(mLogStart), "PlayUISound | " + name + "\n");
+    }
+
     nox::System* mSystem = nullptr;
+    std::size_t mLogStart = 0;
 };
 } // namespace uitest
