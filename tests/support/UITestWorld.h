@@ -27,6 +27,7 @@
 #include <tinyxml2.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace uitest
@@ -70,6 +71,8 @@ protected:
         plat::fake::Reset();
         plat::fake::SetNow(1000000000ull);
         test::Caught().Clear();
+        // First-run settings, whatever an earlier test of this process saved.
+        std::remove((test::ScratchFolder() + "/My Documents/Orlith/GlimmerWake/Save.xml").c_str());
         // As the program entry does: the first state's collections join this stack.
         nox::GameObjectCollectionManager::Instance()->PushStack();
     }
