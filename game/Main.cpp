@@ -93,10 +93,11 @@ int main()
     // Progress record of the run: how far the level clock got.
     NOX_LOG(0) << "Main | Main loop ended at level clock " << system->mFrameRateController->mLevelClock << std::endl;
 
+    const int exitCode = system->mExitCode;
     system->Shutdown();
 #if NOX_EDITOR
     plat::TerminateTweakBars();
 #endif
     nox::System::DeleteInstance();
-    return 0;
+    return exitCode;
 }

@@ -24,6 +24,8 @@ struct Script
     bool refuseModes = false;
     std::string creationFailure;
     int styleError = 0;
+    GLContextResult glContextResult = GLContextResult::Recorded;
+    bool failGLRelease = false;
 };
 
 Script sScript;
@@ -90,6 +92,16 @@ void FailWindowCreation(const std::string& reason)
 void FailStyleChange(int errorNumber)
 {
     sScript.styleError = errorNumber;
+}
+
+void FailGLContext(GLContextResult result)
+{
+    sScript.glContextResult = result == GLContextResult::Ready ? GLContextResult::Recorded : result;
+}
+
+void FailGLContextRelease(bool fail)
+{
+    sScript.failGLRelease = fail;
 }
 
 const WindowRecord& Window()
@@ -282,21 +294,29 @@ void GetClientSize(int& width, int& height)
     height = sWindow.clientHeight;
 }
 
-bool CreateGLContext(std::string* error)
+GLContextResult CreateGLContext(std::string* error)
 {
     if (!sWindow.exists)
     {
         if (error)
             *error = "no window";
-        return false;
+        return GLContextResult::NoPixelFormat;
+    }
+    if (sScript.glContextResult != GLContextResult::Recorded)
+    {
+        if (error)
+            *error = "scripted failure";
+        return sScript.glContextResult;
     }
     sWindow.glContext = true;
-    return true;
+    return GLContextResult::Recorded;
 }
 
-void DestroyGLContext()
+bool DestroyGLContext()
 {
+    const bool had = sWindow.glContext;
     sWindow.glContext = false;
+    return !(had && sScript.failGLRelease);
 }
 
 void SwapWindowBuffers()

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <string>
+
 #include "SdlInternal.h"
 
 namespace plat
@@ -217,53 +219,71 @@ void GetClientSize(int& width, int& height)
         SDL_GetWindowSize(sWindow, &width, &height);
 }
 
-bool CreateGLContext(std::string* error)
+GLContextResult CreateGLContext(std::string* error)
 {
-    if (!sWindow)
+    if (!sWindow || (SDL_GetWindowFlags(sWindow) & SDL_WINDOW_OPENGL) == 0)
     {
         if (error)
-            *error = "no game window";
-        return false;
+            *error = "no game window that OpenGL can draw into";
+        return GLContextResult::NoPixelFormat;
     }
     if (sContext)
-        return true;
+        return GLContextResult::Ready;
     sContext = SDL_GL_CreateContext(sWindow);
     if (!sContext)
     {
         if (error)
             *error = SDL_GetError();
-        return false;
+        return GLContextResult::ContextRefused;
     }
-    SDL_GL_MakeCurrent(sWindow, sContext);
+    if (SDL_GL_MakeCurrent(sWindow, sContext) != 0)
+    {
+        if (error)
+            *error = SDL_GetError();
+        DestroyGLContext();
+        return GLContextResult::NotCurrent;
+    }
+    // The surface the window got must be what the renderer relies on: double buffering
+    // for the swap, depth for the scene, stencil for the light volumes.
+    int doubleBuffer = 0;
+    int depth = 0;
+    int stencil = 0;
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+    if (doubleBuffer == 0 || depth < 24 || stencil < 8)
+    {
+        if (error)
+            *error = "double buffer " + std::to_string(doubleBuffer) + ", depth bits " + std::to_string(depth) +
+                     ", stencil bits " + std::to_string(stencil);
+        DestroyGLContext();
+        return GLContextResult::PixelFormatRefused;
+    }
     // The fixed-step loop paces itself.
     SDL_GL_SetSwapInterval(0);
     glewExperimental = GL_TRUE;
     const GLenum result = glewInit();
+    // Probing for extensions may leave an OpenGL error behind on some drivers; it is not
+    // the game's, so the renderer's first error check must not report it.
+    glGetError();
     if (result != GLEW_OK)
     {
         if (error)
-            *error = std::string("OpenGL entry points could not be loaded: ") +
-                     reinterpret_cast<const char*>(glewGetErrorString(result));
+            *error = reinterpret_cast<const char*>(glewGetErrorString(result));
         DestroyGLContext();
-        return false;
+        return GLContextResult::NoEntryPoints;
     }
-    if (!GLEW_VERSION_2_1)
-    {
-        if (error)
-            *error = "OpenGL 2.1 is not supported";
-        DestroyGLContext();
-        return false;
-    }
-    return true;
+    return GLContextResult::Ready;
 }
 
-void DestroyGLContext()
+bool DestroyGLContext()
 {
     if (!sContext)
-        return;
-    SDL_GL_MakeCurrent(sWindow, nullptr);
+        return true;
+    const bool released = SDL_GL_MakeCurrent(sWindow, nullptr) == 0;
     SDL_GL_DeleteContext(sContext);
     sContext = nullptr;
+    return released;
 }
 
 void SwapWindowBuffers()

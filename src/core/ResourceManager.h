@@ -54,8 +54,8 @@ public:
                 mStateResources.push_back(resource);
             return resource;
         }
-        if (keep)
-            RemoveFromState(it->second);
+        if (keep && RemoveFromState(it->second))
+            OnKept(it->second);
         return it->second;
     }
 
@@ -79,6 +79,10 @@ public:
     // Creates and loads a new resource named `name`; never null.
     virtual T* CreateResource(const std::string& name, bool keep) = 0;
 
+    // Told when a resource of the current state becomes kept, because it was requested
+    // again with keep. A resource that holds others of its state keeps them here too.
+    virtual void OnKept(T*) {}
+
     virtual void DestroyResource(T*& resource)
     {
         delete resource;
@@ -98,6 +102,14 @@ public:
 
     // True when a resource is loaded under the hash of `name`; loads nothing.
     bool HasResource(const std::string& name) const { return mResources.count(HashString(name)) > 0; }
+
+    // The resource loaded under the name hash `hash`, or null; loads nothing. Rewind
+    // records name resources by hash, which stays meaningful when a resource is reloaded.
+    T* FindResource(u32 hash) const
+    {
+        auto it = mResources.find(hash);
+        return it == mResources.end() ? nullptr : it->second;
+    }
 
     // Frees every resource loaded without keep since the last state change, in load order.
     void ChangeState()
@@ -152,11 +164,14 @@ protected:
     }
 
 private:
-    void RemoveFromState(T* resource)
+    // True when the resource was one of the current state's.
+    bool RemoveFromState(T* resource)
     {
         auto it = std::find(mStateResources.begin(), mStateResources.end(), resource);
-        if (it != mStateResources.end())
-            mStateResources.erase(it);
+        if (it == mStateResources.end())
+            return false;
+        mStateResources.erase(it);
+        return true;
     }
 
     std::unordered_map<u32, T*> mResources;

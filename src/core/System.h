@@ -51,6 +51,9 @@ public:
     void Shutdown();
 
     bool mRunning;
+    // The process's exit status: 0, or 1 when start-up failed (the main loop then never
+    // runs and the program ends after an orderly shutdown).
+    int mExitCode;
     StringToEnum* mStringToEnum;
     Window* mWindow;
     FrameRateController* mFrameRateController;

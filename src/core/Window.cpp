@@ -16,6 +16,7 @@
 namespace nox
 {
 Window::ActivationListener Window::sActivationListener = nullptr;
+Window::SizeListener Window::sSizeListener = nullptr;
 
 namespace
 {
@@ -219,6 +220,8 @@ bool Window::SetFullScreen(bool fullScreen)
         plat::SetWindowRect(0, 0, mModeWidth, mModeHeight);
     }
     UpdateClientSize();
+    if (sSizeListener)
+        sSizeListener();
     return true;
 }
 
@@ -304,6 +307,11 @@ void Window::HandleActivation(bool active)
 void Window::SetActivationListener(ActivationListener listener)
 {
     sActivationListener = listener;
+}
+
+void Window::SetSizeListener(SizeListener listener)
+{
+    sSizeListener = listener;
 }
 
 void Window::UpdateClientSize()

@@ -54,6 +54,11 @@ public:
     // the game is in the background.
     using ActivationListener = void (*)(bool active);
     static void SetActivationListener(ActivationListener listener);
+    // Told after a switch between windowed and fullscreen has refreshed the client size.
+    // One listener at a time; null removes it. The renderer listens, to rebuild its
+    // window-size frame buffers.
+    using SizeListener = void (*)();
+    static void SetSizeListener(SizeListener listener);
     // Measures the client area into mClientWidth and mClientHeight.
     void UpdateClientSize();
 
@@ -86,5 +91,6 @@ private:
     // it events, minimising and activation are ignored.
     bool mExists;
     static ActivationListener sActivationListener;
+    static SizeListener sSizeListener;
 };
 } // namespace nox

@@ -1,7 +1,7 @@
 // STAND-INS, to be replaced: the engine's component classes of subsystems that have not
-// landed yet (animation, light, particle emitter, geometry). The body, the collider, the
-// attachment component, the graphics stand-in and the user-interface components come from
-// the headers included below.
+// landed yet (particle emitter, geometry). The body, the collider and the
+// attachment component are real and come from the headers included below; the others that
+// have landed are registered from their own headers.
 //
 // Each carries its final class name and type id and is registered under that id, so every
 // archetype that names it loads and every object gets the cached pointers it expects. A
@@ -11,7 +11,6 @@
 #pragma once
 
 #include "core/EngineEnums.h"
-#include "graphics/GraphicsComponent.h"
 #include "objects/AttachmentComponent.h"
 #include "objects/Component.h"
 #include "physics/CollisionDetComponent.h"
@@ -38,12 +37,6 @@ public:
     StandInComponentOf() : StandInComponent(Type) {}
 };
 
-class AnimationComponent : public StandInComponentOf<NOX_CT_ANIMATION>
-{
-};
-class LightComponent : public StandInComponentOf<NOX_CT_LIGHT>
-{
-};
 class ParticleEmitterComponent : public StandInComponentOf<NOX_CT_PARTEMITTER>
 {
 };

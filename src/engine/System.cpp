@@ -67,6 +67,13 @@ void System::Init(GameState* firstState)
     mCameraManager = new CameraManager();
     NOX_LOG(0) << "System::Init | Creating GraphicsManager" << std::endl;
     mGraphicsManager = new GraphicsManager();
+    if (mGraphicsManager->Failed())
+    {
+        // Without a renderer there is no game to run; the rest is still made so that the
+        // shutdown can take it down in order.
+        mRunning = false;
+        mExitCode = 1;
+    }
     NOX_LOG(0) << "System::Init | Creating TextureManager" << std::endl;
     mTextureManager = new TextureManager();
     NOX_LOG(0) << "System::Init | Creating FontManager" << std::endl;

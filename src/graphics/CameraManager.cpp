@@ -1,5 +1,6 @@
 #include "graphics/CameraManager.h"
 
+#include "core/HashString.h"
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "core/Window.h"
@@ -52,5 +53,27 @@ void CameraManager::SetCinematicCamera(bool on)
     mSavedCamera = nullptr;
     if (mActiveCamera == mCinematicCamera)
         mActiveCamera = mMainCamera;
+}
+
+void CameraManager::AddCamera(const std::string& name, const Camera& camera)
+{
+    const u32 key = HashString(name);
+    auto it = mNamedCameras.find(key);
+    if (it != mNamedCameras.end())
+        *it->second = camera;
+    else
+        mNamedCameras.emplace(key, new Camera(camera));
+}
+
+Camera* CameraManager::GetCamera(const std::string& name) const
+{
+    auto it = mNamedCameras.find(HashString(name));
+    return it == mNamedCameras.end() ? nullptr : it->second;
+}
+
+void CameraManager::SetActiveCamera(Camera* camera)
+{
+    if (camera)
+        mActiveCamera = camera;
 }
 } // namespace nox

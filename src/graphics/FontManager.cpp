@@ -10,8 +10,15 @@ FontManager::~FontManager()
 {
 }
 
-Font* FontManager::CreateResource(const std::string&, bool)
+void FontManager::OnKept(Font* font)
 {
-    return new Font();
+    font->Keep();
+}
+
+Font* FontManager::CreateResource(const std::string& name, bool keep)
+{
+    Font* font = new Font();
+    font->Load(name, keep);
+    return font;
 }
 } // namespace nox

@@ -1,91 +1,319 @@
 #include "graphics/GraphicsManager.h"
 
+#include "core/Assert.h"
 #include "core/Logger.h"
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "core/Window.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
+#include "graphics/FrameBuffer.h"
+#include "graphics/GBuffer.h"
+#include "graphics/GLInternal.h"
+#include "graphics/MaterialManager.h"
+#include "graphics/Shader.h"
+#include "graphics/Vertices.h"
 
 #include "platform/Dialog.h"
 #include "platform/Events.h"
 #include "platform/WindowSystem.h"
 
-#include <GL/glew.h>
-
 #include <string>
 
 namespace nox
 {
+namespace
+{
+bool sGLReady = false;
+
+#if NOX_EDITOR
+// The error texts of the codes glGetError can return.
+struct GLErrorText
+{
+    GLenum code;
+    const char* text;
+};
+
+const GLErrorText kGLErrorTexts[] = {
+    {GL_INVALID_ENUM, "an enumeration argument is out of range"},
+    {GL_INVALID_VALUE, "a numeric argument is out of range"},
+    {GL_INVALID_OPERATION, "the operation is not allowed in the current state"},
+    {GL_STACK_OVERFLOW, "the command would overflow a stack"},
+    {GL_STACK_UNDERFLOW, "the command would underflow a stack"},
+    {GL_OUT_OF_MEMORY, "there is not enough memory left to run the command"},
+    {GL_INVALID_FRAMEBUFFER_OPERATION, "the frame buffer is not complete"},
+};
+
+const char* GLErrorString(GLenum code)
+{
+    for (const GLErrorText& entry : kGLErrorTexts)
+    {
+        if (entry.code == code)
+            return entry.text;
+    }
+    return "unknown error";
+}
+#endif
+
+// A failure of context creation as the player is told of it.
+const char* ContextFailureText(plat::GLContextResult result)
+{
+    switch (result)
+    {
+    case plat::GLContextResult::NoPixelFormat:
+        return "Could not choose Pixel Format.";
+    case plat::GLContextResult::PixelFormatRefused:
+        return "Could not set Pixel Format.";
+    case plat::GLContextResult::ContextRefused:
+        return "Could not create new Rendering Context.";
+    case plat::GLContextResult::NotCurrent:
+        return "Could not set Rendering Context.";
+    default:
+        return nullptr;
+    }
+}
+
+void OnWindowSizeChanged()
+{
+    if (GraphicsManager* graphics = System::Instance()->mGraphicsManager)
+        graphics->CreateFrameBuffers();
+}
+
+GLuint MakeBuffer(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(target, buffer);
+    glBufferData(target, size, data, usage);
+    glBindBuffer(target, 0);
+    return buffer;
+}
+
+void DeleteBuffer(u32& buffer)
+{
+    if (buffer != 0)
+    {
+        GLuint name = buffer;
+        glDeleteBuffers(1, &name);
+    }
+    buffer = 0;
+}
+
+// The inverse of a rigid transform: transposed rotation, translation moved back through it.
+glm::mat4 RigidInverse(const glm::mat4& m)
+{
+    glm::mat4 inverse(1.0f);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            inverse[column][row] = m[row][column];
+    const glm::vec3 translation(m[3]);
+    for (int row = 0; row < 3; ++row)
+        inverse[3][row] =
+            -(inverse[0][row] * translation.x + inverse[1][row] * translation.y + inverse[2][row] * translation.z);
+    return inverse;
+}
+} // namespace
+
+bool GLReady()
+{
+    return sGLReady;
+}
+
+void SetGLReady(bool ready)
+{
+    sGLReady = ready;
+}
+
+#if NOX_EDITOR
+void CheckGLError()
+{
+    if (!GLReady())
+        return;
+    const GLenum code = glGetError();
+    if (code == GL_NO_ERROR)
+        return;
+    // The first error of the run is worth a message box; later ones only go to the log.
+    static bool sFirst = true;
+    NOX_LOG(sFirst ? 2 : 1) << "Error occurred in OpenGL:\nCode: " << code << "\n" << GLErrorString(code) << std::endl;
+    sFirst = false;
+}
+#endif
+
 GraphicsManager::GraphicsManager()
-    : mCamera(nullptr), mMaxLights(5), mAOActive(true), mAOSamples(3), mAOSamples2(2), mAOStrength(0.33f),
-      mAOSampleDistance(8.0f), mAOScale(20.0f), mFogColor(ColorFromRGBA(0x000000FFu)),
-      mGlobalAmbient(ColorFromRGBA(0x202020FFu)), mHasContext(false), mHasGL(false)
+    : mNearSphereCulling(true), mViewMatrix(1.0f), mInvViewMatrix(1.0f), mProjMatrix(1.0f), mInvProjMatrix(1.0f),
+      mViewProjMatrix(1.0f), mCamera(nullptr), mDrawBounds(false), mDrawLightVolumes(false), mMaxLights(5),
+      mAOActive(true), mAOSamples(6), mAOSamples2(2), mAOStrength(0.33f), mAOSampleDistance(8.0f), mAOScale(20.0f),
+      mNumLights(0), mFogNear(500.0f), mFogFar(1000.0f), mFogColor(ColorFromRGBA(0x000000FFu)),
+      mGlobalAmbient(ColorFromRGBA(0x202020FFu)), mShadowCameraPosition(0.0f), mLoadingDots(0), mHasContext(false),
+      mFailed(false), mCurrentShader(nullptr), mBlendMode(NOX_BM_NORMAL), mSceneCopy(nullptr), mGBuffer(nullptr),
+      mShadowFrameBuffer(nullptr), mShadowCamera(nullptr), mQuadVertexBuffer(0), mQuadIndexBuffer(0),
+      mTriangleVertexBuffer(0), mTriangleIndexBuffer(0), mStreamVertexBuffer(0), mStreamIndexBuffer(0),
+      mLineVertexBuffer(0)
 {
     std::string error;
-    if (!plat::CreateGLContext(&error))
+    const plat::GLContextResult result = plat::CreateGLContext(&error);
+    if (const char* failure = ContextFailureText(result))
     {
-        const std::string text = "Could not create new Rendering Context. " + error;
+        const std::string text = error.empty() ? std::string(failure) : std::string(failure) + "\n" + error;
         plat::ShowMessageBox("ERROR", text.c_str(), true);
-        // The game cannot draw: it quits at its next step and shuts down in order.
         plat::PostQuit();
+        mFailed = true;
+        return;
+    }
+    if (result == plat::GLContextResult::NoEntryPoints)
+    {
+        NOX_LOG(2) << "Error: " << error << std::endl;
+        mFailed = true;
         return;
     }
     mHasContext = true;
 
-    Window* window = System::Instance()->mWindow;
-    if (window)
+    if (Window* window = System::Instance()->mWindow)
         window->UpdateClientSize();
-
-    // The platform loads the entry points when it makes the context; a context that
-    // comes without them (the scripted platform) is never called.
-    mHasGL = GLEW_VERSION_2_0 != 0;
-    if (!mHasGL)
+    if (result == plat::GLContextResult::Ready)
     {
-        NOX_LOG(0) << "GraphicsManager::GraphicsManager | No OpenGL entry points; frames are not drawn" << std::endl;
-        return;
+        if (!GLEW_VERSION_2_0)
+        {
+            NOX_LOG(2) << "Error: your graphic card does not support OpenGL 2.0" << std::endl;
+            mFailed = true;
+            return;
+        }
+        SetGLReady(true);
     }
-    LogLimits();
+    CreateResources();
+    Window::SetSizeListener(&OnWindowSizeChanged);
+}
+
+void GraphicsManager::CreateResources()
+{
+    if (GLReady())
+    {
+        struct Limit
+        {
+            const char* label;
+            GLenum name;
+        };
+        const Limit limits[] = {
+            {"OpenGL Stats: GL_MAX_VERTEX_ATTRIBS = ", GL_MAX_VERTEX_ATTRIBS},
+            {"OpenGL Stats: GL_MAX_TEXTURE_COORDS = ", GL_MAX_TEXTURE_COORDS},
+            {"OpenGL Stats: GL_MAX_DRAW_BUFFERS = ", GL_MAX_DRAW_BUFFERS},
+            {"OpenGL Stats: GL_AUX_BUFFERS = ", GL_AUX_BUFFERS},
+            {"OpenGL Stats: GL_MAX_TEXTURE_IMAGE_UNITS = ", GL_MAX_TEXTURE_IMAGE_UNITS},
+            {"OpenGL Stats: GL_STENCIL_BITS = ", GL_STENCIL_BITS},
+        };
+        for (const Limit& limit : limits)
+        {
+            GLint value = 0;
+            glGetIntegerv(limit.name, &value);
+            NOX_LOG(1) << limit.label << value << std::endl;
+        }
+
+        glEnable(GL_SCISSOR_TEST);
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendEquation(GL_FUNC_ADD);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        // Seamless filtering across cube faces where the driver offers it.
+        if (GLEW_VERSION_3_2 || GLEW_ARB_seamless_cube_map)
+            glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_TEXTURE_CUBE_MAP);
+
+        mStreamVertexBuffer =
+            MakeBuffer(GL_ARRAY_BUFFER, kTextVertexCapacity * sizeof(TextVertex), nullptr, GL_STREAM_DRAW);
+        mStreamIndexBuffer =
+            MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, kTextIndexCapacity * sizeof(u16), nullptr, GL_STREAM_DRAW);
+        GLuint lines = 0;
+        glGenBuffers(1, &lines);
+        mLineVertexBuffer = lines;
+    }
+
+    CreateFrameBuffers();
+
+    mShadowFrameBuffer = new FrameBuffer(kShadowMapSize, kShadowMapSize, true, true, false);
+    for (u8& channel : mShadowFrameBuffer->mClearColor)
+        channel = 255;
+    mShadowCamera = new Camera(0, 0, kShadowMapSize, kShadowMapSize, glm::vec3(5.0f, 0.0f, 0.0f), glm::vec3(0.0f),
+                               glm::vec3(0.0f, 1.0f, 0.0f), 30.0f, 5.0f, 200.0f);
+
+    if (GLReady())
+    {
+        const u32 white = 0xFFFFFFFFu;
+        const ScreenVertex quad[4] = {
+            {{1.0f, -1.0f, 1.0f}, white, {1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+            {{-1.0f, -1.0f, 1.0f}, white, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+            {{-1.0f, 1.0f, 1.0f}, white, {0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+            {{1.0f, 1.0f, 1.0f}, white, {1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+        };
+        const u16 quadIndices[6] = {0, 2, 1, 0, 3, 2};
+        mQuadVertexBuffer = MakeBuffer(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+        mQuadIndexBuffer = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, sizeof(quadIndices), quadIndices, GL_STATIC_DRAW);
+
+        const ScreenVertex triangle[3] = {
+            {{-0.99f, -1.0f, 1.0f}, white, {1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+            {{-1.0f, -1.0f, 1.0f}, white, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+            {{-1.0f, -0.99f, 1.0f}, white, {0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+        };
+        const u16 triangleIndices[3] = {0, 1, 2};
+        mTriangleVertexBuffer = MakeBuffer(GL_ARRAY_BUFFER, sizeof(triangle), triangle, GL_STATIC_DRAW);
+        mTriangleIndexBuffer =
+            MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, sizeof(triangleIndices), triangleIndices, GL_STATIC_DRAW);
+    }
 }
 
 GraphicsManager::~GraphicsManager()
 {
+    Window::SetSizeListener(nullptr);
+    NOX_LOG(1) << "GraphicsManager::~GraphicsManager | Deleting Factories" << std::endl;
+    NOX_LOG(1) << "GraphicsManager::~GraphicsManager | Deleting DrawInstancesAndBatches" << std::endl;
+    NOX_LOG(1) << "GraphicsManager::~GraphicsManager | Deleting Buffers" << std::endl;
+    DeleteResources();
     NOX_LOG(1) << "GraphicsManager::~GraphicsManager | Deleting GL Context" << std::endl;
-    if (mHasContext)
-        plat::DestroyGLContext();
+    SetGLReady(false);
+    if (mHasContext && !plat::DestroyGLContext())
+        plat::ShowMessageBox("ERROR", "Could not set Rendering Context back to NULL.", true);
     mHasContext = false;
-    mHasGL = false;
+    NOX_LOG(1) << "GraphicsManager::~GraphicsManager | Deleting Device Context" << std::endl;
 }
 
-void GraphicsManager::LogLimits()
+void GraphicsManager::DeleteResources()
 {
-    struct Limit
+    if (GLReady())
     {
-        const char* label;
-        GLenum name;
-    };
-    const Limit limits[] = {
-        {"OpenGL Stats: GL_MAX_VERTEX_ATTRIBS = ", GL_MAX_VERTEX_ATTRIBS},
-        {"OpenGL Stats: GL_MAX_TEXTURE_COORDS = ", GL_MAX_TEXTURE_COORDS},
-        {"OpenGL Stats: GL_MAX_DRAW_BUFFERS = ", GL_MAX_DRAW_BUFFERS},
-        {"OpenGL Stats: GL_AUX_BUFFERS = ", GL_AUX_BUFFERS},
-        {"OpenGL Stats: GL_MAX_TEXTURE_IMAGE_UNITS = ", GL_MAX_TEXTURE_IMAGE_UNITS},
-        {"OpenGL Stats: GL_STENCIL_BITS = ", GL_STENCIL_BITS},
-    };
-    for (const Limit& limit : limits)
-    {
-        GLint value = 0;
-        glGetIntegerv(limit.name, &value);
-        NOX_LOG(0) << limit.label << value << std::endl;
+        for (u32* buffer : {&mStreamVertexBuffer, &mStreamIndexBuffer, &mLineVertexBuffer, &mQuadVertexBuffer,
+                            &mQuadIndexBuffer, &mTriangleVertexBuffer, &mTriangleIndexBuffer})
+            DeleteBuffer(*buffer);
     }
-    glEnable(GL_SCISSOR_TEST);
+    delete mShadowFrameBuffer;
+    mShadowFrameBuffer = nullptr;
+    delete mShadowCamera;
+    mShadowCamera = nullptr;
+    delete mSceneCopy;
+    mSceneCopy = nullptr;
+    delete mGBuffer;
+    mGBuffer = nullptr;
+}
+
+bool GraphicsManager::HasGL() const
+{
+    return GLReady();
+}
+
+RenderStatistics& GraphicsManager::Stats()
+{
+    static RenderStatistics sStats;
+    return sStats;
 }
 
 void GraphicsManager::Load()
 {
     NOX_LOG(0) << "GraphicsManager::Load | Loading Required Resoruces" << std::endl;
-    CameraManager* cameras = System::Instance()->mCameraManager;
-    mCamera = cameras ? cameras->GetActiveCamera() : nullptr;
+    System* system = System::Instance();
+    if (system->mMaterialManager)
+        system->mMaterialManager->LoadResource("White.xml", true);
+    mCamera = system->mCameraManager ? system->mCameraManager->GetActiveCamera() : nullptr;
     NOX_LOG(0) << "GraphicsManager::Load | Loading Settings" << std::endl;
     SaveManager* settings = SaveManager::Instance();
     mMaxLights = settings->GetValue("MaxLights", 5);
@@ -97,36 +325,156 @@ void GraphicsManager::Load()
     mAOScale = settings->GetValue("AOScale", 20.0f);
 }
 
+void GraphicsManager::CreateFrameBuffers()
+{
+    delete mSceneCopy;
+    mSceneCopy = nullptr;
+    delete mGBuffer;
+    mGBuffer = nullptr;
+    const Window* window = System::Instance()->mWindow;
+    const int width = window ? window->mClientWidth : Window::kDefaultWidth;
+    const int height = window ? window->mClientHeight : Window::kDefaultHeight;
+    mSceneCopy = new FrameBuffer(width, height, false, false, false);
+    mGBuffer = new GBuffer(width, height);
+}
+
 void GraphicsManager::StartFrame(Camera* camera)
 {
     mCamera = camera;
-    if (!mHasGL || !camera)
+    if (!camera)
         return;
-    glClearColor(camera->mClearColor.r, camera->mClearColor.g, camera->mClearColor.b, camera->mClearColor.a);
-    glClear(camera->mClearMask);
-    glViewport(camera->mX, camera->mY, camera->mWidth, camera->mHeight);
-    glScissor(camera->mX, camera->mY, camera->mWidth, camera->mHeight);
+    if (GLReady())
+    {
+        glClearColor(camera->mClearColor.r, camera->mClearColor.g, camera->mClearColor.b, camera->mClearColor.a);
+        glClear(camera->mClearMask);
+        camera->ApplyViewport();
+    }
+    mViewMatrix = camera->GetViewMatrix();
+    mInvViewMatrix = RigidInverse(mViewMatrix);
+    mProjMatrix = camera->mPerspective ? camera->mPerspectiveMatrix : camera->mOrthographicMatrix;
+    mInvProjMatrix = RigidInverse(mProjMatrix);
+    mViewProjMatrix = mProjMatrix * mViewMatrix;
 }
 
 void GraphicsManager::EndFrame()
 {
     if (mHasContext)
         plat::SwapWindowBuffers();
+    CheckGLError();
 }
 
-void GraphicsManager::ChangeState()
+void GraphicsManager::SetBlendMode(int mode)
 {
-    NOX_LOG(1) << "GraphicsManager::ChangeState | Freeing Resources created for this state" << std::endl;
+    if (mode == mBlendMode)
+        return;
+    const int previous = mBlendMode;
+    mBlendMode = mode;
+    if (!GLReady())
+        return;
+    switch (mode)
+    {
+    case NOX_BM_NORMAL:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case NOX_BM_ADD:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    case NOX_BM_SUB:
+        glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+        glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
+        return;
+    case NOX_BM_REPLACE:
+        glBlendFunc(GL_ONE, GL_ZERO);
+        break;
+    default:
+        return;
+    }
+    if (previous == NOX_BM_SUB)
+        glBlendEquation(GL_FUNC_ADD);
+}
+
+void GraphicsManager::UseShader(Shader* shader)
+{
+    if (shader == mCurrentShader)
+        return;
+    const bool gl = GLReady();
+    if (mCurrentShader)
+    {
+        mCurrentShader->UnbindMesh();
+        if (mCurrentShader->GetCurrentMaterial())
+            mCurrentShader->SetMaterial(nullptr);
+        if (gl && mCurrentShader->HasUniform(NOX_SU_ENVIRONMENTMAP))
+        {
+            glActiveTexture(GL_TEXTURE0 + NOX_SHADER_MAPTYPE_ENVIRONMENT);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        }
+        if (gl)
+            glUseProgram(0);
+        ++Stats().mShaderSwitches;
+    }
+    if (shader)
+    {
+        shader->Use();
+        shader->SetLights(mLightData, mNumLights);
+        shader->SetFogAndAmbient(mFogColor, mFogNear, mFogFar, mGlobalAmbient);
+        shader->SetMatrix(NOX_SM_VIEW, mViewMatrix);
+        shader->SetMatrix(NOX_SM_PROJ, mProjMatrix);
+        shader->SetMatrix(NOX_SM_INVPROJ, mInvProjMatrix);
+        shader->SetMatrix(NOX_SU_INVVIEWMTX, mInvViewMatrix);
+        if (shader->HasUniform(NOX_SU_DEPTHMAP) && mGBuffer)
+        {
+            shader->BindTexture(mGBuffer->GetTarget(4), NOX_SHADER_MAPTYPE_DEPTH);
+            shader->SetFloat(NOX_SU_MAPWIDTH, static_cast<float>(mGBuffer->GetWidth()));
+            shader->SetFloat(NOX_SU_MAPHEIGHT, static_cast<float>(mGBuffer->GetHeight()));
+        }
+        if (mCamera)
+        {
+            shader->SetFloat(NOX_SU_NEAR, mCamera->mNear);
+            shader->SetFloat(NOX_SU_FAR, mCamera->mFar);
+        }
+        NOX_ASSERT(shader->GetCurrentMesh() == 0);
+        NOX_ASSERT(shader->GetCurrentMaterial() == 0);
+    }
+    mCurrentShader = shader;
+}
+
+void GraphicsManager::DrawFullScreenQuad()
+{
+    if (!mCurrentShader || !GLReady())
+        return;
+    mCurrentShader->BindScreenVertices(mQuadVertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    // The arrays go off with the buffers: an array left on without a buffer would make
+    // the next draw read from client memory.
+    mCurrentShader->UnbindMesh();
+}
+
+void GraphicsManager::DrawFullScreenTriangle()
+{
+    if (!mCurrentShader || !GLReady())
+        return;
+    mCurrentShader->BindScreenVertices(mTriangleVertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mTriangleIndexBuffer);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+    mCurrentShader->UnbindMesh();
 }
 
 void GraphicsManager::DrawLoadingScreen()
 {
-    if (mHasGL)
+    if (GLReady())
     {
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     if (mHasContext)
         plat::SwapWindowBuffers();
+    CheckGLError();
+}
+
+void GraphicsManager::ChangeState()
+{
+    NOX_LOG(1) << "GraphicsManager::ChangeState | Freeing Resources created for this state" << std::endl;
+    UseShader(nullptr);
 }
 } // namespace nox

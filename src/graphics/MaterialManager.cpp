@@ -10,10 +10,15 @@ MaterialManager::~MaterialManager()
 {
 }
 
-Material* MaterialManager::CreateResource(const std::string&, bool keep)
+void MaterialManager::OnKept(Material* material)
+{
+    material->Keep();
+}
+
+Material* MaterialManager::CreateResource(const std::string& name, bool keep)
 {
     Material* material = new Material();
-    material->mKeep = keep;
+    material->Load(name, keep);
     return material;
 }
 } // namespace nox

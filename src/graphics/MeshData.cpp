@@ -1,6 +1,6 @@
 #include "graphics/MeshData.h"
 
-#include "core/Assert.h"
+#include "core/Logger.h"
 
 #include <glm/geometric.hpp>
 
@@ -8,9 +8,11 @@ namespace nox
 {
 void ComputeMeshBounds(MeshData& data)
 {
-    NOX_ASSERT(!data.mAttribs.empty());
     if (data.mAttribs.empty())
+    {
+        NOX_LOG(1) << "ComputeMeshBounds | No vertices to bound; the bounds are left as they were" << std::endl;
         return;
+    }
     const std::vector<MeshVertex>& v = data.mAttribs;
 
     glm::vec3 lo(3.4028235e38f);

@@ -55,6 +55,6 @@ struct MeshData
 
 // Fills the box and the sphere of `data` from its vertex positions; the oriented box is
 // left as the caller set it. The sphere is a quick estimate grown to cover every vertex,
-// not the tightest one. Does nothing for a record without vertices.
+// not the tightest one. A record without vertices keeps its bounds (logged at level 1).
 void ComputeMeshBounds(MeshData& data);
 } // namespace nox

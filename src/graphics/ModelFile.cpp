@@ -110,6 +110,8 @@ bool CheckSkeleton(const SkinnedModelData& skin, u32 vertexCount, std::string* e
         if (!pending.empty())
             --pending.back();
         pending.push_back(bones[i].mChildCount);
+        if (pending.size() > kMaxBoneDepth)
+            return Fail(error, "the bone tree is deeper than the skeleton limit");
         while (!pending.empty() && pending.back() == 0)
             pending.pop_back();
         ++i;
@@ -276,6 +278,12 @@ bool ReadSkinnedPart(ByteReader& in, u32 vertexCount, SkinnedModelData& skin, st
         if (!pending.empty())
             --pending.back();
         pending.push_back(bone.mChildCount);
+        if (pending.size() > kMaxBoneDepth)
+        {
+            std::ostringstream reason;
+            reason << "bone " << bone.mId << " lies deeper than " << kMaxBoneDepth << " levels";
+            return Fail(error, reason.str());
+        }
         while (!pending.empty() && pending.back() == 0)
             pending.pop_back();
     } while (!pending.empty());
@@ -344,11 +352,13 @@ bool ReadModelData(ByteReader& in, ModelData& model, std::string* error)
     return true;
 }
 
-void WriteMeshData(ByteWriter& out, const MeshData& data)
+namespace
+{
+void WriteStaticPart(ByteWriter& out, const MeshData& data, u32 skinned)
 {
     NOX_ASSERT(data.mIndices.size() % 3 == 0);
     out.WriteU32(data.mVersion);
-    out.WriteU32(data.mSkinned);
+    out.WriteU32(skinned);
     out.WriteU32(data.VertexCount());
     for (const MeshVertex& v : data.mAttribs)
         WriteVertex(out, v);
@@ -364,13 +374,21 @@ void WriteMeshData(ByteWriter& out, const MeshData& data)
         for (int r = 0; r < 3; ++r)
             out.WriteF32(data.mOBB.mAxes[c][r]);
 }
+} // namespace
+
+void WriteMeshData(ByteWriter& out, const MeshData& data)
+{
+    // A record that claims a skinned part gets none here, so the file must not claim one:
+    // a reader would take whatever follows for a skeleton.
+    WriteStaticPart(out, data, data.mSkinned == 1 ? 0 : data.mSkinned);
+}
 
 bool WriteModelData(ByteWriter& out, const ModelData& model, std::string* error)
 {
     const bool skinned = model.mMesh.mSkinned == 1;
     if (skinned && !CheckSkeleton(model.mSkin, model.mMesh.VertexCount(), error))
         return false;
-    WriteMeshData(out, model.mMesh);
+    WriteStaticPart(out, model.mMesh, model.mMesh.mSkinned);
     if (!skinned)
         return true;
 
@@ -439,10 +457,13 @@ ModelFileStatus LoadModelFile(const std::string& name, ModelData& model)
     return NOX_MODEL_OK;
 }
 
-bool WriteMeshData(const std::string& name, const MeshData& data)
+namespace
 {
-    // The vertex count, the vertex array and the index array must all be there; each
-    // missing one shows its own assertion and writing goes on.
+// The vertex count, the vertex array and the index array must all be there; each missing
+// one shows its own assertion. A writer then leaves the old file as it was rather than
+// replace it by a model that draws nothing.
+bool HasGeometry(const MeshData& data)
+{
     if (data.mAttribs.empty())
     {
         AssertFailed("data.mAttribSize > 0", __FILE__, __LINE__);
@@ -450,9 +471,11 @@ bool WriteMeshData(const std::string& name, const MeshData& data)
     }
     if (data.mIndices.empty())
         AssertFailed("data.mIndices", __FILE__, __LINE__);
-    std::string bytes;
-    ByteWriter out(bytes);
-    WriteMeshData(out, data);
+    return !data.mAttribs.empty() && !data.mIndices.empty();
+}
+
+bool WriteModelBytes(const std::string& name, const std::string& bytes)
+{
     const std::string path = PathManager::Instance()->GetPath(NOX_PATH_MESHES, name);
     if (!plat::WriteFileAtomic(plat::ToNativePath(path), bytes))
     {
@@ -460,5 +483,31 @@ bool WriteMeshData(const std::string& name, const MeshData& data)
         return false;
     }
     return true;
+}
+} // namespace
+
+bool WriteMeshData(const std::string& name, const MeshData& data)
+{
+    if (!HasGeometry(data))
+        return false;
+    std::string bytes;
+    ByteWriter out(bytes);
+    WriteMeshData(out, data);
+    return WriteModelBytes(name, bytes);
+}
+
+bool WriteModelFile(const std::string& name, const ModelData& model)
+{
+    if (!HasGeometry(model.mMesh))
+        return false;
+    std::string bytes;
+    ByteWriter out(bytes);
+    std::string reason;
+    if (!WriteModelData(out, model, &reason))
+    {
+        NOX_LOG(2) << "WriteModelFile | Not writing " << name << ": " << reason << std::endl;
+        return false;
+    }
+    return WriteModelBytes(name, bytes);
 }
 } // namespace nox

@@ -68,6 +68,10 @@ struct ModelClip
     std::vector<ModelTrack> mTracks;
 };
 
+// A bone tree deeper than this is refused by the reader and the writer, so the code that
+// walks trees recursively (copies, deletion) has a bounded depth.
+constexpr std::size_t kMaxBoneDepth = 256;
+
 // Per vertex: four weights and four bone indices held as floats, as the GPU takes them.
 struct ModelSkinWeight
 {
@@ -114,7 +118,8 @@ bool ReadSkinnedPart(ByteReader& in, u32 vertexCount, SkinnedModelData& skin, st
 // other skinned value means a static model and whatever follows is ignored).
 bool ReadModelData(ByteReader& in, ModelData& model, std::string* error = nullptr);
 
-// Writes the static part only, whatever mSkinned holds.
+// Writes the static part only. A record whose mSkinned is 1 is written with 0 there, as
+// the skinned part it claims is not written.
 void WriteMeshData(ByteWriter& out, const MeshData& data);
 // Writes the static part and, when mMesh.mSkinned is 1, the skinned part. A skinned part
 // whose bone tree, ids or skin count do not describe one valid skeleton is refused:
@@ -132,6 +137,11 @@ enum ModelFileStatus
 ModelFileStatus LoadModelFile(const std::string& name, ModelData& model);
 
 // Writes the static part of `data` to "assets\meshes\" + name, through a temporary file
-// and a rename. False (logged at level 2) when the file cannot be written.
+// and a rename. False when the file cannot be written (logged at level 2) or `data` has no
+// vertices or no triangles (an assertion); the old file is then left untouched.
 bool WriteMeshData(const std::string& name, const MeshData& data);
+// Writes the whole model (the skinned part too when mMesh.mSkinned is 1) the same way.
+// False, leaving the old file, when WriteModelData refuses the skeleton (logged at level 2
+// with the reason) or as WriteMeshData.
+bool WriteModelFile(const std::string& name, const ModelData& model);
 } // namespace nox

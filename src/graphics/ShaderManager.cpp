@@ -10,8 +10,10 @@ ShaderManager::~ShaderManager()
 {
 }
 
-Shader* ShaderManager::CreateResource(const std::string&, bool)
+Shader* ShaderManager::CreateResource(const std::string& name, bool)
 {
-    return new Shader();
+    Shader* shader = new Shader();
+    shader->Load(name);
+    return shader;
 }
 } // namespace nox

@@ -1,31 +1,22 @@
-// STAND-IN: the shader manager and its resource type, a shader program described by an
-// XML file.
-//
-// The manager has its final name, its place in the System and the resource-manager
-// behaviour (load on first request, freed at the next state change unless kept), so
-// callers can request resources by name now. The resource itself loads nothing yet and
-// reports nothing: the renderer replaces Shader with the real type that reads its file
-// from the shaders folder (NOX_PATH_SHADERS).
+// The shader manager: programs from the shader descriptions in the shaders folder, by
+// name, with the manager template's lifetime rules (per state unless kept). Created by
+// System::Init after the renderer, whose context must be current while programs build.
 #pragma once
 
-#include "core/Resource.h"
 #include "core/ResourceManager.h"
+#include "graphics/Shader.h"
 
 #include <string>
 
 namespace nox
 {
-class Shader : public Resource
-{
-};
-
 class ShaderManager : public ResourceManager<Shader>
 {
 public:
     ShaderManager();
     ~ShaderManager() override;
 
-    // A new, empty shader named `name`; never null.
+    // A new program built from the description `name`; never null, possibly unlinked.
     Shader* CreateResource(const std::string& name, bool keep) override;
 };
 } // namespace nox

@@ -1,30 +1,36 @@
-// STAND-IN: the texture manager and its resource type, an image for the renderer.
+// The texture manager: 2D textures and cube maps from the textures folder, by name.
 //
-// The manager has its final name, its place in the System and the resource-manager
-// behaviour (load on first request, freed at the next state change unless kept), so
-// callers can request resources by name now. The resource itself loads nothing yet and
-// reports nothing: the renderer replaces Texture with the real type that reads its file
-// from the textures folder (NOX_PATH_TEXTURES).
+// 2D textures and cube maps share one name space: whichever kind is requested first under
+// a name is what every later request for that name gets. Resources follow the manager
+// template's lifetime rules (per state unless kept). Created by System::Init after the
+// renderer, whose context must be current while textures load; deleted before it.
 #pragma once
 
-#include "core/Resource.h"
 #include "core/ResourceManager.h"
+#include "graphics/Texture.h"
 
 #include <string>
 
 namespace nox
 {
-class Texture : public Resource
-{
-};
-
 class TextureManager : public ResourceManager<Texture>
 {
 public:
+    // Starts the image library.
     TextureManager();
     ~TextureManager() override;
 
-    // A new, empty texture named `name`; never null.
+    // A new 2D texture loaded from `name` (or a cube map, when LoadCubeMap asks); never
+    // null, possibly not initialised.
     Texture* CreateResource(const std::string& name, bool keep) override;
+
+    // The texture registered under `name` whatever its kind; otherwise a new cube map from
+    // the face files name + "0" to "5", kept unless `keep` is false. Never null.
+    Texture* LoadCubeMap(const std::string& name, bool keep);
+    // The texture registered under `name`, or null; never loads, never logs.
+    Texture* GetCubeMap(const std::string& name);
+
+private:
+    bool mNextIsCubeMap;
 };
 } // namespace nox

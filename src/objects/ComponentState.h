@@ -27,9 +27,16 @@
 // differs from the master's (floats by IEEE inequality, so a NaN is always written);
 // without a master everything is written, and loading then keeps the component's own
 // value for an unset bit instead of copying the master's.
+//
+// A resource the component points at (a mesh, a material) is a Reference: compared by
+// identity, stored as the HashString of its name, and found again on loading through the
+// lookup the class passes (its manager's FindResource), so the record stays 4 bytes wide
+// and still names a resource that was unloaded and loaded again in between.
 #pragma once
 
+#include "core/HashString.h"
 #include "core/MemoryPool.h"
+#include "core/Resource.h"
 #include "objects/GameObjectHandle.h"
 
 #include "platform/Types.h"
@@ -100,6 +107,19 @@ public:
         mBit = static_cast<MaskT>(mBit << 1);
     }
 
+    // A resource member (a pointer to a Resource the component does not own): compared
+    // by identity, written as the u32 HashString of its name (0 for null). `find` is the
+    // reader's lookup and is not called here.
+    template <typename R, typename Find> void Reference(R* const& value, R* const* master, Find)
+    {
+        if (!mDelta || !master || value != *master)
+        {
+            mMask = static_cast<MaskT>(mMask | mBit);
+            mPool.Write(value ? HashString(value->mResourceName) : u32(0));
+        }
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
     // A handle member: written only when its validity differs from the master's.
     template <typename Holder> void Handle(GameObjectHandle& handle, const Holder* holder, const Holder* master)
     {
@@ -133,6 +153,26 @@ public:
             mPool.Read(value);
         else if (master)
             value = *master;
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
+    // Reads what StateWriter::Reference wrote: the resource `find` (u32 hash -> R*, null
+    // when nothing is loaded under it) gives for the hash; 0 gives null. A resource no
+    // longer loaded leaves the member as it is. Without the bit, the master's pointer.
+    template <typename R, typename Find> void Reference(R*& value, R* const* master, Find find)
+    {
+        if (mMask & mBit)
+        {
+            u32 hash = 0;
+            mPool.Read(hash);
+            R* const found = hash != 0 ? find(hash) : nullptr;
+            if (found || hash == 0)
+                value = found;
+        }
+        else if (master)
+        {
+            value = *master;
+        }
         mBit = static_cast<MaskT>(mBit << 1);
     }
 

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -65,6 +66,9 @@ public:
             close(mWatch);
     }
 
+    // Sets a variable of the game's environment; before Start.
+    void SetEnv(const std::string& name, const std::string& value) { mEnvironment.emplace_back(name, value); }
+
     bool Start()
     {
         const std::string out = mFolder + "/stdout.txt";
@@ -75,6 +79,8 @@ public:
             setenv("USERPROFILE", mFolder.c_str(), 1);
             setenv("TMPDIR", mFolder.c_str(), 1);
             setenv("NOX_NONINTERACTIVE", "1", 1);
+            for (const auto& variable : mEnvironment)
+                setenv(variable.first.c_str(), variable.second.c_str(), 1);
             const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(outFd, 1);
@@ -189,6 +195,8 @@ private:
     }
 
     std::string mFolder;
+
+    std::vector<std::pair<std::string, std::string>> mEnvironment;
     pid_t mPid = -1;
     int mPidFd = -1;
     int mWatch = -1;
@@ -239,7 +247,17 @@ protected:
         EXPECT_EQ("Main | Pushing Stack for collection manager", lines[2]);
         EXPECT_EQ(test::InitLogLines(), test::LinesStartingWith(lines, "System::Init"));
         EXPECT_TRUE(game.LogHas("Window::Window | Showing Window"));
-        EXPECT_TRUE(game.LogHas("OpenGL Stats: GL_MAX_DRAW_BUFFERS = ", false));
+        // The renderer's start-up: its limits, then its three targets, all before the
+        // texture manager.
+        const std::vector<std::string> stats = test::LinesStartingWith(lines, "OpenGL Stats: ");
+        ASSERT_EQ(6u, stats.size());
+        EXPECT_EQ(0u, stats[2].find("OpenGL Stats: GL_MAX_DRAW_BUFFERS = "));
+        EXPECT_EQ("OpenGL Stats: GL_STENCIL_BITS = 8", stats[5]);
+        const auto renderer = std::find(lines.begin(), lines.end(), "System::Init | Creating GraphicsManager");
+        const auto textures = std::find(lines.begin(), lines.end(), "System::Init | Creating TextureManager");
+        EXPECT_EQ(stats[5], *(renderer + 6));
+        EXPECT_EQ(3, std::count(renderer, textures, "Frame Buffer successfully created!"));
+        EXPECT_TRUE(game.LogHas("GraphicsManager::Load | Loading Settings"));
     }
 
     // The whole shutdown ran, the process ended with 0 and the settings are the first run's.
@@ -249,6 +267,17 @@ protected:
         EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
         const std::vector<std::string> lines = test::Lines(game.LogText());
         EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
+        const std::vector<std::string> renderer = {
+            "GraphicsManager::~GraphicsManager | Deleting Factories",
+            "GraphicsManager::~GraphicsManager | Deleting DrawInstancesAndBatches",
+            "GraphicsManager::~GraphicsManager | Deleting Buffers",
+            "GraphicsManager::~GraphicsManager | Deleting GL Context",
+            "GraphicsManager::~GraphicsManager | Deleting Device Context",
+        };
+        EXPECT_EQ(renderer, test::LinesStartingWith(lines, "GraphicsManager::~GraphicsManager"));
+        // No message box came up (without a person they are written to standard error).
+        EXPECT_EQ(std::string::npos, game.StderrText().find("[Error]")) << game.StderrText();
+        EXPECT_EQ(std::string::npos, game.StderrText().find("[ERROR]")) << game.StderrText();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ("NOXDeleteSingletons | Deleting Singletons", lines.back());
 
@@ -314,4 +343,21 @@ TEST_F(GameRunTest, InterruptEndsTheRunCleanly)
     ExpectStarted(game);
     game.Signal(SIGINT);
     ExpectCleanEnd(game);
+}
+
+TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatus)
+{
+    GameProcess game("nogl");
+    // Mesa then offers OpenGL 1.5 only, so the compatibility context cannot be made.
+    game.SetEnv("MESA_GL_VERSION_OVERRIDE", "1.5");
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.WaitForExit()) << game.LogText();
+    EXPECT_EQ(1, game.ExitCode()) << game.StderrText();
+    // The box (written to standard error without a person) names the step that failed.
+    EXPECT_NE(std::string::npos, game.StderrText().find("[ERROR] Could not")) << game.StderrText();
+    const std::vector<std::string> lines = test::Lines(game.LogText());
+    EXPECT_TRUE(test::LinesStartingWith(lines, "OpenGL Stats: ").empty());
+    EXPECT_TRUE(test::LinesStartingWith(lines, "GameState::Init").empty());
+    // The shutdown still ran in order.
+    EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
 }

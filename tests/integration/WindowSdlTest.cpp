@@ -85,9 +85,9 @@ TEST_F(WindowSdlTest, OpensAtTheRequestedClientSizeWithAContext)
     }
 
     std::string error;
-    ASSERT_TRUE(plat::CreateGLContext(&error)) << error;
+    ASSERT_EQ(plat::GLContextResult::Ready, plat::CreateGLContext(&error)) << error;
     plat::SwapWindowBuffers();
-    plat::DestroyGLContext();
+    EXPECT_TRUE(plat::DestroyGLContext());
 }
 
 TEST_F(WindowSdlTest, ListsTheDisplaysModes)

@@ -30,6 +30,7 @@
 #include "objects/GameObjectManager.h"
 #include "states/GameState.h"
 #include "states/GameStateManager.h"
+#include "support/GraphicsManagers.h"
 #include "support/TestSupport.h"
 #include "world/LevelLoader.h"
 
@@ -136,13 +137,7 @@ protected:
 
         nox::SaveManager::Instance()->mSettings["FullScreen"] = "0";
         system->mWindow = new nox::Window();
-        system->mCameraManager = new nox::CameraManager();
-        system->mGraphicsManager = new nox::GraphicsManager();
-        system->mTextureManager = new nox::TextureManager();
-        system->mFontManager = new nox::FontManager();
-        system->mShaderManager = new nox::ShaderManager();
-        system->mMeshManager = new nox::MeshManager();
-        system->mMaterialManager = new nox::MaterialManager();
+        test::MakeGraphicsManagers();
         system->mParticleSystemManager = new nox::ParticleSystemManager();
         system->mSoundManager = new nox::SoundManager();
         system->mFrameRateController = new nox::FrameRateController(60.0f);
@@ -173,13 +168,7 @@ protected:
         delete system->mFrameRateController;
         delete system->mSoundManager;
         delete system->mParticleSystemManager;
-        delete system->mMaterialManager;
-        delete system->mMeshManager;
-        delete system->mShaderManager;
-        delete system->mFontManager;
-        delete system->mTextureManager;
-        delete system->mGraphicsManager;
-        delete system->mCameraManager;
+        test::DeleteGraphicsManagers();
         delete system->mWindow;
         delete system->mStringToEnum;
         nox::System::DeleteInstance();

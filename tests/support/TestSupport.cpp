@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "core/Logger.h"
+#include "nox/Config.h"
 
 #include <fstream>
 #include <sstream>
@@ -36,5 +37,18 @@ std::size_t Count(const std::string& text, const std::string& what)
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
+}
+
+int BoxesContaining(const std::string& text)
+{
+    int count = 0;
+    for (const std::string& box : Caught().errorBoxes)
+        count += box.find(text) != std::string::npos;
+    return count;
+}
+
+std::size_t Boxes(std::size_t editorBoxes)
+{
+    return NOX_EDITOR ? editorBoxes : 0;
 }
 } // namespace test

@@ -34,6 +34,13 @@ std::string SourcePath(const std::string& relative);
 // The engine's log file as written so far (every level).
 std::string LogFile();
 
+// The number of message boxes `editorBoxes` level-2 messages raise in this build: the
+// shipping build writes every message to the log file only.
+std::size_t Boxes(std::size_t editorBoxes);
+
 // How many times `what` occurs in `text`, overlapping occurrences included.
 std::size_t Count(const std::string& text, const std::string& what);
+
+// How many level-2 messages caught so far contain `text`.
+int BoxesContaining(const std::string& text);
 } // namespace test

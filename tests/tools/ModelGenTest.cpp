@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -165,4 +166,86 @@ TEST_F(ModelGenTest, PlainShapesLoad)
          {"Cube.NOXModel", "Sphere.NOXModel", "SkyDome.NOXModel", "Camera.NOXModel", "TranslationGizmo.NOXModel",
           "ScaleGizmo.NOXModel", "RotationGizmo.NOXModel", "CenterGizmo.NOXModel"})
         Load(name);
+}
+
+namespace
+{
+// The distance from the origin to the plane of each triangle, signed by the way it faces.
+std::vector<float> FacePlaneDistances(const nox::MeshData& mesh)
+{
+    std::vector<float> distances;
+    for (std::size_t t = 0; t < mesh.mIndices.size(); t += 3)
+    {
+        const glm::vec3 a = mesh.mAttribs[mesh.mIndices[t]].mPosition;
+        const glm::vec3 b = mesh.mAttribs[mesh.mIndices[t + 1]].mPosition;
+        const glm::vec3 c = mesh.mAttribs[mesh.mIndices[t + 2]].mPosition;
+        distances.push_back(glm::dot(glm::normalize(glm::cross(b - a, c - a)), a));
+    }
+    return distances;
+}
+} // namespace
+
+TEST_F(ModelGenTest, SphereEnclosesHalfAUnitAndTheSkyDomeFacesInward)
+{
+    // Light volumes scale the sphere to a light's reach: every face lies outside 0.5.
+    const nox::MeshData sphere = Load("Sphere.NOXModel");
+    for (float distance : FacePlaneDistances(sphere))
+    {
+        EXPECT_GE(distance, 0.5f);
+        EXPECT_LT(distance, 0.51f);
+    }
+    const nox::MeshData dome = Load("SkyDome.NOXModel");
+    for (float distance : FacePlaneDistances(dome))
+        EXPECT_LT(distance, 0.0f);
+    for (const nox::MeshVertex& v : dome.mAttribs)
+        EXPECT_LT(glm::dot(v.mNormal, v.mPosition), 0.0f);
+}
+
+TEST_F(ModelGenTest, TestCharacterIsSkinnedWithItsClips)
+{
+    nox::ModelData model;
+    ASSERT_EQ(nox::NOX_MODEL_OK, nox::LoadModelFile("Tinker.NOXModel", model));
+    ASSERT_EQ(1u, model.mMesh.mSkinned);
+    const std::vector<nox::ModelBone>& bones = model.mSkin.mBones;
+    ASSERT_EQ(15u, bones.size());
+
+    // At rest each bone's placement (the chain of local matrices) undoes its bind matrix.
+    std::vector<glm::mat4> placed(bones.size());
+    std::vector<std::pair<std::size_t, u32>> open; // bones still expecting children
+    for (std::size_t i = 0; i < bones.size(); ++i)
+    {
+        placed[i] = open.empty() ? bones[i].mLocal : placed[open.back().first] * bones[i].mLocal;
+        const glm::mat4 rest = placed[i] * bones[i].mBind;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_NEAR(c == r ? 1.0f : 0.0f, rest[c][r], 1e-6f) << "bone " << i;
+        if (!open.empty())
+            --open.back().second;
+        open.emplace_back(i, bones[i].mChildCount);
+        while (!open.empty() && open.back().second == 0)
+            open.pop_back();
+    }
+    // The feet stand on the ground.
+    EXPECT_NEAR(0.0f, model.mMesh.mAABB.mCenter.y - model.mMesh.mAABB.mHalfExtents.y, 1e-6f);
+
+    struct Clip
+    {
+        const char* name;
+        float length;
+    };
+    const Clip clips[] = {{"Idle", 2.0f}, {"Walk", 1.0f}, {"Wave", 1.5f}};
+    ASSERT_EQ(3u, model.mSkin.mClips.size());
+    for (std::size_t c = 0; c < 3; ++c)
+    {
+        SCOPED_TRACE(clips[c].name);
+        EXPECT_EQ(clips[c].name, model.mSkin.mClips[c].mName);
+        EXPECT_EQ(clips[c].length, model.mSkin.mClips[c].mLength);
+        EXPECT_EQ(15u, model.mSkin.mClips[c].mTracks.size()) << "every bone has a track";
+    }
+    ASSERT_EQ(model.mMesh.mAttribs.size(), model.mSkin.mSkin.size());
+    for (const nox::ModelSkinWeight& weight : model.mSkin.mSkin)
+    {
+        EXPECT_EQ(1.0f, weight.mWeights[0]);
+        EXPECT_LT(weight.mBones[0], 15.0f);
+    }
 }

@@ -3,9 +3,9 @@
 //     modelgen [root]
 //
 // `root` is the folder that holds "assets" (default: the current folder). Every model goes
-// through the engine's own model writer; a file whose bytes would not change is left
-// alone. The output depends on nothing but this program, so every run gives the same
-// bytes. Exit status 1 when any file could not be written.
+// through the engine's own model writer, skinned ones with their bones, clips and skin; a file whose bytes would not
+// change is left alone. The output depends on nothing but this program, so every run gives the same bytes. Exit status
+// 1 when any file could not be written.
 #include "core/Assert.h"
 #include "core/BinaryIO.h"
 #include "core/Logger.h"
@@ -18,6 +18,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "Character.h"
 #include "SimpleShapes.h"
 #include "TileParts.h"
 
@@ -53,17 +54,27 @@ int main(int argc, char** argv)
     std::vector<modelgen::NamedModel> models = modelgen::BuildTileParts();
     for (modelgen::NamedModel& shape : modelgen::BuildSimpleShapes())
         models.push_back(std::move(shape));
+    models.push_back(modelgen::BuildCharacter());
 
     int written = 0;
-    for (const modelgen::NamedModel& model : models)
+    for (const modelgen::NamedModel& named : models)
     {
+        nox::ModelData model;
+        model.mMesh = named.mData;
+        model.mSkin = named.mSkin;
         std::string bytes;
         nox::ByteWriter out(bytes);
-        nox::WriteMeshData(out, model.mData);
-        std::string existing;
-        if (plat::ReadFile("assets/meshes/" + model.mName, existing) && existing == bytes)
+        std::string error;
+        if (!nox::WriteModelData(out, model, &error))
+        {
+            std::fprintf(stderr, "modelgen: %s: %s\n", named.mName.c_str(), error.c_str());
+            ++sErrors;
             continue;
-        if (nox::WriteMeshData(model.mName, model.mData))
+        }
+        std::string existing;
+        if (plat::ReadFile("assets/meshes/" + named.mName, existing) && existing == bytes)
+            continue;
+        if (nox::WriteModelFile(named.mName, model))
             ++written;
     }
     std::printf("modelgen: %zu models, %d written\n", models.size(), written);

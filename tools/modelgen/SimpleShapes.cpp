@@ -10,37 +10,6 @@ namespace
 {
 using nox::kPi;
 
-// An axis-aligned box with its own vertices per face.
-void Box(ModelBuilder& b, const glm::vec3& lo, const glm::vec3& hi)
-{
-    const glm::vec3 centre = (lo + hi) * 0.5f;
-    const glm::vec3 half = (hi - lo) * 0.5f;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        for (float sign : {1.0f, -1.0f})
-        {
-            glm::vec3 normal(0.0f);
-            normal[axis] = sign;
-            const int u = (axis + 1) % 3;
-            const int v = (axis + 2) % 3;
-            glm::vec3 tangent(0.0f);
-            tangent[u] = 1.0f;
-            u16 corner[4];
-            const float su[4] = {-1, 1, 1, -1};
-            const float sv[4] = {-1, -1, 1, 1};
-            for (int i = 0; i < 4; ++i)
-            {
-                glm::vec3 p = centre;
-                p[axis] += sign * half[axis];
-                p[u] += su[i] * half[u];
-                p[v] += sv[i] * half[v];
-                corner[i] = b.Vertex(p, glm::vec2(su[i] * 0.5f + 0.5f, sv[i] * 0.5f + 0.5f), normal, tangent);
-            }
-            b.Quad(corner[0], corner[1], corner[2], corner[3], normal);
-        }
-    }
-}
-
 // A latitude-longitude sphere; `inward` turns its faces and normals to the inside.
 void Sphere(ModelBuilder& b, const glm::vec3& centre, float radius, int segments, int rings, bool inward)
 {
@@ -138,12 +107,15 @@ std::vector<NamedModel> BuildSimpleShapes()
     std::vector<NamedModel> shapes;
     {
         ModelBuilder b;
-        Box(b, glm::vec3(-0.5f), glm::vec3(0.5f));
+        b.Box(glm::vec3(-0.5f), glm::vec3(0.5f));
         shapes.push_back({"Cube.NOXModel", b.Finish()});
     }
     {
         ModelBuilder b;
         Sphere(b, glm::vec3(0.0f), 0.5f, 16, 12, false);
+        // Light volumes scale this sphere to a light's reach: its faces, not only its
+        // corners, must lie outside radius 0.5.
+        b.ScaleToEnclose(0.5f);
         shapes.push_back({"Sphere.NOXModel", b.Finish()});
     }
     {
@@ -154,21 +126,21 @@ std::vector<NamedModel> BuildSimpleShapes()
     {
         // Body with a lens looking along -z.
         ModelBuilder b;
-        Box(b, glm::vec3(-0.25f, -0.2f, -0.3f), glm::vec3(0.25f, 0.2f, 0.4f));
-        Box(b, glm::vec3(-0.1f, -0.1f, -0.5f), glm::vec3(0.1f, 0.1f, -0.3f));
-        Box(b, glm::vec3(-0.05f, 0.2f, -0.15f), glm::vec3(0.05f, 0.35f, 0.25f));
+        b.Box(glm::vec3(-0.25f, -0.2f, -0.3f), glm::vec3(0.25f, 0.2f, 0.4f));
+        b.Box(glm::vec3(-0.1f, -0.1f, -0.5f), glm::vec3(0.1f, 0.1f, -0.3f));
+        b.Box(glm::vec3(-0.05f, 0.2f, -0.15f), glm::vec3(0.05f, 0.35f, 0.25f));
         shapes.push_back({"Camera.NOXModel", b.Finish()});
     }
     {
         ModelBuilder b;
-        Box(b, glm::vec3(0.0f, -0.025f, -0.025f), glm::vec3(0.8f, 0.025f, 0.025f));
+        b.Box(glm::vec3(0.0f, -0.025f, -0.025f), glm::vec3(0.8f, 0.025f, 0.025f));
         Pyramid(b, 0.8f, 1.0f, 0.07f);
         shapes.push_back({"TranslationGizmo.NOXModel", b.Finish()});
     }
     {
         ModelBuilder b;
-        Box(b, glm::vec3(0.0f, -0.025f, -0.025f), glm::vec3(0.85f, 0.025f, 0.025f));
-        Box(b, glm::vec3(0.85f, -0.075f, -0.075f), glm::vec3(1.0f, 0.075f, 0.075f));
+        b.Box(glm::vec3(0.0f, -0.025f, -0.025f), glm::vec3(0.85f, 0.025f, 0.025f));
+        b.Box(glm::vec3(0.85f, -0.075f, -0.075f), glm::vec3(1.0f, 0.075f, 0.075f));
         shapes.push_back({"ScaleGizmo.NOXModel", b.Finish()});
     }
     {
@@ -178,7 +150,7 @@ std::vector<NamedModel> BuildSimpleShapes()
     }
     {
         ModelBuilder b;
-        Box(b, glm::vec3(-0.1f), glm::vec3(0.1f));
+        b.Box(glm::vec3(-0.1f), glm::vec3(0.1f));
         shapes.push_back({"CenterGizmo.NOXModel", b.Finish()});
     }
     return shapes;

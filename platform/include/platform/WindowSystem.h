@@ -48,10 +48,35 @@ void RestoreDesktopMode();
 void SetWindowRect(int x, int y, int width, int height);
 void GetClientSize(int& width, int& height);
 
-// Creates an OpenGL compatibility context (2.1 or newer, never a core profile) for the
-// window, makes it current, turns vsync off and loads the entry points. False with a
-// reason on failure.
-bool CreateGLContext(std::string* error);
-void DestroyGLContext();
+// What became of a request for the OpenGL context. Each failure names the step at which
+// making the context stopped; nothing is left behind after a failure.
+enum class GLContextResult
+{
+    // The context is current on this thread and its entry points are loaded: the renderer
+    // may call OpenGL.
+    Ready,
+    // The scripted platform of the unit tests: a context record with no OpenGL behind it,
+    // so no OpenGL function may be called.
+    Recorded,
+    // No window that OpenGL can draw into.
+    NoPixelFormat,
+    // The drawing surface lacks the double buffering, 24 depth bits or 8 stencil bits the
+    // window was asked for.
+    PixelFormatRefused,
+    // The driver would not create the context.
+    ContextRefused,
+    // The context could not be made current.
+    NotCurrent,
+    // The OpenGL entry points could not be loaded; the reason is the loader's own text.
+    NoEntryPoints,
+};
+
+// Creates an OpenGL compatibility context (never a core profile) for the window, makes it
+// current, turns vsync off and loads the entry points (GLEW). The OpenGL version is the
+// caller's to check. A failure comes with a reason in `error`.
+GLContextResult CreateGLContext(std::string* error);
+// Releases and deletes the context. False when it could not be released from this thread
+// (it is deleted all the same); true when there was none.
+bool DestroyGLContext();
 void SwapWindowBuffers();
 } // namespace plat

@@ -14,6 +14,7 @@
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
 #include "states/GameStateManager.h"
+#include "support/StartLevelWorld.h"
 #include "support/TestSupport.h"
 
 #include "platform/fake/FakePlatform.h"
@@ -27,53 +28,14 @@
 
 namespace
 {
-class EncounterLevelTest : public ::testing::Test
+class EncounterLevelTest : public test::StartLevelWorld
 {
 protected:
-    void SetUp() override
-    {
-        plat::fake::Reset();
-        plat::fake::SetNow(1000000000ull);
-        test::Caught().Clear();
-        // As the program entry starts the editor-enabled build.
-        nox::GameObjectCollectionManager::Instance()->PushStack();
-        mSystem = nox::System::Instance();
-        mSystem->Init(new GameplayState("level0.xml"));
-        RegisterGameEnums();
-        RegisterGameComponents();
-        RegisterGameMessageHandlers();
-        RegisterAIStates();
-    }
-
-    void TearDown() override
-    {
-        mSystem->Shutdown();
-        nox::System::DeleteInstance();
-        nox::NOXDeleteSingletons();
-        plat::fake::Reset();
-    }
-
-    // One frame holding exactly one fixed step.
-    void Step()
-    {
-        mSystem->mFrameRateController->Reset();
-        plat::fake::AdvanceSeconds(1.5 / 60.0);
-        mSystem->GameLogicUpdate();
-    }
-
-    nox::GameObject* Named(const std::string& name) const
-    {
-        const nox::GameObjectHandle handle = mSystem->mObjectManager->FindObjectByName(name);
-        return handle.IsValid() ? handle.mObject : nullptr;
-    }
-
     bool CinematicActive() const
     {
         const nox::CameraManager* cameras = mSystem->mCameraManager;
         return cameras->GetActiveCamera() == cameras->GetCinematicCamera();
     }
-
-    nox::System* mSystem = nullptr;
 };
 } // namespace
 

@@ -264,6 +264,35 @@ TEST_F(SystemTest, ShutdownWritesTheFirstRunSettings)
     EXPECT_EQ(expected, SettingsInFile(path));
 }
 
+TEST_F(SystemTest, WithoutARendererStartUpStopsTheGameWithAFailureStatus)
+{
+    struct Case
+    {
+        plat::GLContextResult failure;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {plat::GLContextResult::Recorded, 0},
+        {plat::GLContextResult::ContextRefused, 1},
+        {plat::GLContextResult::NoEntryPoints, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.failure));
+        plat::fake::Reset();
+        plat::fake::FailGLContext(c.failure);
+        mSystem = nox::System::Instance();
+        Init();
+        EXPECT_EQ(c.exitCode, mSystem->mExitCode);
+        EXPECT_EQ(c.exitCode == 0, mSystem->mRunning);
+        // Everything is made all the same, so the shutdown takes it down in order.
+        EXPECT_NE(nullptr, mSystem->mTileManager);
+        mSystem->Shutdown();
+        nox::System::DeleteInstance();
+    }
+    mSystem = nox::System::Instance();
+}
+
 TEST_F(SystemTest, StepsRunOnlyForMoreThanOneAccumulatedStepAndDrawAtMostOnce)
 {
     InitRunning();

@@ -1,4 +1,5 @@
-// The renderer's context, settings and frame on the scripted platform.
+// The renderer's context, settings, frame matrices and caches on the scripted platform,
+// where the context is a record and no OpenGL call is made.
 #include "graphics/GraphicsManager.h"
 
 #include "core/SaveManager.h"
@@ -6,11 +7,15 @@
 #include "core/Window.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
+#include "graphics/FrameBuffer.h"
+#include "graphics/GBuffer.h"
+#include "support/GraphicsManagers.h"
 #include "support/TestSupport.h"
 
 #include "platform/Events.h"
 #include "platform/fake/FakePlatform.h"
 
+#include <glm/gtc/matrix_access.hpp>
 #include <gtest/gtest.h>
 
 namespace
@@ -35,20 +40,53 @@ protected:
         plat::fake::Reset();
     }
 
+    nox::GraphicsManager& Open(int width = 800, int height = 600)
+    {
+        auto& settings = nox::SaveManager::Instance()->mSettings;
+        settings["Width"] = std::to_string(width);
+        settings["Height"] = std::to_string(height);
+        settings["FullScreen"] = "0";
+        mSystem->mWindow = new nox::Window();
+        mSystem->mCameraManager = new nox::CameraManager();
+        mSystem->mGraphicsManager = new nox::GraphicsManager();
+        return *mSystem->mGraphicsManager;
+    }
+
+    static bool QuitPosted()
+    {
+        // A posted quit arrives with the pump after the one in which it was posted.
+        plat::Event event;
+        while (plat::PollEvent(event))
+        {
+        }
+        return plat::PollEvent(event) && event.type == plat::EventType::Quit;
+    }
+
     nox::System* mSystem = nullptr;
 };
+
+void ExpectNear(const glm::mat4& expected, const glm::mat4& actual)
+{
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR(expected[c][r], actual[c][r], 1e-5f) << "column " << c << " row " << r;
+}
 } // namespace
 
 TEST_F(GraphicsManagerTest, MakesTheContextOnTheWindowSwapsAtFrameEndAndReleasesIt)
 {
-    mSystem->mWindow = new nox::Window();
-    mSystem->mCameraManager = new nox::CameraManager();
-    mSystem->mGraphicsManager = new nox::GraphicsManager();
-    nox::GraphicsManager& graphics = *mSystem->mGraphicsManager;
+    nox::GraphicsManager& graphics = Open();
+    EXPECT_FALSE(graphics.Failed());
     EXPECT_TRUE(graphics.HasContext());
     EXPECT_TRUE(plat::fake::Window().glContext);
     // The scripted platform loads no OpenGL entry points, so none is called.
     EXPECT_FALSE(graphics.HasGL());
+    // The targets exist as records at the window's and the shadow map's sizes.
+    ASSERT_NE(nullptr, graphics.GetGBuffer());
+    EXPECT_EQ(800, graphics.GetGBuffer()->GetWidth());
+    EXPECT_EQ(600, graphics.GetSceneCopy()->GetHeight());
+    EXPECT_EQ(2048, graphics.GetShadowFrameBuffer()->GetWidth());
+    EXPECT_EQ(255, graphics.GetShadowFrameBuffer()->mClearColor[0]);
 
     nox::Camera* camera = mSystem->mCameraManager->GetActiveCamera();
     graphics.StartFrame(camera);
@@ -60,25 +98,62 @@ TEST_F(GraphicsManagerTest, MakesTheContextOnTheWindowSwapsAtFrameEndAndReleases
     mSystem->mGraphicsManager = nullptr;
     EXPECT_FALSE(plat::fake::Window().glContext);
     EXPECT_TRUE(plat::fake::Window().exists);
+    EXPECT_TRUE(plat::fake::MessageBoxes().empty());
 }
 
-TEST_F(GraphicsManagerTest, WithoutAContextItReportsAndQuits)
+TEST_F(GraphicsManagerTest, ContextFailuresAreShownInAnErrorBoxAndEndTheGame)
 {
-    mSystem->mGraphicsManager = new nox::GraphicsManager();
-    EXPECT_FALSE(mSystem->mGraphicsManager->HasContext());
+    struct Case
+    {
+        plat::GLContextResult result;
+        const char* box; // null: logged as an error instead
+    };
+    const Case cases[] = {
+        {plat::GLContextResult::NoPixelFormat, "Could not choose Pixel Format."},
+        {plat::GLContextResult::PixelFormatRefused, "Could not set Pixel Format."},
+        {plat::GLContextResult::ContextRefused, "Could not create new Rendering Context."},
+        {plat::GLContextResult::NotCurrent, "Could not set Rendering Context."},
+        {plat::GLContextResult::NoEntryPoints, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.box ? c.box : "entry points");
+        plat::fake::Reset();
+        test::Caught().Clear();
+        plat::fake::FailGLContext(c.result);
+        nox::GraphicsManager& graphics = Open();
+        EXPECT_TRUE(graphics.Failed());
+        EXPECT_FALSE(graphics.HasContext());
+        if (c.box)
+        {
+            ASSERT_EQ(1u, plat::fake::MessageBoxes().size());
+            EXPECT_EQ("ERROR", plat::fake::MessageBoxes()[0].caption);
+            EXPECT_EQ(0u, plat::fake::MessageBoxes()[0].text.find(c.box));
+            EXPECT_TRUE(QuitPosted());
+        }
+        else
+        {
+            EXPECT_EQ(1u, test::Count(test::LogFile(), "Error: scripted failure\n"));
+            EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
+        }
+        // Frames end without a swap.
+        graphics.EndFrame();
+        EXPECT_EQ(0, plat::fake::Window().swapCount);
+        test::DeleteManager(mSystem->mGraphicsManager);
+        test::DeleteManager(mSystem->mCameraManager);
+        test::DeleteManager(mSystem->mWindow);
+    }
+}
+
+TEST_F(GraphicsManagerTest, AContextThatCannotBeReleasedIsReportedAtShutdown)
+{
+    Open();
+    plat::fake::FailGLContextRelease(true);
+    delete mSystem->mGraphicsManager;
+    mSystem->mGraphicsManager = nullptr;
     ASSERT_EQ(1u, plat::fake::MessageBoxes().size());
     EXPECT_EQ("ERROR", plat::fake::MessageBoxes()[0].caption);
-    EXPECT_EQ(0u, plat::fake::MessageBoxes()[0].text.find("Could not create new Rendering Context."));
-
-    // The quit arrives with the next pump, as a posted quit does.
-    plat::Event event;
-    EXPECT_FALSE(plat::PollEvent(event));
-    ASSERT_TRUE(plat::PollEvent(event));
-    EXPECT_EQ(plat::EventType::Quit, event.type);
-
-    // Frames end without a swap.
-    mSystem->mGraphicsManager->EndFrame();
-    EXPECT_EQ(0, plat::fake::Window().swapCount);
+    EXPECT_EQ("Could not set Rendering Context back to NULL.", plat::fake::MessageBoxes()[0].text);
 }
 
 TEST_F(GraphicsManagerTest, LoadReadsTheStoredSettingsAndStoresMissingDefaults)
@@ -87,17 +162,69 @@ TEST_F(GraphicsManagerTest, LoadReadsTheStoredSettingsAndStoresMissingDefaults)
     settings["AOActive"] = "2";
     settings["AOStrength"] = "0.5";
     settings["MaxLights"] = "8";
-    mSystem->mWindow = new nox::Window();
-    mSystem->mGraphicsManager = new nox::GraphicsManager();
-    nox::GraphicsManager& graphics = *mSystem->mGraphicsManager;
+    nox::GraphicsManager& graphics = Open();
+    // Before Load the sample count has its construction value.
+    EXPECT_EQ(6, graphics.mAOSamples);
     graphics.Load();
     // Ambient occlusion is on only for exactly 1.
     EXPECT_FALSE(graphics.mAOActive);
     EXPECT_EQ(0.5f, graphics.mAOStrength);
     EXPECT_EQ(8, graphics.mMaxLights);
     EXPECT_EQ(3, graphics.mAOSamples);
+    EXPECT_EQ(mSystem->mCameraManager->GetActiveCamera(), graphics.mCamera);
     EXPECT_EQ("3", settings["AOSamples"]);
     EXPECT_EQ("2", settings["AOSamples2"]);
     EXPECT_EQ("8", settings["AOSampleDistance"]);
     EXPECT_EQ("20", settings["AOScale"]);
+}
+
+TEST_F(GraphicsManagerTest, StartFrameTakesTheCamerasMatrices)
+{
+    nox::GraphicsManager& graphics = Open();
+    nox::Camera camera(0, 0, 800, 600, glm::vec3(3.0f, 4.0f, 20.0f), glm::vec3(1.0f, 2.0f, -5.0f),
+                       glm::vec3(0.0f, 1.0f, 0.0f), 60.0f, 1.0f, 500.0f);
+    graphics.StartFrame(&camera);
+    ExpectNear(camera.mViewMatrix, graphics.mViewMatrix);
+    // The view is rigid, so its rigid inverse is its inverse.
+    ExpectNear(glm::mat4(1.0f), graphics.mInvViewMatrix * graphics.mViewMatrix);
+    ExpectNear(camera.mPerspectiveMatrix, graphics.mProjMatrix);
+    ExpectNear(graphics.mProjMatrix * graphics.mViewMatrix, graphics.mViewProjMatrix);
+    // The projection is "inverted" the same way: transposed upper 3 x 3, translation
+    // taken back through it, bottom row (0, 0, 0, 1).
+    const glm::mat4& p = graphics.mProjMatrix;
+    const glm::mat4& inv = graphics.mInvProjMatrix;
+    EXPECT_FLOAT_EQ(p[0][0], inv[0][0]);
+    EXPECT_FLOAT_EQ(p[2][2], inv[2][2]);
+    EXPECT_FLOAT_EQ(0.0f, inv[2][3]);
+    EXPECT_FLOAT_EQ(-p[2][2] * p[3][2], inv[3][2]);
+    EXPECT_FLOAT_EQ(1.0f, inv[3][3]);
+
+    camera.SetOrthographic();
+    graphics.StartFrame(&camera);
+    ExpectNear(camera.mOrthographicMatrix, graphics.mProjMatrix);
+}
+
+TEST_F(GraphicsManagerTest, SwitchingToFullscreenRebuildsTheWindowSizeTargetsOnly)
+{
+    nox::GraphicsManager& graphics = Open(1024, 768);
+    const nox::GBuffer* before = graphics.GetGBuffer();
+    const nox::FrameBuffer* shadow = graphics.GetShadowFrameBuffer();
+    plat::fake::SetDesktopSize(1280, 720);
+    mSystem->mWindow->mModeWidth = 1280;
+    mSystem->mWindow->mModeHeight = 720;
+    ASSERT_TRUE(mSystem->mWindow->SwitchFullScreen(true));
+    EXPECT_NE(before, graphics.GetGBuffer());
+    EXPECT_EQ(1280, graphics.GetGBuffer()->GetWidth());
+    EXPECT_EQ(720, graphics.GetSceneCopy()->GetHeight());
+    EXPECT_EQ(shadow, graphics.GetShadowFrameBuffer());
+    EXPECT_EQ(2048, graphics.GetShadowFrameBuffer()->GetHeight());
+}
+
+TEST_F(GraphicsManagerTest, ChangeStateLogsAndLeavesNoProgramCurrent)
+{
+    nox::GraphicsManager& graphics = Open();
+    graphics.ChangeState();
+    EXPECT_EQ(nullptr, graphics.GetCurrentShader());
+    EXPECT_EQ(
+        1u, test::Count(test::LogFile(), "GraphicsManager::ChangeState | Freeing Resources created for this state\n"));
 }

@@ -1,5 +1,7 @@
 #include "graphics/MeshData.h"
 
+#include "support/TestSupport.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
@@ -89,4 +91,22 @@ TEST(MeshDataTest, NewSpheresStartFromTheSharedDefault)
     EXPECT_EQ(&shared, fresh.mSource);
     fresh.Transform(glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)));
     EXPECT_NEAR(3.0f, fresh.mSquaredRadius, 1e-5f);
+}
+
+TEST(MeshDataTest, NoVerticesLeaveTheBoundsAsTheyWere)
+{
+    nox::MeshData data;
+    data.mAABB.mCenter = glm::vec3(1.0f, 2.0f, 3.0f);
+    data.mAABB.mHalfExtents = glm::vec3(4.0f);
+    data.mSphere.mRadius = 5.0f;
+    data.mSphere.mSquaredRadius = 25.0f;
+    const std::string logBefore = test::LogFile();
+    nox::ComputeMeshBounds(data);
+    EXPECT_EQ(glm::vec3(1.0f, 2.0f, 3.0f), data.mAABB.mCenter);
+    EXPECT_EQ(glm::vec3(4.0f), data.mAABB.mHalfExtents);
+    EXPECT_EQ(5.0f, data.mSphere.mRadius);
+    EXPECT_EQ(25.0f, data.mSphere.mSquaredRadius);
+    EXPECT_EQ(1u, test::Count(test::LogFile().substr(logBefore.size()),
+                              "ComputeMeshBounds | No vertices to bound; the bounds are left as they were\n"));
+    EXPECT_TRUE(test::Caught().asserts.empty());
 }

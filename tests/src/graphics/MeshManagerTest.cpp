@@ -1,13 +1,12 @@
 #include "graphics/MeshManager.h"
 
+#include "core/BinaryIO.h"
+#include "core/HashString.h"
 #include "core/Logger.h"
-#include "graphics/FontManager.h"
-#include "graphics/MaterialManager.h"
 #include "graphics/ModelFile.h"
 #include "graphics/ParticleSystemManager.h"
-#include "graphics/ShaderManager.h"
-#include "graphics/TextureManager.h"
 #include "nox/Config.h"
+#include "support/GraphicsTestWorld.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -161,14 +160,95 @@ template <class Manager> void ExpectStandIn(const char* managerName)
 
 TEST_F(MeshManagerTest, StandInManagersKeepTheResourceRules)
 {
-    ExpectStandIn<nox::TextureManager>("TextureManager");
-    ExpectStandIn<nox::FontManager>("FontManager");
-    ExpectStandIn<nox::ShaderManager>("ShaderManager");
-    ExpectStandIn<nox::MaterialManager>("MaterialManager");
     ExpectStandIn<nox::ParticleSystemManager>("ParticleSystemManager");
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
 
-    nox::MaterialManager materials;
-    EXPECT_TRUE(materials.LoadResource("HexPillars.xml", true)->mKeep);
-    EXPECT_FALSE(materials.LoadResource("White.xml", false)->mKeep);
+namespace
+{
+void PutU32(std::string& bytes, std::size_t offset, u32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<char>(value >> (8 * i));
+}
+} // namespace
+
+// Every broken model gives a mesh: the Part of it that can be trusted, or the named cube.
+TEST_F(MeshManagerTest, BadModelFilesGiveTheirResultOrTheCube)
+{
+    UseScratchAssets();
+    const nox::ModelData rig = gfxtest::RigModel();
+    std::string good;
+    nox::ByteWriter writer(good);
+    ASSERT_TRUE(nox::WriteModelData(writer, rig));
+    const std::size_t indicesAt = 12 + 3 * 72 + 4;
+    const std::size_t skinCountAt = good.size() - 4 - 3 * 32;
+
+    nox::ModelData keys = rig;
+    keys.mSkin.mClips[0].mTracks[0].mTranslationKeys.push_back({2.0f, glm::vec3(0.0f, 9.0f, 0.0f)});
+    keys.mSkin.mClips[0].mTracks[1].mRotationKeys.push_back({-0.25f, glm::quat(0.0f, 1.0f, 0.0f, 0.0f)});
+    std::string keyed;
+    nox::ByteWriter keyWriter(keyed);
+    ASSERT_TRUE(nox::WriteModelData(keyWriter, keys));
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool cube;
+        bool skinned;
+        const char* box;    // the level-2 message, if any
+        const char* assert; // the failed assertion, if any
+    };
+    std::vector<Case> cases;
+    std::string b = good;
+    PutU32(b, 0, 2);
+    cases.push_back({"version 2", b, true, false, "Model version mismatch!", nullptr});
+    b = good;
+    PutU32(b, 4, 2);
+    cases.push_back({"skinned 2", b, false, false, nullptr, nullptr});
+    cases.push_back({"truncated", good.substr(0, good.size() - 5), true, false,
+                     "LoadModelFile | Rejected model file assets\\meshes\\truncated: the file ends inside the skin",
+                     nullptr});
+    cases.push_back({"equal and negative key times", keyed, false, true, nullptr, "currKeyFrameDuration >= .0f"});
+    b = good;
+    b[indicesAt] = 7;
+    cases.push_back({"index past the vertices", b, true, false,
+                     "LoadModelFile | Rejected model file assets\\meshes\\index past the vertices: index 7 is out of "
+                     "range for 3 vertices",
+                     nullptr});
+    b = good;
+    PutU32(b, skinCountAt, 4);
+    cases.push_back({"skin count", b, true, false,
+                     "LoadModelFile | Rejected model file assets\\meshes\\skin count: the skin holds 4 records for 3 "
+                     "vertices",
+                     nullptr});
+
+    nox::MeshManager manager;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::ofstream(test::ScratchFolder() + "/assets/meshes/" + c.name, std::ios::binary) << c.bytes;
+        test::Caught().Clear();
+        nox::Mesh* mesh = manager.LoadResource(c.name, false);
+        ASSERT_NE(nullptr, mesh);
+        EXPECT_EQ(c.name, mesh->GetName());
+        EXPECT_EQ(c.cube ? 12u * 6 : 6u, mesh->GetIndexByteCount());
+        EXPECT_EQ(c.skinned, mesh->IsSkinned());
+        EXPECT_EQ(c.skinned ? gfxtest::kRigBones : 0u, mesh->GetBoneCount());
+        EXPECT_EQ(c.cube ? 1u : 0u, Count(LogFile(), std::string("Unable to load mesh: ") + c.name + " "));
+        EXPECT_EQ(c.assert ? std::vector<std::string>{c.assert} : std::vector<std::string>(), test::Caught().asserts);
+#if NOX_EDITOR
+        ASSERT_EQ(c.box ? 1u : 0u, test::Caught().errorBoxes.size());
+        if (c.box)
+        {
+            EXPECT_EQ(0u, test::Caught().errorBoxes[0].find(c.box)) << test::Caught().errorBoxes[0];
+        }
+#endif
+    }
+    // The later of two keys at one time is the one kept.
+    const nox::AnimationClip& rise =
+        manager.GetResource("equal and negative key times")->GetClips().at(HashString("Rise"));
+    EXPECT_EQ(glm::vec3(0.0f, 9.0f, 0.0f), rise.mTracks.at(0).mTranslationKeys.at(2.0f));
+    EXPECT_EQ(2u, rise.mTracks.at(1).mRotationKeys.size());
 }

@@ -260,8 +260,7 @@ TEST_F(ModelFileTest, EmptyClipNameIsReportedAndReadingGoesOn)
     EXPECT_EQ(1.25f, read.mSkin.mClips[0].mLength);
 #if NOX_EDITOR
     ASSERT_EQ(1u, test::Caught().errorBoxes.size());
-    EXPECT_EQ("String length of zero detected while reading binary file\n",
-              test::Caught().errorBoxes[0]);
+    EXPECT_EQ("String length of zero detected while reading binary file\n", test::Caught().errorBoxes[0]);
 #endif
 }
 
@@ -299,7 +298,10 @@ TEST_F(ModelFileTest, FileLayerWritesTheStaticPartAndNamesRejectedFiles)
     const nox::ModelData model = Skinned();
     ASSERT_TRUE(nox::WriteMeshData("written.NOXModel", model.mMesh));
     const std::string written = test::ReadText(test::ScratchFolder() + "/assets/meshes/written.NOXModel");
-    EXPECT_EQ(Bytes(Skinned()).substr(0, kStaticSize), written); // ends after the bounds
+    // Ends after the bounds, and so does not claim the skinned part it lacks.
+    std::string staticPart = Bytes(Skinned()).substr(0, kStaticSize);
+    PutU32(staticPart, 4, 0);
+    EXPECT_EQ(staticPart, written);
 
     nox::ModelData read;
     EXPECT_EQ(nox::NOX_MODEL_MISSING, nox::LoadModelFile("absent.NOXModel", read));
@@ -313,8 +315,7 @@ TEST_F(ModelFileTest, FileLayerWritesTheStaticPartAndNamesRejectedFiles)
     EXPECT_EQ("LoadModelFile | Rejected model file assets\\meshes\\cut.NOXModel: the file ends inside the vertex "
               "list\n",
               test::Caught().errorBoxes[0]);
-    EXPECT_EQ("Failed to open: assets\\meshes\\no-folder\\x.NOXModel for writing!\n",
-              test::Caught().errorBoxes[1]);
+    EXPECT_EQ("Failed to open: assets\\meshes\\no-folder\\x.NOXModel for writing!\n", test::Caught().errorBoxes[1]);
 #endif
 }
 
@@ -341,5 +342,66 @@ TEST_F(ModelFileTest, MeshLoadTakesBoundsAndRejectsOtherVersions)
 #if NOX_EDITOR
     ASSERT_EQ(1u, test::Caught().errorBoxes.size());
     EXPECT_EQ("Model version mismatch!\n", test::Caught().errorBoxes[0]);
+#endif
+}
+
+TEST_F(ModelFileTest, BoneTreesDeeperThanTheLimitAreRefused)
+{
+    // A chain as deep as the limit is a model; one bone deeper is refused by both sides.
+    nox::ModelData model;
+    model.mMesh = Triangle();
+    model.mMesh.mSkinned = 1;
+    for (u32 i = 0; i < nox::kMaxBoneDepth; ++i)
+    {
+        nox::ModelBone bone;
+        bone.mChildCount = i + 1 < nox::kMaxBoneDepth ? 1 : 0;
+        bone.mId = i;
+        model.mSkin.mBones.push_back(bone);
+    }
+    model.mSkin.mSkin.resize(3);
+    std::string bytes = Bytes(model);
+    nox::ModelData read;
+    std::string error;
+    ASSERT_TRUE(Read(bytes, read, error)) << error;
+    ASSERT_EQ(nox::kMaxBoneDepth, read.mSkin.mBones.size());
+
+    model.mSkin.mBones.back().mChildCount = 1;
+    nox::ModelBone deeper;
+    deeper.mId = static_cast<u32>(nox::kMaxBoneDepth);
+    model.mSkin.mBones.push_back(deeper);
+    std::string refused;
+    nox::ByteWriter out(refused);
+    EXPECT_FALSE(nox::WriteModelData(out, model, &error));
+    EXPECT_EQ("the bone tree is deeper than the skeleton limit", error);
+
+    // The same tree written by hand: the last bone gets a child record.
+    const std::size_t lastBone = kStaticSize + (nox::kMaxBoneDepth - 1) * kBoneRecord;
+    PutU32(bytes, lastBone, 1);
+    std::string child(kBoneRecord, '\0');
+    PutU32(child, 4, static_cast<u32>(nox::kMaxBoneDepth));
+    bytes.insert(lastBone + kBoneRecord, child);
+    EXPECT_FALSE(Read(bytes, read, error));
+    EXPECT_EQ("bone 256 lies deeper than 256 levels", error);
+}
+
+TEST_F(ModelFileTest, RefusedWritesLeaveTheOldFile)
+{
+    ASSERT_TRUE(nox::WriteModelFile("kept.NOXModel", Skinned()));
+    const std::string path = test::ScratchFolder() + "/assets/meshes/kept.NOXModel";
+    const std::string before = test::ReadText(path);
+    EXPECT_EQ(Bytes(Skinned()), before);
+
+    nox::ModelData broken = Skinned();
+    broken.mSkin.mSkin.pop_back();
+    EXPECT_FALSE(nox::WriteModelFile("kept.NOXModel", broken));
+    nox::MeshData empty;
+    EXPECT_FALSE(nox::WriteMeshData("kept.NOXModel", empty));
+    EXPECT_EQ(before, test::ReadText(path));
+    EXPECT_EQ((std::vector<std::string>{"data.mAttribSize > 0", "data.mAttribs", "data.mIndices"}),
+              test::Caught().asserts);
+#if NOX_EDITOR
+    ASSERT_EQ(1u, test::Caught().errorBoxes.size());
+    EXPECT_EQ("WriteModelFile | Not writing kept.NOXModel: the skin must hold one record per vertex\n",
+              test::Caught().errorBoxes[0]);
 #endif
 }

@@ -547,7 +547,7 @@ TEST_F(AttachmentTest, AttachmentsAddOnlyTheirTypeIdToTheRewindRecord)
     Step();
     GameObject& object = *carrier.mObject;
 
-    // Graphics (a stand-in without state) then the attachment: two bare type ids.
+    // Graphics, equal to its archetype's (an empty mask), then the attachment's bare type id.
     nox::MemoryPool pool(512);
     object.SaveState(&pool, true);
     std::string expected;
@@ -560,6 +560,7 @@ TEST_F(AttachmentTest, AttachmentsAddOnlyTheirTypeIdToTheRewindRecord)
     writer.WriteF32(3.0f);
     writer.WriteU8(2);
     writer.WriteU32(NOX_CT_GRAPHICS);
+    writer.WriteU16(0);
     writer.WriteU32(NOX_CT_ATTACHMENT);
     ASSERT_EQ(static_cast<long>(expected.size()), pool.mWritePos - pool.mBegin);
     EXPECT_EQ(expected, std::string(reinterpret_cast<const char*>(pool.mBegin), expected.size()));

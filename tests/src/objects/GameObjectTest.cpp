@@ -3,6 +3,7 @@
 #include "core/MemoryPool.h"
 #include "core/NOXMath.h"
 #include "engine/StandInComponents.h"
+#include "graphics/GraphicsComponent.h"
 #include "nox/Config.h"
 #include "support/ObjectTestWorld.h"
 #include "ui/UIComponent.h"
@@ -322,8 +323,18 @@ TEST_F(ObjectTest, FullRecordHoldsEveryFieldInItsLayout)
     expected.U32(objtest::GAME_GOF_GLOWS);
     expected.U32(77);
     expected.U8(4);
-    // Components in type order; the stand-ins record only their type id.
+    // Components in type order. Graphics in full: no material, shader or mesh (name hash
+    // 0), white, no rim colour, dissolve 1, visible, distortion scale 1, no outline.
     expected.U32(NOX_CT_GRAPHICS);
+    expected.U16(0x1FF);
+    for (int i = 0; i < 3; ++i)
+        expected.U32(0);
+    expected.U32(0xFFFFFFFFu);
+    expected.U32(0);
+    expected.F32(1.0f);
+    expected.U8(0x01);
+    expected.F32(1.0f);
+    expected.U32(0);
     expected.U32(NOX_CT_PHYSICS);
     // The body at rest with mass 4: every field, then no generators.
     expected.U16(0x1FFF);
@@ -362,6 +373,7 @@ TEST_F(ObjectTest, DeltaRecordHoldsOnlyWhatDiffersFromTheArchetype)
     resting.U16(0);
     resting.U8(4);
     resting.U32(NOX_CT_GRAPHICS);
+    resting.U16(0);
     resting.U32(NOX_CT_PHYSICS);
     resting.U16(0); // the body's mask, then its two generator counts
     resting.U8(0);
@@ -388,6 +400,7 @@ TEST_F(ObjectTest, DeltaRecordHoldsOnlyWhatDiffersFromTheArchetype)
     moved.U32(0);
     moved.U8(4);
     moved.U32(NOX_CT_GRAPHICS);
+    moved.U16(0);
     moved.U32(NOX_CT_PHYSICS);
     moved.U16(0);
     moved.U8(0);
@@ -415,10 +428,10 @@ TEST_F(ObjectTest, RecordsRoundTripByteForByteAlsoAcrossTheRingsEnd)
     {
         // Start offsets that put the header, the mask, a float and a component record
         // across the end of the ring.
-        for (int offset : {0, 30, 60, 90, 171, 172, 177, 178, 180})
+        for (int offset : {0, 30, 60, 90, 211, 212, 217, 218, 220})
         {
             SCOPED_TRACE(std::to_string(offset) + (delta ? " delta" : " full"));
-            nox::MemoryPool pool(181); // larger than the 147-byte full record
+            nox::MemoryPool pool(221); // larger than the 182-byte full record
             pool.mWritePos = pool.mBegin + offset;
             u8* const start = pool.mWritePos;
             object->SaveState(&pool, delta);

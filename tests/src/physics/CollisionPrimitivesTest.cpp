@@ -4,6 +4,7 @@
 #include "core/Singleton.h"
 #include "nox/Config.h"
 #include "objects/GameObject.h"
+#include "support/MathExpect.h"
 #include "support/TestSupport.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -43,21 +44,8 @@ nox::OwnerPose Pose(vec3 position, glm::quat orientation = glm::quat(1, 0, 0, 0)
     return pose;
 }
 
-void ExpectVecNear(vec3 expected, vec3 actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
-bool Finite(const glm::mat4& m)
-{
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (!std::isfinite(m[c][r]))
-                return false;
-    return true;
-}
+using test::ExpectVecNear;
+using test::Finite;
 
 bool Finite(vec3 v)
 {

@@ -81,6 +81,15 @@ protected:
         test::Caught().Clear();
         std::filesystem::create_directories(Scratch("assets/meshes"));
         std::filesystem::create_directories(Scratch("assets/tile"));
+        // The tiles' own material and program, which the tile manager keeps from the start.
+        for (const char* file : {"materials/HexPillars.xml", "shaders/HexMesh.xml", "shaders/sourcecode/Default.vert",
+                                 "shaders/sourcecode/Default.frag"})
+        {
+            const std::filesystem::path target = Scratch(std::string("assets/") + file);
+            std::filesystem::create_directories(target.parent_path());
+            std::filesystem::copy_file(test::SourcePath(std::string("assets/") + file), target,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
         ASSERT_EQ(0, chdir(test::ScratchFolder().c_str()));
     }
 

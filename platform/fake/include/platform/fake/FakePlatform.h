@@ -72,6 +72,11 @@ void RefuseDisplayModes(bool refuse);
 void FailWindowCreation(const std::string& reason);
 // Style changes fail with that error number (0: they succeed).
 void FailStyleChange(int errorNumber);
+// The next OpenGL contexts fail at that step (Recorded or Ready: they are made, as a record
+// without OpenGL behind it).
+void FailGLContext(GLContextResult result);
+// Releasing an existing context reports a failure while set (the record still goes).
+void FailGLContextRelease(bool fail);
 
 const WindowRecord& Window();
 // Every operation the engine asked for, one line each ("SetPopupStyle 1",

@@ -1,0 +1,195 @@
+#include "graphics/Font.h"
+
+#include "core/Assert.h"
+#include "core/Logger.h"
+#include "core/PathManager.h"
+#include "core/System.h"
+#include "graphics/AssetFile.h"
+#include "graphics/TextureManager.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace nox
+{
+namespace
+{
+// Whitespace-separated words of a line; "\r" counts as blank, so CRLF files read alike.
+class Words
+{
+public:
+    explicit Words(const std::string& line) : mLine(line), mAt(0) {}
+    bool Next(std::string& word)
+    {
+        const char* blanks = " \t\r\n\v\f";
+        const size_t start = mLine.find_first_not_of(blanks, mAt);
+        if (start == std::string::npos)
+            return false;
+        size_t end = mLine.find_first_of(blanks, start);
+        if (end == std::string::npos)
+            end = mLine.size();
+        word = mLine.substr(start, end - start);
+        mAt = end;
+        return true;
+    }
+
+private:
+    const std::string& mLine;
+    size_t mAt;
+};
+
+// Reads a whole decimal number of type T; false (value untouched) for anything else.
+template <typename T> bool ReadNumber(const std::string& text, T& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0')
+        return false;
+    if (number < static_cast<long>(std::numeric_limits<T>::min()) ||
+        number > static_cast<long>(std::numeric_limits<T>::max()))
+        return false;
+    value = static_cast<T>(number);
+    return true;
+}
+} // namespace
+
+Font::Font()
+    : mTexture(nullptr), mGlyphs(), mScaleW(12), mScaleH(12), mSize(0), mCount(0), mLineHeight(12), mKeepTexture(false),
+      mReportedWideGlyph(false)
+{
+}
+
+void Font::Load(const std::string& name, bool keep)
+{
+    mResourceName = name;
+    mKeepTexture = keep;
+    std::string text;
+    if (ReadAssetFile(NOX_PATH_FONTS, name, text, "Font::Load"))
+        Parse(text);
+}
+
+void Font::Keep()
+{
+    mKeepTexture = true;
+    TextureManager* textures = System::Instance()->mTextureManager;
+    if (textures && !mTextureFileName.empty())
+        mTexture = textures->LoadResource(mTextureFileName, true);
+}
+
+void Font::Parse(const std::string& text)
+{
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        ParseLine(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+void Font::ParseLine(const std::string& line)
+{
+    Words words(line);
+    std::string tag;
+    if (!words.Next(tag))
+        return;
+    u16 id = 0;
+    std::string token;
+    while (words.Next(token))
+    {
+        const size_t equals = token.find('=');
+        const std::string key = equals == std::string::npos ? token : token.substr(0, equals);
+        const std::string value = equals == std::string::npos ? token : token.substr(equals + 1);
+        if (tag == "info")
+        {
+            if (key == "size")
+                ReadNumber(value, mSize);
+        }
+        else if (tag == "common")
+        {
+            if (key == "lineHeight")
+                ReadNumber(value, mLineHeight);
+            else if (key == "scaleW")
+                ReadNumber(value, mScaleW);
+            else if (key == "scaleH")
+                ReadNumber(value, mScaleH);
+            else if (key == "pages")
+            {
+                int pages = 1;
+                if (ReadNumber(value, pages))
+                    NOX_ASSERT(1 == pages);
+            }
+        }
+        else if (tag == "page")
+        {
+            if (key == "file")
+            {
+                std::string file;
+                for (char c : value)
+                {
+                    if (c != '"')
+                        file += c;
+                }
+                mTextureFileName = file;
+                TextureManager* textures = System::Instance()->mTextureManager;
+                if (textures)
+                    mTexture = mKeepTexture ? textures->LoadResource(file, true) : textures->GetResource(file);
+            }
+        }
+        else if (tag == "chars")
+        {
+            if (key == "count")
+                ReadNumber(value, mCount);
+        }
+        else if (tag == "char")
+        {
+            if (key == "id")
+            {
+                int wide = 0;
+                if (ReadNumber(value, wide) && wide >= kGlyphCount)
+                {
+                    // The table holds one byte's worth of characters; the rest of this
+                    // line belongs to a glyph the text drawing can never ask for.
+                    if (!mReportedWideGlyph)
+                    {
+                        NOX_LOG(1) << "Font::ParseLine | Ignoring characters above 255 in " << mResourceName
+                                   << std::endl;
+                        mReportedWideGlyph = true;
+                    }
+                    return;
+                }
+                if (ReadNumber(value, id))
+                    mGlyphs[id].id = id;
+            }
+            else
+            {
+                Glyph& glyph = mGlyphs[id];
+                if (key == "x")
+                    ReadNumber(value, glyph.x);
+                else if (key == "y")
+                    ReadNumber(value, glyph.y);
+                else if (key == "width")
+                    ReadNumber(value, glyph.width);
+                else if (key == "height")
+                    ReadNumber(value, glyph.height);
+                else if (key == "xadvance")
+                    ReadNumber(value, glyph.xadvance);
+                else if (key == "xoffset")
+                    ReadNumber(value, glyph.xoffset);
+                else if (key == "yoffset")
+                    ReadNumber(value, glyph.yoffset);
+            }
+        }
+        else
+        {
+            return;
+        }
+    }
+}
+} // namespace nox

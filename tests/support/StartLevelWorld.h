@@ -1,0 +1,65 @@
+// The whole engine on the game's start level, as the editor-enabled build's entry starts
+// it, on the scripted platform: System::Init with the gameplay state on "level0.xml", then
+// the game's registrations. Tests drive it one fixed step per frame.
+#pragma once
+
+#include "core/FrameRateController.h"
+#include "core/System.h"
+#include "game/Registration.h"
+#include "game/states/GameplayState.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectCollection.h"
+#include "objects/GameObjectManager.h"
+#include "support/TestSupport.h"
+
+#include "platform/fake/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace test
+{
+class StartLevelWorld : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plat::fake::Reset();
+        plat::fake::SetNow(1000000000ull);
+        Caught().Clear();
+        nox::GameObjectCollectionManager::Instance()->PushStack();
+        mSystem = nox::System::Instance();
+        mSystem->Init(new GameplayState("level0.xml"));
+        RegisterGameEnums();
+        RegisterGameComponents();
+        RegisterGameMessageHandlers();
+        RegisterAIStates();
+    }
+
+    void TearDown() override
+    {
+        mSystem->Shutdown();
+        nox::System::DeleteInstance();
+        nox::NOXDeleteSingletons();
+        plat::fake::Reset();
+    }
+
+    // One frame holding exactly one fixed step (the first one loads the level).
+    void Step()
+    {
+        mSystem->mFrameRateController->Reset();
+        plat::fake::AdvanceSeconds(1.5 / 60.0);
+        mSystem->GameLogicUpdate();
+    }
+
+    // The live object of that name, or null.
+    nox::GameObject* Named(const std::string& name) const
+    {
+        const nox::GameObjectHandle handle = mSystem->mObjectManager->FindObjectByName(name);
+        return handle.IsValid() ? handle.mObject : nullptr;
+    }
+
+    nox::System* mSystem = nullptr;
+};
+} // namespace test

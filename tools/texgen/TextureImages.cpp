@@ -1,0 +1,201 @@
+#include "TextureImages.h"
+
+#include "platform/Random.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace texgen
+{
+namespace
+{
+using toolsupport::RgbaImage;
+
+RgbaImage Solid(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    RgbaImage image(size, size);
+    image.Fill(r, g, b, 255);
+    return image;
+}
+
+std::uint8_t ToByte(float value)
+{
+    if (value <= 0.0f)
+        return 0;
+    if (value >= 1.0f)
+        return 255;
+    return static_cast<std::uint8_t>(value * 255.0f + 0.5f);
+}
+
+float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
+
+// Lattice value in [0, 1) from integer coordinates (a fixed integer hash: no library
+// function whose result could differ between systems).
+float LatticeValue(std::uint32_t x, std::uint32_t y, std::uint32_t octave)
+{
+    std::uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ octave * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xFFFFu) / 65536.0f;
+}
+
+float SmoothStep01(float t)
+{
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Value noise over a lattice of `cells` cells across the image, wrapping at its edges.
+float TiledNoise(float u, float v, int cells, std::uint32_t octave)
+{
+    const float x = u * static_cast<float>(cells);
+    const float y = v * static_cast<float>(cells);
+    const int x0 = static_cast<int>(x);
+    const int y0 = static_cast<int>(y);
+    const float fx = SmoothStep01(x - static_cast<float>(x0));
+    const float fy = SmoothStep01(y - static_cast<float>(y0));
+    const std::uint32_t ax = static_cast<std::uint32_t>(x0 % cells);
+    const std::uint32_t ay = static_cast<std::uint32_t>(y0 % cells);
+    const std::uint32_t bx = static_cast<std::uint32_t>((x0 + 1) % cells);
+    const std::uint32_t by = static_cast<std::uint32_t>((y0 + 1) % cells);
+    const float top = Lerp(LatticeValue(ax, ay, octave), LatticeValue(bx, ay, octave), fx);
+    const float bottom = Lerp(LatticeValue(ax, by, octave), LatticeValue(bx, by, octave), fx);
+    return Lerp(top, bottom, fy);
+}
+} // namespace
+
+RgbaImage MakeRandomImage(int size)
+{
+    RgbaImage image(size, size);
+    for (std::uint8_t& byte : image.pixels)
+        byte = static_cast<std::uint8_t>(plat::Rand() & 0xFF);
+    return image;
+}
+
+namespace
+{
+// Fractal sum of `octaves` octaves of tiling value noise, starting with `cells` cells, in
+// [0, 1).
+float TiledFractal(float u, float v, int cells, std::uint32_t firstOctave, std::uint32_t octaves)
+{
+    float sum = 0.0f;
+    float amplitude = 0.5f;
+    float total = 0.0f;
+    for (std::uint32_t octave = firstOctave; octave < firstOctave + octaves; ++octave)
+    {
+        sum += amplitude * TiledNoise(u, v, cells, octave);
+        total += amplitude;
+        amplitude *= 0.5f;
+        cells *= 2;
+    }
+    return sum / total;
+}
+
+// Calls `paint` (u, v, pixel) for every pixel, u and v the pixel's centre in [0, 1).
+template <typename Paint> void ForEachTexel(RgbaImage& image, Paint paint)
+{
+    const float inverseWidth = 1.0f / static_cast<float>(image.width);
+    const float inverseHeight = 1.0f / static_cast<float>(image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            paint((static_cast<float>(x) + 0.5f) * inverseWidth, (static_cast<float>(y) + 0.5f) * inverseHeight,
+                  image.At(x, y));
+}
+} // namespace
+
+RgbaImage MakeStoneImage(int size)
+{
+    RgbaImage image(size, size);
+    ForEachTexel(image,
+                 [](float u, float v, std::uint8_t* pixel)
+                 {
+                     // Broad patches with a fine grain on top.
+                     const float patches = TiledFractal(u, v, 4, 16, 3);
+                     const float grain = TiledNoise(u, v, 64, 24);
+                     const float value = 0.42f + 0.30f * patches + 0.12f * grain;
+                     pixel[0] = ToByte(value * 0.92f);
+                     pixel[1] = ToByte(value * 0.95f);
+                     pixel[2] = ToByte(value * 1.02f);
+                     pixel[3] = 255;
+                 });
+    return image;
+}
+
+RgbaImage MakeCloudsImage(int size)
+{
+    RgbaImage image(size, size);
+    ForEachTexel(image,
+                 [](float u, float v, std::uint8_t* pixel)
+                 {
+                     const float value = TiledFractal(u, v, 4, 0, 5);
+                     float density = (value - 0.35f) / 0.4f;
+                     density = density < 0.0f ? 0.0f : (density > 1.0f ? 1.0f : density);
+                     density = SmoothStep01(density);
+                     pixel[0] = ToByte(Lerp(0.27f, 0.96f, value));
+                     pixel[1] = ToByte(Lerp(0.35f, 0.96f, value));
+                     pixel[2] = ToByte(Lerp(0.55f, 0.98f, value));
+                     pixel[3] = ToByte(density);
+                 });
+    return image;
+}
+
+void SkyFaceDirection(int face, int size, int column, int row, float direction[3])
+{
+    // The loader turns the file bottom row first, so file row `row` becomes texel row
+    // size - 1 - row, and the cube-map rules measure t from that first texel row.
+    const float s = (static_cast<float>(column) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+    const float t = (static_cast<float>(size - 1 - row) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+    const float faces[6][3] = {
+        {1.0f, -t, -s}, {-1.0f, -t, s}, {s, 1.0f, t}, {s, -1.0f, -t}, {s, -t, 1.0f}, {-s, -t, -1.0f},
+    };
+    for (int i = 0; i < 3; ++i)
+        direction[i] = faces[face][i];
+}
+
+RgbaImage MakeSkyFace(int face, int size)
+{
+    const float zenith[3] = {0.16f, 0.29f, 0.62f};
+    const float horizon[3] = {0.78f, 0.82f, 0.88f};
+    const float ground[3] = {0.22f, 0.20f, 0.26f};
+    RgbaImage image(size, size);
+    for (int row = 0; row < size; ++row)
+    {
+        for (int column = 0; column < size; ++column)
+        {
+            float d[3];
+            SkyFaceDirection(face, size, column, row, d);
+            const float up = d[1] / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            std::uint8_t* pixel = image.At(column, row);
+            for (int c = 0; c < 3; ++c)
+            {
+                const float value =
+                    up >= 0.0f ? Lerp(horizon[c], zenith[c], SmoothStep01(up))
+                               : Lerp(horizon[c], ground[c], SmoothStep01(-up * 4.0f > 1.0f ? 1.0f : -up * 4.0f));
+                pixel[c] = ToByte(value);
+            }
+            pixel[3] = 255;
+        }
+    }
+    return image;
+}
+
+std::vector<NamedImage> BuildTextures()
+{
+    plat::SRand(1);
+    std::vector<NamedImage> textures;
+    textures.push_back({"White.png", Solid(8, 255, 255, 255)});
+    textures.push_back({"Black.png", Solid(8, 0, 0, 0)});
+    textures.push_back({"Grey.png", Solid(8, 128, 128, 128)});
+    // A normal map texel for "straight out of the surface": (0, 0, 1) stored as x * 0.5 + 0.5.
+    textures.push_back({"FlatNormal.png", Solid(8, 128, 128, 255)});
+    textures.push_back({"Random.png", MakeRandomImage(64)});
+    textures.push_back({"Clouds_Color.png", MakeCloudsImage(256)});
+    textures.push_back({"HexPillars_Color.png", MakeStoneImage(128)});
+    for (int face = 0; face < 6; ++face)
+        textures.push_back({"Sky.png" + std::to_string(face), MakeSkyFace(face, 64)});
+    return textures;
+}
+} // namespace texgen

@@ -1,0 +1,40 @@
+// The images behind the renderer's own textures: the plain fills the default material
+// names, the noise textures the post-lighting passes sample, and the faces of the default
+// environment cube map.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../common/ImageFile.h"
+
+namespace texgen
+{
+struct NamedImage
+{
+    std::string name; // file name in assets/textures
+    toolsupport::RgbaImage image;
+};
+
+// Every texture the generator writes, in a fixed order. Draws from the process-wide random
+// sequence, which it restarts first, so the result never depends on earlier draws.
+std::vector<NamedImage> BuildTextures();
+
+// One pixel per draw of four bytes from the game's random sequence.
+toolsupport::RgbaImage MakeRandomImage(int size);
+
+// Soft, seamlessly tiling clouds: colour from deep blue to white, alpha the cloud density.
+toolsupport::RgbaImage MakeCloudsImage(int size);
+
+// Weathered stone for the hex pillars: a cool grey whose light and dark patches tile
+// seamlessly.
+toolsupport::RgbaImage MakeStoneImage(int size);
+
+// Face `face` (0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z, 5 -Z) of a sky: zenith blue, a pale horizon
+// and a dim ground. The file's rows are stored so that, once the loader has turned them
+// bottom row first, each texel lies in the direction the cube-map rules give it.
+toolsupport::RgbaImage MakeSkyFace(int face, int size);
+
+// The direction that texel (column, row) of a face file stands for (not normalised).
+void SkyFaceDirection(int face, int size, int column, int row, float direction[3]);
+} // namespace texgen
