@@ -8,6 +8,8 @@
 #include "game/ui/GameButtonTypes.h"
 #include "ui/UIComponent.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 void StepButton::OnHover(const glm::vec3&)
@@ -61,8 +63,11 @@ float ButtonChangeVolume::GetValue() const
 
 void ButtonChangeVolume::SetValue(float value)
 {
+    // The master volume runs from 0 (silent) to 1 (the sounds' own levels); the sound
+    // manager takes any value, so the step stops at either end itself, and a press there
+    // changes nothing and plays nothing.
     if (nox::SoundManager* sound = nox::System::Instance()->mSoundManager)
-        sound->SetVolume(value);
+        sound->SetVolume(std::min(std::max(value, 0.0f), 1.0f));
 }
 
 ButtonChangeSensitivity::ButtonChangeSensitivity() : StepButton(NOX_GAME_BUTTON_CHANGE_SENSITIVITY)

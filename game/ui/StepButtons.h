@@ -1,7 +1,7 @@
 // Menu buttons that step a value on each press: ButtonChangeVolume adds VolumeChange to
-// the master volume, ButtonChangeSensitivity adds SensitivityChange to the mouse
-// sensitivity (kept within 0.01 to 0.2 by its option). TriggerSound plays when the value
-// really changed; at a limit a press changes nothing and plays nothing.
+// the master volume (kept within 0 to 1), ButtonChangeSensitivity adds SensitivityChange
+// to the mouse sensitivity (kept within 0.01 to 0.2 by its option). TriggerSound plays
+// when the value really changed; at a limit a press changes nothing and plays nothing.
 #pragma once
 
 #include "game/ui/MenuButton.h"
