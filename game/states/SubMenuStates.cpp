@@ -53,23 +53,7 @@ void SubMenuStates::Update()
     }
     if (states && IsBackPressed())
         states->PopState();
-    {
-        nox::ProfileScope timer("GameObjectsUpdate");
-        mStateObjects.UpdateAll();
-    }
-    if (system->mPhysicsManager)
-        system->mPhysicsManager->Update(mPhysicsObjects);
-    if (system->mUIManager)
-    {
-        mUIObjects.Purge();
-        system->mUIManager->Update(mUIObjects);
-    }
-    {
-        nox::ProfileScope timer("GameObjectsPostUpdate");
-        mStateObjects.PostUpdateAll();
-    }
-    if (system->mAttachmentManager)
-        system->mAttachmentManager->Update(mStateObjects);
+    StepObjects();
 }
 
 void SubMenuStates::UnInit()

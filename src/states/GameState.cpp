@@ -55,6 +55,16 @@ void GameState::Update()
     if (frc)
         frc->mLevelClock += frc->mStep;
 
+    StepObjects();
+
+    // The skybox turn comes here once the renderer has skyboxes; the tiles come last.
+    if (system->mTileManager)
+        system->mTileManager->Update();
+}
+
+void GameState::StepObjects()
+{
+    System* system = System::Instance();
     {
         ProfileScope timer("GameObjectsUpdate");
         mStateObjects.UpdateAll();
@@ -77,9 +87,6 @@ void GameState::Update()
 
     if (system->mAttachmentManager)
         system->mAttachmentManager->Update(mStateObjects);
-    // The skybox turn comes here once the renderer has skyboxes; the tiles come last.
-    if (system->mTileManager)
-        system->mTileManager->Update();
 }
 
 void GameState::UnInit()
