@@ -49,6 +49,10 @@ TEST_F(MenuFilesTest, MainMenuButtonsPushTheOptionsAndStartALevelBehindTheFade)
     ASSERT_EQ(2u, mSystem->mStateManager->mStateStack.size());
     EXPECT_EQ("MenuOptions.xml", Top()->GetLevelName());
     EXPECT_NE(nullptr, Named("VolumeKnob"));
+    // The labels are in the text collection the UI drawing walks.
+    const nox::GameObject* label = Named("ResolutionLabel");
+    ASSERT_NE(nullptr, label);
+    EXPECT_TRUE(Top()->mTexts.Find(label->GetID()).IsValid());
 
     // Back, then the new game behind the fade.
     MoveOnto(Named("Back"));
