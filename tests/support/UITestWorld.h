@@ -64,6 +64,7 @@ protected:
         Step();
         test::Caught().Clear();
         mLogStart = test::LogFile().size();
+        mLogMark = mLogStart;
     }
 
     void SetUp() override
@@ -166,7 +167,14 @@ protected:
         return test::Count(test::LogFile().substr(mLogStart), "PlayUISound | " + name + "\n");
     }
 
+    // Logged counts from here on.
+    void MarkLog() { mLogMark = test::LogFile().size(); }
+    // How many log lines hold `text` since the last MarkLog (or Start). Errors are
+    // checked in the log, which both builds write; only the editor-enabled one shows boxes.
+    std::size_t Logged(const std::string& text) const { return test::Count(test::LogFile().substr(mLogMark), text); }
+
     nox::System* mSystem = nullptr;
     std::size_t mLogStart = 0;
+    std::size_t mLogMark = 0;
 };
 } // namespace uitest

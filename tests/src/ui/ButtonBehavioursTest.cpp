@@ -250,22 +250,24 @@ TEST_F(ButtonBehavioursTest, KeysBindKeysOrMouseButtonsAndTheFirstKeyStays)
         const char* keys;
         int kind; // -1: no binding
         int code;
-        std::size_t errors;
+        const char* error; // the log line's start, or null for none
     };
+    const char* const unknown = "StringToEnum::GetValue | Unable to find requested enum for NOX_KEY_NOPE\n";
     const Case cases[] = {
-        {"<Key>NOX_KEY_A</Key>", NOX_KEY_INPUT_KEYBOARD, 'A', 0},
-        {"<Key>NOX_INPUT_MOUSE_2</Key>", NOX_KEY_INPUT_MOUSE, 1, 0},
-        {"<Key>SPACE</Key>", -1, 0, 0},
-        {"<Key>NOX_KEY_NOPE</Key>", NOX_KEY_INPUT_KEYBOARD, 0, 1},
-        {"<Key>NOX_KEY_SPACE</Key><Key>NOX_INPUT_MOUSE_1</Key>", NOX_KEY_INPUT_KEYBOARD, ' ', 1},
+        {"<Key>NOX_KEY_A</Key>", NOX_KEY_INPUT_KEYBOARD, 'A', nullptr},
+        {"<Key>NOX_INPUT_MOUSE_2</Key>", NOX_KEY_INPUT_MOUSE, 1, nullptr},
+        {"<Key>SPACE</Key>", -1, 0, nullptr},
+        {"<Key>NOX_KEY_NOPE</Key>", NOX_KEY_INPUT_KEYBOARD, 0, unknown},
+        {"<Key>NOX_KEY_SPACE</Key><Key>NOX_INPUT_MOUSE_1</Key>", NOX_KEY_INPUT_KEYBOARD, ' ',
+         "Duplicate input key detected\n"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.keys);
-        test::Caught().Clear();
+        MarkLog();
         nox::GameObject* panel = Panel(std::string("<AddButton>NOX_BUTTON_SCALE_ON_HOVER") + c.keys + "</AddButton>");
         const nox::KeyInput* input = UI(panel)->mButtons[0]->mInput;
-        EXPECT_EQ(c.errors, test::Caught().errorBoxes.size());
+        EXPECT_EQ(c.error ? 1u : 0u, Logged(c.error ? c.error : "StringToEnum::GetValue"));
         if (c.kind < 0)
         {
             EXPECT_EQ(nullptr, input);
@@ -275,7 +277,6 @@ TEST_F(ButtonBehavioursTest, KeysBindKeysOrMouseButtonsAndTheFirstKeyStays)
         EXPECT_EQ(c.kind, input->GetKind());
         EXPECT_EQ(c.code, input->GetCode());
     }
-    EXPECT_EQ("Duplicate input key detected\n", test::Caught().errorBoxes.back());
 }
 
 TEST_F(ButtonBehavioursTest, UnknownSettingsAreReportedWithTheirFamilysText)
@@ -290,9 +291,10 @@ TEST_F(ButtonBehavioursTest, UnknownSettingsAreReportedWithTheirFamilysText)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c[0]);
-        test::Caught().Clear();
+        MarkLog();
         Panel(std::string("<AddButton>") + c[0] + "<Speed>3</Speed></AddButton>");
-        EXPECT_EQ(std::vector<std::string>{c[1]}, test::Caught().errorBoxes);
+        EXPECT_EQ(1u, Logged(c[1]));
+        EXPECT_EQ(1u, Logged("parameter: "));
     }
 }
 

@@ -43,11 +43,11 @@ TEST_F(TextComponentTest, SettingsAreReadAndMissingOnesGetTheFontsSizeVisibleAnd
     EXPECT_TRUE(bare->IsDrawn());
 
     // A flush name that is no enumerator: the table's error and no flush.
-    test::Caught().Clear();
+    MarkLog();
     const nox::TextComponent* odd = Text(DefineArchetype("Odd.xml", R"(<Object><Component Type="NOX_CT_TEXT">
         <FlushType>SIDEWAYS</FlushType></Component></Object>)"));
     EXPECT_EQ(NOX_UI_FLUSH_NONE, odd->GetFlushType());
-    EXPECT_EQ(1u, test::Caught().errorBoxes.size());
+    EXPECT_EQ(1u, Logged("StringToEnum::GetValue | Unable to find requested enum for SIDEWAYS\n"));
 }
 
 TEST_F(TextComponentTest, OnlyAVisibleOpaqueNonEmptyTextIsDrawn)

@@ -270,7 +270,7 @@ TEST_F(UIComponentTest, ReadingSkipsTypesWithoutABehaviourAndFallsBackOnUnknownN
     EXPECT_EQ(NOX_BUTTON_SCALE_ON_HOVER, ui->mButtons[0]->mType);
     EXPECT_EQ(0.5f, static_cast<const nox::ScalingButton*>(ui->mButtons[0])->mTime);
     EXPECT_EQ((std::vector<std::string>{"cur != factoryList.end()", "button"}), test::Caught().asserts);
-    EXPECT_EQ(1u, test::Caught().errorBoxes.size());
+    EXPECT_EQ(1u, Logged("StringToEnum::GetValue | Unable to find requested enum for NO_SUCH_BUTTON\n"));
 }
 
 TEST_F(UIComponentTest, ClonesGetTheMastersBehavioursInOrderEachWithItsOwnBinding)
