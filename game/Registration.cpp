@@ -11,6 +11,7 @@
 #include "game/audio/SFXEffectComponent.h"
 #include "game/audio/SoundRewindComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
+#include "game/ui/GameButtonTypes.h"
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
 
@@ -24,6 +25,7 @@ void RegisterGameEnums()
     if (table)
         AddGameEnumTables(*table);
     RegisterAIStateTypeNames();
+    RegisterGameButtonTypeNames();
 }
 
 void RegisterGameComponents()
@@ -50,6 +52,7 @@ void RegisterAIStates()
 
 void RegisterGameButtons()
 {
+    RegisterGameMenuButtons();
 }
 
 void SetupSaveFolder()

@@ -10,6 +10,9 @@
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
 #include "nox/Config.h"
+#include "game/states/SubMenuStates.h"
+#include "states/GameStateManager.h"
+#include "ui/UIManager.h"
 
 #include <glm/geometric.hpp>
 #include <tinyxml2.h>
@@ -84,6 +87,7 @@ void GameplayState::Init()
 {
     mRewind->Init();
     nox::GameState::Init();
+    SortUIObjects();
     if (!mGameSoundManager)
         return;
     mGameSoundManager->Init();
@@ -101,6 +105,7 @@ void GameplayState::Update()
             mGameSoundManager->Update();
         nox::GameState::Update();
         mRewind->RewindSaving();
+        PushMenuOnBack();
     }
     else
     {
@@ -133,9 +138,21 @@ void GameplayState::UpdateListener()
     mGameSoundManager->SetListenerAttributes(camera->mPosition, velocity, forward, camera->mUp);
 }
 
+void GameplayState::PushMenuOnBack()
+{
+    // After the world's step: a pushed state's collections take every object made from
+    // then on, and what the level spawns in this step belongs to the level.
+    nox::System* system = nox::System::Instance();
+    const nox::UIManager* ui = system->mUIManager;
+    if (ui && ui->mInputEnabled && system->mStateManager && SubMenuStates::IsBackPressed())
+        system->mStateManager->PushState<SubMenuStates>("MenuInGameMain.xml");
+}
+
 void GameplayState::UnInit()
 {
     nox::GameState::UnInit();
+    if (nox::UIManager* ui = nox::System::Instance()->mUIManager)
+        ui->mInputEnabled = true;
     NOX_LOG(1) << "GameState::UnInit | UnIniting TimeRewindManager" << std::endl;
     mRewind->UnInit();
     NOX_LOG(1) << "GameState::UnInit | UnIniting GameSoundManager" << std::endl;

@@ -32,11 +32,14 @@ public:
 
     // Creates the game sound manager and readies the rewind, then loads the level.
     void Load() override;
-    // Makes the level's objects, then starts its music.
+    // The level's objects, its UI objects into the UI group, then its music.
     void Init() override;
     // One step of running or rewound time (see above); the listener follows the camera.
+    // After a step forward, Esc or F10 pushes the in-game menu ("MenuInGameMain.xml")
+    // while UI input is on.
     void Update() override;
-    // Forgets every game sound and sound object, and the rewind's history.
+    // Forgets every game sound and sound object and the rewind's history, and turns UI
+    // input back on (a fading menu button or the level's end switched it off).
     void UnInit() override;
     // Deletes the game sound manager.
     void Unload() override;
@@ -67,6 +70,7 @@ public:
 
 private:
     void UpdateListener();
+    void PushMenuOnBack();
 
     TimeRewindManager* mRewind;
     glm::vec3 mListenerPosition;

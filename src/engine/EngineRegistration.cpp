@@ -19,6 +19,13 @@
 #include "physics/ForceGenerator.h"
 #include "physics/PhysicsManager.h"
 #include "physics/SteeringGenerator.h"
+#include "ui/BaseButton.h"
+#include "ui/ColorButtons.h"
+#include "ui/ScalingButton.h"
+#include "ui/SlidingButton.h"
+#include "ui/TextComponent.h"
+#include "ui/UIComponent.h"
+#include "ui/UIManager.h"
 
 namespace nox
 {
@@ -35,7 +42,6 @@ namespace standin
 EngineFactoryLists::~EngineFactoryLists()
 {
     DeleteFactories(mGraphs);
-    DeleteFactories(mButtons);
 }
 
 EngineFactoryLists& FactoryLists()
@@ -141,11 +147,16 @@ void RegisterGraphs()
 void RegisterUIButtons()
 {
     NOX_LOG(0) << "Registering UI Button" << std::endl;
-    FactoryList<standin::BaseButton>& list = standin::FactoryLists().mButtons;
-    Register<standin::BaseButton, NOX_BUTTON_SCALE_ON_HOVER>(list, 128);
-    Register<standin::BaseButton, NOX_BUTTON_SLIDE_ON_HOVER>(list, 128);
-    Register<standin::BaseButton, NOX_BUTTON_COLOR_ON_HOVER>(list, 128);
-    Register<standin::BaseButton, NOX_BUTTON_COLOR_ON_UPDATE>(list, 128);
-    Register<standin::BaseButton, NOX_BUTTON_COLOR_ON_GRAB>(list, 128);
+    // The UI manager owns the behaviour factories; System::Init creates it before this runs.
+    UIManager* ui = System::Instance()->mUIManager;
+    NOX_ASSERT(ui);
+    if (!ui)
+        return;
+    FactoryList<BaseButton>& list = ui->mButtonFactories;
+    AddFactory(new Factory<BaseButton, ScalingButton>(NOX_BUTTON_SCALE_ON_HOVER, 128), list);
+    AddFactory(new Factory<BaseButton, SlidingButton>(NOX_BUTTON_SLIDE_ON_HOVER, 128), list);
+    AddFactory(new Factory<BaseButton, ColorButtonOnHover>(NOX_BUTTON_COLOR_ON_HOVER, 128), list);
+    AddFactory(new Factory<BaseButton, ColorButtonOnUpdate>(NOX_BUTTON_COLOR_ON_UPDATE, 128), list);
+    AddFactory(new Factory<BaseButton, ColorButtonOnGrab>(NOX_BUTTON_COLOR_ON_GRAB, 128), list);
 }
 } // namespace nox

@@ -1,11 +1,11 @@
-// STAND-INS, to be replaced: the families' base classes and the managers that own their
-// factory lists (renderer, UI manager) do not exist yet. Components have their real base
-// and owner already (the object manager's component factories), and so have the physics
-// families (the physics manager's primitive, force and steering generator factories).
-// Until they do, the engine's registration fills the lists below with factories of
-// minimal stand-in classes that carry only their type id. Each family's real base class
-// and owning manager replace its stand-in base and list here, and the registration's
-// stand-in classes give way to the real ones.
+// STAND-INS, to be replaced: the graphs' base class and the renderer that owns their
+// factory list do not exist yet. Components have their real base and owner already (the
+// object manager's component factories), and so have the physics families (the physics
+// manager's primitive, force and steering generator factories) and the button behaviours
+// (the UI manager's factories). Until then, the engine's registration fills the list
+// below with factories of minimal stand-in classes that carry only their type id. The
+// family's real base class and owning manager replace the stand-in base and list here,
+// and the registration's stand-in classes give way to the real ones.
 #pragma once
 
 #include "core/Factory.h"
@@ -17,12 +17,6 @@ namespace standin
 // Graphs have a trivial destructor; Destroy runs nothing for them.
 struct BaseGraph
 {
-    int mType = -1;
-};
-
-struct BaseButton
-{
-    virtual ~BaseButton() {}
     int mType = -1;
 };
 
@@ -39,7 +33,6 @@ struct EngineFactoryLists
     ~EngineFactoryLists();
 
     FactoryList<BaseGraph> mGraphs;
-    FactoryList<BaseButton> mButtons;
 };
 
 EngineFactoryLists& FactoryLists();

@@ -1,5 +1,5 @@
 // STAND-INS, to be replaced: the engine's component classes of subsystems that have not
-// landed yet (particle emitter, geometry, UI, text). The body, the collider and the
+// landed yet (particle emitter, geometry). The body, the collider and the
 // attachment component are real and come from the headers included below; the others that
 // have landed are registered from their own headers.
 //
@@ -41,12 +41,6 @@ class ParticleEmitterComponent : public StandInComponentOf<NOX_CT_PARTEMITTER>
 {
 };
 class GeometryComponent : public StandInComponentOf<NOX_CT_GEOMETRY>
-{
-};
-class UIComponent : public StandInComponentOf<NOX_CT_UI>
-{
-};
-class TextComponent : public StandInComponentOf<NOX_CT_TEXT>
 {
 };
 } // namespace nox

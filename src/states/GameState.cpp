@@ -10,6 +10,7 @@
 #include "objects/AttachmentManager.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"
+#include "ui/UIManager.h"
 #include "world/LevelLoader.h"
 #include "world/TileManager.h"
 
@@ -54,6 +55,16 @@ void GameState::Update()
     if (frc)
         frc->mLevelClock += frc->mStep;
 
+    StepObjects();
+
+    // The skybox turn comes here once the renderer has skyboxes; the tiles come last.
+    if (system->mTileManager)
+        system->mTileManager->Update();
+}
+
+void GameState::StepObjects()
+{
+    System* system = System::Instance();
     {
         ProfileScope timer("GameObjectsUpdate");
         mStateObjects.UpdateAll();
@@ -61,8 +72,13 @@ void GameState::Update()
 
     if (system->mPhysicsManager)
         system->mPhysicsManager->Update(mPhysicsObjects);
-    // The UI pick over mUIObjects comes here, before the post-update pass, once the user
-    // interface takes part in the step.
+    // The pick marks the UI object under the mouse; the post-update pass turns the mark
+    // into hover calls.
+    if (system->mUIManager)
+    {
+        mUIObjects.Purge();
+        system->mUIManager->Update(mUIObjects);
+    }
 
     {
         ProfileScope timer("GameObjectsPostUpdate");
@@ -71,9 +87,6 @@ void GameState::Update()
 
     if (system->mAttachmentManager)
         system->mAttachmentManager->Update(mStateObjects);
-    // The skybox turn comes here once the renderer has skyboxes; the tiles come last.
-    if (system->mTileManager)
-        system->mTileManager->Update();
 }
 
 void GameState::UnInit()

@@ -686,3 +686,44 @@ TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatu
     // The shutdown still ran in order.
     EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
 }
+
+TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseQuitButtonEndsTheRunWhenClicked)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build starts on the splash screen, not in a level";
+#else
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    GameProcess game("menuquit");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(width, height));
+
+    // Without a window manager the window under the pointer has the keyboard. A press
+    // that arrives before the window takes it is repeated.
+    test::Shell("xdotool mousemove 100 100");
+    const std::string menuOpened = "InGameMenuState::Init | Initing Level";
+    for (int tries = 0; tries < 20 && !game.LogHas(menuOpened); ++tries)
+    {
+        test::Shell("xdotool key Escape");
+        game.RunFor(500);
+    }
+    ASSERT_TRUE(game.LogHas(menuOpened)) << game.LogText();
+
+    // The window fills the display; the Quit button stands 170 pixels below the centre.
+    // The cursor rests on it before the press, and the release comes steps later. xdotool
+    // moves the pointer by a warp, which SDL's cached global pointer position only sees at
+    // the next device event: a middle click, which no menu binds, is that event.
+    const std::string onQuit = std::to_string(width / 2) + " " + std::to_string(height / 2 + 170);
+    test::Shell("xdotool mousemove " + onQuit);
+    test::Shell("xdotool click 2");
+    game.RunFor(300);
+    test::Shell("xdotool mousedown 1");
+    game.RunFor(200);
+    test::Shell("xdotool mouseup 1");
+    ExpectCleanEnd(game);
+    EXPECT_TRUE(game.LogHas("Main | Main loop ended at level clock ", false));
+#endif
+}

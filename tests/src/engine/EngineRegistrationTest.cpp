@@ -1,10 +1,10 @@
 #include "engine/EngineRegistration.h"
 
+#include "ai/TriggerRegionComponent.h"
 #include "core/EngineEnums.h"
 #include "core/Logger.h"
 #include "core/System.h"
 #include "engine/EngineRegistrationStandIns.h"
-#include "ai/TriggerRegionComponent.h"
 #include "engine/StandInComponents.h"
 #include "objects/GameObjectManager.h"
 #include "physics/CollisionPrimitives.h"
@@ -12,6 +12,8 @@
 #include "physics/PhysicsManager.h"
 #include "physics/SteeringGenerator.h"
 #include "support/TestSupport.h"
+#include "ui/BaseButton.h"
+#include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +29,12 @@ protected:
         test::Caught().Clear();
         nox::System::Instance()->mPhysicsManager = new nox::PhysicsManager();
         nox::System::Instance()->mObjectManager = new nox::GameObjectManager();
+        nox::System::Instance()->mUIManager = new nox::UIManager();
     }
     void TearDown() override
     {
+        delete nox::System::Instance()->mUIManager;
+        nox::System::Instance()->mUIManager = nullptr;
         delete nox::System::Instance()->mObjectManager;
         nox::System::Instance()->mObjectManager = nullptr;
         delete nox::System::Instance()->mPhysicsManager;
@@ -92,7 +97,8 @@ TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
     EXPECT_EQ(Range(0, 2), Ids(physics.mSteerGenFactories));
     EXPECT_EQ(Range(0, 4), Ids(physics.mPrimitiveFactories));
     EXPECT_EQ(Range(0, 6), Ids(lists.mGraphs));
-    EXPECT_EQ(Range(0, 4), Ids(lists.mButtons));
+    nox::FactoryList<nox::BaseButton>& buttons = nox::System::Instance()->mUIManager->mButtonFactories;
+    EXPECT_EQ(Range(0, 4), Ids(buttons));
     EXPECT_TRUE(test::Caught().asserts.empty());
 
     ExpectCreatedTypes(components);
@@ -100,7 +106,7 @@ TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
     ExpectCreatedTypes(physics.mSteerGenFactories);
     ExpectCreatedTypes(physics.mPrimitiveFactories);
     ExpectCreatedTypes(lists.mGraphs);
-    ExpectCreatedTypes(lists.mButtons);
+    ExpectCreatedTypes(buttons);
 
     const std::string log = test::ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath());
     EXPECT_NE(std::string::npos, log.find("Registering components\nRegistering force generators\n"

@@ -22,6 +22,7 @@
 #include "states/GameStateManager.h"
 #include "support/SystemLogLines.h"
 #include "support/TestSupport.h"
+#include "ui/UIManager.h"
 
 #include "platform/Process.h"
 #include "platform/fake/FakePlatform.h"
@@ -213,7 +214,7 @@ TEST_F(SystemTest, RegistrationFillsTheEngineFactoryListsAndEnumerations)
     EXPECT_EQ(3u, mSystem->mPhysicsManager->mSteerGenFactories.size());
     EXPECT_EQ(5u, mSystem->mPhysicsManager->mPrimitiveFactories.size());
     EXPECT_EQ(7u, lists.mGraphs.size());
-    EXPECT_EQ(5u, lists.mButtons.size());
+    EXPECT_EQ(5u, mSystem->mUIManager->mButtonFactories.size());
     EXPECT_EQ(NOX_PR_HEXAGON, mSystem->mStringToEnum->GetValue("NOX_PR_HEXAGON"));
     // The game fills these after the System is up.
     EXPECT_TRUE(mSystem->mAIManager->mAIStateFactories.empty());
