@@ -16,13 +16,13 @@
 #include "objects/GameObjectManager.h"
 #include "support/RigModel.h"
 
-#include "ScratchAssets.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+
+#include "ScratchAssets.h"
 
 namespace
 {
