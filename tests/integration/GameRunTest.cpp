@@ -563,7 +563,7 @@ TEST_F(GameRunTest, APileOfOverlappingBodiesKeepsTheGameResponsive)
     GameProcess game("pile", {}, folder);
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
-    ASSERT_TRUE(game.WaitForLogLine("ContactRegistry::AddContact | A step made more than ", false)) << game.LogText();
+    ASSERT_TRUE(game.WaitForLogLine("PhysicsManager::GenerateContacts | A step reached ", false)) << game.LogText();
     EXPECT_TRUE(game.RunFor(500)) << game.StderrText();
     game.Signal(SIGTERM);
     ExpectCleanEnd(game);
