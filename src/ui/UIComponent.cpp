@@ -1,5 +1,6 @@
 #include "ui/UIComponent.h"
 
+#include "audio/SoundManager.h"
 #include "core/Assert.h"
 #include "core/Logger.h"
 #include "core/StringToEnum.h"
@@ -193,7 +194,10 @@ void PlayUISound(const std::string& name)
 {
     if (name.empty())
         return;
-    // STAND-IN: the sound manager does not play sounds yet; the request is logged.
     NOX_LOG(0) << "PlayUISound | " << name << std::endl;
+    // Menu sounds belong to no level: they play on the plain sound manager, outside the
+    // game sounds the rewind takes back.
+    if (SoundManager* sounds = System::Instance()->mSoundManager)
+        sounds->Play(name, 1.0f, false, 0);
 }
 } // namespace nox
