@@ -97,11 +97,20 @@ private:
         typedef T __attribute__((aligned(1))) Type;
     };
 
+    // Scalars are stored typed; a class (a vector, a quaternion) is copied as bytes, since
+    // its assignment operator may assume its own alignment.
+    template <typename T> static void StoreAt(u8* at, const T& value)
+    {
+        if constexpr (std::is_scalar<T>::value)
+            *reinterpret_cast<typename Unaligned<T>::Type*>(at) = value;
+        else
+            std::memcpy(at, &value, sizeof(T));
+    }
+
     template <typename T> void WriteValue(const T& value)
     {
-        typedef typename Unaligned<T>::Type Stored;
         u8* at = mWritePos;
-        *reinterpret_cast<Stored*>(at) = value;
+        StoreAt(at, value);
         u8* next = at + sizeof(T);
         // Past the end: stored again one capacity earlier, as often as a value wider
         // than the whole pool needs; the last store ends at the beginning or after it.
@@ -109,7 +118,7 @@ private:
         {
             at -= mCapacity;
             next -= mCapacity;
-            *reinterpret_cast<Stored*>(at) = value;
+            StoreAt(at, value);
         }
         mWritePos = next;
     }
