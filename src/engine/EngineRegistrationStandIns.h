@@ -14,12 +14,6 @@ namespace nox
 {
 namespace standin
 {
-// Graphs have a trivial destructor; Destroy runs nothing for them.
-struct BaseGraph
-{
-    int mType = -1;
-};
-
 struct BaseButton
 {
     virtual ~BaseButton() {}
@@ -38,7 +32,6 @@ struct EngineFactoryLists
 {
     ~EngineFactoryLists();
 
-    FactoryList<BaseGraph> mGraphs;
     FactoryList<BaseButton> mButtons;
 };
 

@@ -1,5 +1,5 @@
 // STAND-INS, to be replaced: the engine's component classes of subsystems that have not
-// landed yet (particle emitter, geometry, UI, text). The body, the collider and the
+// landed yet (UI, text). The body, the collider and the
 // attachment component are real and come from the headers included below; the others that
 // have landed are registered from their own headers.
 //
@@ -37,12 +37,6 @@ public:
     StandInComponentOf() : StandInComponent(Type) {}
 };
 
-class ParticleEmitterComponent : public StandInComponentOf<NOX_CT_PARTEMITTER>
-{
-};
-class GeometryComponent : public StandInComponentOf<NOX_CT_GEOMETRY>
-{
-};
 class UIComponent : public StandInComponentOf<NOX_CT_UI>
 {
 };

@@ -6,6 +6,7 @@
 #include "engine/EngineRegistrationStandIns.h"
 #include "ai/TriggerRegionComponent.h"
 #include "engine/StandInComponents.h"
+#include "graphics/Graphs.h"
 #include "objects/GameObjectManager.h"
 #include "physics/CollisionPrimitives.h"
 #include "physics/ForceGenerator.h"
@@ -91,7 +92,7 @@ TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
     EXPECT_EQ(Range(0, 1), Ids(physics.mForceGenFactories));
     EXPECT_EQ(Range(0, 2), Ids(physics.mSteerGenFactories));
     EXPECT_EQ(Range(0, 4), Ids(physics.mPrimitiveFactories));
-    EXPECT_EQ(Range(0, 6), Ids(lists.mGraphs));
+    EXPECT_EQ(Range(0, 6), Ids(nox::GraphFactoryList()));
     EXPECT_EQ(Range(0, 4), Ids(lists.mButtons));
     EXPECT_TRUE(test::Caught().asserts.empty());
 
@@ -99,7 +100,7 @@ TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
     ExpectCreatedTypes(physics.mForceGenFactories);
     ExpectCreatedTypes(physics.mSteerGenFactories);
     ExpectCreatedTypes(physics.mPrimitiveFactories);
-    ExpectCreatedTypes(lists.mGraphs);
+    ExpectCreatedTypes(nox::GraphFactoryList());
     ExpectCreatedTypes(lists.mButtons);
 
     const std::string log = test::ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath());
