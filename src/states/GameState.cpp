@@ -7,6 +7,7 @@
 #include "core/System.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
+#include "graphics/GraphicsManager.h"
 #include "objects/AttachmentManager.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"
@@ -71,7 +72,8 @@ void GameState::Update()
 
     if (system->mAttachmentManager)
         system->mAttachmentManager->Update(mStateObjects);
-    // The skybox turn comes here once the renderer has skyboxes; the tiles come last.
+    if (system->mGraphicsManager)
+        system->mGraphicsManager->UpdateSkyboxes();
     if (system->mTileManager)
         system->mTileManager->Update();
 }
@@ -106,10 +108,28 @@ void GameState::Draw()
 
 void GameState::DrawScene()
 {
+    DrawWorld(false);
+}
+
+void GameState::DrawWorld(bool fullScene)
+{
     mDrawables.Purge();
     mEmitters.Purge();
-    // The renderer's passes over the drawables, emitters, lights and UI objects come here
-    // once the renderer draws scenes.
+    GraphicsManager* graphics = System::Instance()->mGraphicsManager;
+    if (!graphics)
+        return;
+    {
+        ProfileScope timer("PrepareObjects");
+        graphics->ShadowMapProcess(mDrawables, mEmitters, mLights);
+    }
+    {
+        ProfileScope timer("DrawObjects");
+        graphics->Process(mDrawables, mEmitters, mLights, fullScene);
+    }
+    graphics->DebugDraw();
+    mUIObjects.Purge();
+    mTexts.Purge();
+    graphics->DrawUI(mUIObjects, mTexts);
 }
 
 void GameState::ParseLevelElement(const std::string&, const std::string&, const tinyxml2::XMLElement*)

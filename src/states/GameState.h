@@ -53,6 +53,10 @@ public:
     // Adds the colour buffer to the active camera's clear, then draws the scene.
     virtual void Draw();
     virtual void DrawScene();
+    // The renderer's passes over the state's collections: shadow map, scene (`fullScene`:
+    // on a cleared G-buffer with skyboxes, else over the window's image), debug drawing,
+    // then the user interface.
+    void DrawWorld(bool fullScene);
     // A level-file element that the loader leaves to the state; `text` is empty when the
     // element has none.
     void ParseLevelElement(const std::string& name, const std::string& text,
