@@ -7,6 +7,9 @@
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
+#include "graphics/Camera.h"
+#include "graphics/DrawInstance.h"
+#include "graphics/GraphicsManager.h"
 #include "graphics/ParticleSystem.h"
 #include "graphics/ParticleSystemManager.h"
 #include "objects/ComponentState.h"
@@ -19,7 +22,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
-#include <cstring>
 #include <sstream>
 
 namespace nox
@@ -119,13 +121,6 @@ glm::quat AngleAxis(float radians, const glm::vec3& axis)
     return glm::quat(std::cos(radians * 0.5f), axis.x * s, axis.y * s, axis.z * s);
 }
 
-u32 ColorWord(const Color& c)
-{
-    u32 word = 0;
-    std::memcpy(&word, &c, sizeof(word));
-    return word;
-}
-
 bool IsStreaming(int type)
 {
     return type != NOX_PET_BURST;
@@ -154,7 +149,6 @@ struct Frame
     const ParticleEmitterComponent* emitter;
     glm::vec3 owner;
     const glm::quat* camera;
-    u32 h3;
 };
 
 // The later and earlier keys for age a of lifetime L, and the weight of the later one.
@@ -315,29 +309,11 @@ bool Candidate(const Frame& f, s32 k, float a, ParticleSink& sink)
     const s32 choice = RandomRange(0, last);
     EmittedParticle particle;
     particle.mMesh = ps.mMeshes[static_cast<size_t>(choice < 0 || choice > last ? 0 : choice)];
-    particle.mBatchKey = BatchKeyMix(f.h3, BatchKeyIdentity(particle.mMesh));
     EvaluateParticle(f, a, L, particle);
     sink.Add(particle);
     return true;
 }
 } // namespace
-
-u32 BatchKeyMix(u32 high, u32 low)
-{
-    u64 k = (static_cast<u64>(high) << 32) | low;
-    k = (~k) + (k << 18);
-    k = k ^ (k >> 31);
-    k = k * 21;
-    k = k ^ (k >> 11);
-    k = k + (k << 6);
-    k = k ^ (k >> 22);
-    return static_cast<u32>(k);
-}
-
-u32 BatchKeyIdentity(const void* resource)
-{
-    return static_cast<u32>(reinterpret_cast<uintptr_t>(resource));
-}
 
 ParticleEmitterComponent::ParticleEmitterComponent()
     : Component(NOX_CT_PARTEMITTER), mStartTime(0.0f), mSeed(0), mFixedSeed(0), mParticleSystem(nullptr),
@@ -505,11 +481,7 @@ u32 ParticleEmitterComponent::Evaluate(float levelClock, const glm::quat* camera
         return 0;
     const float age = levelClock - mStartTime;
     const u32 saved = static_cast<u32>(plat::Rand());
-    const ParticleSystem& ps = *mParticleSystem;
-    const u32 h1 = BatchKeyMix(BatchKeyIdentity(ps.mShader), static_cast<u32>(ps.BlendingMode));
-    const u32 h2 = BatchKeyMix(BatchKeyIdentity(ps.mMaterial), ColorWord(ps.RimColor));
-    const Frame frame{&ps, this, mOwner ? mOwner->GetPosition() : glm::vec3(0.0f), cameraOrientation,
-                      BatchKeyMix(h1, h2)};
+    const Frame frame{mParticleSystem, this, mOwner ? mOwner->GetPosition() : glm::vec3(0.0f), cameraOrientation};
     u32 count = 0;
     if (mEmitterType == NOX_PET_BURST)
     {
@@ -535,5 +507,95 @@ u32 ParticleEmitterComponent::Evaluate(float levelClock, const glm::quat* camera
     }
     plat::SRand(saved);
     return count;
+}
+
+namespace
+{
+// Queues particles into their batches.
+class BatchedSink : public ParticleSink
+{
+public:
+    BatchedSink(GraphicsManager& graphics, const ParticleSystem& system) : mGraphics(graphics), mSystem(system) {}
+    void Add(const EmittedParticle& p) override
+    {
+        DrawBatch* batch = mGraphics.FindOrCreateBatch(p.mMesh, mSystem.mShader, mSystem.mMaterial,
+                                                       mSystem.BlendingMode, mSystem.RimColor);
+        mGraphics.AddBatchedInstance(batch, p.mTransform, p.mColor, nullptr, 1.0f, 0.0f);
+    }
+
+private:
+    GraphicsManager& mGraphics;
+    const ParticleSystem& mSystem;
+};
+
+// Queues particles as sorted instances of the transparent list.
+class SortedSink : public ParticleSink
+{
+public:
+    SortedSink(GraphicsManager& graphics, const ParticleSystem& system, std::vector<DrawInstance*>& list,
+               const glm::vec3& forward, float offset)
+        : mGraphics(graphics), mSystem(system), mList(list), mForward(forward), mOffset(offset)
+    {
+    }
+    void Add(const EmittedParticle& p) override
+    {
+        DrawBatch* batch = mGraphics.FindOrCreateBatch(p.mMesh, mSystem.mShader, mSystem.mMaterial,
+                                                       mSystem.BlendingMode, mSystem.RimColor);
+        const float depth = glm::dot(mForward, p.mPosition) - mOffset;
+        mList.push_back(mGraphics.AddSortedInstance(batch, p.mTransform, p.mColor, depth, nullptr, 0.0f, 0.0f));
+    }
+
+private:
+    GraphicsManager& mGraphics;
+    const ParticleSystem& mSystem;
+    std::vector<DrawInstance*>& mList;
+    glm::vec3 mForward;
+    float mOffset;
+};
+} // namespace
+
+void ParticleEmitterComponent::Draw(GraphicsManager& graphics)
+{
+    if (!CanEvaluate())
+        return;
+    glm::quat camera;
+    const bool facing = mParticleSystem->OrientToCamera && graphics.mCamera;
+    if (facing)
+        camera = graphics.mCamera->GetOrientation();
+    BatchedSink sink(graphics, *mParticleSystem);
+    Evaluate(LevelClock(), facing ? &camera : nullptr, sink);
+}
+
+void ParticleEmitterComponent::DrawSorted(GraphicsManager& graphics, std::vector<DrawInstance*>& sortedList,
+                                          const glm::vec3& forward, float forwardOffset)
+{
+    if (!CanEvaluate())
+        return;
+    SortedSink sink(graphics, *mParticleSystem, sortedList, forward, forwardOffset);
+    Evaluate(LevelClock(), nullptr, sink);
+}
+
+void ParticleEmitterComponent::UpdateWorldBounds(const glm::mat4& world)
+{
+    mBounds.mCenter = glm::vec3(world[3]);
+    const float radius = mParticleSystem ? mParticleSystem->BoundingRadius : mBounds.mRadius;
+    // The culling test reads the radius itself, so both follow the system's bound: a
+    // sphere left at the unit cube's size would cull particles still in view.
+    mBounds.mRadius = radius;
+    mBounds.mSquaredRadius = radius * radius;
+}
+
+bool ParticleEmitterComponent::IsSorted() const
+{
+    return mParticleSystem && (mParticleSystem->Transparent || mParticleSystem->BlendingMode != NOX_BM_NORMAL);
+}
+
+void ParticleEmitterComponent::AddParticles(GraphicsManager& graphics, std::vector<DrawInstance*>& sortedList,
+                                            const glm::vec3& forward, float forwardOffset)
+{
+    if (IsSorted())
+        DrawSorted(graphics, sortedList, forward, forwardOffset);
+    else
+        Draw(graphics);
 }
 } // namespace nox

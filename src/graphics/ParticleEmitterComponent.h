@@ -27,6 +27,7 @@
 #include "core/EngineEnums.h"
 #include "core/NOXMath.h"
 #include "graphics/BoundPrimitives.h"
+#include "graphics/SceneEmitter.h"
 #include "objects/Component.h"
 
 #include "platform/Types.h"
@@ -36,6 +37,7 @@
 #include <glm/vec3.hpp>
 
 #include <string>
+#include <vector>
 
 namespace nox
 {
@@ -45,8 +47,7 @@ struct ParticleSystem;
 // One evaluated particle, as the passes queue it.
 struct EmittedParticle
 {
-    // The renderer's batch key of (mesh, shader, material, blending mode, rim colour).
-    u32 mBatchKey;
+    // The particle system's mesh chosen for this particle.
     Mesh* mMesh;
     glm::mat4 mTransform;
     Color mColor;
@@ -64,7 +65,7 @@ protected:
     ~ParticleSink() {}
 };
 
-class ParticleEmitterComponent : public Component
+class ParticleEmitterComponent : public Component, public SceneEmitter
 {
 public:
     static constexpr int kComponentType = NOX_CT_PARTEMITTER;
@@ -97,6 +98,24 @@ public:
     u32 Evaluate(float levelClock, const glm::quat* cameraOrientation, ParticleSink& sink);
     // Whether Evaluate can draw anything; logs the reason once per emitter when not.
     bool CanEvaluate();
+
+    // The batched evaluation: every live particle goes into its batch of the renderer
+    // (one per mesh of the system), turned to the camera when the system asks for it.
+    void Draw(GraphicsManager& graphics);
+    // The sorted evaluation: every live particle becomes a sorted instance appended to
+    // `sortedList`, its depth forward . position - forwardOffset.
+    void DrawSorted(GraphicsManager& graphics, std::vector<DrawInstance*>& sortedList, const glm::vec3& forward,
+                    float forwardOffset);
+
+    // The scene preparation's view of the emitter. The culling sphere sits at the owner's
+    // position with the particle system's BoundingRadius (particles follow the owner's
+    // position only, not its rotation or scale).
+    void UpdateWorldBounds(const glm::mat4& world) override;
+    const PrimitiveBoundingSphere& GetWorldSphere() const override { return mBounds; }
+    // A transparent system, or one of a blending mode other than normal.
+    bool IsSorted() const override;
+    void AddParticles(GraphicsManager& graphics, std::vector<DrawInstance*>& sortedList, const glm::vec3& forward,
+                      float forwardOffset) override;
 
     // The editor's inspector: stores FixedSeed and picks the seed as CopyFrom does.
     void SetFixedSeed(u32 value);
@@ -141,9 +160,4 @@ private:
     // Set once the reason this emitter cannot be evaluated has been logged.
     bool mReported;
 };
-
-// The renderer's 64-to-32-bit mix of [high:low] (Thomas Wang's integer hash).
-u32 BatchKeyMix(u32 high, u32 low);
-// The 32 bits a resource pointer contributes to a batch key.
-u32 BatchKeyIdentity(const void* resource);
 } // namespace nox

@@ -18,6 +18,11 @@
 
 namespace nox
 {
+namespace
+{
+bool sParticlesShown = true;
+} // namespace
+
 GameState::GameState(const std::string& levelName, int stateKind)
     : mLevelName(levelName), mLevelLoader(nullptr), mStateObjects(NOX_GOT_ANY, std::vector<s32>()),
       mDrawables(0, NOX_CT_GRAPHICS), mEmitters(0, NOX_CT_PARTEMITTER),
@@ -111,6 +116,16 @@ void GameState::DrawScene()
     DrawWorld(false);
 }
 
+void GameState::SetParticlesShown(bool shown)
+{
+    sParticlesShown = shown;
+}
+
+bool GameState::GetParticlesShown()
+{
+    return sParticlesShown;
+}
+
 void GameState::DrawWorld(bool fullScene)
 {
     mDrawables.Purge();
@@ -118,13 +133,15 @@ void GameState::DrawWorld(bool fullScene)
     GraphicsManager* graphics = System::Instance()->mGraphicsManager;
     if (!graphics)
         return;
+    GameObjectGroup noEmitters;
+    GameObjectGroup& emitters = sParticlesShown ? static_cast<GameObjectGroup&>(mEmitters) : noEmitters;
     {
         ProfileScope timer("PrepareObjects");
-        graphics->ShadowMapProcess(mDrawables, mEmitters, mLights);
+        graphics->ShadowMapProcess(mDrawables, emitters, mLights);
     }
     {
         ProfileScope timer("DrawObjects");
-        graphics->Process(mDrawables, mEmitters, mLights, fullScene);
+        graphics->Process(mDrawables, emitters, mLights, fullScene);
     }
     graphics->DebugDraw();
     mUIObjects.Purge();

@@ -72,6 +72,11 @@ public:
     // A UI object made after Init: into the UI objects, out of the drawables.
     void AddUIObject(const GameObjectHandle& handle);
 
+    // The "Particles" option: while off, the states hand the renderer no emitters, so no
+    // particle is evaluated. Process-wide; on at start.
+    static void SetParticlesShown(bool shown);
+    static bool GetParticlesShown();
+
     const std::string& GetLevelName() const { return mLevelName; }
     int GetStateKind() const { return mStateKind; }
     LevelLoader* GetLevelLoader() const { return mLevelLoader; }

@@ -70,8 +70,7 @@ bool SameParticles(const std::vector<nox::EmittedParticle>& a, const std::vector
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].mTransform != b[i].mTransform || a[i].mColor != b[i].mColor || a[i].mMesh != b[i].mMesh ||
-            a[i].mBatchKey != b[i].mBatchKey)
+        if (a[i].mTransform != b[i].mTransform || a[i].mColor != b[i].mColor || a[i].mMesh != b[i].mMesh)
             return false;
     return true;
 }
