@@ -1,10 +1,17 @@
 #include "graphics/ParticleEmitterComponent.h"
 
 #include "core/MemoryPool.h"
+#include "core/SaveManager.h"
+#include "core/Window.h"
+#include "graphics/CameraManager.h"
+#include "graphics/DrawInstance.h"
+#include "graphics/GraphicsManager.h"
+#include "objects/GameObjectCollection.h"
 #include "graphics/ParticleSystem.h"
 #include "support/ParticleTestWorld.h"
 
 #include "platform/Random.h"
+#include "platform/fake/FakePlatform.h"
 
 #include <tinyxml2.h>
 
@@ -335,4 +342,98 @@ TEST_F(EmitterTest, SaveXMLWritesWhatDiffersFromTheArchetype)
     EXPECT_EQ("<EmitterType>NOX_PET_STREAM</EmitterType><FixedSeed>9</FixedSeed><SpawnNum>4</SpawnNum>",
               saved(*instance, &keep));
     EXPECT_EQ(9u, instance->mSeed);
+}
+
+namespace
+{
+// The emitters with the renderer on the scripted window: culling, batching and sorting.
+class EmitterSceneTest : public EmitterTest
+{
+protected:
+    void SetUp() override
+    {
+        plat::fake::Reset();
+        EmitterTest::SetUp();
+        auto& settings = nox::SaveManager::Instance()->mSettings;
+        settings["Width"] = "800";
+        settings["Height"] = "600";
+        settings["FullScreen"] = "0";
+        nox::System* system = nox::System::Instance();
+        system->mWindow = new nox::Window();
+        system->mCameraManager = new nox::CameraManager();
+        system->mGraphicsManager = new nox::GraphicsManager();
+        nox::GraphicsManager::Stats().Reset();
+        // The default camera sits at (0, 0, 150) looking down -z.
+        Graphics().StartFrame(system->mCameraManager->GetActiveCamera());
+        WriteParticleSystem("Glass.xml", "<Mesh>Cube.NOXModel</Mesh><Shader>Default.xml</Shader>"
+                                         "<Material>White.xml</Material><Transparent>1</Transparent>"
+                                         "<BoundingRadius>3</BoundingRadius>");
+        test::Caught().Clear();
+    }
+
+    void TearDown() override
+    {
+        nox::System* system = nox::System::Instance();
+        delete system->mGraphicsManager;
+        system->mGraphicsManager = nullptr;
+        delete system->mCameraManager;
+        delete system->mWindow;
+        EmitterTest::TearDown();
+        plat::fake::Reset();
+    }
+
+    static nox::GraphicsManager& Graphics() { return *nox::System::Instance()->mGraphicsManager; }
+
+    void Add(nox::ParticleEmitterComponent* emitter) { mEmitters.Add(nox::GameObjectHandle(emitter->GetOwner()->GetID(), emitter->GetOwner())); }
+
+    void Prepare()
+    {
+        Graphics().UpdateBounds(mDrawables, mEmitters);
+        Graphics().PrepareObjects(mDrawables, mEmitters, 1);
+    }
+
+    nox::GameObjectGroup mDrawables;
+    nox::GameObjectGroup mEmitters;
+};
+} // namespace
+
+TEST_F(EmitterSceneTest, VisibleEmittersFillTheirBatchesOrTheSortedList)
+{
+    const std::string stream = "<EmitterType>NOX_PET_STREAM</EmitterType><SpawnTime>0.25</SpawnTime>"
+                               "<MinLifetime>2</MinLifetime><MaxLifetime>2</MaxLifetime>";
+    nox::ParticleEmitterComponent* opaque = Emitter(stream);
+    Add(opaque);
+    Add(Emitter(stream, glm::vec3(0.0f, 0.0f, 400.0f))); // behind the camera
+    WriteArchetype("GlassStream.xml", "<Component Type=\"NOX_CT_PARTEMITTER\"><ParticleSystem>Glass.xml"
+                                      "</ParticleSystem>" + stream + "</Component>");
+    nox::GameObject* glass = objects()->MakeInstance("GlassStream.xml");
+    glass->mPosition = glm::vec3(2.0f, 0.0f, 0.0f);
+    Add(glass->FindComponent<nox::ParticleEmitterComponent>());
+    SetLevelClock(1.0f);
+    Prepare();
+
+    EXPECT_EQ(1u, nox::GraphicsManager::Stats().mCulledEmitters);
+    const nox::ParticleSystem* spark = opaque->GetParticleSystem();
+    nox::DrawBatch* batch = Graphics().FindOrCreateBatch(spark->mMeshes[0], spark->mShader, spark->mMaterial,
+                                                         NOX_BM_NORMAL, nox::Color());
+    // Both systems share the cube, program and material: one batch, eight opaque particles.
+    ASSERT_EQ(8u, batch->mInstances.size());
+    EXPECT_EQ(1.0f, batch->mInstances[0]->mParamX);
+    const std::vector<nox::EmittedParticle> expected = At(*opaque, 1.0f);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(expected[i].mTransform, batch->mInstances[i]->mWorldMatrix);
+
+    // The transparent system's particles are sorted instances, depth measured along -z
+    // from the camera at z 150.
+    const std::vector<nox::DrawInstance*>& sorted = Graphics().mTransparentList;
+    ASSERT_EQ(8u, sorted.size());
+    for (const nox::DrawInstance* instance : sorted)
+    {
+        EXPECT_EQ(batch, instance->mBatch);
+        EXPECT_EQ(0.0f, instance->mParamX);
+        EXPECT_NEAR(150.0f - instance->mWorldMatrix[3].z, instance->mDepth, 1e-3f);
+    }
+    // The transparent emitter's culling sphere took its system's radius.
+    EXPECT_EQ(3.0f, glass->FindComponent<nox::ParticleEmitterComponent>()->GetWorldSphere().mRadius);
+    EXPECT_TRUE(test::Caught().asserts.empty());
 }
