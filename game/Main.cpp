@@ -1,14 +1,15 @@
 // Program entry: start-up, the main loop and shutdown.
 //
-// No objects with static storage are needed before the entry runs yet; those the game
-// adds belong in this one translation unit (or in function-local statics), so that their
-// construction order is the order written here.
+// Objects with static storage that must exist before the entry runs are made here, in
+// this one translation unit, in the order written (the rewind manager itself is a
+// function-local static that this file makes first).
 #include "core/FrameRateController.h"
 #include "core/Logger.h"
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "game/GameOptions.h"
 #include "game/Registration.h"
+#include "game/rewind/TimeRewindManager.h"
 #include "nox/Config.h"
 #include "objects/GameObjectCollection.h"
 #include "states/GameState.h"
@@ -25,6 +26,9 @@
 
 namespace
 {
+// The rewind manager of the run, with its history pools reserved before anything else.
+[[maybe_unused]] TimeRewindManager& sTimeRewind = TimeRewindManager::Global();
+
 volatile std::sig_atomic_t sQuitSignal = 0;
 
 void OnQuitSignal(int)

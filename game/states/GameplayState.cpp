@@ -1,8 +1,12 @@
 #include "game/states/GameplayState.h"
 
+#include "core/Logger.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
+#include "game/GameEnums.h"
+#include "game/audio/GameSoundStandIn.h"
+#include "game/rewind/TimeRewindManager.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/MaterialManager.h"
 #include "graphics/MeshManager.h"
@@ -54,8 +58,7 @@ void SkyboxDescription::UpdateInitialOrientation()
     mInitialOrientation = glm::quat(std::cos(half), mInitialAxis.x * s, mInitialAxis.y * s, mInitialAxis.z * s);
 }
 
-GameplayState::GameplayState(const std::string& levelName)
-    : nox::GameState(levelName, kGameplay), mShowStats(false)
+GameplayState::GameplayState(const std::string& levelName) : GameplayState(levelName, TimeRewindManager::Global())
 {
 }
 
@@ -74,12 +77,19 @@ void GameplayState::Init()
                                              sky.mRotationAxis, sky.mRotationSpeed, sky.mColor, sky.mBlendMode);
         }
     }
+    mRewind->Init();
     nox::GameState::Init();
 }
 
 void GameplayState::Unload()
 {
     nox::GameState::Unload();
+    NOX_LOG(1) << "GameState::Unload | Deleting GameSoundManager" << std::endl;
+    mRewind->SetSoundControl(nullptr);
+    delete mGameSounds;
+    mGameSounds = nullptr;
+    NOX_LOG(1) << "GameState::Unload | Unloading TimeRewindManager" << std::endl;
+    mRewind->Unload();
     nox::System* system = nox::System::Instance();
     if (system->mGraphicsManager)
         system->mGraphicsManager->mSkyboxes.clear();
@@ -99,7 +109,7 @@ void GameplayState::DrawScene()
 #endif
 }
 
-void GameplayState::ParseLevelElement(const std::string& name, const std::string& text,
+void GameplayState::ParseSceneElement(const std::string& name, const std::string& text,
                                       const tinyxml2::XMLElement* element)
 {
     nox::System* system = nox::System::Instance();
@@ -204,6 +214,84 @@ void GameplayState::ParseSkyboxElement(const std::string& name, const std::strin
     }
 }
 
+GameplayState::GameplayState(const std::string& levelName, TimeRewindManager& rewind)
+    : nox::GameState(levelName, kGameplay), mShowStats(false), mRewind(&rewind), mGameSounds(nullptr),
+      mSoundObjects(0, GAME_CT_SOUNDREWIND)
+{
+}
+
+GameplayState::~GameplayState()
+{
+    if (mGameSounds)
+        mRewind->SetSoundControl(nullptr);
+    delete mGameSounds;
+}
+
+void GameplayState::Load()
+{
+    // Before the level is read, so that its objects join the rewind's collections.
+    mRewind->Load();
+    delete mGameSounds;
+    mGameSounds = new GameSoundStandIn();
+    mRewind->SetSoundControl(mGameSounds);
+    nox::GameState::Load();
+}
+
+void GameplayState::ParseLevelElement(const std::string& name, const std::string& text,
+                                      const tinyxml2::XMLElement* element)
+{
+    if (name == "TimeRewind")
+        mRewind->ParseXmlElement(element);
+    else
+        ParseSceneElement(name, text, element);
+}
+
+void GameplayState::SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root)
+{
+    nox::GameState::SaveLevelElements(document, root);
+    if (mRewind->IsGlobalRewindEnabled())
+        return;
+    tinyxml2::XMLElement* rewind = document.NewElement("TimeRewind");
+    tinyxml2::XMLElement* enabled = document.NewElement("GlobalRewindEnabled");
+    enabled->SetText("0");
+    rewind->InsertEndChild(enabled);
+    root.InsertEndChild(rewind);
+}
+
+void GameplayState::Update()
+{
+    if (!mRewind->IsRewinding())
+    {
+        mRewind->Update();
+        if (mGameSounds)
+            mGameSounds->Update();
+        nox::GameState::Update();
+        mRewind->RewindSaving();
+    }
+    else
+    {
+        mRewind->UpdateRewinding();
+        if (mGameSounds)
+            mGameSounds->UpdateStopped();
+    }
+    mRewind->HandleInput();
+}
+
+void GameplayState::UnInit()
+{
+    mSoundObjects.Clear();
+    nox::GameState::UnInit();
+    NOX_LOG(1) << "GameState::UnInit | UnIniting TimeRewindManager" << std::endl;
+    mRewind->UnInit();
+    NOX_LOG(1) << "GameState::UnInit | UnIniting GameSoundManager" << std::endl;
+    if (mGameSounds)
+        mGameSounds->Clear();
+}
+
+
 void GameplayState::OnLevelComplete(const std::string&)
 {
+    mRewind->SetRewindAllowed(false);
+    if (mGameSounds)
+        mGameSounds->SetSpeed(1);
 }

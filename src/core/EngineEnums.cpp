@@ -9,32 +9,7 @@
 
 namespace
 {
-struct Enumerator
-{
-    const char* name;
-    s32 value;
-};
-
-// Name and value come from the same token, so the two lists handed to AddEnum can't drift.
-#define NOX_ENUMERATOR(e)                                                                                              \
-    {                                                                                                                  \
-#e, e                                                                                                          \
-    }
-
-template <size_t Count>
-void AddTable(nox::StringToEnum& table, const char* enumeration, const Enumerator (&enumerators)[Count])
-{
-    const char* names[Count + 2];
-    s32 values[Count];
-    names[0] = enumeration;
-    for (size_t i = 0; i < Count; ++i)
-    {
-        names[i + 1] = enumerators[i].name;
-        values[i] = enumerators[i].value;
-    }
-    names[Count + 1] = nullptr;
-    table.AddEnum(names, values);
-}
+using Enumerator = nox::EnumTableEntry;
 
 const Enumerator kComponentTypes[] = {NOX_ENUMERATOR(NOX_CT_GRAPHICS),    NOX_ENUMERATOR(NOX_CT_PHYSICS),
                                       NOX_ENUMERATOR(NOX_CT_COLLISION),   NOX_ENUMERATOR(NOX_CT_AI),
@@ -150,23 +125,23 @@ void RegisterEngineEnums()
         return;
     nox::StringToEnum& table = *system->mStringToEnum;
 
-    AddTable(table, "NOX_COMPONENT_TYPES", kComponentTypes);
-    AddTable(table, "NOX_FORCE_GEN_TYPES", kForceGenTypes);
-    AddTable(table, "NOX_PRIMITIVE_TYPES", kPrimitiveTypes);
-    AddTable(table, "NOX_STEER_GEN_TYPES", kSteerGenTypes);
-    AddTable(table, "NOX_LIGHT_TYPES", kLightTypes);
-    AddTable(table, "NOX_GAME_OBJECT_TYPES", kGameObjectTypes);
-    AddTable(table, "NOX_BLENDING_MODE_TYPES", kBlendingModeTypes);
-    AddTable(table, "NOX_PART_EMITTER_TYPES", kPartEmitterTypes);
-    AddTable(table, "NOX_TRIGGER_REGION_TYPES", kTriggerRegionTypes);
-    AddTable(table, "NOX_GRAPH_TYPES", kGraphTypes);
-    AddTable(table, "NOX_UI_PRIMITIVE_TYPE", kUIPrimitiveTypes);
-    AddTable(table, "NOX_MOUSE_TYPE", kMouseTypes);
-    AddTable(table, "NOX_KEY_INPUT_TYPE", kKeyInputTypes);
-    AddTable(table, "NOX_KEY_TYPE", kKeyTypes);
-    AddTable(table, "NOX_BUTTON_TYPE", kButtonTypes);
-    AddTable(table, "NOX_DISTORTION_TYPES", kDistortionTypes);
-    AddTable(table, "UI_FLUSH_TYPE", kUIFlushTypes);
-    AddTable(table, "NOX_GAME_OBJECT_CATEGORY", kGameObjectCategories);
-    AddTable(table, "NOX_INPUT_ACTIVATION_TYPE", kInputActivationTypes);
+    nox::AddEnumTable(table, "NOX_COMPONENT_TYPES", kComponentTypes);
+    nox::AddEnumTable(table, "NOX_FORCE_GEN_TYPES", kForceGenTypes);
+    nox::AddEnumTable(table, "NOX_PRIMITIVE_TYPES", kPrimitiveTypes);
+    nox::AddEnumTable(table, "NOX_STEER_GEN_TYPES", kSteerGenTypes);
+    nox::AddEnumTable(table, "NOX_LIGHT_TYPES", kLightTypes);
+    nox::AddEnumTable(table, "NOX_GAME_OBJECT_TYPES", kGameObjectTypes);
+    nox::AddEnumTable(table, "NOX_BLENDING_MODE_TYPES", kBlendingModeTypes);
+    nox::AddEnumTable(table, "NOX_PART_EMITTER_TYPES", kPartEmitterTypes);
+    nox::AddEnumTable(table, "NOX_TRIGGER_REGION_TYPES", kTriggerRegionTypes);
+    nox::AddEnumTable(table, "NOX_GRAPH_TYPES", kGraphTypes);
+    nox::AddEnumTable(table, "NOX_UI_PRIMITIVE_TYPE", kUIPrimitiveTypes);
+    nox::AddEnumTable(table, "NOX_MOUSE_TYPE", kMouseTypes);
+    nox::AddEnumTable(table, "NOX_KEY_INPUT_TYPE", kKeyInputTypes);
+    nox::AddEnumTable(table, "NOX_KEY_TYPE", kKeyTypes);
+    nox::AddEnumTable(table, "NOX_BUTTON_TYPE", kButtonTypes);
+    nox::AddEnumTable(table, "NOX_DISTORTION_TYPES", kDistortionTypes);
+    nox::AddEnumTable(table, "UI_FLUSH_TYPE", kUIFlushTypes);
+    nox::AddEnumTable(table, "NOX_GAME_OBJECT_CATEGORY", kGameObjectCategories);
+    nox::AddEnumTable(table, "NOX_INPUT_ACTIVATION_TYPE", kInputActivationTypes);
 }

@@ -2,6 +2,8 @@
 
 #include "core/NOXMath.h"
 
+#include "platform/Memory.h"
+
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -29,8 +31,21 @@ s32 CheckedCapacity(s32 capacity)
 }
 } // namespace
 
+// Reserved address space; plain memory only when no reservation can be had.
+u8* MemoryPool::Storage(s32 capacity, bool& reserved)
+{
+    const std::size_t bytes = static_cast<std::size_t>(capacity);
+    if (void* block = plat::ReserveMemory(bytes))
+    {
+        reserved = true;
+        return static_cast<u8*>(block);
+    }
+    reserved = false;
+    return new u8[bytes]();
+}
+
 MemoryPool::MemoryPool(s32 capacity)
-    : mCapacity(CheckedCapacity(capacity)), mBegin(new u8[static_cast<std::size_t>(mCapacity)]),
+    : mCapacity(CheckedCapacity(capacity)), mReserved(false), mBegin(Storage(mCapacity, mReserved)),
       mEnd(mBegin + mCapacity)
 {
     mReadPos = mBegin;
@@ -40,7 +55,10 @@ MemoryPool::MemoryPool(s32 capacity)
 
 MemoryPool::~MemoryPool()
 {
-    delete[] mBegin;
+    if (mReserved)
+        plat::ReleaseMemory(mBegin, static_cast<std::size_t>(mCapacity));
+    else
+        delete[] mBegin;
 }
 
 // The value reaches or crosses the end. A value wider than the whole pool wraps more

@@ -12,6 +12,9 @@
 //
 // Write and Read run for every recorded field of every object 60 times a second, so they
 // only copy bytes: no allocation, at most two copies when a value straddles the end.
+//
+// The storage is reserved address space: its pages become resident only as records reach
+// them, so a large ring costs nothing until it fills.
 #pragma once
 
 #include "core/Assert.h"
@@ -32,8 +35,9 @@ public:
     // with 32-bit pointers). The pointer is never stored; it is re-resolved by ID.
     static constexpr int kHandleRecordSize = 8;
 
-    // Allocates `capacity` bytes (not initialised); both heads and the start mark at the
-    // beginning. A capacity below 1 fails an assertion and gives a pool of 1 byte.
+    // Reserves `capacity` bytes (zero until written, resident only once touched); both
+    // heads and the start mark at the beginning. A capacity below 1 fails an assertion and
+    // gives a pool of 1 byte.
     explicit MemoryPool(s32 capacity);
     virtual ~MemoryPool();
 
@@ -68,6 +72,9 @@ public:
     u8* mReadPos;
     u8* mWritePos;
     u8* mStartMark;
+    // True when the storage is reserved address space (else plain memory from new[]).
+    // Declared before the storage, which sets it.
+    bool mReserved;
     u8* const mBegin; // storage, fixed at construction
     u8* const mEnd;   // one past the last byte
     std::deque<u8*> mSavedWritePositions;
@@ -101,6 +108,7 @@ private:
 
     void WriteAcrossEnd(const u8* source, std::size_t size);
     void ReadAcrossEnd(u8* target, std::size_t size);
+    static u8* Storage(s32 capacity, bool& reserved);
 };
 
 } // namespace nox

@@ -8,6 +8,7 @@
 
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,4 +41,35 @@ private:
     std::map<std::string, s32> mValues;
     std::map<std::string, std::map<s32, std::string>> mEnums;
 };
+
+// One enumerator of a registration table.
+struct EnumTableEntry
+{
+    const char* name;
+    s32 value;
+};
+
+// Registers `enumeration` from a table of entries written with NOX_ENUMERATOR, so that
+// name and value come from the same token and the two lists AddEnum takes can't drift.
+template <std::size_t Count>
+void AddEnumTable(StringToEnum& table, const char* enumeration, const EnumTableEntry (&entries)[Count])
+{
+    const char* names[Count + 2];
+    s32 values[Count];
+    names[0] = enumeration;
+    for (std::size_t i = 0; i < Count; ++i)
+    {
+        names[i + 1] = entries[i].name;
+        values[i] = entries[i].value;
+    }
+    names[Count + 1] = nullptr;
+    table.AddEnum(names, values);
+}
 } // namespace nox
+
+// A table entry named after the enumerator it holds.
+#define NOX_ENUMERATOR(e)                                                                                              \
+    ::nox::EnumTableEntry                                                                                              \
+    {                                                                                                                  \
+        #e, static_cast<s32>(e)                                                                                        \
+    }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -343,6 +344,81 @@ TEST_F(GameRunTest, InterruptEndsTheRunCleanly)
     ExpectStarted(game);
     game.Signal(SIGINT);
     ExpectCleanEnd(game);
+}
+
+namespace
+{
+// A rewind event's frame and the heights of the objects its positions line lists:
+// "<event> at frame F, level clock C; ..." followed by "TimeRewindManager | Positions: ID (x, y, z) ...".
+struct RewindEvent
+{
+    int frame = -1;
+    std::vector<float> heights;
+};
+
+RewindEvent FindRewindEvent(const std::string& log, const std::string& event)
+{
+    RewindEvent found;
+    const std::vector<std::string> lines = test::Lines(log);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    {
+        if (lines[i].compare(0, event.size(), event) != 0)
+            continue;
+        found.frame = std::stoi(lines[i].substr(event.size() + std::string(" at frame ").size()));
+        std::istringstream positions(lines[i + 1].substr(lines[i + 1].find(':') + 1));
+        unsigned id = 0;
+        char open = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        char comma = 0;
+        while (positions >> id >> open >> x >> comma >> y >> comma >> z >> open)
+            found.heights.push_back(y);
+        return found;
+    }
+    return found;
+}
+} // namespace
+
+// level0's crates fall for the first seconds. Shift+Q plays them back up, E forward again,
+// W resumes time in the air: the log's rewind lines show the frames and where they were.
+TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
+#endif
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    GameProcess game("rewind");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    test::Shell("xdotool mousemove 100 100");
+    ASSERT_TRUE(game.RunFor(4000));
+    test::Shell("xdotool keydown shift q");
+    ASSERT_TRUE(game.RunFor(1500));
+    test::Shell("xdotool keyup q shift keydown e");
+    ASSERT_TRUE(game.RunFor(600));
+    test::Shell("xdotool keyup e keydown w");
+    ASSERT_TRUE(game.RunFor(300));
+    test::Shell("xdotool keyup w");
+    ASSERT_TRUE(game.RunFor(300));
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+
+    const std::string log = game.LogText();
+    const RewindEvent start = FindRewindEvent(log, "TimeRewindManager::StartRewind | Rewinding");
+    const RewindEvent resume = FindRewindEvent(log, "TimeRewindManager::Resume | Time resumes");
+    ASSERT_GT(start.frame, 60) << log;
+    ASSERT_GE(resume.frame, 0) << log;
+    EXPECT_LT(resume.frame, start.frame);
+    ASSERT_EQ(4u, start.heights.size()) << log;
+    ASSERT_EQ(4u, resume.heights.size()) << log;
+    // Resting on the floor when the rewind started, back up in the air when time resumed.
+    float rise = 0.0f;
+    for (size_t i = 0; i < start.heights.size(); ++i)
+        rise = std::max(rise, resume.heights[i] - start.heights[i]);
+    EXPECT_GT(rise, 5.0f) << log;
+    EXPECT_LT(LevelClockAtExit(log), start.frame / 60.0f) << "the level clock went back with the world";
 }
 
 TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatus)

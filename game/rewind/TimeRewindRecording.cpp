@@ -1,0 +1,164 @@
+// The manager's recording of running time, its history trimming and its statistics.
+#include "core/Assert.h"
+#include "core/FrameRateController.h"
+#include "core/Logger.h"
+#include "core/System.h"
+#include "game/rewind/RewindRecords.h"
+#include "game/rewind/TimeRewindComponent.h"
+#include "game/rewind/TimeRewindManager.h"
+#include "nox/Config.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectCollection.h"
+
+#include <glm/vec3.hpp>
+
+namespace
+{
+constexpr u64 kBytesPerMiB = 1024 * 1024;
+constexpr u64 kBytesPerKiB = 1024;
+// Objects whose positions a rewind event writes to the log.
+constexpr int kLoggedPositions = 4;
+} // namespace
+
+void TimeRewindManager::RewindSaving()
+{
+    nox::ProfileScope timer("RewindSaving");
+    if (!mRewindables)
+        return;
+    auto& members = mRewindables->mHandles;
+    TrimHistory(kHistoryLimit);
+
+    const nox::FrameRateController* timing = nox::System::Instance()->mFrameRateController;
+    // Room for every member's position; members that turn out gone only leave it unused.
+    mHistory.BeginStep(mFrameIndex, timing ? timing->mLevelClock : 0.0f, static_cast<u32>(members.size()));
+    nox::MemoryPool& pool = mHistory.Pool();
+    mOffsetObjects.clear();
+    // One walk purges the collection and records its members, in ascending ID order.
+    for (auto it = members.begin(); it != members.end();)
+    {
+        if (!it->second.IsValid())
+        {
+            it = members.erase(it);
+            continue;
+        }
+        nox::GameObject* object = it->second.mObject;
+        ++it;
+        if (object->mFlags & GAME_GOF_DONT_REWIND)
+            continue;
+        const u32 types = object->mTypeMask;
+        TimeRewindComponent* time = FindTimeRewindComponent(*object);
+        if (types & GAME_GOT_CAN_MINIMAL_REWIND)
+        {
+            if (!time)
+            {
+                // Reported once per object: the step would otherwise raise it 60 times a second.
+                TimeRewindComponent* timeComp = time;
+                if (mReportedObjects.insert(object->mID).second)
+                    NOX_ASSERT(timeComp);
+                continue;
+            }
+            if (!mHistory.BeginRecord(object->mID))
+                continue;
+            WriteMinimalRecord(pool, *object, *time);
+        }
+        else if (types & GAME_GOT_CAN_REWIND)
+        {
+            if (!mHistory.BeginRecord(object->mID))
+                continue;
+            object->SaveState(&pool, true);
+        }
+        else
+        {
+            continue;
+        }
+        if (time && time->mTimeOffset != 0)
+            mOffsetObjects.push_back(object);
+        if (object->mNameHash != 0 && object->mMaster && object->mNameHash != object->mMaster->mNameHash)
+            NoteName(*object);
+    }
+    mHistory.EndStep();
+
+    for (nox::GameObject* object : mOffsetObjects)
+        SaveObjectFrame(object->mID, *object);
+    ++mFrameIndex;
+}
+
+void TimeRewindManager::NoteName(const nox::GameObject& object)
+{
+    if (object.mName.empty())
+        return;
+    std::string& name = mNames[object.mNameHash];
+    if (name.empty())
+        name = object.mName;
+}
+
+void TimeRewindManager::TrimHistory(u32 limit)
+{
+    if (mHistory.Count() < limit)
+        return;
+    mHistory.DropOldest();
+    mTimelines.TrimBefore(mFrameIndex - static_cast<s32>(limit));
+}
+
+void TimeRewindManager::SaveObjectFrame(u32 objectID, nox::GameObject& object)
+{
+    NOX_ASSERT(objectID == object.GetID());
+    TimeRewindComponent* timeComp = FindTimeRewindComponent(object);
+    NOX_ASSERT(timeComp);
+    if (!timeComp)
+        return;
+    mTimelines.Save(object, *timeComp, mFrameIndex + timeComp->mTimeOffset, mFrameIndex);
+}
+
+void TimeRewindManager::ClearHistory()
+{
+    mHistory.Clear();
+    // Timelines point into the alternate pool, which starts afresh: they go with it.
+    mTimelines.Clear();
+    mScratchPool.Reset();
+    mNames.clear();
+    mReportedObjects.clear();
+}
+
+void TimeRewindManager::LogStatistics(bool rewinding)
+{
+#if NOX_EDITOR
+    NOX_LOG(3) << (rewinding ? "CurrentFrameIndex: " : "CurFrameIndex: ") << mFrameIndex << std::endl;
+    NOX_LOG(3) << "SnapShots: " << mHistory.Count() << std::endl;
+    NOX_LOG(3) << "OffsetObjectData: " << mTimelines.Count() << std::endl;
+    NOX_LOG(3) << "Mem usage: " << mHistory.BytesInUse() / kBytesPerMiB << "MB" << std::endl;
+    NOX_LOG(3) << "AltMem usage: " << mTimelines.BytesCarved() / kBytesPerKiB << "KB" << std::endl;
+    if (!rewinding && mRewindables)
+    {
+        mRewindables->Purge();
+        NOX_LOG(3) << "Num Rew. Objects: " << mRewindables->Size() << std::endl;
+    }
+#else
+    (void)rewinding;
+#endif
+}
+
+// Progress lines for the log file: the frame, the level clock and the history's extent,
+// then where the first rewindable objects stand.
+void TimeRewindManager::LogRewindEvent(const char* event) const
+{
+    const nox::FrameRateController* timing = nox::System::Instance()->mFrameRateController;
+    NOX_LOG(0) << event << " at frame " << mFrameIndex << ", level clock " << (timing ? timing->mLevelClock : 0.0f)
+               << "; " << mHistory.Count() << " snapshots from frame "
+               << (mHistory.Empty() ? mFrameIndex : mHistory.Oldest().mFrameIndex) << std::endl;
+    if (!mRewindables)
+        return;
+    auto& log = NOX_LOG(0) << "TimeRewindManager | Positions:";
+    int logged = 0;
+    for (const auto& entry : mRewindables->mHandles)
+    {
+        if (logged == kLoggedPositions)
+            break;
+        if (!entry.second.IsValid())
+            continue;
+        const glm::vec3 at = entry.second->mPosition;
+        log << " " << entry.first << " (" << at.x << ", " << at.y << ", " << at.z << ")";
+        ++logged;
+    }
+    log << std::endl;
+}
