@@ -189,23 +189,26 @@ void GraphicsManager::ShadowMapProcess(GameObjectGroup& drawables, GameObjectGro
     Stats().mCulledObjects = 0;
     Stats().mNearAcceptedObjects = 0;
 
-    mShadowFrameBuffer->Clear();
-    mShadowFrameBuffer->Bind();
+    // Without a context the preparation still runs (culling, batches, statistics), but no
+    // program is loaded and nothing is drawn.
     if (gl)
-        glPolygonOffset(-20.0f, 20.0f);
-    DepthPass();
-    if (Shader* depth = GetShader("Depth.xml"))
     {
-        UseShader(depth);
-        depth->SetFloat(NOX_SU_NEAR, mShadowCamera->mNear);
-        depth->SetFloat(NOX_SU_FAR, mShadowCamera->mFar);
-        DrawTiles(depth);
-        depth->UnbindMesh();
-    }
-    UseShader(nullptr);
-    if (gl)
+        mShadowFrameBuffer->Clear();
+        mShadowFrameBuffer->Bind();
+        glPolygonOffset(-20.0f, 20.0f);
+        DepthPass();
+        if (Shader* depth = GetShader("Depth.xml"))
+        {
+            UseShader(depth);
+            depth->SetFloat(NOX_SU_NEAR, mShadowCamera->mNear);
+            depth->SetFloat(NOX_SU_FAR, mShadowCamera->mFar);
+            DrawTiles(depth);
+            depth->UnbindMesh();
+        }
+        UseShader(nullptr);
         glPolygonOffset(0.0f, 0.0f);
-    FrameBuffer::Unbind();
+        FrameBuffer::Unbind();
+    }
 
     mProjMatrix = savedProj;
     mViewMatrix = savedView;

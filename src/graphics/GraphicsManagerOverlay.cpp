@@ -92,7 +92,8 @@ void GraphicsManager::DebugDraw()
     if (!debug)
         return;
     const bool gl = GLReady();
-    Shader* wire = GetShader("WireMesh.xml");
+    // Without a context the renderer's own programs are not loaded: nothing could draw.
+    Shader* wire = gl ? GetShader("WireMesh.xml") : nullptr;
     if (wire && debug->mPrimitiveCount > 0)
     {
         if (gl)
@@ -152,7 +153,7 @@ void GraphicsManager::DebugDraw()
             mLineVertices.push_back(LineVertex{line.mFrom, color});
             mLineVertices.push_back(LineVertex{line.mTo, color});
         }
-        Shader* lineShader = GetShader("Line.xml");
+        Shader* lineShader = gl ? GetShader("Line.xml") : nullptr;
         if (lineShader)
         {
             const glm::mat4 projection = mProjMatrix;
@@ -234,11 +235,9 @@ void GraphicsManager::DrawUI(GameObjectGroup& uiObjects, GameObjectGroup& texts)
             continue;
         GameObject* object = handle.operator->();
         GraphicsComponent* graphComp = object->GetGraphicsComponent();
+        // An interface object without a mesh, program or material is simply not drawn.
         if (!graphComp || !graphComp->GetVisible() || graphComp->mColor.a == 0)
             continue;
-        NOX_ASSERT(graphComp->GetShader());
-        NOX_ASSERT(graphComp->GetMesh());
-        NOX_ASSERT(graphComp->GetMaterial());
         if (!graphComp->GetShader() || !graphComp->GetMesh() || !graphComp->GetMaterial())
             continue;
         DrawBatch* batch = FindOrCreateBatch(graphComp->GetMesh(), graphComp->GetShader(), graphComp->GetMaterial(),
@@ -360,6 +359,9 @@ void GraphicsManager::FlushText()
 void GraphicsManager::DrawText(float x, float y, float z, const std::string& text, const std::string& fontName,
                                const glm::mat4& projection, float size, u32 color)
 {
+    // Fonts and the text program are only loaded where the text can be drawn.
+    if (!GLReady())
+        return;
     FontManager* fonts = System::Instance()->mFontManager;
     Font* font = fonts ? fonts->LoadResource(fontName, true) : nullptr;
     Shader* shader = GetShader("Text.xml");

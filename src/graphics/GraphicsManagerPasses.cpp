@@ -201,8 +201,17 @@ void GraphicsManager::Process(GameObjectGroup& drawables, GameObjectGroup& emitt
         ProfileScope timer("Process");
         PrepareObjects(drawables, emitters, 1);
     }
-    if (!mGBuffer)
+    if (!mGBuffer || !gl)
+    {
+        // Nothing to draw into, or nothing to draw with: the prepared frame is dropped
+        // without loading the passes' programs.
+        EmptyBatches();
+        mTransparentList.clear();
+        mDistortionList.clear();
+        mOutlineList.clear();
+        mUsedInstances = 0;
         return;
+    }
     int windowWidth = 0;
     int windowHeight = 0;
     WindowSize(windowWidth, windowHeight);

@@ -264,9 +264,8 @@ void GraphicsManager::PrepareObjects(GameObjectGroup& drawables, GameObjectGroup
         NOX_ASSERT(graphComp);
         if (!graphComp || !graphComp->GetVisible() || graphComp->mColor.a == 0)
             continue;
-        NOX_ASSERT(graphComp->GetShader());
-        NOX_ASSERT(graphComp->GetMesh());
-        NOX_ASSERT(graphComp->GetMaterial());
+        // A graphics component without a mesh (a sound, a trigger, a light's holder) or
+        // without its program or material is simply not drawn.
         if (!graphComp->GetShader() || !graphComp->GetMesh() || !graphComp->GetMaterial())
             continue;
 
