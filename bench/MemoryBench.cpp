@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "SideBySide.h"
+
 namespace
 {
 // One object's record as the rewind writes it: mask, flags, count, a float, position and
@@ -125,6 +127,87 @@ void ReadMemcpy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kRecordsPerIteration * kRecordBytes);
 }
 BENCHMARK(ReadMemcpy);
+
+// The ring's writes and reads against the plain copies, one batch of each in turn (see
+// SideBySide.h): the ratio is the ring's time over the copies'.
+void RingVersusCopies(benchmark::State& state, bool writing)
+{
+    nox::MemoryPool pool(kPoolBytes);
+    std::memset(pool.mBegin, 1, kPoolBytes);
+    std::vector<u8> buffer(kPoolBytes, 1);
+    u8* const begin = buffer.data();
+    u8* const last = begin + kPoolBytes - kRecordBytes;
+    u8* at = begin;
+    Record r;
+    const auto ring = [&]
+    {
+        for (int i = 0; i < kRecordsPerIteration; ++i)
+        {
+            if (writing)
+            {
+                pool.Write(r.flags);
+                pool.Write(r.mask);
+                pool.Write(r.id);
+                pool.Write(r.speed);
+                pool.Write(r.position);
+                pool.Write(r.orientation);
+            }
+            else
+            {
+                pool.Read(r.flags);
+                pool.Read(r.mask);
+                pool.Read(r.id);
+                pool.Read(r.speed);
+                pool.Read(r.position);
+                pool.Read(r.orientation);
+                benchmark::DoNotOptimize(r);
+            }
+        }
+        benchmark::ClobberMemory();
+    };
+    const auto copies = [&]
+    {
+        for (int i = 0; i < kRecordsPerIteration; ++i)
+        {
+            if (at > last)
+                at = begin;
+            if (writing)
+            {
+                std::memcpy(at, &r.flags, 1);
+                std::memcpy(at + 1, &r.mask, 2);
+                std::memcpy(at + 3, &r.id, 4);
+                std::memcpy(at + 7, &r.speed, 4);
+                std::memcpy(at + 11, &r.position, 12);
+                std::memcpy(at + 23, &r.orientation, 16);
+            }
+            else
+            {
+                std::memcpy(&r.flags, at, 1);
+                std::memcpy(&r.mask, at + 1, 2);
+                std::memcpy(&r.id, at + 3, 4);
+                std::memcpy(&r.speed, at + 7, 4);
+                std::memcpy(&r.position, at + 11, 12);
+                std::memcpy(&r.orientation, at + 23, 16);
+                benchmark::DoNotOptimize(r);
+            }
+            at += kRecordBytes;
+        }
+        benchmark::ClobberMemory();
+    };
+    bench::RunSideBySide(state, kRecordsPerIteration, 500, ring, copies);
+    state.counters.erase("bullet_us");
+    state.counters.erase("us");
+}
+void RingWritesVsCopies(benchmark::State& state)
+{
+    RingVersusCopies(state, true);
+}
+BENCHMARK(RingWritesVsCopies)->UseManualTime();
+void RingReadsVsCopies(benchmark::State& state)
+{
+    RingVersusCopies(state, false);
+}
+BENCHMARK(RingReadsVsCopies)->UseManualTime();
 
 // A step's worth of objects made and returned, as components and contacts are.
 constexpr int kObjectBytes = 96;

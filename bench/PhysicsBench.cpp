@@ -1,10 +1,12 @@
-// One physics step (1/60 s) over N spheres falling onto one static plane and coming to
-// rest on it, without touching each other; N = 64, 256, 1024. Reported per step.
+// One physics step (1/60 s) over N spheres resting on one static plane without touching
+// each other; N = 64 to 16,384. Both worlds are stepped 120 times (two seconds: every
+// sphere has landed and settled) before timing. Reported per step.
 //
 // The same scene runs in Bullet for comparison: one substep of 1/60 s, linear motion only
 // (no rotation), restitution and friction 0, sleeping off on both sides. PhysicsVsBullet
-// steps both worlds in turn and reports our step time (the benchmark's time), Bullet's
-// (bullet_us) and our time divided by Bullet's (ratio).
+// steps both worlds in turn (see SideBySide.h) and reports our step time, Bullet's
+// (bullet_us), our time divided by Bullet's (ratio) and our time per body (ns_per_unit).
+// scripts/bench-physics.sh prints these as a table.
 #include "core/System.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
@@ -17,7 +19,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <btBulletDynamicsCommon.h>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +28,12 @@
 #include <vector>
 
 #include "ScratchAssets.h"
+#include "SideBySide.h"
 
 namespace
 {
 constexpr float kStep = 1.0f / 60.0f;
+constexpr int kSettlingSteps = 120;
 constexpr float kRadius = 0.5f;
 constexpr float kSpacing = 1.5f;
 
@@ -44,11 +47,13 @@ glm::vec3 StartPosition(int i, int count)
     return glm::vec3(x, 1.0f + 0.01f * static_cast<float>(i % 97), z);
 }
 
-// Our world: the engine's managers, the archetypes in a scratch folder and the group.
+// Our world: the engine's managers, the archetypes in a scratch folder and the group. A
+// scene made while another lives shares that one's managers (ownsManagers false).
 class EngineScene
 {
 public:
-    explicit EngineScene(int count) : mScratch("/tmp/nox_physics_bench_XXXXXX")
+    explicit EngineScene(int count, bool ownsManagers = true)
+        : mScratch("/tmp/nox_physics_bench_XXXXXX"), mOwnsManagers(ownsManagers)
     {
         mScratch.Write("Sphere.xml",
                        "<Object><Component Type=\"NOX_CT_PHYSICS\"><Mass>1</Mass><CanSleep>0</CanSleep>"
@@ -58,7 +63,8 @@ public:
         mScratch.Write("Ground.xml",
                        "<Object><Component Type=\"NOX_CT_COLLISION\"><Resolve>0</Resolve>"
                        "<Primitive Type=\"NOX_PR_PLANE\"><Normal>0 1 0</Normal></Primitive></Component></Object>");
-        phystest::MakePhysicsManagers();
+        if (mOwnsManagers)
+            phystest::MakePhysicsManagers();
         nox::System* system = nox::System::Instance();
 
         const glm::quat unturned(1.0f, 0.0f, 0.0f, 0.0f);
@@ -70,10 +76,12 @@ public:
     ~EngineScene()
     {
         mGroup.Clear();
-        phystest::DeletePhysicsManagers();
+        if (mOwnsManagers)
+            phystest::DeletePhysicsManagers();
     }
 
-    void Step() { nox::System::Instance()->mPhysicsManager->Update(mGroup); }
+    void Step() { Step(*nox::System::Instance()->mPhysicsManager); }
+    void Step(nox::PhysicsManager& physics) { physics.Update(mGroup); }
 
     int Contacts() const { return nox::System::Instance()->mPhysicsManager->GetContactRegistry().GetCount(); }
 
@@ -81,6 +89,7 @@ private:
     // Declared first: the working directory outlives the managers and the group.
     bench::ScratchAssets mScratch;
     nox::GameObjectGroup mGroup;
+    bool mOwnsManagers;
 };
 
 // The same scene in Bullet.
@@ -139,45 +148,68 @@ private:
 void PhysicsStep(benchmark::State& state)
 {
     EngineScene scene(static_cast<int>(state.range(0)));
+    for (int i = 0; i < kSettlingSteps; ++i)
+        scene.Step();
     for (auto _ : state)
         scene.Step();
     state.counters["contacts"] = scene.Contacts();
 }
-BENCHMARK(PhysicsStep)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PhysicsStep)->RangeMultiplier(4)->Range(64, 16384)->Unit(benchmark::kMicrosecond);
 
 void BulletStep(benchmark::State& state)
 {
     BulletScene scene(static_cast<int>(state.range(0)));
+    for (int i = 0; i < kSettlingSteps; ++i)
+        scene.Step();
     for (auto _ : state)
         scene.Step();
 }
-BENCHMARK(BulletStep)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BulletStep)->RangeMultiplier(4)->Range(64, 16384)->Unit(benchmark::kMicrosecond);
 
-// Both worlds step in turn from their first step on, so each meets the same falls and
-// landings at the same time.
 void PhysicsVsBullet(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     EngineScene ours(count);
     BulletScene bullet(count);
-    using Clock = std::chrono::steady_clock;
-    double oursSeconds = 0.0;
-    double bulletSeconds = 0.0;
-    for (auto _ : state)
+    for (int i = 0; i < kSettlingSteps; ++i)
     {
-        const Clock::time_point start = Clock::now();
         ours.Step();
-        const Clock::time_point middle = Clock::now();
         bullet.Step();
-        const Clock::time_point end = Clock::now();
-        const double step = std::chrono::duration<double>(middle - start).count();
-        oursSeconds += step;
-        bulletSeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(step);
     }
-    const double steps = static_cast<double>(state.iterations());
-    state.counters["bullet_us"] = steps > 0 ? bulletSeconds / steps * 1e6 : 0.0;
-    state.counters["ratio"] = bulletSeconds > 0 ? oursSeconds / bulletSeconds : 0.0;
+    // About a millisecond of our steps per batch at every size.
+    const int batch = count < 16384 ? 16384 / count : 1;
+    bench::RunSideBySide(
+        state, count, batch, [&ours] { ours.Step(); }, [&bullet] { bullet.Step(); });
+    state.counters["contacts"] = ours.Contacts();
 }
-BENCHMARK(PhysicsVsBullet)->Arg(64)->Arg(256)->Arg(1024)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Our cost per body at 16,384 bodies over that at 64, both scenes stepped in turn (256
+// steps of the small one, one of the large) so both meet the same state of the machine.
+void PhysicsPerBodyGrowth(benchmark::State& state)
+{
+    constexpr int kSmall = 64;
+    constexpr int kLarge = 16384;
+    EngineScene small(kSmall);
+    EngineScene large(kLarge, false);
+    // Each scene has a physics manager of its own, as a game state steps one group.
+    nox::PhysicsManager largePhysics;
+    for (int i = 0; i < kSettlingSteps; ++i)
+    {
+        small.Step();
+        large.Step(largePhysics);
+    }
+    bench::RunSideBySide(
+        state, kLarge, 1, [&] { large.Step(largePhysics); },
+        [&small]
+        {
+            for (int i = 0; i < kLarge / kSmall; ++i)
+                small.Step();
+        });
+    // Bullet's side here is the small scene: the ratio is the growth of the cost per body.
+    state.counters["growth"] = state.counters["ratio"];
+    state.counters.erase("ratio");
+    state.counters.erase("bullet_us");
+}
+BENCHMARK(PhysicsPerBodyGrowth)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(PhysicsVsBullet)->RangeMultiplier(4)->Range(64, 16384)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace

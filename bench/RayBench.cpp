@@ -1,6 +1,7 @@
 // 1,000 thin rays, each asking for its nearest hit, across a cube of N colliders (half
-// spheres, half boxes, all 1 unit across, scattered by a fixed sequence); N = 256 and 1024.
-// Reported per batch of 1,000 rays.
+// spheres, half boxes, all 1 unit across, scattered by a fixed sequence); N = 64 to
+// 16,384. Reported per batch of 1,000 rays; the scene is built (and, for Bullet, its
+// bounds updated) before timing.
 //
 // The same scene and rays go through Bullet's collision world (rayTest with its closest-hit
 // callback over its default dynamic-tree broad phase). RayCastVsBullet runs both batches in
@@ -22,7 +23,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <btBulletCollisionCommon.h>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "ScratchAssets.h"
+#include "SideBySide.h"
 
 namespace
 {
@@ -203,7 +204,7 @@ void RayCastNearest(benchmark::State& state)
         hits = ours.CastAll();
     state.counters["hits"] = hits;
 }
-BENCHMARK(RayCastNearest)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RayCastNearest)->RangeMultiplier(4)->Range(64, 16384)->Unit(benchmark::kMicrosecond);
 
 void BulletRayTest(benchmark::State& state)
 {
@@ -214,35 +215,19 @@ void BulletRayTest(benchmark::State& state)
         hits = bullet.CastAll();
     state.counters["hits"] = hits;
 }
-BENCHMARK(BulletRayTest)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BulletRayTest)->RangeMultiplier(4)->Range(64, 16384)->Unit(benchmark::kMicrosecond);
 
 void RayCastVsBullet(benchmark::State& state)
 {
     const Scene scene = MakeScene(static_cast<int>(state.range(0)));
     EngineScene ours(scene);
     BulletScene bullet(scene);
-    using Clock = std::chrono::steady_clock;
-    double oursSeconds = 0.0;
-    double bulletSeconds = 0.0;
     int oursHits = 0;
     int bulletHits = 0;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
-        oursHits = ours.CastAll();
-        const Clock::time_point middle = Clock::now();
-        bulletHits = bullet.CastAll();
-        const Clock::time_point end = Clock::now();
-        const double batch = std::chrono::duration<double>(middle - start).count();
-        oursSeconds += batch;
-        bulletSeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(batch);
-    }
-    const double batches = static_cast<double>(state.iterations());
-    state.counters["bullet_us"] = batches > 0 ? bulletSeconds / batches * 1e6 : 0.0;
-    state.counters["ratio"] = bulletSeconds > 0 ? oursSeconds / bulletSeconds : 0.0;
+    bench::RunSideBySide(
+        state, kRays, 1, [&] { oursHits = ours.CastAll(); }, [&] { bulletHits = bullet.CastAll(); });
     state.counters["hits"] = oursHits;
     state.counters["bullet_hits"] = bulletHits;
 }
-BENCHMARK(RayCastVsBullet)->Arg(256)->Arg(1024)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(RayCastVsBullet)->RangeMultiplier(4)->Range(64, 16384)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace

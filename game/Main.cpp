@@ -22,36 +22,23 @@
 #include "game/states/SplashScreenState.h"
 #endif
 
-#include <csignal>
+#include "platform/Process.h"
+#include "platform/WindowSystem.h"
+
+#include <cstdlib>
 
 namespace
 {
 // The rewind manager of the run, with its history pools reserved before anything else.
 [[maybe_unused]] TimeRewindManager& sTimeRewind = TimeRewindManager::Global();
-
-volatile std::sig_atomic_t sQuitSignal = 0;
-
-void OnQuitSignal(int)
-{
-    sQuitSignal = 1;
-}
-
-// An interrupt or a termination request ends the game as a quit does: the main loop
-// stops and the shutdown saves the settings. Installed before the window layer starts,
-// which then leaves these handlers in place.
-void InstallQuitSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = &OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
 } // namespace
 
 int main()
 {
-    InstallQuitSignals();
+    // An interrupt, a termination request or a closed terminal ends the game as a quit does:
+    // the main loop stops and the shutdown saves the settings. Installed before the window
+    // layer starts, which then leaves these handlers in place.
+    plat::InstallQuitSignals();
 
     NOX_LOG(0) << "Main | Pushing Stack for collection manager" << std::endl;
     // A state's collections join the top stack in their constructors, so it must exist
@@ -87,7 +74,7 @@ int main()
 
     while (system->mRunning)
     {
-        if (sQuitSignal)
+        if (plat::QuitRequested())
         {
             system->mRunning = false;
             break;
@@ -103,5 +90,6 @@ int main()
     plat::TerminateTweakBars();
 #endif
     nox::System::DeleteInstance();
+    // A run that could not open its window or OpenGL context did not start the game.
     return exitCode;
 }

@@ -8,7 +8,10 @@
 #include "core/System.h"
 #include "game/GameEnums.h"
 #include "game/ai/AIStateTypes.h"
+#include "game/audio/SFXEffectComponent.h"
+#include "game/audio/SoundRewindComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
+#include "game/ui/GameButtonTypes.h"
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
 
@@ -22,16 +25,20 @@ void RegisterGameEnums()
     if (table)
         AddGameEnumTables(*table);
     RegisterAIStateTypeNames();
+    RegisterGameButtonTypeNames();
 }
 
 void RegisterGameComponents()
 {
+    // The object manager owns the component factories; System::Init creates it first.
     nox::GameObjectManager* objects = nox::System::Instance()->mObjectManager;
     NOX_ASSERT(objects);
     if (!objects)
         return;
     nox::FactoryList<nox::Component>& list = objects->mComponentFactories;
     nox::AddFactory(new nox::Factory<nox::Component, TimeRewindComponent>(GAME_CT_TIMEREWIND, 128), list);
+    nox::AddFactory(new nox::Factory<nox::Component, SFXEffectComponent>(GAME_CT_SFXEFFECT, 32), list);
+    nox::AddFactory(new nox::Factory<nox::Component, SoundRewindComponent>(GAME_CT_SOUNDREWIND, 32), list);
 }
 
 void RegisterGameMessageHandlers()
@@ -45,6 +52,7 @@ void RegisterAIStates()
 
 void RegisterGameButtons()
 {
+    RegisterGameMenuButtons();
 }
 
 void SetupSaveFolder()

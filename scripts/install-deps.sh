@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tests and its benchmarks need.
+# Installs the Debian packages the game, its tests, its benchmarks and its fuzz targets (clang
+# with the libFuzzer runtime) need.
 # Quick and silent when everything is already there.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   xvfb xauth xdotool libgl1-mesa-dri libglx-mesa0
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both configurations (and the sanitizer build of the
-# editor-enabled one), and runs every test under Xvfb with no dialog able to block.
+# editor-enabled one), and runs every test under Xvfb with no dialog able to block; then
+# builds the fuzz targets (clang) and runs each over its committed corpus.
 #   NOX_SKIP_ASAN=1   leaves the sanitizer build out (quicker local runs)
+#   NOX_SKIP_FUZZ=1   leaves the fuzz targets out (quicker local runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -39,4 +41,10 @@ for entry in "${configs[@]}"; do
     status=1
   fi
 done
+if [ -z "${NOX_SKIP_FUZZ:-}" ]; then
+  echo "=== fuzz: build and run the corpora"
+  if ! ./scripts/fuzz.sh --corpora; then
+    status=1
+  fi
+fi
 exit $status

@@ -190,8 +190,8 @@ void TimeRewindManager::HandleInput()
             // The stream gun holds the left button: the press is swallowed, and the button
             // counts as released so that the gun lets its target go.
             keys->ForceMouseRelease(NOX_INPUT_MOUSE_1);
-            keys->OnKeyUp(NOX_KEY_Q);
-            keys->OnKeyUp(NOX_KEY_E);
+            keys->ForceKeyRelease(NOX_KEY_Q);
+            keys->ForceKeyRelease(NOX_KEY_E);
         }
         else
         {

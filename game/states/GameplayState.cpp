@@ -1,19 +1,28 @@
 #include "game/states/GameplayState.h"
 
+#include "core/FrameRateController.h"
+#include "core/Input.h"
 #include "core/Logger.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
 #include "game/GameEnums.h"
-#include "game/audio/GameSoundStandIn.h"
+#include "game/audio/GameSoundManager.h"
 #include "game/rewind/TimeRewindManager.h"
+#include "graphics/Camera.h"
+#include "graphics/CameraManager.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/MaterialManager.h"
 #include "graphics/MeshManager.h"
 #include "grid/GridManager.h"
+#include "nox/Config.h"
+#include "game/states/SubMenuStates.h"
 #include "physics/PhysicsManager.h"
+#include "states/GameStateManager.h"
+#include "ui/UIManager.h"
 #include "world/TileManager.h"
 
+#include <glm/geometric.hpp>
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -22,6 +31,17 @@
 
 namespace
 {
+#if NOX_EDITOR
+// Debug key of the editor-enabled build: silences every game sound at once.
+const int kKeyStopAllSounds = 186; // ";"
+#endif
+
+float StepSeconds()
+{
+    const nox::FrameRateController* frc = nox::System::Instance()->mFrameRateController;
+    return frc ? frc->mStep : 1.0f / 60.0f;
+}
+
 // Four integers whose low bytes become red, green, blue and alpha; missing ones stay.
 nox::Color ParseColorText(const std::string& text, nox::Color color)
 {
@@ -79,6 +99,13 @@ void GameplayState::Init()
     }
     mRewind->Init();
     nox::GameState::Init();
+    SortUIObjects();
+    if (!mGameSoundManager)
+        return;
+    mGameSoundManager->Init();
+    for (BGMEntry& track : mBGMs)
+        track.mChannel = mGameSoundManager->Play(track.mName, nox::GameObjectHandle(), 1.0f, false, false, 0);
+    mListenerPlaced = false;
 }
 
 void GameplayState::Unload()
@@ -86,8 +113,8 @@ void GameplayState::Unload()
     nox::GameState::Unload();
     NOX_LOG(1) << "GameState::Unload | Deleting GameSoundManager" << std::endl;
     mRewind->SetSoundControl(nullptr);
-    delete mGameSounds;
-    mGameSounds = nullptr;
+    delete mGameSoundManager;
+    mGameSoundManager = nullptr;
     NOX_LOG(1) << "GameState::Unload | Unloading TimeRewindManager" << std::endl;
     mRewind->Unload();
     nox::System* system = nox::System::Instance();
@@ -215,32 +242,36 @@ void GameplayState::ParseSkyboxElement(const std::string& name, const std::strin
 }
 
 GameplayState::GameplayState(const std::string& levelName, TimeRewindManager& rewind)
-    : nox::GameState(levelName, kGameplay), mShowStats(false), mRewind(&rewind), mGameSounds(nullptr),
-      mSoundObjects(0, GAME_CT_SOUNDREWIND)
+    : nox::GameState(levelName, kGameplay), mSoundObjects(0, GAME_CT_SOUNDREWIND), mGameSoundManager(nullptr),
+      mShowStats(false), mRewind(&rewind), mListenerPosition(0.0f), mListenerPlaced(false)
 {
 }
 
 GameplayState::~GameplayState()
 {
-    if (mGameSounds)
+    if (mGameSoundManager)
         mRewind->SetSoundControl(nullptr);
-    delete mGameSounds;
+    delete mGameSoundManager;
 }
 
 void GameplayState::Load()
 {
     // Before the level is read, so that its objects join the rewind's collections.
     mRewind->Load();
-    delete mGameSounds;
-    mGameSounds = new GameSoundStandIn();
-    mRewind->SetSoundControl(mGameSounds);
+    if (mGameSoundManager)
+        mRewind->SetSoundControl(nullptr);
+    delete mGameSoundManager;
+    mGameSoundManager = new GameSoundManager(&mSoundObjects, StepSeconds());
+    mRewind->SetSoundControl(mGameSoundManager);
     nox::GameState::Load();
 }
 
 void GameplayState::ParseLevelElement(const std::string& name, const std::string& text,
                                       const tinyxml2::XMLElement* element)
 {
-    if (name == "TimeRewind")
+    if (name == "BGM")
+        mBGMs.push_back(BGMEntry{text, 0});
+    else if (name == "TimeRewind")
         mRewind->ParseXmlElement(element);
     else
         ParseSceneElement(name, text, element);
@@ -263,35 +294,70 @@ void GameplayState::Update()
     if (!mRewind->IsRewinding())
     {
         mRewind->Update();
-        if (mGameSounds)
-            mGameSounds->Update();
+        if (mGameSoundManager)
+            mGameSoundManager->Update();
         nox::GameState::Update();
         mRewind->RewindSaving();
+        PushMenuOnBack();
     }
     else
     {
         mRewind->UpdateRewinding();
-        if (mGameSounds)
-            mGameSounds->UpdateStopped();
+        if (mGameSoundManager)
+            mGameSoundManager->UpdateStopped();
     }
     mRewind->HandleInput();
+    UpdateListener();
+#if NOX_EDITOR
+    const nox::Input* input = nox::System::Instance()->mInput;
+    if (mGameSoundManager && input && input->IsKeyTriggered(kKeyStopAllSounds))
+        mGameSoundManager->StopAllSounds();
+#endif
+}
+
+void GameplayState::UpdateListener()
+{
+    const nox::CameraManager* cameras = nox::System::Instance()->mCameraManager;
+    const nox::Camera* camera = cameras ? cameras->GetActiveCamera() : nullptr;
+    if (!mGameSoundManager || !camera)
+        return;
+    const glm::vec3 toTarget = camera->mTarget - camera->mPosition;
+    const float length = glm::length(toTarget);
+    const glm::vec3 forward = length > 0.0f ? toTarget / length : glm::vec3(0.0f, 0.0f, -1.0f);
+    const glm::vec3 velocity =
+        mListenerPlaced ? (camera->mPosition - mListenerPosition) * (1.0f / StepSeconds()) : glm::vec3(0.0f);
+    mListenerPosition = camera->mPosition;
+    mListenerPlaced = true;
+    mGameSoundManager->SetListenerAttributes(camera->mPosition, velocity, forward, camera->mUp);
+}
+
+void GameplayState::PushMenuOnBack()
+{
+    // After the world's step: a pushed state's collections take every object made from
+    // then on, and what the level spawns in this step belongs to the level.
+    nox::System* system = nox::System::Instance();
+    const nox::UIManager* ui = system->mUIManager;
+    if (ui && ui->mInputEnabled && system->mStateManager && SubMenuStates::IsBackPressed())
+        system->mStateManager->PushState<SubMenuStates>("MenuInGameMain.xml");
 }
 
 void GameplayState::UnInit()
 {
-    mSoundObjects.Clear();
     nox::GameState::UnInit();
+    if (nox::UIManager* ui = nox::System::Instance()->mUIManager)
+        ui->mInputEnabled = true;
     NOX_LOG(1) << "GameState::UnInit | UnIniting TimeRewindManager" << std::endl;
     mRewind->UnInit();
     NOX_LOG(1) << "GameState::UnInit | UnIniting GameSoundManager" << std::endl;
-    if (mGameSounds)
-        mGameSounds->Clear();
+    if (mGameSoundManager)
+        mGameSoundManager->Clear();
+    for (BGMEntry& track : mBGMs)
+        track.mChannel = 0;
 }
-
 
 void GameplayState::OnLevelComplete(const std::string&)
 {
     mRewind->SetRewindAllowed(false);
-    if (mGameSounds)
-        mGameSounds->SetSpeed(1);
+    if (mGameSoundManager)
+        mGameSoundManager->SetSpeed(1);
 }

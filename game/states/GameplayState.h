@@ -3,15 +3,19 @@
 // builds the renderer's skyboxes from them when the level starts, draws the full scene
 // every frame and clears the tiles and the grid when the level is unloaded.
 //
-// It owns the level's game sounds and drives the time rewind: every step of
-// running time the rewind's update, the sounds, the world and the recording of the step;
-// every step of rewinding the rewind's playback and the sounds' stopped update; then, in
-// both, the player's rewind controls.
+// It owns the level's game sound manager (from Load to Unload) and the collection of the
+// sound objects that manager makes, and drives the time rewind: every step of running time
+// the rewind's update, the sounds, the world and the recording of the step; every step of
+// rewinding the rewind's playback and the sounds' stopped update; then, in both, the
+// player's rewind controls. It plays the level's music ("BGM" elements of the level file)
+// when it initialises and keeps the listener on the active camera.
 #pragma once
 
 #include "core/NOXMath.h"
 #include "objects/GameObjectCollection.h"
 #include "states/GameState.h"
+
+#include "platform/Audio.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -19,7 +23,7 @@
 #include <string>
 #include <vector>
 
-class GameSoundStandIn;
+class GameSoundManager;
 class TimeRewindManager;
 // One "Skybox" element of a level.
 struct SkyboxDescription
@@ -52,17 +56,24 @@ public:
     GameplayState(const std::string& levelName, TimeRewindManager& rewind);
     ~GameplayState() override;
 
+    // Creates the game sound manager and readies the rewind, then loads the level.
     void Load() override;
-    // Builds the renderer's skyboxes from the level's descriptions, then the rewind and
-    // the level.
+    // Builds the renderer's skyboxes from the level's descriptions, then readies the
+    // rewind; the level's objects, its UI objects into the UI group, then its music.
     void Init() override;
+    // One step of running or rewound time (see above); the listener follows the camera.
+    // After a step forward, Esc or F10 pushes the in-game menu ("MenuInGameMain.xml")
+    // while UI input is on.
     void Update() override;
+    // Forgets every game sound and sound object and the rewind's history, and turns UI
+    // input back on (a fading menu button or the level's end switched it off).
     void UnInit() override;
-    // Releases the level's sounds and the rewind's level, then clears the tiles and the
-    // hex grid.
+    // Deletes the game sound manager, releases the rewind's level, then clears the
+    // skyboxes, the tiles and the hex grid.
     void Unload() override;
     void DrawScene() override;
-    // Hands "TimeRewind" to the rewind manager and reads the scene's elements.
+    // "BGM": a music track (sound descriptor name) the level plays, in file order;
+    // "TimeRewind" goes to the rewind manager; the rest are the scene's elements.
     void ParseLevelElement(const std::string& name, const std::string& text,
                            const tinyxml2::XMLElement* element) override;
     // A level that forbids rewinding keeps its "TimeRewind" element when written back.
@@ -76,16 +87,30 @@ public:
     void ParseSkyboxElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element);
 
     TimeRewindManager& GetRewindManager() const { return *mRewind; }
-    GameSoundStandIn* GetGameSounds() const { return mGameSounds; }
+    // Null outside Load..Unload.
+    GameSoundManager* GetGameSoundManager() const { return mGameSoundManager; }
+
+    struct BGMEntry
+    {
+        std::string mName;
+        plat::ChannelHandle mChannel;
+    };
+
+    // Every object owning a SoundRewindComponent, as it is made in this state.
+    nox::GameObjectCollection mSoundObjects;
+    // Made at Load and handed to the rewind, which sets its speed; deleted at Unload.
+    GameSoundManager* mGameSoundManager;
+    std::vector<BGMEntry> mBGMs;
 
     std::vector<SkyboxDescription> mSkyboxDescriptions;
     // Draw the renderer's statistics after the user interface (editor-enabled build).
     bool mShowStats;
 
 private:
+    void UpdateListener();
+    void PushMenuOnBack();
+
     TimeRewindManager* mRewind;
-    // Made at Load and handed to the rewind, which sets their speed; deleted at Unload.
-    GameSoundStandIn* mGameSounds;
-    // The objects owning a sound-rewind component, for the game sounds.
-    nox::GameObjectCollection mSoundObjects;
+    glm::vec3 mListenerPosition;
+    bool mListenerPlaced;
 };

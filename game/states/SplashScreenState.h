@@ -8,5 +8,9 @@ class SplashScreenState : public nox::GameState
 public:
     explicit SplashScreenState(const std::string& levelName);
 
+    // The level's objects, then its UI objects (the logos) into the UI group.
+    void Init() override;
+    // Turns UI input back on.
+    void UnInit() override;
     void OnLevelComplete(const std::string& targetLevel) override;
 };

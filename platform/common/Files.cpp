@@ -32,9 +32,17 @@ std::string GetEnv(const char* name, bool* found)
 
 std::string TempFolder()
 {
+    const std::string systemFolder = "/tmp/";
     std::string folder = GetEnv("TMPDIR");
     if (folder.empty())
-        folder = "/tmp";
+        return systemFolder;
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder.c_str(), W_OK | X_OK) != 0)
+    {
+        std::fprintf(stderr, "TempFolder | TMPDIR \"%s\" is not a folder this program can write into; using %s\n",
+                     folder.c_str(), systemFolder.c_str());
+        return systemFolder;
+    }
     if (folder.back() != '/')
         folder += '/';
     return folder;
@@ -77,10 +85,52 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
     return names;
 }
 
+namespace
+{
+// mkstemp replaces the six X with letters and digits.
+const char* const kTempSuffix = ".tmpXXXXXX";
+const char* const kTempPattern = ".tmp[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9]";
+
+// The name with the wildcard characters of fnmatch escaped.
+std::string LiteralPattern(const std::string& name)
+{
+    std::string pattern;
+    for (char c : name)
+    {
+        if (c == '*' || c == '?' || c == '[' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+} // namespace
+
+std::vector<std::string> RemoveStaleTempFiles(const std::string& path)
+{
+    std::vector<std::string> removed;
+    const std::string native = ToNativePath(path);
+    const size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+    if (name.empty())
+        return removed;
+    for (const std::string& entry : ListFolder(folder, LiteralPattern(name) + kTempPattern))
+    {
+        const std::string full = folder + entry;
+        struct stat st;
+        // Only plain files of this user: never a folder, a link or another user's file.
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::unlink(full.c_str()) == 0)
+            removed.push_back(entry);
+    }
+    return removed;
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string* error)
 {
     const std::string native = ToNativePath(path);
-    std::string temp = native + ".tmpXXXXXX";
+    std::string temp = native + kTempSuffix;
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

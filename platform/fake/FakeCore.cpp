@@ -1,4 +1,5 @@
 #include "platform/Dialog.h"
+#include "platform/Process.h"
 #include "platform/Time.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -21,6 +22,7 @@ void Reset()
     sSleeps.clear();
     sBoxes.clear();
     ResetWindowState();
+    ClearQuitRequest();
 }
 
 void SetNow(u64 ticks)

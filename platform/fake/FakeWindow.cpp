@@ -34,6 +34,7 @@ std::vector<std::string> sCalls;
 std::deque<Event> sEvents;
 bool sQuitPosted = false;
 bool sQuitDue = false;
+DisplayErrorHook sDisplayErrorHook = nullptr;
 
 WindowRecord EmptyRecord()
 {
@@ -66,6 +67,7 @@ void ResetWindowState()
     sEvents.clear();
     sQuitPosted = false;
     sQuitDue = false;
+    sDisplayErrorHook = nullptr;
 }
 
 void SetDesktopSize(int width, int height)
@@ -87,6 +89,12 @@ void RefuseDisplayModes(bool refuse)
 void FailWindowCreation(const std::string& reason)
 {
     sScript.creationFailure = reason;
+}
+
+void RefuseRequest(const std::string& description)
+{
+    if (sDisplayErrorHook)
+        sDisplayErrorHook(description.c_str());
 }
 
 void FailStyleChange(int errorNumber)
@@ -393,5 +401,10 @@ void ReleaseCursorClip()
 void ShowCursor(bool shown)
 {
     sWindow.cursorShown = shown;
+}
+
+void SetDisplayErrorHook(DisplayErrorHook hook)
+{
+    fake::sDisplayErrorHook = hook;
 }
 } // namespace plat

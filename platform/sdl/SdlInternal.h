@@ -15,6 +15,10 @@ SDL_Window* GameWindow();
 // Starts SDL's video subsystem once. False with a reason when no display can be reached.
 bool EnsureVideo(std::string* error);
 
+// Replaces libX11's process-ending handler of refused requests with one that reports them
+// through the display error hook. Called right before and right after SDL's video starts.
+void InstallDisplayErrorHandler();
+
 // Window-manager focus changes that follow the game's own dialogs and mode switches come
 // late and in pairs; a focus loss seen shortly after one of those is only reported once
 // it has lasted.

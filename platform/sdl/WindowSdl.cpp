@@ -31,6 +31,7 @@ bool EnsureVideo(std::string* error)
     // what losing the focus in fullscreen does.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    InstallDisplayErrorHandler();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         if (error)
@@ -38,6 +39,7 @@ bool EnsureVideo(std::string* error)
         return false;
     }
     sVideoStarted = true;
+    InstallDisplayErrorHandler();
     return true;
 }
 

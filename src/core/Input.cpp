@@ -29,6 +29,18 @@ void Input::Update()
 {
     std::copy(mButtonsNow, mButtonsNow + kButtonCount, mButtonsBefore);
     std::copy(mKeysNow, mKeysNow + kKeyCount, mKeysBefore);
+    for (int key = 0; key < kKeyCount; ++key)
+    {
+        if (mKeysReleasePending[key])
+            mKeysNow[key] = false;
+    }
+    for (int button = 0; button < kButtonCount; ++button)
+    {
+        if (mButtonsReleasePending[button])
+            mButtonsNow[button] = false;
+    }
+    std::fill(mKeysReleasePending, mKeysReleasePending + kKeyCount, false);
+    std::fill(mButtonsReleasePending, mButtonsReleasePending + kButtonCount, false);
     mInputEvent = false;
 
     int x = 0;
@@ -58,12 +70,23 @@ void Input::Update()
 
 void Input::OnKeyDown(int key)
 {
-    mKeysNow[KeyIndex(key)] = true;
+    const int index = KeyIndex(key);
+    // A key that goes down while it is up is a new press of this step, even when it was
+    // down when the step began and went up earlier in this pump.
+    if (!mKeysNow[index])
+        mKeysBefore[index] = false;
+    mKeysNow[index] = true;
+    mKeysReleasePending[index] = false;
 }
 
 void Input::OnKeyUp(int key)
 {
-    mKeysNow[KeyIndex(key)] = false;
+    const int index = KeyIndex(key);
+    // Pressed in this step: the step still sees the tap, the release comes with the next.
+    if (mKeysNow[index] && !mKeysBefore[index])
+        mKeysReleasePending[index] = true;
+    else
+        mKeysNow[index] = false;
 }
 
 bool Input::IsButton(int button)
@@ -74,14 +97,22 @@ bool Input::IsButton(int button)
 void Input::OnMouseDown(int button)
 {
     NOX_ASSERT(IsButton(button));
-    if (IsButton(button))
-        mButtonsNow[button] = true;
+    if (!IsButton(button))
+        return;
+    if (!mButtonsNow[button])
+        mButtonsBefore[button] = false;
+    mButtonsNow[button] = true;
+    mButtonsReleasePending[button] = false;
 }
 
 void Input::OnMouseUp(int button)
 {
     NOX_ASSERT(IsButton(button));
-    if (IsButton(button))
+    if (!IsButton(button))
+        return;
+    if (mButtonsNow[button] && !mButtonsBefore[button])
+        mButtonsReleasePending[button] = true;
+    else
         mButtonsNow[button] = false;
 }
 
@@ -93,6 +124,8 @@ void Input::OnMouseWheel(u32 wheelParam)
 
 void Input::Reset()
 {
+    std::fill(mKeysReleasePending, mKeysReleasePending + kKeyCount, false);
+    std::fill(mButtonsReleasePending, mButtonsReleasePending + kButtonCount, false);
     std::fill(mKeysNow, mKeysNow + kKeyCount, false);
     std::fill(mKeysBefore, mKeysBefore + kKeyCount, false);
     std::fill(mButtonsNow, mButtonsNow + kButtonCount, false);
@@ -131,6 +164,7 @@ bool Input::IsMouseReleased(int button) const
 
 void Input::ForceKeyRelease(int key)
 {
+    mKeysReleasePending[KeyIndex(key)] = false;
     mKeysNow[KeyIndex(key)] = false;
     mKeysBefore[KeyIndex(key)] = true;
 }
@@ -140,6 +174,7 @@ void Input::ForceMouseRelease(int button)
     NOX_ASSERT(IsButton(button));
     if (!IsButton(button))
         return;
+    mButtonsReleasePending[button] = false;
     mButtonsNow[button] = false;
     mButtonsBefore[button] = true;
 }

@@ -2,9 +2,11 @@
 // as events arrive, and before, the state at the start of the previous step.
 //
 // Input::Update runs first in every logic step, before the window pumps its events, so a
-// key pressed during step n's pump is triggered in step n and pressed from then on; a key
-// pressed and released between two steps is never seen. Created by System::Init after the
-// window and reached through the System's input pointer.
+// key pressed during step n's pump is triggered in step n and pressed from then on. Every
+// press the pump delivers counts: a quick tap, pressed and released within the same pump, is
+// triggered (and pressed) in step n and released in step n + 1, and a key released and
+// pressed again within one pump is triggered anew. Mouse buttons behave the same. Created
+// by System::Init after the window and reached through the System's input pointer.
 #pragma once
 
 #include "platform/Types.h"
@@ -26,12 +28,15 @@ public:
 
     Input();
 
-    // Start of a step: the now snapshot becomes the before snapshot, the cursor position
-    // is read, the cursor lock and visibility are applied. Buttons are released while the
-    // cursor is outside the client area.
+    // Start of a step: the now snapshot becomes the before snapshot, releases held back
+    // from taps of the last step take effect, the cursor position is read, the cursor lock
+    // and visibility are applied. Buttons are released while the cursor is outside the
+    // client area.
     void Update();
 
+    // A key that is up goes down and counts as triggered in this step.
     void OnKeyDown(int key);
+    // A key that went down during this step's pump stays down until the next step.
     void OnKeyUp(int key);
     // Button 0 left, 1 right, 2 middle, 3 a left click the editor's bars consumed.
     void OnMouseDown(int button);
@@ -78,5 +83,10 @@ public:
 
 private:
     static bool IsButton(int button);
+
+    // Keys and buttons released in the same step that pressed them: they go up at the start
+    // of the next step.
+    bool mKeysReleasePending[kKeyCount];
+    bool mButtonsReleasePending[kButtonCount];
 };
 } // namespace nox

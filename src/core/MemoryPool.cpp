@@ -31,17 +31,18 @@ s32 CheckedCapacity(s32 capacity)
 }
 } // namespace
 
-// Reserved address space; plain memory only when no reservation can be had.
+// Reserved address space, with kMargin bytes on either side of the capacity; plain memory
+// only when no reservation can be had. Returns the beginning of the capacity.
 u8* MemoryPool::Storage(s32 capacity, bool& reserved)
 {
-    const std::size_t bytes = static_cast<std::size_t>(capacity);
+    const std::size_t bytes = static_cast<std::size_t>(capacity) + 2 * kMargin;
     if (void* block = plat::ReserveMemory(bytes))
     {
         reserved = true;
-        return static_cast<u8*>(block);
+        return static_cast<u8*>(block) + kMargin;
     }
     reserved = false;
-    return new u8[bytes]();
+    return new u8[bytes]() + kMargin;
 }
 
 MemoryPool::MemoryPool(s32 capacity)
@@ -56,9 +57,9 @@ MemoryPool::MemoryPool(s32 capacity)
 MemoryPool::~MemoryPool()
 {
     if (mReserved)
-        plat::ReleaseMemory(mBegin, static_cast<std::size_t>(mCapacity));
+        plat::ReleaseMemory(mBegin - kMargin, static_cast<std::size_t>(mCapacity) + 2 * kMargin);
     else
-        delete[] mBegin;
+        delete[](mBegin - kMargin);
 }
 
 // The value reaches or crosses the end. A value wider than the whole pool wraps more

@@ -11,7 +11,11 @@
 // Nothing compares the heads: users keep their live data below the capacity.
 //
 // Write and Read run for every recorded field of every object 60 times a second, so they
-// only copy bytes: no allocation, at most two copies when a value straddles the end.
+// only copy bytes: no allocation, no call. A write stores the value whole at the write
+// position; the storage has a margin of kMargin bytes before the beginning and after the
+// end, so a value that reaches past the end spills into the margin and is stored again
+// one capacity earlier, where its tail lands at the beginning (and its head in the front
+// margin). The margins hold nothing anyone reads. A read copies at most two pieces.
 //
 // The storage is reserved address space: its pages become resident only as records reach
 // them, so a large ring costs nothing until it fills.
@@ -44,12 +48,18 @@ public:
     MemoryPool(const MemoryPool&) = delete;
     MemoryPool& operator=(const MemoryPool&) = delete;
 
+    // Spare bytes before the beginning and after the end of the storage.
+    static constexpr std::size_t kMargin = 64;
+
     // Appends the value's bytes at the write position, wrapping at the end.
     template <typename T> void Write(const T& value)
     {
         static_assert(std::is_trivially_copyable<T>::value, "records hold raw bytes");
         static_assert(!std::is_pointer<T>::value, "a pointer means nothing once read back");
-        WriteBytes(&value, sizeof(T));
+        if constexpr (sizeof(T) <= kMargin)
+            WriteValue(value);
+        else
+            WriteBytes(&value, sizeof(T));
     }
 
     // Fills the value from the bytes at the read position, wrapping at the end.
@@ -75,11 +85,35 @@ public:
     // True when the storage is reserved address space (else plain memory from new[]).
     // Declared before the storage, which sets it.
     bool mReserved;
-    u8* const mBegin; // storage, fixed at construction
-    u8* const mEnd;   // one past the last byte
+    u8* const mBegin; // storage, fixed at construction (kMargin spare bytes before it)
+    u8* const mEnd;   // one past the last byte (kMargin spare bytes after it)
     std::deque<u8*> mSavedWritePositions;
 
 private:
+    // The value's own type at any address: the store is typed, so the compiler knows it
+    // changes no pointer of the pool and keeps the heads in registers across writes.
+    template <typename T> struct Unaligned
+    {
+        typedef T __attribute__((aligned(1))) Type;
+    };
+
+    template <typename T> void WriteValue(const T& value)
+    {
+        typedef typename Unaligned<T>::Type Stored;
+        u8* at = mWritePos;
+        *reinterpret_cast<Stored*>(at) = value;
+        u8* next = at + sizeof(T);
+        // Past the end: stored again one capacity earlier, as often as a value wider
+        // than the whole pool needs; the last store ends at the beginning or after it.
+        while (__builtin_expect(next >= mEnd, 0))
+        {
+            at -= mCapacity;
+            next -= mCapacity;
+            *reinterpret_cast<Stored*>(at) = value;
+        }
+        mWritePos = next;
+    }
+
     void WriteBytes(const void* source, std::size_t size)
     {
         // The head is held in a local: the copy may alias any byte, so re-reading the

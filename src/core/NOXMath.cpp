@@ -152,6 +152,37 @@ glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t)
     return glm::quat(1.0f, 0.0f, 0.0f, 0.0f); // w, x, y, z: the identity
 }
 
+bool NormalizeRotation(glm::quat& rotation)
+{
+    const float parts[4] = {rotation.w, rotation.x, rotation.y, rotation.z};
+    float largest = 0.0f;
+    for (float part : parts)
+    {
+        if (!std::isfinite(part))
+        {
+            rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+            return false;
+        }
+        largest = std::max(largest, std::fabs(part));
+    }
+    if (largest == 0.0f)
+    {
+        rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        return false;
+    }
+    // Scaled by the largest part first, so squaring neither overflows nor underflows.
+    float sum = 0.0f;
+    for (float part : parts)
+        sum += (part / largest) * (part / largest);
+    const float scaledLength = std::sqrt(sum);
+    if (std::fabs(largest * scaledLength - 1.0f) <= 0.001f)
+        return true;
+    const float factor = 1.0f / scaledLength;
+    rotation = glm::quat(parts[0] / largest * factor, parts[1] / largest * factor, parts[2] / largest * factor,
+                         parts[3] / largest * factor);
+    return false;
+}
+
 glm::vec4 BSplineBasis(float t)
 {
     NOX_ASSERT(t >= 0.0f && t <= 1.0f);

@@ -71,6 +71,12 @@ void BasisFromDirection(glm::mat4& basis, const glm::vec3& direction);
 // quaternions are blended linearly and normalised.
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
 
+// Makes a rotation read from outside data a unit quaternion. One within 0.001 of length 1 is
+// left exactly as it is; a longer or shorter one is scaled to length 1 (without overflow,
+// whatever its size); a zero, infinite or NaN one becomes the identity. False when the
+// rotation had to be changed.
+bool NormalizeRotation(glm::quat& rotation);
+
 // Weights of the four control points of a uniform cubic B-spline span at the local
 // parameter t in [0, 1] (asserted): for the point (BSplineBasis) and for its derivative
 // (BSplineTangentBasis). The point weights sum to 1, the derivative weights to 0.

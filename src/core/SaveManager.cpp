@@ -98,6 +98,9 @@ void SaveManager::Load()
 
     mSaveFolder = folder;
     mFilePath = mSaveFolder + "Save.xml";
+    // A save cut short by a kill leaves its temporary file; nothing ever reads it.
+    for (const std::string& stale : plat::RemoveStaleTempFiles(mFilePath))
+        NOX_LOG(1) << "SaveManager::Load | Removed " << stale << ", left by an interrupted save" << std::endl;
 
     bool found = false;
     std::string error;
@@ -121,6 +124,13 @@ void SaveManager::Save()
         return;
     }
 
+    std::string error;
+    if (!plat::WriteFileAtomic(mFilePath, WriteSaveData(), &error))
+        NOX_LOG(2) << "SaveManager::Save | Failed to write " << mFilePath << ": " << error << std::endl;
+}
+
+std::string SaveManager::WriteSaveData()
+{
     mDocument->Clear();
     for (const auto& setting : mSettings)
     {
@@ -131,11 +141,7 @@ void SaveManager::Save()
     tinyxml2::XMLPrinter printer;
     mDocument->Print(&printer);
     // CStrSize counts the terminating zero.
-    const std::string text(printer.CStr(), static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
-
-    std::string error;
-    if (!plat::WriteFileAtomic(mFilePath, text, &error))
-        NOX_LOG(2) << "SaveManager::Save | Failed to write " << mFilePath << ": " << error << std::endl;
+    return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
 }
 
 int SaveManager::GetValue(const std::string& name, int defaultValue)

@@ -24,8 +24,9 @@ public:
     SaveManager();
     ~SaveManager() override;
 
-    // Builds the save folder from the profile (USERPROFILE, else HOME) and reads "Save.xml"
-    // when it exists. Without a profile: a level-2 message, no save folder, defaults only.
+    // Builds the save folder from the profile (USERPROFILE, else HOME), removes what an
+    // interrupted save left there and reads "Save.xml" when it exists. Without a profile: a
+    // level-2 message, no save folder, defaults only.
     void Load();
     // Builds and creates the save folder (profile + "/My Documents/Orlith/GlimmerWake/");
     // false, after its level-2 message, when there is no usable profile folder.
@@ -33,6 +34,9 @@ public:
 
     // Writes every setting, in name order, through a temporary file and a rename.
     void Save();
+    // The text Save writes: one top-level element per setting, in name order, printed as
+    // the XML library prints by default.
+    std::string WriteSaveData();
 
     int GetValue(const std::string& name, int defaultValue);
     unsigned int GetValue(const std::string& name, unsigned int defaultValue);

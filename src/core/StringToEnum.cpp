@@ -25,11 +25,20 @@ void StringToEnum::AddEnum(const char* const* names, const s32* values)
 
 s32 StringToEnum::GetValue(const std::string& name) const
 {
-    const auto found = mValues.find(name);
-    if (found != mValues.end())
-        return found->second;
+    s32 value = 0;
+    if (FindValue(name, value))
+        return value;
     NOX_LOG(2) << "StringToEnum::GetValue | Unable to find requested enum for " << name << std::endl;
     return 0;
+}
+
+bool StringToEnum::FindValue(const std::string& name, s32& value) const
+{
+    const auto found = mValues.find(name);
+    if (found == mValues.end())
+        return false;
+    value = found->second;
+    return true;
 }
 
 std::string StringToEnum::GetString(const std::string& enumeration, s32 value) const

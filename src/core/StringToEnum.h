@@ -28,6 +28,8 @@ public:
 
     // The value of an enumerator; 0 (after a level-2 message naming it) when unknown.
     s32 GetValue(const std::string& name) const;
+    // The value of an enumerator, quietly: false, with `value` untouched, when unknown.
+    bool FindValue(const std::string& name, s32& value) const;
 
     // The name of `value` in `enumeration`; empty (after a level-2 message) when unknown.
     std::string GetString(const std::string& enumeration, s32 value) const;

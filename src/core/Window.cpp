@@ -28,9 +28,16 @@ u32 WheelParam(int delta)
     return static_cast<u32>(static_cast<u16>(static_cast<s16>(delta))) << 16;
 }
 
-bool IsUsableSize(int size)
+bool IsUsableSize(int size, int displaySize)
 {
-    return size > 0 && size <= Window::kMaxModeSize;
+    return size > 0 && size <= Window::kMaxModeSize && (displaySize <= 0 || size <= displaySize);
+}
+
+// A refused request is the display's problem, not the game's: it is noted and play goes on.
+void OnDisplayError(const char* description)
+{
+    NOX_LOG(1) << "Window::OnDisplayError | The display refused a request, the game goes on: " << description
+               << std::endl;
 }
 } // namespace
 
@@ -41,16 +48,34 @@ Window::Window()
 {
     NOX_LOG(0) << "Window::Window | Setting up window..." << std::endl;
 
+    plat::SetDisplayErrorHook(&OnDisplayError);
+
     int desktopWidth = kDefaultWidth;
     int desktopHeight = kDefaultHeight;
-    if (!plat::GetDesktopSize(desktopWidth, desktopHeight))
+    // The largest the display shows; unknown (0) when the desktop cannot be read.
+    int displayWidth = 0;
+    int displayHeight = 0;
+    if (plat::GetDesktopSize(desktopWidth, desktopHeight))
+    {
+        displayWidth = desktopWidth;
+        displayHeight = desktopHeight;
+        for (const plat::DisplayMode& mode : plat::ListDisplayModes())
+        {
+            displayWidth = mode.width > displayWidth ? mode.width : displayWidth;
+            displayHeight = mode.height > displayHeight ? mode.height : displayHeight;
+        }
+    }
+    else
+    {
         NOX_LOG(1) << "Window::Window | Could not read the desktop size; using " << desktopWidth << " x "
                    << desktopHeight << std::endl;
+    }
 
     SaveManager* settings = SaveManager::Instance();
     const int storedWidth = settings->GetValue("Width", desktopWidth);
     const int storedHeight = settings->GetValue("Height", desktopHeight);
-    ChooseModeSize(storedWidth, storedHeight, desktopWidth, desktopHeight, mModeWidth, mModeHeight);
+    ChooseModeSize(storedWidth, storedHeight, desktopWidth, desktopHeight, displayWidth, displayHeight, mModeWidth,
+                   mModeHeight);
     if (mModeWidth != storedWidth || mModeHeight != storedHeight)
     {
         NOX_LOG(1) << "Window::Window | Stored size " << storedWidth << " x " << storedHeight
@@ -91,14 +116,15 @@ Window::Window()
 Window::~Window()
 {
     mExists = false;
+    plat::SetDisplayErrorHook(nullptr);
     plat::DestroyGameWindow();
     mDisplayModes.clear();
 }
 
-void Window::ChooseModeSize(int storedWidth, int storedHeight, int desktopWidth, int desktopHeight, int& width,
-                            int& height)
+void Window::ChooseModeSize(int storedWidth, int storedHeight, int desktopWidth, int desktopHeight,
+                            int displayWidth, int displayHeight, int& width, int& height)
 {
-    if (IsUsableSize(storedWidth) && IsUsableSize(storedHeight))
+    if (IsUsableSize(storedWidth, displayWidth) && IsUsableSize(storedHeight, displayHeight))
     {
         width = storedWidth;
         height = storedHeight;
@@ -210,6 +236,9 @@ bool Window::SetFullScreen(bool fullScreen)
     else
     {
         plat::RestoreDesktopMode();
+        // The confinement belonged to the fullscreen window; a window that the user can move
+        // about, even partly off the screen, is not held to it.
+        plat::ReleaseCursorClip();
         const int error = plat::SetPopupStyle(false);
         if (error != 0)
         {

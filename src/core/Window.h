@@ -26,7 +26,8 @@ public:
     // Mode size while the settings have not been read.
     static constexpr int kDefaultWidth = 1024;
     static constexpr int kDefaultHeight = 768;
-    // A stored width or height above this is taken as damaged and replaced by the desktop's.
+    // A stored width or height above this is taken as damaged and replaced by the desktop's,
+    // even when the display's size is unknown.
     static constexpr int kMaxModeSize = 16384;
 
     // Creates and shows the window with "Width", "Height" and "FullScreen" from the
@@ -38,7 +39,8 @@ public:
     // Pumps every pending event; once per logic step.
     void Update();
 
-    // Applies a mode without changing mFullScreen; stores "FullScreen".
+    // Applies a mode without changing mFullScreen; stores "FullScreen". The cursor is kept
+    // inside the client area while fullscreen and let go when the window leaves it.
     bool SetFullScreen(bool fullScreen);
     // Stores the choice in mFullScreen, applies it and restores the cursor lock and hiding.
     bool SwitchFullScreen(bool fullScreen);
@@ -65,10 +67,12 @@ public:
     // The window procedure: one event in the vocabulary of the platform layer.
     void HandleEvent(const plat::Event& event);
 
-    // The mode size chosen from stored values: a size that is not positive or larger than
-    // kMaxModeSize falls back to the desktop size (both dimensions together).
-    static void ChooseModeSize(int storedWidth, int storedHeight, int desktopWidth, int desktopHeight, int& width,
-                               int& height);
+    // The mode size chosen from stored values: a size that is not positive, larger than
+    // kMaxModeSize or larger than the display can show falls back to the desktop size (both
+    // dimensions together). `displayWidth` x `displayHeight` is the largest the display
+    // offers (its desktop or its largest mode, each dimension on its own); 0 when unknown.
+    static void ChooseModeSize(int storedWidth, int storedHeight, int desktopWidth, int desktopHeight,
+                               int displayWidth, int displayHeight, int& width, int& height);
     // Whether the resolution menu offers a display mode.
     static bool IsListedMode(int width, int height);
 

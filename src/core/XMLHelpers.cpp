@@ -153,6 +153,32 @@ std::string FirstWord(const std::string& text)
     return word;
 }
 
+int ReadFloats(const std::string& text, float* values, int count)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    for (int i = 0; i < count; ++i)
+    {
+        float value = 0.0f;
+        if (!(in >> value))
+            return i;
+        values[i] = value;
+    }
+    return count;
+}
+
+std::string XMLFloatsText(const float* values, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+    {
+        if (i > 0)
+            text += ' ';
+        text += XMLText(values[i]);
+    }
+    return text;
+}
+
 void ReadVec3(std::istream& in, glm::vec3& value)
 {
     ClassicScope scope(in);

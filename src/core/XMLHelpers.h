@@ -58,6 +58,13 @@ bool ParseXMLText(const std::string& text, bool& value);
 // texts that hold one name.
 std::string FirstWord(const std::string& text);
 
+// Up to `count` floats separated by blanks, in order, as stream extraction reads them;
+// reading stops at the first that fails, and it and those after it keep their old value.
+// Returns how many were read.
+int ReadFloats(const std::string& text, float* values, int count);
+// `count` floats in their text form, separated by single blanks ("0.5 1 -2").
+std::string XMLFloatsText(const float* values, int count);
+
 // Three floats x, y, z from the stream. A failed extraction leaves the stream failed and
 // the components after it unread.
 void ReadVec3(std::istream& in, glm::vec3& value);

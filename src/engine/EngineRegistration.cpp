@@ -8,7 +8,6 @@
 #include "core/Factory.h"
 #include "core/Logger.h"
 #include "core/System.h"
-#include "engine/EngineRegistrationStandIns.h"
 #include "engine/StandInComponents.h"
 #include "graphics/AnimationComponent.h"
 #include "graphics/GeometryComponent.h"
@@ -22,31 +21,16 @@
 #include "physics/ForceGenerator.h"
 #include "physics/PhysicsManager.h"
 #include "physics/SteeringGenerator.h"
+#include "ui/BaseButton.h"
+#include "ui/ColorButtons.h"
+#include "ui/ScalingButton.h"
+#include "ui/SlidingButton.h"
+#include "ui/TextComponent.h"
+#include "ui/UIComponent.h"
+#include "ui/UIManager.h"
 
 namespace nox
 {
-namespace
-{
-template <class Base, int Type> void Register(FactoryList<Base>& list, u32 objPerPage)
-{
-    AddFactory(new Factory<Base, standin::Concrete<Base, Type>>(Type, objPerPage), list);
-}
-} // namespace
-
-namespace standin
-{
-EngineFactoryLists::~EngineFactoryLists()
-{
-    DeleteFactories(mButtons);
-}
-
-EngineFactoryLists& FactoryLists()
-{
-    static EngineFactoryLists lists;
-    return lists;
-}
-} // namespace standin
-
 namespace
 {
 // The tube of a spline object is the geometry component's; the spline, a layer above the
@@ -164,11 +148,16 @@ void RegisterGraphs()
 void RegisterUIButtons()
 {
     NOX_LOG(0) << "Registering UI Button" << std::endl;
-    FactoryList<standin::BaseButton>& list = standin::FactoryLists().mButtons;
-    Register<standin::BaseButton, NOX_BUTTON_SCALE_ON_HOVER>(list, 128);
-    Register<standin::BaseButton, NOX_BUTTON_SLIDE_ON_HOVER>(list, 128);
-    Register<standin::BaseButton, NOX_BUTTON_COLOR_ON_HOVER>(list, 128);
-    Register<standin::BaseButton, NOX_BUTTON_COLOR_ON_UPDATE>(list, 128);
-    Register<standin::BaseButton, NOX_BUTTON_COLOR_ON_GRAB>(list, 128);
+    // The UI manager owns the behaviour factories; System::Init creates it before this runs.
+    UIManager* ui = System::Instance()->mUIManager;
+    NOX_ASSERT(ui);
+    if (!ui)
+        return;
+    FactoryList<BaseButton>& list = ui->mButtonFactories;
+    AddFactory(new Factory<BaseButton, ScalingButton>(NOX_BUTTON_SCALE_ON_HOVER, 128), list);
+    AddFactory(new Factory<BaseButton, SlidingButton>(NOX_BUTTON_SLIDE_ON_HOVER, 128), list);
+    AddFactory(new Factory<BaseButton, ColorButtonOnHover>(NOX_BUTTON_COLOR_ON_HOVER, 128), list);
+    AddFactory(new Factory<BaseButton, ColorButtonOnUpdate>(NOX_BUTTON_COLOR_ON_UPDATE, 128), list);
+    AddFactory(new Factory<BaseButton, ColorButtonOnGrab>(NOX_BUTTON_COLOR_ON_GRAB, 128), list);
 }
 } // namespace nox

@@ -34,6 +34,7 @@
 #include "ui/UIManager.h"
 #include "world/TileManager.h"
 
+#include "platform/Process.h"
 #include "platform/Time.h"
 
 namespace nox
@@ -140,6 +141,10 @@ void System::GameLogicUpdate()
     while (frc->mAccumulator > frc->mStep)
     {
         frc->mAccumulator -= frc->mStep;
+        // A frame catching up on many steps, or on a few long ones, still ends within a
+        // step of a termination signal.
+        if (plat::QuitRequested())
+            mRunning = false;
         if (!mRunning)
             break;
         stepped = true;
@@ -149,7 +154,7 @@ void System::GameLogicUpdate()
         mInput->Update();
         mWindow->Update();
         mAudioLayeringManager->Update();
-        mSoundManager->Update();
+        mSoundManager->Update(frc->mStep);
         {
             ProfileScope timer("GameLogicUpdate");
             mStateManager->Update();

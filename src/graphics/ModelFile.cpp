@@ -7,6 +7,7 @@
 
 #include "platform/Files.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace nox
@@ -92,6 +93,29 @@ bool ReadQuatKeys(ByteReader& in, std::vector<ModelQuatKey>& keys)
     return true;
 }
 
+// Key lists become maps ordered by time, and a time that is not a number has no place in
+// any order: the map would merge it with whatever key it meets.
+bool HasUnorderedKeyTime(const ModelTrack& track)
+{
+    for (const ModelVec3Key& key : track.mTranslationKeys)
+        if (std::isnan(key.mTime))
+            return true;
+    for (const ModelQuatKey& key : track.mRotationKeys)
+        if (std::isnan(key.mTime))
+            return true;
+    for (const ModelVec3Key& key : track.mScaleKeys)
+        if (std::isnan(key.mTime))
+            return true;
+    return false;
+}
+
+std::string UnorderedKeyTimeReason(const ModelClip& clip, const ModelTrack& track)
+{
+    std::ostringstream reason;
+    reason << "clip \"" << clip.mName << "\" has a key time of bone " << track.mBoneId << " that is not a number";
+    return reason.str();
+}
+
 // Walks the pre-order child counts: true when they describe exactly one tree of `count`
 // bones whose ids are their positions.
 bool CheckSkeleton(const SkinnedModelData& skin, u32 vertexCount, std::string* error)
@@ -120,8 +144,12 @@ bool CheckSkeleton(const SkinnedModelData& skin, u32 vertexCount, std::string* e
         return Fail(error, "bones follow the end of the bone tree");
     for (const ModelClip& clip : skin.mClips)
         for (const ModelTrack& track : clip.mTracks)
+        {
             if (track.mBoneId >= bones.size())
                 return Fail(error, "a track names a bone the skeleton does not have");
+            if (HasUnorderedKeyTime(track))
+                return Fail(error, UnorderedKeyTimeReason(clip, track));
+        }
     if (skin.mSkin.size() != vertexCount)
         return Fail(error, "the skin must hold one record per vertex");
     for (const ModelSkinWeight& w : skin.mSkin)
@@ -310,6 +338,8 @@ bool ReadSkinnedPart(ByteReader& in, u32 vertexCount, SkinnedModelData& skin, st
                        << skin.mBones.size();
                 return Fail(error, reason.str());
             }
+            if (HasUnorderedKeyTime(track))
+                return Fail(error, UnorderedKeyTimeReason(clip, track));
             clip.mTracks.push_back(std::move(track));
         }
         skin.mClips.push_back(std::move(clip));

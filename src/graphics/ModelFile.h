@@ -8,7 +8,7 @@
 //
 // Readers take bytes and reject what would hurt the renderer or the animation: a file that
 // ends early, more vertices than 16-bit indices address, an index past the vertex list, a
-// bone or skin index past the skeleton. The file layer (LoadModelFile, WriteMeshData) opens
+// bone or skin index past the skeleton, a key time that is not a number. The file layer (LoadModelFile, WriteMeshData) opens
 // the files in the meshes folder and logs what was rejected, naming the file.
 #pragma once
 

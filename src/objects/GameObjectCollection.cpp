@@ -12,12 +12,29 @@
 
 namespace nox
 {
+u64 GameObjectGroup::NextVersion()
+{
+    static u64 versions = 0;
+    return ++versions;
+}
+
+GameObjectGroup& GameObjectGroup::operator=(const GameObjectGroup& other)
+{
+    if (this != &other)
+    {
+        mHandles = other.mHandles;
+        Changed();
+    }
+    return *this;
+}
+
 GameObjectHandle& GameObjectGroup::Add(const GameObjectHandle& handle)
 {
     GameObject* object = handle.operator->();
     const u32 key = object ? object->GetID() : handle.mID;
     GameObjectHandle& entry = mHandles[key];
     entry = handle;
+    Changed();
     return entry;
 }
 
@@ -32,7 +49,10 @@ bool GameObjectGroup::Remove(const GameObjectHandle& handle)
 {
     if (!handle.IsValid())
         return false;
-    return mHandles.erase(handle->GetID()) > 0;
+    if (mHandles.erase(handle->GetID()) == 0)
+        return false;
+    Changed();
+    return true;
 }
 
 void GameObjectGroup::Remove(const GameObjectGroup& other)
@@ -52,10 +72,23 @@ void GameObjectGroup::Purge()
     for (auto it = mHandles.begin(); it != mHandles.end();)
     {
         if (it->second.IsValid())
+        {
             ++it;
-        else
-            it = mHandles.erase(it);
+            continue;
+        }
+        it = mHandles.erase(it);
+        Changed();
     }
+}
+
+bool GameObjectGroup::PurgeEntry(u32 id)
+{
+    auto found = mHandles.find(id);
+    if (found == mHandles.end() || found->second.IsValid())
+        return false;
+    mHandles.erase(found);
+    Changed();
+    return true;
 }
 
 // After each visit the walk goes on from the next key, not from an iterator, so a visited
@@ -67,6 +100,7 @@ template <typename Call> void GameObjectGroup::Walk(Call call)
         if (!it->second.IsValid())
         {
             it = mHandles.erase(it);
+            Changed();
             continue;
         }
         const u32 key = it->first;
@@ -94,6 +128,7 @@ GameObjectHandle GameObjectGroup::Find(u32 id) const
 void GameObjectGroup::Clear()
 {
     mHandles.clear();
+    Changed();
 }
 
 void GameObjectGroup::DiscardObjects()

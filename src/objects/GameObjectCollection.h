@@ -31,11 +31,12 @@ class GameObject;
 class GameObjectGroup
 {
 public:
-    GameObjectGroup() = default;
+    GameObjectGroup() : mVersion(NextVersion()) {}
     virtual ~GameObjectGroup() {}
 
-    GameObjectGroup(const GameObjectGroup&) = default;
-    GameObjectGroup& operator=(const GameObjectGroup&) = default;
+    // A copy has a version of its own.
+    GameObjectGroup(const GameObjectGroup& other) : mHandles(other.mHandles), mVersion(NextVersion()) {}
+    GameObjectGroup& operator=(const GameObjectGroup& other);
 
     // Stores the handle under its object's current ID (dereferenced with the handle's
     // assertion), replacing an entry of the same ID; returns the stored entry.
@@ -48,6 +49,9 @@ public:
     void Remove(const GameObjectGroup& other);
     // Removes every entry whose handle is no longer valid.
     void Purge();
+    // Removes the entry stored under the ID when its handle is no longer valid; tells
+    // whether it did.
+    bool PurgeEntry(u32 id);
     // GameObject::Update (resp. PostUpdate) on every valid member; invalid entries are
     // removed when reached.
     void UpdateAll();
@@ -59,12 +63,22 @@ public:
     void DiscardObjects();
 
     std::size_t Size() const { return mHandles.size(); }
+    // Changes, to a value no group had before, whenever the methods add, replace or remove
+    // an entry: what was built from the entries (the physics step's member list, the ray
+    // casts' tree) stays valid while it is unchanged. The handles' cached pointers are
+    // not entries and do not count.
+    u64 GetVersion() const { return mVersion; }
 
-    // Ordered by ID: walks never take their order from memory layout.
+    // Ordered by ID: walks never take their order from memory layout. Change it through
+    // the methods only, which keep the version.
     std::map<u32, GameObjectHandle> mHandles;
 
 private:
     template <typename Call> void Walk(Call call);
+    static u64 NextVersion();
+    void Changed() { mVersion = NextVersion(); }
+
+    u64 mVersion;
 };
 
 class GameObjectCollection : public GameObjectGroup

@@ -54,6 +54,7 @@ CollisionDetComponent::CollisionDetComponent()
 
 CollisionDetComponent::~CollisionDetComponent()
 {
+    CollisionPrimitive::NoteHeldShapesChanged();
     ReleasePrimitive();
 }
 
@@ -81,6 +82,8 @@ CollisionPrimitive* CollisionDetComponent::MakePrimitive(int type)
     mPrimitive = manager->MakePrimitive(type);
     if (!mPrimitive)
         return nullptr;
+    mPrimitive->mHeldByCollider = true;
+    CollisionPrimitive::NoteHeldShapesChanged();
     GameObject* obj = mOwner;
     NOX_ASSERT(obj);
     if (obj)
@@ -275,6 +278,7 @@ bool CollisionDetComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XML
 void CollisionDetComponent::CacheInOwner(GameObject& owner)
 {
     owner.mCollisionDetComponent = this;
+    CollisionPrimitive::NoteHeldShapesChanged();
 }
 
 void CollisionDetComponent::OnOwnerPlaced()

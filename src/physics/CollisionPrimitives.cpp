@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -63,9 +64,17 @@ void LogBadValue(const char* kind, const std::string& name, const std::string& t
 // Base
 
 CollisionPrimitive::CollisionPrimitive(int type)
-    : mAxes(1.0f), mWorldMatrix(1.0f), mOffsetMatrix(1.0f), mType(type), mOwner(), mOwnerPosition(0.0f)
+    : mAxes(1.0f), mWorldMatrix(1.0f), mOffsetMatrix(1.0f), mType(type), mOwner(), mOwnerPosition(0.0f),
+      mHeldByCollider(false)
 {
 }
+
+CollisionPrimitive::~CollisionPrimitive()
+{
+    NoteShapeChange();
+}
+
+u64 CollisionPrimitive::sHeldShapeChanges = 0;
 
 void CollisionPrimitive::ComposeWorldMatrix(const OwnerPose& owner, const glm::vec3& k)
 {
@@ -152,6 +161,7 @@ CollisionPlane::CollisionPlane()
 
 void CollisionPlane::CopyFrom(const CollisionPrimitive& source)
 {
+    NoteShapeChange();
     if (!SameKind(source))
         return;
     const CollisionPlane& s = static_cast<const CollisionPlane&>(source);
@@ -163,6 +173,7 @@ void CollisionPlane::CopyFrom(const CollisionPrimitive& source)
 
 void CollisionPlane::SetScale(const glm::vec3&)
 {
+    NoteShapeChange();
 }
 void CollisionPlane::ScaleExtentX(float)
 {
@@ -176,6 +187,7 @@ void CollisionPlane::ScaleExtentZ(float)
 
 void CollisionPlane::UpdateTransform(OwnerPose& owner)
 {
+    NoteShapeChange();
     mWorldHalfSize = mHalfSize * owner.scale;
     ComposeWorldMatrix(owner, mWorldHalfSize * 2.0f);
     mPlaneOffset = glm::dot(mNormal, GetWorldPosition());
@@ -188,10 +200,12 @@ glm::vec3 CollisionPlane::GetWorldSize() const
 
 void CollisionPlane::FitToOwnerScale(const glm::vec3&)
 {
+    NoteShapeChange();
 }
 
 void CollisionPlane::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
+    NoteShapeChange();
     if (name == "Normal")
     {
         if (!ReadVec3(text, mNormal))
@@ -230,6 +244,7 @@ CollisionSphere::CollisionSphere() : CollisionPrimitive(NOX_PR_SPHERE), mRadius(
 
 void CollisionSphere::CopyFrom(const CollisionPrimitive& source)
 {
+    NoteShapeChange();
     if (!SameKind(source))
         return;
     const CollisionSphere& s = static_cast<const CollisionSphere&>(source);
@@ -240,6 +255,7 @@ void CollisionSphere::CopyFrom(const CollisionPrimitive& source)
 
 void CollisionSphere::SetScale(const glm::vec3& scale)
 {
+    NoteShapeChange();
     mWorldRadius = mRadius * scale.x;
 }
 
@@ -258,6 +274,7 @@ void CollisionSphere::ScaleExtentZ(float factor)
 
 void CollisionSphere::UpdateTransform(OwnerPose& owner)
 {
+    NoteShapeChange();
     mWorldRadius = mRadius * owner.scale.x;
     const float d = 2.0f * mWorldRadius;
     ComposeWorldMatrix(owner, glm::vec3(d, d, d));
@@ -271,11 +288,13 @@ glm::vec3 CollisionSphere::GetWorldSize() const
 
 void CollisionSphere::FitToOwnerScale(const glm::vec3& ownerScale)
 {
+    NoteShapeChange();
     mWorldRadius = 0.5f * std::max(ownerScale.x, std::max(ownerScale.y, ownerScale.z));
 }
 
 void CollisionSphere::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
+    NoteShapeChange();
     if (name == "Radius")
     {
         float v;
@@ -304,6 +323,7 @@ CollisionBox::CollisionBox() : CollisionPrimitive(NOX_PR_BOX), mHalfSize(0.0f), 
 
 void CollisionBox::CopyFrom(const CollisionPrimitive& source)
 {
+    NoteShapeChange();
     if (!SameKind(source))
         return;
     const CollisionBox& s = static_cast<const CollisionBox&>(source);
@@ -314,6 +334,7 @@ void CollisionBox::CopyFrom(const CollisionPrimitive& source)
 
 void CollisionBox::SetScale(const glm::vec3& scale)
 {
+    NoteShapeChange();
     mWorldHalfSize = mHalfSize * scale;
 }
 
@@ -332,6 +353,7 @@ void CollisionBox::ScaleExtentZ(float factor)
 
 void CollisionBox::UpdateTransform(OwnerPose& owner)
 {
+    NoteShapeChange();
     mWorldHalfSize = mHalfSize * owner.scale;
     ComposeWorldMatrix(owner, mWorldHalfSize * 2.0f);
 }
@@ -343,11 +365,13 @@ glm::vec3 CollisionBox::GetWorldSize() const
 
 void CollisionBox::FitToOwnerScale(const glm::vec3& ownerScale)
 {
+    NoteShapeChange();
     mWorldHalfSize = ownerScale * 0.5f;
 }
 
 void CollisionBox::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
+    NoteShapeChange();
     if (name == "HalfSize")
     {
         glm::vec3 v;
@@ -383,6 +407,7 @@ CollisionCapsule::CollisionCapsule()
 
 void CollisionCapsule::CopyFrom(const CollisionPrimitive& source)
 {
+    NoteShapeChange();
     if (!SameKind(source))
         return;
     const CollisionCapsule& s = static_cast<const CollisionCapsule&>(source);
@@ -401,6 +426,7 @@ void CollisionCapsule::CopyFrom(const CollisionPrimitive& source)
 
 void CollisionCapsule::SetScale(const glm::vec3& scale)
 {
+    NoteShapeChange();
     mWorldHalfHeight = mHalfHeight * scale.y;
     mWorldRadius = mRadius * scale.x;
     mCore.SetScale(scale);
@@ -422,6 +448,7 @@ void CollisionCapsule::ScaleExtentZ(float)
 
 void CollisionCapsule::UpdateTransform(OwnerPose& owner)
 {
+    NoteShapeChange();
     mWorldRadius = mRadius * owner.scale.x;
     mWorldHalfHeight = mHalfHeight * owner.scale.y;
     ComposeWorldMatrix(owner, glm::vec3(2.0f * mWorldRadius, 2.0f * mWorldHalfHeight, 2.0f * mWorldRadius));
@@ -454,6 +481,7 @@ glm::vec3 CollisionCapsule::GetWorldSize() const
 
 void CollisionCapsule::FitToOwnerScale(const glm::vec3& ownerScale)
 {
+    NoteShapeChange();
     mWorldHalfHeight = 0.5f * ownerScale.y;
     mCore.mOwner = mOwner;
     mTopCap.mOwner = mOwner;
@@ -468,6 +496,7 @@ void CollisionCapsule::FitToOwnerScale(const glm::vec3& ownerScale)
 
 void CollisionCapsule::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
+    NoteShapeChange();
     float v;
     if (name == "HalfHeight")
     {
@@ -510,6 +539,7 @@ CollisionHexagon::CollisionHexagon()
 
 void CollisionHexagon::CopyFrom(const CollisionPrimitive& source)
 {
+    NoteShapeChange();
     if (!SameKind(source))
         return;
     const CollisionHexagon& s = static_cast<const CollisionHexagon&>(source);
@@ -523,6 +553,7 @@ void CollisionHexagon::CopyFrom(const CollisionPrimitive& source)
 
 void CollisionHexagon::SetScale(const glm::vec3& scale)
 {
+    NoteShapeChange();
     mWorldSide = mHexSide * scale.z;
     mWorldHeight = mHexHeight * scale.y;
 }
@@ -542,6 +573,7 @@ void CollisionHexagon::ScaleExtentZ(float factor)
 
 void CollisionHexagon::UpdateTransform(OwnerPose& owner)
 {
+    NoteShapeChange();
     // A regular hexagon needs equal x and z scales: the one that changed since the last
     // update wins (the x scale when the world side no longer matches it).
     glm::vec3& s = owner.scale;
@@ -576,10 +608,12 @@ glm::vec3 CollisionHexagon::GetWorldSize() const
 
 void CollisionHexagon::FitToOwnerScale(const glm::vec3&)
 {
+    NoteShapeChange();
 }
 
 void CollisionHexagon::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
+    NoteShapeChange();
     float v;
     if (name == "HexSide")
     {
@@ -609,5 +643,76 @@ glm::vec3 CollisionHexagon::GetHalfExtents() const
 glm::vec3 CollisionHexagon::GetLocalSize() const
 {
     return glm::vec3(2.0f * mHexSide, 2.0f * mHexHeight, 2.0f * mHexSide);
+}
+// ---------------------------------------------------------------------------------------
+// Bounds
+
+namespace
+{
+bool IsFiniteVector(const glm::vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Half the extent along each world axis of a shape with these axes and half sizes.
+glm::vec3 RotatedHalfExtent(const glm::mat3& axes, const glm::vec3& half)
+{
+    const glm::vec3 h = glm::abs(half);
+    return glm::abs(axes[0]) * h.x + glm::abs(axes[1]) * h.y + glm::abs(axes[2]) * h.z;
+}
+} // namespace
+
+bool ContactBounds(const CollisionPrimitive& primitive, glm::vec3& low, glm::vec3& high)
+{
+    const glm::vec3 centre = primitive.GetWorldPosition();
+    glm::vec3 half(0.0f);
+    switch (primitive.GetType())
+    {
+    case NOX_PR_SPHERE:
+    {
+        const float r = std::fabs(static_cast<const CollisionSphere&>(primitive).mWorldRadius);
+        half = glm::vec3(r);
+        low = centre - half;
+        high = centre + half;
+        break;
+    }
+    case NOX_PR_BOX:
+    {
+        const auto& box = static_cast<const CollisionBox&>(primitive);
+        half = RotatedHalfExtent(box.mAxes, box.mWorldHalfSize);
+        low = centre - half;
+        high = centre + half;
+        break;
+    }
+    case NOX_PR_CAPSULE:
+    {
+        // The end spheres and the core box, which turns with the owner while the axis
+        // stays vertical.
+        const auto& capsule = static_cast<const CollisionCapsule&>(primitive);
+        const glm::vec3 r(std::fabs(capsule.mWorldRadius));
+        low = glm::min(capsule.mTop, capsule.mBottom) - r;
+        high = glm::max(capsule.mTop, capsule.mBottom) + r;
+        const glm::vec3 core = RotatedHalfExtent(capsule.mCore.mAxes, capsule.mCore.mWorldHalfSize);
+        const glm::vec3 coreCentre = capsule.mCore.GetWorldPosition();
+        low = glm::min(low, coreCentre - core);
+        high = glm::max(high, coreCentre + core);
+        break;
+    }
+    case NOX_PR_HEXAGON:
+    {
+        const auto& hexagon = static_cast<const CollisionHexagon&>(primitive);
+        const float r = std::fabs(hexagon.mWorldSide) + std::fabs(hexagon.mWorldHeight);
+        half = glm::vec3(r);
+        low = centre - half;
+        high = centre + half;
+        break;
+    }
+    default:
+        return false;
+    }
+    const glm::vec3 margin = 0.01f + 1e-4f * glm::max(glm::abs(low), glm::abs(high));
+    low -= margin;
+    high += margin;
+    return IsFiniteVector(low) && IsFiniteVector(high);
 }
 } // namespace nox

@@ -12,6 +12,8 @@
 #include "core/EngineEnums.h"
 #include "objects/GameObjectHandle.h"
 
+#include "platform/Types.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -40,7 +42,7 @@ class CollisionPrimitive
 {
 public:
     explicit CollisionPrimitive(int type);
-    virtual ~CollisionPrimitive() = default;
+    virtual ~CollisionPrimitive();
 
     // Copies the settings of a primitive of the same kind (not its axes, world matrix, type
     // or owner). A primitive of another kind is refused.
@@ -87,13 +89,33 @@ public:
     // The owner's position as of the last update; the box face contacts are placed from
     // the owner's position rather than the primitive's centre.
     glm::vec3 mOwnerPosition;
+    // Set by the collider that holds the primitive; free-standing ones (probes) are not.
+    bool mHeldByCollider;
+
+    // Counts the changes of held primitives: made, destroyed, or their world values set
+    // (by every method above that writes them). What was built from the colliders' shapes
+    // (the ray casts' tree) stays valid while the count stays. World values are to be
+    // changed through the methods only.
+    static u64 HeldShapeChanges() { return sHeldShapeChanges; }
+    // Counts a change that no primitive method makes: a collider taking the primitive or
+    // an object gaining or losing its collider.
+    static void NoteHeldShapesChanged() { ++sHeldShapeChanges; }
 
 protected:
+    void NoteShapeChange()
+    {
+        if (mHeldByCollider)
+            ++sHeldShapeChanges;
+    }
+
     // Axes, the owner position and the world matrix from the owner's pose and the kind's
     // scale vector.
     void ComposeWorldMatrix(const OwnerPose& owner, const glm::vec3& k);
     // The common part of every CopyFrom: false (and an assertion) for another kind.
     bool SameKind(const CollisionPrimitive& source) const;
+
+private:
+    static u64 sHeldShapeChanges;
 };
 
 class CollisionPlane : public CollisionPrimitive
@@ -246,4 +268,9 @@ public:
 // True when the plane's offset is at least the lowest extent of the box along the plane
 // normal, that is when the box is not wholly above the plane.
 bool BoxIntersectsPlane(const CollisionBox& box, const CollisionPlane& plane);
+
+// World bounds that hold every point a pair test can find in contact with the shape, with
+// a margin for touching tolerances. False for planes (unbounded) and for bounds that are
+// not finite: such shapes must be tested against every other shape.
+bool ContactBounds(const CollisionPrimitive& primitive, glm::vec3& low, glm::vec3& high);
 } // namespace nox

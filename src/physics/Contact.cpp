@@ -3,6 +3,7 @@
 #include "core/ObjectAllocator.h"
 #include "objects/GameObject.h"
 #include "physics/CollisionDetComponent.h"
+#include "physics/LiveObject.h"
 #include "physics/PhysicsComponent.h"
 
 #include <cmath>
@@ -12,16 +13,6 @@ namespace nox
 {
 namespace
 {
-// A body's object when its handle names a live object; null otherwise (also for the
-// empty handle of a contact against the hex grid). Dereferencing goes through the
-// handle, so a handle that resolved but does not point at its object fails its assertion.
-GameObject* LiveObject(const GameObjectHandle& handle)
-{
-    if (!handle.IsValid())
-        return nullptr;
-    return handle.operator->();
-}
-
 CollisionDetComponent* ColliderOf(const GameObjectHandle& handle)
 {
     GameObject* object = LiveObject(handle);
@@ -132,14 +123,31 @@ bool Contact::IsResolvable() const
     return first->IsResolve() || second->IsResolve();
 }
 
+ContactBodies Contact::FindBodies() const
+{
+    ContactBodies parts;
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* object = LiveObject(mBodies[i]);
+        parts.objects[i] = object;
+        parts.bodies[i] = object ? object->mPhysicsComponent : nullptr;
+        parts.colliders[i] = object ? object->mCollisionDetComponent : nullptr;
+    }
+    parts.resolvable = IsResolvable();
+    return parts;
+}
+
 void Contact::WakeSleepingBody()
 {
-    GameObject* first = LiveObject(mBodies[0]);
-    GameObject* second = LiveObject(mBodies[1]);
-    if (!first || !second)
+    WakeSleepingBody(FindBodies());
+}
+
+void Contact::WakeSleepingBody(const ContactBodies& parts)
+{
+    if (!parts.objects[0] || !parts.objects[1])
         return;
-    PhysicsComponent* a = first->mPhysicsComponent;
-    PhysicsComponent* b = second->mPhysicsComponent;
+    PhysicsComponent* a = parts.bodies[0];
+    PhysicsComponent* b = parts.bodies[1];
     const bool firstAwake = a && a->IsAwake();
     const bool secondAwake = b && b->IsAwake();
     if (firstAwake == secondAwake)
@@ -151,9 +159,14 @@ void Contact::WakeSleepingBody()
 
 VelocityTerms Contact::ComputeVelocityTerms(float restitutionVelocityLimit) const
 {
+    return ComputeVelocityTerms(restitutionVelocityLimit, FindBodies());
+}
+
+VelocityTerms Contact::ComputeVelocityTerms(float restitutionVelocityLimit, const ContactBodies& parts) const
+{
     VelocityTerms terms;
-    const PhysicsComponent* first = GetBody(0);
-    const PhysicsComponent* second = GetBody(1);
+    const PhysicsComponent* first = parts.bodies[0];
+    const PhysicsComponent* second = parts.bodies[1];
     const glm::vec3 relative = MovingVelocity(first) - MovingVelocity(second);
     const float d = glm::dot(relative, mContactNormal);
     if (d >= 0.0f)
@@ -185,10 +198,15 @@ glm::vec3 Contact::SplitChange(const glm::vec3& total, const PhysicsComponent* s
 
 void Contact::ApplyPositionChange(PositionChangeRecord& record)
 {
+    ApplyPositionChange(record, FindBodies());
+}
+
+void Contact::ApplyPositionChange(PositionChangeRecord& record, const ContactBodies& parts)
+{
     mCorrectionFlags |= 0x2u;
-    if (!IsResolvable() || !(mPenetration > 0.0f))
+    if (!parts.resolvable || !(mPenetration > 0.0f))
         return;
-    PhysicsComponent* bodies[2] = {GetBody(0), GetBody(1)};
+    PhysicsComponent* const* bodies = parts.bodies;
     const float totalInverseMass = InverseMassOf(bodies[0]) + InverseMassOf(bodies[1]);
     if (!(totalInverseMass > 0.0f))
         return;
@@ -203,8 +221,8 @@ void Contact::ApplyPositionChange(PositionChangeRecord& record)
             continue;
         const glm::vec3 share = Contact::SplitChange(total, self, bodies[1 - i]);
         record.mChange[i] = i == 0 ? share : -share;
-        GameObject* object = LiveObject(mBodies[i]);
-        CollisionDetComponent* collider = object ? object->mCollisionDetComponent : nullptr;
+        GameObject* object = parts.objects[i];
+        CollisionDetComponent* collider = parts.colliders[i];
         if (!collider || !collider->IsResolve())
             continue;
         PhysicsComponent::ApplyFreeze(self->mFreezePosition, record.mChange[i]);
@@ -217,11 +235,16 @@ void Contact::ApplyPositionChange(PositionChangeRecord& record)
 
 void Contact::ApplyVelocityChange(float restitutionVelocityLimit)
 {
+    ApplyVelocityChange(restitutionVelocityLimit, FindBodies());
+}
+
+void Contact::ApplyVelocityChange(float restitutionVelocityLimit, const ContactBodies& parts)
+{
     mCorrectionFlags |= 0x1u;
-    if (!IsResolvable())
+    if (!parts.resolvable)
         return;
-    const VelocityTerms terms = ComputeVelocityTerms(restitutionVelocityLimit);
-    PhysicsComponent* bodies[2] = {GetBody(0), GetBody(1)};
+    const VelocityTerms terms = ComputeVelocityTerms(restitutionVelocityLimit, parts);
+    PhysicsComponent* const* bodies = parts.bodies;
     const float totalInverseMass = InverseMassOf(bodies[0]) + InverseMassOf(bodies[1]);
     if (!(totalInverseMass > 0.0f))
         return;
@@ -248,8 +271,7 @@ void Contact::ApplyVelocityChange(float restitutionVelocityLimit)
         PhysicsComponent* self = bodies[i];
         if (!self || !self->IsEnabled())
             continue;
-        GameObject* object = LiveObject(mBodies[i]);
-        CollisionDetComponent* collider = object ? object->mCollisionDetComponent : nullptr;
+        CollisionDetComponent* collider = parts.colliders[i];
         if (!collider || !collider->IsResolve())
             continue;
         glm::vec3 change = Contact::SplitChange(impulse, self, bodies[1 - i]);
@@ -277,7 +299,8 @@ bool Contact::Connects(const GameObjectHandle& a, const GameObjectHandle& b) con
 
 ContactRegistry::ContactRegistry()
     : mContactsPerPage(512), mCount(0), mRestitution(0.0f),
-      mPool(new ObjectAllocator(sizeof(Contact), ContactPoolConfig(512))), mPreviousCount(0)
+      mPool(new ObjectAllocator(sizeof(Contact), ContactPoolConfig(512))), mPreviousCount(0),
+      mCapacity(kDefaultCapacity)
 {
 }
 
@@ -308,6 +331,8 @@ void ContactRegistry::Clear()
 
 Contact* ContactRegistry::AddContact()
 {
+    if (IsFull())
+        return nullptr;
     Contact* contact = new (mPool->Allocate()) Contact();
     mContacts.push_back(contact);
     ++mCount;

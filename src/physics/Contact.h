@@ -37,6 +37,20 @@ struct VelocityTerms
     float mDesiredChange = 0.0f;
 };
 
+class CollisionDetComponent;
+
+// What the corrections of a contact read of its two bodies: the live objects (null when
+// a body is gone or absent), their physics components and colliders, and whether the
+// contact is resolvable. Nothing in a resolution changes these, so the resolver finds them
+// once per contact instead of at every correction.
+struct ContactBodies
+{
+    GameObject* objects[2];
+    PhysicsComponent* bodies[2];
+    CollisionDetComponent* colliders[2];
+    bool resolvable;
+};
+
 class Contact
 {
 public:
@@ -55,17 +69,23 @@ public:
     // Otherwise: an Ethereal collider stops it, and at least one collider needs Resolve;
     // a body without a collider counts as resolvable.
     bool IsResolvable() const;
+    // The contact's bodies as they are now.
+    ContactBodies FindBodies() const;
     // When exactly one of two live bodies is awake, wakes the other.
     void WakeSleepingBody();
+    void WakeSleepingBody(const ContactBodies& parts);
     // All zero unless the bodies approach along the normal.
     VelocityTerms ComputeVelocityTerms(float restitutionVelocityLimit) const;
+    VelocityTerms ComputeVelocityTerms(float restitutionVelocityLimit, const ContactBodies& parts) const;
     // The share of `total` that falls to `self`: by its inverse mass, plus the other's share
     // on every axis along which the other body is frozen.
     static glm::vec3 SplitChange(const glm::vec3& total, const PhysicsComponent* self, const PhysicsComponent* other);
     // One position correction; fills `record` with the shares of both bodies.
     void ApplyPositionChange(PositionChangeRecord& record);
+    void ApplyPositionChange(PositionChangeRecord& record, const ContactBodies& parts);
     // One velocity correction, with friction on floors and ceilings.
     void ApplyVelocityChange(float restitutionVelocityLimit);
+    void ApplyVelocityChange(float restitutionVelocityLimit, const ContactBodies& parts);
     // Whether the live object is one of the contact's two live bodies.
     bool Involves(const GameObjectHandle& object) const;
     // Whether the contact joins the two live objects, in either order.
@@ -92,9 +112,16 @@ public:
 // The contacts of the current physics step, in the order the pair tests added them (the
 // resolver's tie-break order). Records come from a paged pool and all go back at Clear,
 // so once the pool has grown a step allocates no contact from the heap.
+//
+// The registry holds at most its capacity: beyond it AddContact gives no record, so a
+// pile of thousands of shapes inside one another cannot make millions of contacts (and
+// a resolution that would take minutes) in one step. Below the capacity nothing changes.
 class ContactRegistry
 {
 public:
+    // Far above the contacts of any level: tens of thousands of bodies at rest.
+    static constexpr int kDefaultCapacity = 1 << 17;
+
     ContactRegistry();
     ~ContactRegistry();
 
@@ -104,11 +131,15 @@ public:
     // Remembers the count as the previous count and returns every contact to the pool.
     void Clear();
 
-    // A fresh record (as a default-constructed contact) appended to the list. Never null
-    // unless the pool cannot grow.
+    // A fresh record (as a default-constructed contact) appended to the list; null when
+    // the registry is full or the pool cannot grow.
     Contact* AddContact();
 
     int GetCount() const { return mCount; }
+    int GetCapacity() const { return mCapacity; }
+    bool IsFull() const { return mCount >= mCapacity; }
+    // A capacity below 1 counts as 1; contacts already held stay.
+    void SetCapacity(int capacity) { mCapacity = capacity > 0 ? capacity : 1; }
     int GetPreviousCount() const { return mPreviousCount; }
     float GetRestitution() const { return mRestitution; }
     int GetContactsPerPage() const { return mContactsPerPage; }
@@ -128,5 +159,6 @@ private:
     // past its end ends the program at once. Records never move while the registry lives.
     ObjectAllocator* mPool;
     int mPreviousCount;
+    int mCapacity;
 };
 } // namespace nox

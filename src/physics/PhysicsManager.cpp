@@ -14,8 +14,10 @@
 #include "physics/CollisionPrimitives.h"
 #include "physics/ForceGenerator.h"
 #include "physics/HexCollision.h"
+#include "physics/LiveObject.h"
 #include "physics/NarrowPhase.h"
 #include "physics/PhysicsComponent.h"
+#include "physics/Prefetch.h"
 #include "physics/SteeringGenerator.h"
 
 #include <algorithm>
@@ -27,81 +29,6 @@ namespace nox
 {
 namespace
 {
-bool IsFinite(const glm::vec3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-// Half the extent along each world axis of a shape with these axes and half sizes.
-glm::vec3 RotatedHalfExtent(const glm::mat3& axes, const glm::vec3& half)
-{
-    const glm::vec3 h = glm::abs(half);
-    return glm::abs(axes[0]) * h.x + glm::abs(axes[1]) * h.y + glm::abs(axes[2]) * h.z;
-}
-
-// World bounds that hold every point a pair test can find in contact with the shape, with
-// a margin for touching tolerances. False for planes (unbounded) and for bounds that are
-// not finite: such shapes are tested against every other shape.
-bool ShapeBounds(const CollisionPrimitive& primitive, glm::vec3& low, glm::vec3& high)
-{
-    const glm::vec3 centre = primitive.GetWorldPosition();
-    glm::vec3 half(0.0f);
-    switch (primitive.GetType())
-    {
-    case NOX_PR_SPHERE:
-    {
-        const float r = std::fabs(static_cast<const CollisionSphere&>(primitive).mWorldRadius);
-        half = glm::vec3(r);
-        low = centre - half;
-        high = centre + half;
-        break;
-    }
-    case NOX_PR_BOX:
-    {
-        const auto& box = static_cast<const CollisionBox&>(primitive);
-        half = RotatedHalfExtent(box.mAxes, box.mWorldHalfSize);
-        low = centre - half;
-        high = centre + half;
-        break;
-    }
-    case NOX_PR_CAPSULE:
-    {
-        // The end spheres and the core box, which turns with the owner while the axis
-        // stays vertical.
-        const auto& capsule = static_cast<const CollisionCapsule&>(primitive);
-        const glm::vec3 r(std::fabs(capsule.mWorldRadius));
-        low = glm::min(capsule.mTop, capsule.mBottom) - r;
-        high = glm::max(capsule.mTop, capsule.mBottom) + r;
-        const glm::vec3 core = RotatedHalfExtent(capsule.mCore.mAxes, capsule.mCore.mWorldHalfSize);
-        const glm::vec3 coreCentre = capsule.mCore.GetWorldPosition();
-        low = glm::min(low, coreCentre - core);
-        high = glm::max(high, coreCentre + core);
-        break;
-    }
-    case NOX_PR_HEXAGON:
-    {
-        const auto& hexagon = static_cast<const CollisionHexagon&>(primitive);
-        const float r = std::fabs(hexagon.mWorldSide) + std::fabs(hexagon.mWorldHeight);
-        half = glm::vec3(r);
-        low = centre - half;
-        high = centre + half;
-        break;
-    }
-    default:
-        return false;
-    }
-    const glm::vec3 margin = 0.01f + 1e-4f * glm::max(glm::abs(low), glm::abs(high));
-    low -= margin;
-    high += margin;
-    return IsFinite(low) && IsFinite(high);
-}
-
-bool Overlap(const glm::vec3& lowA, const glm::vec3& highA, const glm::vec3& lowB, const glm::vec3& highB)
-{
-    return lowA.x <= highB.x && lowB.x <= highA.x && lowA.y <= highB.y && lowB.y <= highA.y && lowA.z <= highB.z &&
-           lowB.z <= highA.z;
-}
-
 // The root of the object's attachment tree; the empty handle for a root itself and for an
 // object without an attachment component.
 GameObjectHandle AttachmentRoot(const GameObject& object)
@@ -132,7 +59,8 @@ float PhysicsStep()
 
 PhysicsManager::PhysicsManager()
     : mDebugDraw(false), mContactResolver(0u, 0.25f, 0.01f, 0.01f), mSleepThreshold(kSleepThreshold),
-      mUseBroadPhase(true)
+      mUseBroadPhase(true), mReportedContactBound(false), mMarkTouched(false), mMembersGroup(nullptr),
+      mMembersVersion(0)
 {
 }
 
@@ -152,31 +80,34 @@ void PhysicsManager::Update(GameObjectGroup& group)
     const float dt = PhysicsStep();
     mContactRegistry.Clear();
 
-    group.Purge();
-    for (auto& entry : group.mHandles)
-    {
-        const GameObjectHandle& handle = entry.second;
-        if (!handle.IsValid())
-            continue;
-        GameObject* object = handle.operator->();
-        PhysicsComponent* body = object->mPhysicsComponent;
-        if (body && body->IsEnabled())
-        {
-            ApplyGenerators(*body, dt);
-            object->mPrevPosition = object->mPosition;
-            object->mPrevOrientation = object->mOrientation;
-            Integrate(handle, *body, dt);
-            body->mForceAccum = glm::vec3(0.0f);
-        }
-        if (CollisionDetComponent* collider = object->mCollisionDetComponent)
-        {
-            collider->SetFlag(NOX_COLL_TOUCHED, false);
-            collider->UpdatePrimitive();
-        }
-    }
+    // Generators and integration change only their own body, and refreshing a collider
+    // only its own primitive, so each member's collider can join the contact generation as
+    // soon as the member is done.
+    mCandidates.clear();
+    mBroadPhase.Clear();
+    ForEachMember(group,
+                  [this, dt](GameObject& object)
+                  {
+                      PhysicsComponent* body = object.mPhysicsComponent;
+                      if (body && body->IsEnabled())
+                      {
+                          ApplyGenerators(*body, dt);
+                          object.mPrevPosition = object.mPosition;
+                          object.mPrevOrientation = object.mOrientation;
+                          IntegrateObject(object, *body, dt);
+                          body->mForceAccum = glm::vec3(0.0f);
+                      }
+                      if (CollisionDetComponent* collider = object.mCollisionDetComponent)
+                      {
+                          collider->SetFlag(NOX_COLL_TOUCHED, false);
+                          collider->UpdatePrimitive();
+                      }
+                      AddCandidate(object);
+                  });
 
-    GenerateContacts(group);
-    MarkTouched();
+    // Contacts mark their colliders touched as they are made, while their objects are at
+    // hand; nothing reads the flags before the callbacks.
+    GenerateCandidateContacts(true);
     mContactResolver.mIterations = 15u * static_cast<u32>(mContactRegistry.GetCount());
     SendCollisionCallbacks();
     if (mContactRegistry.GetCount() > 0)
@@ -184,6 +115,56 @@ void PhysicsManager::Update(GameObjectGroup& group)
     UpdatePrimitives(group);
     if (mDebugDraw)
         DebugDraw(group);
+}
+
+template <typename Visit> void PhysicsManager::ForEachMember(GameObjectGroup& group, Visit visit)
+{
+    if (MembersListed(group))
+    {
+        // The same entries as last listed: only the stale ones go, as a purge would take
+        // them. Visiting a member changes no other member, so one walk does both.
+        size_t kept = 0;
+        for (size_t i = 0; i < mMembers.size(); ++i)
+        {
+            MembersAhead(i);
+            const GameObjectHandle handle = mMembers[i].handle;
+            GameObject* object = LiveObject(handle);
+            if (!object)
+            {
+                group.PurgeEntry(handle.mID);
+                continue;
+            }
+            mMembers[kept++] = Member{handle, object};
+            visit(*object);
+        }
+        mMembers.resize(kept);
+    }
+    else
+    {
+        mMembers.clear();
+        mStale.clear();
+        for (const auto& entry : group.mHandles)
+        {
+            if (entry.second.IsValid())
+                mMembers.push_back(Member{entry.second, entry.second.mObject});
+            else
+                mStale.push_back(entry.first);
+        }
+        for (u32 id : mStale)
+            group.PurgeEntry(id);
+        for (size_t i = 0; i < mMembers.size(); ++i)
+        {
+            MembersAhead(i);
+            visit(*mMembers[i].object);
+        }
+    }
+    mMembersGroup = &group;
+    mMembersVersion = group.GetVersion();
+}
+
+bool PhysicsManager::MembersListed(const GameObjectGroup& group) const
+{
+    return mMembersGroup == &group && mMembersVersion == group.GetVersion() && mMembers.size() == group.Size();
 }
 
 void PhysicsManager::ApplyGenerators(PhysicsComponent& body, float dt)
@@ -200,7 +181,13 @@ void PhysicsManager::Integrate(const GameObjectHandle& handle, PhysicsComponent&
 {
     GameObject* obj = handle.IsValid() ? handle.operator->() : nullptr;
     NOX_ASSERT(obj);
-    if (!obj || !body.IsAwake())
+    if (obj)
+        IntegrateObject(*obj, body, dt);
+}
+
+void PhysicsManager::IntegrateObject(GameObject& object, PhysicsComponent& body, float dt)
+{
+    if (!body.IsAwake())
         return;
 
     glm::vec3& v = body.mVelocity;
@@ -216,9 +203,9 @@ void PhysicsManager::Integrate(const GameObjectHandle& handle, PhysicsComponent&
     PhysicsComponent::ApplyFreeze(body.mFreezePosition, averageVelocity);
     PhysicsComponent::ApplyFreeze(body.mFreezePosition, averageAcceleration);
 
-    obj->mPosition += averageVelocity * dt;
-    obj->mWorldMatrixValid = 0;
-    obj->mInvWorldMatrixValid = 0;
+    object.mPosition += averageVelocity * dt;
+    object.mWorldMatrixValid = 0;
+    object.mInvWorldMatrixValid = 0;
     v += averageAcceleration * dt;
     body.mLastVelocityChange = averageAcceleration * dt;
 
@@ -233,7 +220,7 @@ void PhysicsManager::Integrate(const GameObjectHandle& handle, PhysicsComponent&
     }
 
     // The rolling look: a purely visual turn; the collider's shape is not turned by it.
-    CollisionDetComponent* collider = obj->mCollisionDetComponent;
+    CollisionDetComponent* collider = object.mCollisionDetComponent;
     if (collider && collider->mPrimitive && collider->HasFakeAngularVelocity())
     {
         const float speed = glm::length(v);
@@ -242,7 +229,7 @@ void PhysicsManager::Integrate(const GameObjectHandle& handle, PhysicsComponent&
             const glm::vec3 axis(v.z / speed, 0.0f, -v.x / speed);
             const float angle = dt * 40.0f * speed * 0.15915494f;
             if (std::fabs(angle) > 0.001f)
-                obj->Rotate(axis, angle);
+                object.Rotate(axis, angle);
             collider->UpdatePrimitive();
         }
     }
@@ -250,15 +237,34 @@ void PhysicsManager::Integrate(const GameObjectHandle& handle, PhysicsComponent&
 
 void PhysicsManager::UpdatePrimitives(GameObjectGroup& group)
 {
-    group.Purge();
-    for (auto& entry : group.mHandles)
+    // The purge and the walk in one (refreshing a primitive changes no other member), over
+    // the step's member list while the group is unchanged since it was made.
+    ForEachMember(group,
+                  [](GameObject& object)
+                  {
+                      if (CollisionDetComponent* collider = object.mCollisionDetComponent)
+                          collider->UpdatePrimitive();
+                  });
+}
+
+void PhysicsManager::PartnersAhead(size_t k) const
+{
+    if (k + prefetch::kDistance / 2 < mPartners.size())
     {
-        const GameObjectHandle& handle = entry.second;
-        if (!handle.IsValid())
-            continue;
-        if (CollisionDetComponent* collider = handle->mCollisionDetComponent)
-            collider->UpdatePrimitive();
+        const Candidate& b = mCandidates[static_cast<size_t>(mPartners[k + prefetch::kDistance / 2])];
+        prefetch::Object(b.object);
+        prefetch::Line(b.primitive);
+        prefetch::Line(b.object->mCollisionDetComponent);
     }
+}
+
+void PhysicsManager::MembersAhead(size_t i) const
+{
+    const size_t count = mMembers.size();
+    if (i + prefetch::kDistance / 2 < count)
+        prefetch::Object(mMembers[i + prefetch::kDistance / 2].handle.mObject);
+    if (i + prefetch::kDistance / 4 < count)
+        prefetch::Parts(mMembers[i + prefetch::kDistance / 4].handle);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -266,103 +272,102 @@ void PhysicsManager::UpdatePrimitives(GameObjectGroup& group)
 
 void PhysicsManager::GenerateContacts(GameObjectGroup& group)
 {
-    group.Purge();
     mCandidates.clear();
-    for (auto& entry : group.mHandles)
-    {
-        const GameObjectHandle& handle = entry.second;
-        if (!handle.IsValid())
-            continue;
-        GameObject* object = handle.operator->();
-        CollisionDetComponent* collider = object->mCollisionDetComponent;
-        if (!collider || !collider->IsEnabled() || !collider->mPrimitive)
-            continue;
-        Candidate candidate;
-        candidate.object = object;
-        candidate.collider = collider;
-        candidate.unbounded = !ShapeBounds(*collider->mPrimitive, candidate.low, candidate.high);
-        mCandidates.push_back(candidate);
-    }
-    GatherCandidatePairs();
-
-    const GridManager* grid = Grid();
-    const bool gridHasCells = grid && grid->GetCellCount() > 0;
-    size_t next = 0;
-    for (size_t i = 0; i < mCandidates.size(); ++i)
-    {
-        const Candidate& a = mCandidates[i];
-        const int type = a.collider->mPrimitive->GetType();
-        if (gridHasCells && a.collider->IsResolve() &&
-            (type == NOX_PR_SPHERE || type == NOX_PR_BOX || type == NOX_PR_CAPSULE))
-            TestPrimitiveGrid(*grid, *a.collider->mPrimitive, &mContactRegistry, true, nullptr);
-        for (; next < mCandidatePairs.size() && mCandidatePairs[next].first == static_cast<int>(i); ++next)
-            TestPair(a, mCandidates[static_cast<size_t>(mCandidatePairs[next].second)]);
-    }
+    mBroadPhase.Clear();
+    ForEachMember(group, [this](GameObject& object) { AddCandidate(object); });
+    GenerateCandidateContacts(false);
 }
 
-// Every pair (i, j), i < j, of candidates whose bounds overlap, ordered by i then j: the
-// order in which testing every pair would meet them. Shapes without bounds pair with all.
-void PhysicsManager::GatherCandidatePairs()
+void PhysicsManager::AddCandidate(GameObject& object)
 {
-    mCandidatePairs.clear();
-    const int count = static_cast<int>(mCandidates.size());
-    if (!mUseBroadPhase)
-    {
-        for (int i = 0; i < count; ++i)
-            for (int j = i + 1; j < count; ++j)
-                mCandidatePairs.emplace_back(i, j);
+    CollisionDetComponent* collider = object.mCollisionDetComponent;
+    if (!collider || !collider->IsEnabled() || !collider->mPrimitive)
         return;
-    }
+    Candidate candidate;
+    candidate.object = &object;
+    candidate.primitive = collider->mPrimitive;
+    candidate.type = collider->mPrimitive->GetType();
+    candidate.resolve = collider->IsResolve();
+    const GameObjectHandle root = AttachmentRoot(object);
+    candidate.attachmentRoot = root.IsValid() ? root.mID : 0u;
+    mCandidates.push_back(candidate);
+    glm::vec3 low(0.0f);
+    glm::vec3 high(0.0f);
+    const bool bounded = ContactBounds(*collider->mPrimitive, low, high);
+    mBroadPhase.Add(low, high, bounded);
+}
 
-    mSweepOrder.clear();
+// For each candidate i in group order: its grid test, then its pairs (i, j), j > i
+// ascending, whose bounds meet (every pair when the broad phase is off). Stops when the
+// registry is full.
+void PhysicsManager::GenerateCandidateContacts(bool markTouched)
+{
+    mMarkTouched = markTouched;
+    const GridManager* grid = Grid();
+    const bool gridHasCells = grid && grid->GetCellCount() > 0;
+    const int count = static_cast<int>(mCandidates.size());
+    if (mUseBroadPhase)
+        mBroadPhase.Build();
     for (int i = 0; i < count; ++i)
     {
-        if (mCandidates[static_cast<size_t>(i)].unbounded)
+        const Candidate& a = mCandidates[static_cast<size_t>(i)];
+        if (ContactBoundReached())
+            return;
+        if (gridHasCells && a.resolve && (a.type == NOX_PR_SPHERE || a.type == NOX_PR_BOX || a.type == NOX_PR_CAPSULE))
         {
-            for (int j = 0; j < count; ++j)
-                if (j != i)
-                    mCandidatePairs.emplace_back(std::min(i, j), std::max(i, j));
+            const int first = mContactRegistry.GetCount();
+            TestPrimitiveGrid(*grid, *a.primitive, &mContactRegistry, true, nullptr);
+            if (mMarkTouched)
+                MarkTouchedFrom(first);
+        }
+        if (mUseBroadPhase)
+        {
+            mBroadPhase.Partners(i, mPartners);
+            for (size_t k = 0; k < mPartners.size(); ++k)
+            {
+                if (ContactBoundReached())
+                    return;
+                PartnersAhead(k);
+                TestPair(a, mCandidates[static_cast<size_t>(mPartners[k])]);
+            }
         }
         else
         {
-            mSweepOrder.push_back(i);
+            for (int j = i + 1; j < count; ++j)
+            {
+                if (ContactBoundReached())
+                    return;
+                TestPair(a, mCandidates[static_cast<size_t>(j)]);
+            }
         }
     }
-    // Sweep along x: sorted by the low x bound, ties by index.
-    std::sort(mSweepOrder.begin(), mSweepOrder.end(),
-              [this](int a, int b)
-              {
-                  const float la = mCandidates[static_cast<size_t>(a)].low.x;
-                  const float lb = mCandidates[static_cast<size_t>(b)].low.x;
-                  return la < lb || (la == lb && a < b);
-              });
-    for (size_t s = 0; s < mSweepOrder.size(); ++s)
+}
+
+bool PhysicsManager::ContactBoundReached()
+{
+    if (!mContactRegistry.IsFull())
+        return false;
+    if (!mReportedContactBound)
     {
-        const Candidate& a = mCandidates[static_cast<size_t>(mSweepOrder[s])];
-        for (size_t t = s + 1; t < mSweepOrder.size(); ++t)
-        {
-            const Candidate& b = mCandidates[static_cast<size_t>(mSweepOrder[t])];
-            if (b.low.x > a.high.x)
-                break;
-            if (Overlap(a.low, a.high, b.low, b.high))
-                mCandidatePairs.emplace_back(std::min(mSweepOrder[s], mSweepOrder[t]),
-                                             std::max(mSweepOrder[s], mSweepOrder[t]));
-        }
+        mReportedContactBound = true;
+        NOX_LOG(1) << "PhysicsManager::GenerateContacts | A step reached " << mContactRegistry.GetCapacity()
+                   << " contacts; the pairs after them are not tested in such steps" << std::endl;
     }
-    std::sort(mCandidatePairs.begin(), mCandidatePairs.end());
-    mCandidatePairs.erase(std::unique(mCandidatePairs.begin(), mCandidatePairs.end()), mCandidatePairs.end());
+    return true;
 }
 
 void PhysicsManager::TestPair(const Candidate& a, const Candidate& b)
 {
-    if (!a.collider->IsResolve() && !b.collider->IsResolve())
+    if (!a.resolve && !b.resolve)
         return;
-    if (AreAttached(*a.object, *b.object))
+    if (a.attachmentRoot != 0 && a.attachmentRoot == b.attachmentRoot)
         return;
-    const bool aFirst = a.collider->IsResolve();
-    const CollisionPrimitive& first = aFirst ? *a.collider->mPrimitive : *b.collider->mPrimitive;
-    const CollisionPrimitive& second = aFirst ? *b.collider->mPrimitive : *a.collider->mPrimitive;
+    const CollisionPrimitive& first = a.resolve ? *a.primitive : *b.primitive;
+    const CollisionPrimitive& second = a.resolve ? *b.primitive : *a.primitive;
+    const int added = mContactRegistry.GetCount();
     TestPrimitivePair(first, second, &mContactRegistry, true, nullptr);
+    if (mMarkTouched)
+        MarkTouchedFrom(added);
 }
 
 bool PhysicsManager::AreAttached(GameObject& a, GameObject& b) const
@@ -374,13 +379,21 @@ bool PhysicsManager::AreAttached(GameObject& a, GameObject& b) const
 
 void PhysicsManager::MarkTouched()
 {
-    for (Contact* contact : mContactRegistry.GetContacts())
+    MarkTouchedFrom(0);
+}
+
+void PhysicsManager::MarkTouchedFrom(int first)
+{
+    const std::vector<Contact*>& contacts = mContactRegistry.GetContacts();
+    for (size_t i = static_cast<size_t>(first); i < contacts.size(); ++i)
     {
+        const Contact* contact = contacts[i];
         for (const GameObjectHandle& body : contact->mBodies)
         {
-            if (!body.IsValid())
+            GameObject* object = LiveObject(body);
+            if (!object)
                 continue;
-            if (CollisionDetComponent* collider = body->mCollisionDetComponent)
+            if (CollisionDetComponent* collider = object->mCollisionDetComponent)
                 collider->SetFlag(NOX_COLL_TOUCHED, true);
         }
     }
@@ -391,11 +404,13 @@ void PhysicsManager::SendCollisionCallbacks()
     // Callbacks may destroy objects (never contacts): each handle is asked again before use.
     for (size_t i = 0; i < mContactRegistry.GetContacts().size(); ++i)
     {
-        const Contact* contact = mContactRegistry.GetContacts()[i];
+        const std::vector<Contact*>& contacts = mContactRegistry.GetContacts();
+        prefetch::ContactsAhead(contacts, i);
+        const Contact* contact = contacts[i];
         GameObjectHandle a = contact->mBodies[0];
         GameObjectHandle b = contact->mBodies[1];
-        const bool aLive = a.IsValid();
-        const bool bLive = b.IsValid();
+        const bool aLive = LiveObject(a) != nullptr;
+        const bool bLive = LiveObject(b) != nullptr;
         if (aLive && bLive)
         {
             a->OnCollision(&b);
@@ -417,6 +432,8 @@ void PhysicsManager::ClearContacts()
 {
     mContactRegistry.Clear();
     mReported.clear();
+    mReportedContactBound = false;
+    mContactResolver.ClearReports();
 }
 
 // ---------------------------------------------------------------------------------------

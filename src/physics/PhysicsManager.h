@@ -16,6 +16,8 @@
 
 #include "core/Factory.h"
 #include "objects/GameObjectHandle.h"
+#include "physics/BroadPhase.h"
+#include "physics/ColliderTree.h"
 #include "physics/Contact.h"
 #include "physics/ContactResolver.h"
 
@@ -102,6 +104,8 @@ public:
     // left them, change nothing and add no contact to the registry. The groups are walked
     // in their order and not purged: stale handles and objects without a collider (or
     // without a primitive) are skipped. The ray casts do not read the enabled flags.
+    // A group asked about several times with nothing changed in between is answered
+    // through a tree of its colliders' bounds, with the same results.
     //
     // Ray filters; the numeric ones are off at -1:
     // - excludedObject: skips the object when the handle resolves to it;
@@ -164,25 +168,69 @@ public:
     bool mUseBroadPhase;
 
 private:
-    // One collider taking part in contact generation, in group order.
+    // One valid member of the group, in group order, resolved once per step.
+    struct Member
+    {
+        GameObjectHandle handle;
+        GameObject* object;
+    };
+    // One collider taking part in contact generation, in group order (its index is its
+    // place in the broad phase).
     struct Candidate
     {
         GameObject* object;
-        CollisionDetComponent* collider;
-        glm::vec3 low;
-        glm::vec3 high;
-        // Planes and shapes whose bounds are not finite are paired with everything.
-        bool unbounded;
+        const CollisionPrimitive* primitive;
+        // The ID of the live root of the object's attachment tree, 0 for none.
+        u32 attachmentRoot;
+        int type;
+        bool resolve;
     };
 
+    // Removes the group's stale entries, lists the others in mMembers and calls
+    // visit(object) for each in group order: one walk of the group, or none when it is
+    // unchanged since the last list was made of it.
+    template <typename Visit> void ForEachMember(GameObjectGroup& group, Visit visit);
+    bool MembersListed(const GameObjectGroup& group) const;
+    // Prefetches for a walk over the members at item i.
+    void MembersAhead(size_t i) const;
+    // Prefetches for the pair tests of a candidate at partner k.
+    void PartnersAhead(size_t k) const;
+    // Enters the member's collider as the next candidate when it takes part.
+    void AddCandidate(GameObject& object);
+    // The grid and pair tests of the candidates, in the order of the pair-by-pair loop;
+    // with markTouched, each new contact marks its colliders touched at once.
+    void GenerateCandidateContacts(bool markTouched);
+    // Marks the colliders of the contacts from that index on touched.
+    void MarkTouchedFrom(int first);
+    void IntegrateObject(GameObject& object, PhysicsComponent& body, float dt);
     void TestPair(const Candidate& a, const Candidate& b);
-    void GatherCandidatePairs();
+    // Whether the registry is full; the first time in a level also logs it.
+    bool ContactBoundReached();
+
+    // The queries' tree for the group, when it has been asked about kQueriesBeforeTree
+    // times with nothing changed (or is current); null: walk the group.
+    const ColliderTree* TreeFor(const GameObjectGroup& group) const;
+    static constexpr int kQueriesBeforeTree = 8;
 
     std::set<std::pair<u32, u32>> mReported;
-    // Scratch of the contact generation, kept to avoid allocating every step.
+    bool mReportedContactBound;
+    bool mMarkTouched;
+    // Scratch of the step, kept to avoid allocating every step.
+    std::vector<Member> mMembers;
+    const GameObjectGroup* mMembersGroup;
+    u64 mMembersVersion;
+    std::vector<u32> mStale;
     std::vector<Candidate> mCandidates;
-    std::vector<int> mSweepOrder;
-    std::vector<std::pair<int, int>> mCandidatePairs;
+    std::vector<int> mPartners;
+    BroadPhase mBroadPhase;
+    // The queries' cache: the tree, the group last asked about and how often unchanged.
+    mutable ColliderTree mColliderTree;
+    mutable const GameObjectGroup* mAskedGroup;
+    mutable u64 mAskedVersion;
+    mutable u64 mAskedShapes;
+    mutable size_t mAskedSize;
+    mutable int mAskedCount;
+    mutable std::vector<int> mQueryOrders;
 };
 } // namespace nox
 

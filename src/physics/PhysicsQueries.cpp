@@ -5,6 +5,7 @@
 #include "grid/GridManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
+#include "physics/ColliderTree.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/CollisionPrimitives.h"
 #include "physics/HexCollision.h"
@@ -109,29 +110,42 @@ GameObjectHandle PhysicsManager::RayCastNearest(const Ray& ray, const GameObject
 {
     t = std::numeric_limits<float>::max();
     GameObjectHandle nearest;
+    int nearestOrder = std::numeric_limits<int>::max();
     const u32 excluded = ExcludedID(excludedObject);
-    for (const auto& entry : group.mHandles)
+    // A hit counts when it is nearer, or as near and earlier in group order: the result of
+    // walking the group in order and taking only strictly nearer hits, whatever order the
+    // colliders are tested in.
+    const auto test = [&](const GameObjectHandle& handle, int order)
     {
-        const GameObjectHandle& handle = entry.second;
         const CollisionDetComponent* collider = RayCandidate(handle, excluded, excludedGroup, excludedPrimType,
                                                              excludedCompType, skipEthereal, excludedTypeMask);
         if (!collider)
-            continue;
+            return;
         float hitT = 0.0f;
         glm::vec3 hitPoint(0.0f);
         glm::vec3 hitNormal(0.0f);
         if (!RayTestPrimitive(ray, *collider->mPrimitive, hitT, hitPoint, normal ? &hitNormal : nullptr))
-            continue;
-        if (!(hitT < t))
-            continue;
+            return;
+        if (!(hitT < t || (hitT == t && order < nearestOrder)))
+            return;
         if (typeMask != -1 && !MeetsMask(handle.mObject->GetTypeMask(), typeMask))
-            continue;
+            return;
         t = hitT;
+        nearestOrder = order;
         nearest = handle;
         point = hitPoint;
         if (normal)
             *normal = hitNormal;
+    };
+    if (const ColliderTree* tree = TreeFor(group))
+    {
+        tree->WalkSegment(
+            ray, [&](int order) { test(tree->Handle(order), order); }, [&](float enter) { return enter > t; });
+        return nearest;
     }
+    int order = 0;
+    for (const auto& entry : group.mHandles)
+        test(entry.second, order++);
     return nearest;
 }
 
@@ -142,21 +156,31 @@ void PhysicsManager::RayCastAll(const Ray& ray, const GameObjectGroup& group, Ga
     const u32 excluded = ExcludedID(excludedObject);
     // Copied first: the output may be the group being walked.
     std::vector<GameObjectHandle> found;
-    for (const auto& entry : group.mHandles)
+    const auto test = [&](const GameObjectHandle& handle)
     {
-        const GameObjectHandle& handle = entry.second;
         const CollisionDetComponent* collider =
             RayCandidate(handle, excluded, excludedGroup, excludedPrimType, excludedCompType, skipEthereal, -1);
         if (!collider)
-            continue;
+            return;
         float hitT = 0.0f;
         glm::vec3 hitPoint(0.0f);
         glm::vec3 hitNormal(0.0f);
         if (!RayTestPrimitive(ray, *collider->mPrimitive, hitT, hitPoint, wantNormal ? &hitNormal : nullptr))
-            continue;
+            return;
         if (typeMask != -1 && !MeetsMask(handle.mObject->GetTypeMask(), typeMask))
-            continue;
+            return;
         found.push_back(handle);
+    };
+    if (const ColliderTree* tree = TreeFor(group))
+    {
+        tree->Crossed(ray, mQueryOrders);
+        for (int order : mQueryOrders)
+            test(tree->Handle(order));
+    }
+    else
+    {
+        for (const auto& entry : group.mHandles)
+            test(entry.second);
     }
     for (const GameObjectHandle& handle : found)
         hits.Add(handle);
@@ -197,24 +221,63 @@ Contact PhysicsManager::QueryPrimitive(const CollisionPrimitive& primitive, cons
     }
 
     const u32 excluded = ExcludedID(excludedObject);
-    for (const auto& entry : group.mHandles)
+    const auto test = [&](const GameObjectHandle& handle)
     {
-        const GameObjectHandle& handle = entry.second;
         if (!handle.IsValid())
-            continue;
+            return false;
         const GameObject* object = handle.mObject;
         if (excluded != 0 && object->GetID() == excluded)
-            continue;
+            return false;
         const CollisionDetComponent* collider = object->mCollisionDetComponent;
         if (!collider || !collider->mPrimitive || !collider->IsEnabled() || collider->IsEthereal())
-            continue;
+            return false;
         // Every pair is tested in the order of its test's name, the query first for two
         // shapes of one kind, so the contact is oriented as in the physics step. A sphere
         // against a capsule or a hexagon reports its contact like every other pair.
-        if (TestPrimitivePair(primitive, *collider->mPrimitive, &mContactRegistry, false, &result))
-            return result;
+        return TestPrimitivePair(primitive, *collider->mPrimitive, &mContactRegistry, false, &result);
+    };
+    glm::vec3 low(0.0f);
+    glm::vec3 high(0.0f);
+    const ColliderTree* tree = TreeFor(group);
+    if (tree && ContactBounds(primitive, low, high))
+    {
+        // Only colliders whose bounds meet the probe's can touch it; in group order.
+        tree->Overlapping(low, high, mQueryOrders);
+        for (int order : mQueryOrders)
+            if (test(tree->Handle(order)))
+                return result;
+        return Contact();
     }
+    for (const auto& entry : group.mHandles)
+        if (test(entry.second))
+            return result;
     return Contact();
+}
+
+// A group asked about often while nothing changes gets a tree; until then (and for a group
+// asked about once between changes) the queries walk the group, which costs less than
+// building the tree would.
+const ColliderTree* PhysicsManager::TreeFor(const GameObjectGroup& group) const
+{
+    if (mColliderTree.IsCurrent(group))
+        return &mColliderTree;
+    const u64 shapes = CollisionPrimitive::HeldShapeChanges();
+    if (mAskedGroup == &group && mAskedVersion == group.GetVersion() && mAskedSize == group.Size() &&
+        mAskedShapes == shapes)
+    {
+        if (++mAskedCount >= kQueriesBeforeTree)
+        {
+            mColliderTree.Build(group);
+            return &mColliderTree;
+        }
+        return nullptr;
+    }
+    mAskedGroup = &group;
+    mAskedVersion = group.GetVersion();
+    mAskedSize = group.Size();
+    mAskedShapes = shapes;
+    mAskedCount = 1;
+    return nullptr;
 }
 
 Contact PhysicsManager::TestObjects(const GameObjectHandle& a, const GameObjectHandle& b)

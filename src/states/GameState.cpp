@@ -11,6 +11,7 @@
 #include "objects/AttachmentManager.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"
+#include "ui/UIManager.h"
 #include "world/LevelLoader.h"
 #include "world/TileManager.h"
 
@@ -60,6 +61,18 @@ void GameState::Update()
     if (frc)
         frc->mLevelClock += frc->mStep;
 
+    StepObjects();
+
+    // The skyboxes turn with the level clock; the tiles come last.
+    if (system->mGraphicsManager)
+        system->mGraphicsManager->UpdateSkyboxes();
+    if (system->mTileManager)
+        system->mTileManager->Update();
+}
+
+void GameState::StepObjects()
+{
+    System* system = System::Instance();
     {
         ProfileScope timer("GameObjectsUpdate");
         mStateObjects.UpdateAll();
@@ -67,8 +80,13 @@ void GameState::Update()
 
     if (system->mPhysicsManager)
         system->mPhysicsManager->Update(mPhysicsObjects);
-    // The UI pick over mUIObjects comes here, before the post-update pass, once the user
-    // interface takes part in the step.
+    // The pick marks the UI object under the mouse; the post-update pass turns the mark
+    // into hover calls.
+    if (system->mUIManager)
+    {
+        mUIObjects.Purge();
+        system->mUIManager->Update(mUIObjects);
+    }
 
     {
         ProfileScope timer("GameObjectsPostUpdate");
@@ -77,10 +95,6 @@ void GameState::Update()
 
     if (system->mAttachmentManager)
         system->mAttachmentManager->Update(mStateObjects);
-    if (system->mGraphicsManager)
-        system->mGraphicsManager->UpdateSkyboxes();
-    if (system->mTileManager)
-        system->mTileManager->Update();
 }
 
 void GameState::UnInit()

@@ -44,8 +44,11 @@ public:
     virtual void Load();
     // Makes the level's initial objects and resets the level clock.
     virtual void Init();
-    // One fixed step of the world.
+    // One fixed step of the world: the level clock, StepObjects, then the tiles.
     virtual void Update();
+    // The objects' part of a step: every object's Update, the physics step, the UI pick,
+    // every object's PostUpdate, then the attachments.
+    void StepObjects();
     // Empties the collections and discards the state's objects.
     virtual void UnInit();
     // Releases the sounds the level file listed.

@@ -140,6 +140,11 @@ void GameStateManager::DropScheduledState(const char* request)
     GameObjectCollectionManager::Instance()->PopStack();
 }
 
+void GameStateManager::DeleteState(GameState* state)
+{
+    delete state;
+}
+
 void GameStateManager::Update()
 {
     if (mStateStack.empty())

@@ -58,7 +58,7 @@ public:
                           "Deleting old newstate..."
                        << std::endl;
             // Its collection stack stays on top for the new state.
-            delete mNextState;
+            DeleteState(mNextState);
             mNextState = nullptr;
         }
         else
@@ -83,7 +83,7 @@ public:
             NOX_LOG(1) << "GameStateManager::PushState | Trying to change push state but already have a new "
                           "state. Deleting old newstate..."
                        << std::endl;
-            delete old;
+            DeleteState(old);
         }
         else
         {
@@ -109,6 +109,9 @@ public:
     int mCommand;
 
 private:
+    // Deletes through the virtual destructor: here the templates above see GameState only
+    // declared, where a delete would skip the destructor.
+    static void DeleteState(GameState* state);
     void ResetFrameTiming();
     // Load, Init, then the first Update between two timing resets.
     void StartTopState(bool load);

@@ -18,6 +18,7 @@
 #include "world/LevelDependencies.h"
 
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/Random.h"
 
 #include <tinyxml2.h>
@@ -62,6 +63,14 @@ float Between(float lower, float upper)
     return lower + RandomFraction() * (upper - lower);
 }
 
+// How a log line names an object: by its name when it has one, else by archetype and ID.
+std::string ObjectLabel(const GameObject& object)
+{
+    if (!object.GetName().empty())
+        return "\"" + object.GetName() + "\" (" + object.GetArchetypeName() + ")";
+    return object.GetArchetypeName() + " object " + std::to_string(object.GetID());
+}
+
 #if NOX_EDITOR
 float TimerSeconds(FrameRateController* frc, const char* timer)
 {
@@ -91,7 +100,7 @@ glm::quat QuatFromEuler(const glm::vec3& radians)
 
 LevelLoader::LevelLoader(LevelElementHandler* owner, GameObjectGroup* targetGroup)
     : mDocument(nullptr), mDependencies(nullptr), mInit(nullptr), mOwner(owner), mTargetGroup(targetGroup),
-      mShowLoadingScreen(1), mDependenciesSource(nullptr), mInitSource(nullptr)
+      mShowLoadingScreen(1), mDependenciesSource(nullptr), mInitSource(nullptr), mStopLogged(false)
 {
 }
 
@@ -113,9 +122,17 @@ bool LevelLoader::LoadXMLFile(const std::string& name)
     mInitSource = nullptr;
 
     tinyxml2::XMLDocument* document = new tinyxml2::XMLDocument();
-    if (!ReadXMLDocument(mFilePath, *document))
+    bool found = false;
+    std::string error;
+    if (!ReadXMLDocument(mFilePath, *document, &found, &error))
     {
-        NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << std::endl;
+        // A missing level and a malformed one need different fixes.
+        if (found)
+            NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << ": malformed XML: " << error
+                       << std::endl;
+        else
+            NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << ": no such file "
+                       << plat::ToNativePath(mFilePath) << std::endl;
         // No document at all: nothing can later be written back over the file as if it
         // were this level.
         delete document;
@@ -181,6 +198,19 @@ void LevelLoader::RepointElements(tinyxml2::XMLDocument* document)
     }
 }
 
+bool LevelLoader::StopLoading(const char* where)
+{
+    if (!plat::QuitRequested())
+        return false;
+    if (!mStopLogged)
+    {
+        NOX_LOG(1) << "LevelLoader::" << where << " | The game is quitting; " << mFilePath
+                   << " is not loaded any further" << std::endl;
+        mStopLogged = true;
+    }
+    return true;
+}
+
 void LevelLoader::DrawLoadingScreen()
 {
     if (!mShowLoadingScreen)
@@ -206,6 +236,8 @@ void LevelLoader::LoadDependencies()
 
     for (tinyxml2::XMLElement* element = mDependencies; element; element = element->NextSiblingElement())
     {
+        if (StopLoading("LoadDependencies"))
+            break;
         if (const LevelDependencyKind* kind = FindLevelDependencyKind(element->Name()))
         {
             if (kind->mTimer)
@@ -246,6 +278,8 @@ void LevelLoader::InitLevel()
 {
     for (tinyxml2::XMLElement* element = mInit; element; element = element->NextSiblingElement())
     {
+        if (StopLoading("InitLevel"))
+            break;
         if (std::string(element->Name()) == "Objects")
             InitObjectInstances(element->FirstChildElement());
         else
@@ -264,6 +298,8 @@ void LevelLoader::InitObjectInstances(tinyxml2::XMLElement* first)
 
     for (tinyxml2::XMLElement* element = first; element; element = element->NextSiblingElement())
     {
+        if (StopLoading("InitObjectInstances"))
+            break;
         const std::string name = element->Name();
         if (name == "Object")
         {
@@ -289,6 +325,8 @@ void LevelLoader::InitObjectInstances(tinyxml2::XMLElement* first)
         handles.push_back(entry.second);
     for (const GameObjectHandle& handle : handles)
     {
+        if (StopLoading("InitObjectInstances"))
+            break;
         if (!handle.IsValid())
             continue;
         GameObject* object = handle.operator->();
@@ -322,6 +360,11 @@ void LevelLoader::ApplyObjectSettings(GameObject& object, tinyxml2::XMLElement* 
             glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
             std::istringstream in(text);
             ReadQuat(in, rotation);
+            // A rotation that is not a unit quaternion would turn the object's collision
+            // shapes into NaN.
+            if (!NormalizeRotation(rotation))
+                NOX_LOG(1) << "LevelLoader::ApplyObjectSettings | Rotation \"" << text << "\" of " << ObjectLabel(object)
+                           << " is not a unit quaternion; using " << XMLText(rotation) << std::endl;
             object.mOrientation = rotation;
             object.mPrevOrientation = rotation;
             object.mWorldMatrixValid = 0;
@@ -330,6 +373,10 @@ void LevelLoader::ApplyObjectSettings(GameObject& object, tinyxml2::XMLElement* 
         else if (name == "EulerRotation")
         {
             object.mOrientation = QuatFromEuler(ReadVec3Text(text));
+            if (!NormalizeRotation(object.mOrientation))
+                NOX_LOG(1) << "LevelLoader::ApplyObjectSettings | EulerRotation \"" << text << "\" of "
+                           << ObjectLabel(object) << " is not a rotation; using " << XMLText(object.mOrientation)
+                           << std::endl;
             object.mPrevOrientation = object.mOrientation;
             object.mWorldMatrixValid = 0;
             object.mInvWorldMatrixValid = 0;
@@ -340,15 +387,37 @@ void LevelLoader::ApplyObjectSettings(GameObject& object, tinyxml2::XMLElement* 
         }
         else if (name == "Component")
         {
-            StringToEnum* names = System::Instance()->mStringToEnum;
-            if (!names)
-                continue;
-            const s32 type = names->GetValue(FirstAttributeValue(element));
-            Component* component = object.GetComponent(static_cast<u32>(type));
-            if (component && element->FirstChildElement())
-                component->Load(element->FirstChildElement());
+            ApplyComponentOverride(object, element);
         }
     }
+}
+
+void LevelLoader::ApplyComponentOverride(GameObject& object, tinyxml2::XMLElement* element)
+{
+    StringToEnum* names = System::Instance()->mStringToEnum;
+    if (!names)
+        return;
+    const std::string typeName = FirstAttributeValue(element);
+    s32 type = 0;
+    if (!names->FindValue(typeName, type))
+    {
+        NOX_LOG(2) << "LevelLoader::ApplyComponentOverride | " << ObjectLabel(object)
+                   << " overrides the unknown component type \"" << typeName << "\"; the override is skipped"
+                   << std::endl;
+        return;
+    }
+    Component* component = object.FindComponentByType(static_cast<u32>(type));
+    if (!component)
+    {
+        // A level may give an object a component its archetype does not have: it is added,
+        // but the level designer is told, since it is more often a typo in the type or the
+        // wrong archetype.
+        NOX_LOG(2) << "LevelLoader::ApplyComponentOverride | " << ObjectLabel(object) << " overrides component "
+                   << typeName << ", which its archetype lacks; the component is added" << std::endl;
+        component = object.AddComponent(static_cast<u32>(type));
+    }
+    if (component && element->FirstChildElement())
+        component->Load(element->FirstChildElement());
 }
 
 void LevelLoader::InitRandomInstances(const std::string& archetype, tinyxml2::XMLElement* first)
@@ -376,12 +445,22 @@ void LevelLoader::InitRandomInstances(const std::string& archetype, tinyxml2::XM
             NOX_LOG(2) << "LevelLoader::InitRandomInstances | Unrecognized tag in xml: " << name << std::endl;
     }
 
+    if (count > kMaxRandomInstances)
+    {
+        NOX_LOG(2) << "LevelLoader::InitRandomInstances | Number " << count << " of " << archetype
+                   << " is above the limit; only " << kMaxRandomInstances << " are made" << std::endl;
+        count = kMaxRandomInstances;
+    }
+
     GameObjectManager* manager = System::Instance()->mObjectManager;
     NOX_ASSERT(mTargetGroup);
     if (!manager || !mTargetGroup)
         return;
+    bool rotationFixed = false;
     for (int i = 0; i < count; ++i)
     {
+        if (StopLoading("InitRandomInstances"))
+            break;
         GameObject* object = manager->MakeInstance(archetype);
         // One draw per coordinate, in this order, so a level places its objects the same way
         // in every run.
@@ -399,6 +478,12 @@ void LevelLoader::InitRandomInstances(const std::string& archetype, tinyxml2::XM
         object->mWorldMatrixValid = 0;
         object->mInvWorldMatrixValid = 0;
         object->mOrientation = QuatFromEuler(degrees * kRadiansPerDegree);
+        if (!NormalizeRotation(object->mOrientation) && !rotationFixed)
+        {
+            NOX_LOG(1) << "LevelLoader::InitRandomInstances | The angles of " << archetype
+                       << " give no rotation; such instances are not turned" << std::endl;
+            rotationFixed = true;
+        }
         mTargetGroup->Add(GameObjectHandle(object->GetID(), object));
     }
 }

@@ -59,6 +59,9 @@ glm::quat QuatFromEuler(const glm::vec3& radians);
 class LevelLoader
 {
 public:
+    // The most instances one "Random" element makes; a larger "Number" is cut to it (logged).
+    static constexpr int kMaxRandomInstances = 10000;
+
     // `targetGroup` receives every instance the loader makes (the owner's level objects).
     LevelLoader(LevelElementHandler* owner, GameObjectGroup* targetGroup);
     // Deletes the document.
@@ -68,14 +71,16 @@ public:
     LevelLoader& operator=(const LevelLoader&) = delete;
 
     // Reads the levels folder's `name` and parses it. A missing or malformed file is logged
-    // at level 2 and leaves the loader without a document: no dependencies, no objects.
+    // at level 2 (which of the two, with the parser's error and line) and leaves the loader
+    // without a document: no dependencies, no objects.
     bool LoadXMLFile(const std::string& name);
     // Reads the root's children: "Dependencies" and "Init" are kept, every other element
     // goes to the owner's ParseLevelElement at once. A document without "Dependencies" or
     // "Init" keeps the previous ones.
     void ParseLevel(tinyxml2::XMLDocument* document);
     // Loads every listed archetype and resource as a per-state one, drawing the loading
-    // screen after each while mShowLoadingScreen is set.
+    // screen after each while mShowLoadingScreen is set. Loading, here and in InitLevel,
+    // stops early once a termination signal asks the game to quit (logged once).
     void LoadDependencies();
     // Unloads every listed sound.
     void UnloadSounds();
@@ -85,7 +90,7 @@ public:
     // starts from its placed transform and is initialised.
     void InitObjectInstances(tinyxml2::XMLElement* first);
     // The settings of a "Random" element from `first` on, then that many instances of
-    // `archetype` placed at random within the box and angles.
+    // `archetype` (at most kMaxRandomInstances) placed at random within the box and angles.
     void InitRandomInstances(const std::string& archetype, tinyxml2::XMLElement* first);
 
     // A child of "Dependencies" the loader does not know; nothing here.
@@ -122,6 +127,11 @@ public:
 
 private:
     void ApplyObjectSettings(GameObject& object, tinyxml2::XMLElement* first);
+    // The override of one "Component" element; a type the archetype lacks is added, after a
+    // level-2 message naming the object and the component.
+    void ApplyComponentOverride(GameObject& object, tinyxml2::XMLElement* element);
+    // True once the game was asked to quit; the first time, logs that loading stops at `where`.
+    bool StopLoading(const char* where);
     void DrawLoadingScreen();
     // After `document` was rewritten: mDependencies and mInit, where they were taken from
     // it (or are unset and it is the loader's own), point at its current elements again.
@@ -131,5 +141,6 @@ private:
     // from the loader's own).
     tinyxml2::XMLDocument* mDependenciesSource;
     tinyxml2::XMLDocument* mInitSource;
+    bool mStopLogged;
 };
 } // namespace nox

@@ -1,5 +1,7 @@
 // The game program itself on a real X display (Xvfb in CI): it starts, runs its fixed-step
-// loop, quits on Alt+F4 and on a termination signal, and leaves the first-run settings.
+// loop, quits on Alt+F4 and on a termination signal, and leaves the first-run settings; and
+// it survives what a hostile environment does to it: no display, a display that refuses
+// requests, damaged settings, a level too large to load, a missing temporary folder.
 //
 // Every wait is bounded by a generous deadline and wakes up on what it waits for (a change
 // in the run's folder, the end of the process), so a slow machine only makes it slower.
@@ -21,8 +23,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -30,9 +34,11 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "DisplaySupport.h"
+#include "XRequests.h"
 
 namespace
 {
@@ -45,7 +51,12 @@ constexpr std::chrono::seconds kDeadline(90);
 class GameProcess
 {
 public:
-    explicit GameProcess(const std::string& name) : mFolder(test::ScratchFolder() + "/" + name)
+    // Environment changes for the run, applied after the defaults: a null value unsets.
+    using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+    explicit GameProcess(const std::string& name, Environment environment = {}, std::string workingDirectory = "")
+        : mFolder(test::ScratchFolder() + "/" + name), mEnvironment(std::move(environment)),
+          mWorkingDirectory(std::move(workingDirectory))
     {
         std::filesystem::create_directories(mFolder);
         mWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -81,7 +92,14 @@ public:
             setenv("TMPDIR", mFolder.c_str(), 1);
             setenv("NOX_NONINTERACTIVE", "1", 1);
             for (const auto& variable : mEnvironment)
-                setenv(variable.first.c_str(), variable.second.c_str(), 1);
+            {
+                if (variable.second)
+                    setenv(variable.first.c_str(), variable.second->c_str(), 1);
+                else
+                    unsetenv(variable.first.c_str());
+            }
+            if (!mWorkingDirectory.empty() && chdir(mWorkingDirectory.c_str()) != 0)
+                _exit(126);
             const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(outFd, 1);
@@ -118,14 +136,22 @@ public:
         return false;
     }
 
-    // Waits until `line` is in the log (or the game has ended, or the deadline passed).
-    bool WaitForLogLine(const std::string& line)
+    // Waits until `line` is in the log (or the game has ended, or the deadline passed); with
+    // `whole` false a line starting with `line` will do.
+    bool WaitForLogLine(const std::string& line, bool whole = true)
+    {
+        return WaitFor([&] { return LogHas(line, whole); });
+    }
+
+    // Waits until `done` holds, checking whenever the run's folder changes (or the game has
+    // ended, or the deadline passed).
+    bool WaitFor(const std::function<bool()>& done)
     {
         const Clock::time_point end = Clock::now() + kDeadline;
-        while (!LogHas(line))
+        while (!done())
         {
             if (Exited() || Clock::now() >= end)
-                return LogHas(line);
+                return done();
             WaitForChange(200);
         }
         return true;
@@ -172,7 +198,14 @@ public:
     // The exit code, or -1 when the process did not exit normally.
     int ExitCode() const { return WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1; }
 
-    std::string SettingsPath() const { return mFolder + "/My Documents/Orlith/GlimmerWake/Save.xml"; }
+    std::string SaveFolder() const { return mFolder + "/My Documents/Orlith/GlimmerWake/"; }
+    std::string SettingsPath() const { return SaveFolder() + "Save.xml"; }
+    // Settings as a previous run left them.
+    void StoreSettings(const std::string& text) const
+    {
+        std::filesystem::create_directories(SaveFolder());
+        std::ofstream(SettingsPath()) << text;
+    }
     std::string StdoutText() const { return test::ReadText(mFolder + "/stdout.txt"); }
     std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
 
@@ -196,8 +229,8 @@ private:
     }
 
     std::string mFolder;
-
-    std::vector<std::pair<std::string, std::string>> mEnvironment;
+    Environment mEnvironment;
+    std::string mWorkingDirectory;
     pid_t mPid = -1;
     int mPidFd = -1;
     int mWatch = -1;
@@ -227,6 +260,39 @@ float LevelClockAtExit(const std::string& log)
             return std::stof(line.substr(prefix.size()));
     }
     return -1.0f;
+}
+
+// A working directory for the game whose assets are the project's own, except that the first
+// level of either build is `level` and the objects folder also holds `objects` (name, text).
+std::string LevelFolder(const std::string& name, const std::string& level,
+                        const std::map<std::string, std::string>& objects)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = test::ScratchFolder() + "/" + name + "-game";
+    const fs::path source = test::SourcePath("assets");
+    fs::create_directories(root / "assets");
+    for (const auto& entry : fs::directory_iterator(source))
+    {
+        const fs::path target = root / "assets" / entry.path().filename();
+        if (!entry.is_directory())
+            continue;
+        if (entry.path().filename() != "levels" && entry.path().filename() != "objects")
+        {
+            fs::create_directory_symlink(entry.path(), target);
+            continue;
+        }
+        fs::create_directories(target);
+        for (const auto& file : fs::directory_iterator(entry.path()))
+            fs::create_symlink(file.path(), target / file.path().filename());
+    }
+    for (const char* first : {"level0.xml", "SplashScreen.xml"})
+    {
+        fs::remove(root / "assets" / "levels" / first);
+        std::ofstream(root / "assets" / "levels" / first) << level;
+    }
+    for (const auto& object : objects)
+        std::ofstream(root / "assets" / "objects" / object.first) << object.second;
+    return root.string();
 }
 
 class GameRunTest : public ::testing::Test
@@ -281,6 +347,14 @@ protected:
         EXPECT_EQ(std::string::npos, game.StderrText().find("[ERROR]")) << game.StderrText();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ("NOXDeleteSingletons | Deleting Singletons", lines.back());
+        // Sound ran on OpenAL Soft (its device, or its loopback renderer without one), and
+        // every sound the first state asked for loaded and played.
+        EXPECT_TRUE(game.LogHas("SoundManager::InitAudio | Output: OpenAL Soft", false));
+        for (const std::string& line : lines)
+        {
+            EXPECT_EQ(std::string::npos, line.find("Audio error!")) << line;
+            EXPECT_EQ(std::string::npos, line.find("SoundManager::LoadSoundDescriptor | Unable to load")) << line;
+        }
 
         std::map<std::string, std::string> settings = SettingsIn(game.SettingsPath());
         // The window's size is the desktop's, whatever the display is.
@@ -337,13 +411,188 @@ TEST_F(GameRunTest, AltF4EndsTheRunCleanly)
     EXPECT_TRUE(game.LogHas("Main | Main loop ended at level clock ", false));
 }
 
-TEST_F(GameRunTest, InterruptEndsTheRunCleanly)
+TEST_F(GameRunTest, InterruptAndAClosedTerminalEndTheRunCleanly)
 {
-    GameProcess game("sigint");
+    // SIGHUP arrives when the terminal that started the game is closed.
+    for (int signal : {SIGINT, SIGHUP})
+    {
+        SCOPED_TRACE(signal);
+        GameProcess game("signal" + std::to_string(signal));
+        ASSERT_TRUE(game.Start());
+        ExpectStarted(game);
+        game.Signal(signal);
+        ExpectCleanEnd(game);
+    }
+}
+
+TEST_F(GameRunTest, AnAltF4TapWithinOneStepEndsTheRun)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    GameProcess game("tap");
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
-    game.Signal(SIGINT);
+    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
+    ASSERT_FALSE(window.empty());
+    // Without a window manager the window under the pointer has the keyboard.
+    test::Shell("xdotool mousemove 100 100");
+    ASSERT_TRUE(game.WaitFor([&] {
+        game.RunFor(50);
+        return test::Shell("xdotool getwindowfocus") == window;
+    }));
+    // One tap, every event of it sent at once: the pump of one step delivers Alt and F4
+    // pressed and released.
+    test::Shell("xdotool key --delay 0 alt+F4");
     ExpectCleanEnd(game);
+}
+
+TEST_F(GameRunTest, ARefusedDisplayRequestDoesNotEndTheGame)
+{
+    GameProcess game("refused");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
+    if (window.empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    // Every later request of the game on its window is refused by the server, as a pointer
+    // confinement is once the window sits partly above the screen.
+    ASSERT_TRUE(test::DestroyForeignWindow(std::stoul(window)));
+    ASSERT_TRUE(game.WaitForLogLine("Window::OnDisplayError | The display refused a request, the game goes on: ", false))
+        << game.StderrText();
+    EXPECT_TRUE(game.RunFor(500)) << "the game ended with status " << game.ExitCode();
+    game.Signal(SIGTERM);
+    // The lost window took the focus with it, so the settings need not be the first run's.
+    ASSERT_TRUE(game.WaitForExit()) << game.LogText();
+    EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
+    const std::vector<std::string> lines = test::Lines(game.LogText());
+    EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
+    EXPECT_FALSE(SettingsIn(game.SettingsPath()).empty());
+}
+
+TEST_F(GameRunTest, ResizedWindowEndsCleanly)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    GameProcess game("resized");
+    game.StoreSettings("<Width>800</Width>\n<Height>600</Height>\n<FullScreen>0</FullScreen>\n");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
+    ASSERT_FALSE(window.empty());
+    // The software renderer reallocates its buffers; in the sanitizer build what it keeps
+    // must not be reported as a leak of the game.
+    for (const char* size : {"640 480", "1000 700"})
+    {
+        test::Shell("xdotool windowsize " + window.substr(0, window.find('\n')) + " " + size);
+        EXPECT_TRUE(game.RunFor(300));
+    }
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.WaitForExit()) << game.LogText();
+    EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
+    EXPECT_EQ("800", SettingsIn(game.SettingsPath())["Width"]);
+}
+
+TEST_F(GameRunTest, LeftoversOfAnEarlierRunAreMended)
+{
+    GameProcess game("leftovers");
+    // A size no display shows, and the temporary file of a save that a kill interrupted.
+    game.StoreSettings("<Width>16000</Width>\n<Height>12000</Height>\n");
+    const std::string stale = game.SaveFolder() + "Save.xml.tmpK1ll3d";
+    std::ofstream(stale) << "<Width>800</Width>\n";
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(width, height));
+    EXPECT_TRUE(game.LogHas("Window::Window | Stored size 16000 x 12000 is not usable; using the desktop size " +
+                            std::to_string(width) + " x " + std::to_string(height)));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(game.LogHas("SaveManager::Load | Removed Save.xml.tmpK1ll3d, left by an interrupted save"));
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+    EXPECT_EQ(std::to_string(width), SettingsIn(game.SettingsPath())["Width"]);
+}
+
+TEST_F(GameRunTest, AMissingTemporaryFolderIsReportedAndTheGameRuns)
+{
+    const std::string missing = test::ScratchFolder() + "/no-such-folder";
+    GameProcess game("notmp", {{"TMPDIR", missing.c_str()}});
+    ASSERT_TRUE(game.Start());
+    const std::string told =
+        "TempFolder | TMPDIR \"" + missing + "\" is not a folder this program can write into; using /tmp/\n";
+    ASSERT_TRUE(game.WaitFor([&] { return game.StderrText().find(told) != std::string::npos; })) << game.StderrText();
+    // The log goes to the system's folder; the game runs, and writes its settings as ever.
+    EXPECT_TRUE(game.RunFor(1000)) << game.StderrText();
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.WaitForExit());
+    EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
+    EXPECT_EQ("1", SettingsIn(game.SettingsPath())["FullScreen"]);
+}
+
+TEST_F(GameRunTest, AQuitRequestIsHonouredWhileAHugeLevelLoads)
+{
+    // 300 "Random" elements, each at the limit of one element (a larger number would also
+    // bring up the editor's notice of the cut, whenever the signal comes after it): three
+    // million objects, minutes of loading.
+    std::string level = "<Level>\n  <Init>\n    <Objects>\n";
+    for (int i = 0; i < 300; ++i)
+        level += "      <Random Type=\"Speck.xml\"><Number>10000</Number></Random>\n";
+    level += "    </Objects>\n  </Init>\n</Level>\n";
+    const std::string folder = LevelFolder("huge", level, {{"Speck.xml", "<Object/>\n"}});
+    GameProcess game("huge", {}, folder);
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+    EXPECT_NE(std::string::npos, game.LogText().find(" | The game is quitting; assets\\levels\\"));
+}
+
+TEST_F(GameRunTest, APileOfOverlappingBodiesKeepsTheGameResponsive)
+{
+    // Two thousand crates made in one spot: millions of overlapping pairs in the first step.
+    const std::string level = "<Level>\n  <Init>\n    <Objects>\n"
+                              "      <Random Type=\"Crate.xml\"><Number>2000</Number>"
+                              "<MinPos>0 10 0</MinPos><MaxPos>0.01 10.01 0.01</MaxPos></Random>\n"
+                              "    </Objects>\n  </Init>\n</Level>\n";
+    const std::string crate = "<Object>\n"
+                              "  <Component Type=\"NOX_CT_PHYSICS\">\n    <Mass>2</Mass>\n  </Component>\n"
+                              "  <Component Type=\"NOX_CT_COLLISION\">\n"
+                              "    <Primitive Type=\"NOX_PR_BOX\"><HalfSize>0.5 0.5 0.5</HalfSize></Primitive>\n"
+                              "  </Component>\n</Object>\n";
+    const std::string folder = LevelFolder("pile", level, {{"Crate.xml", crate}});
+    GameProcess game("pile", {}, folder);
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    ASSERT_TRUE(game.WaitForLogLine("PhysicsManager::GenerateContacts | A step reached ", false)) << game.LogText();
+    EXPECT_TRUE(game.RunFor(500)) << game.StderrText();
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+}
+
+// The start-up fails without a display, a video driver or an OpenGL context, and says so
+// with a failure status: a script or launcher that started the game must not take it for a
+// run that ended normally.
+TEST(GameStartTest, AStartThatCannotShowTheGameFails)
+{
+    struct Case
+    {
+        const char* name;
+        GameProcess::Environment environment;
+    };
+    const Case cases[] = {
+        {"no display", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}},
+        {"no video driver", {{"SDL_VIDEODRIVER", "no-such-driver"}}},
+        {"no OpenGL context", {{"SDL_VIDEODRIVER", "offscreen"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameProcess game(std::string("nostart-") + c.name, c.environment);
+        ASSERT_TRUE(game.Start());
+        ASSERT_TRUE(game.WaitForExit());
+        EXPECT_GT(game.ExitCode(), 0) << "ended by a signal or with success";
+        EXPECT_FALSE(game.StderrText().empty() && game.LogText().empty());
+    }
 }
 
 namespace
@@ -436,4 +685,45 @@ TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatu
     EXPECT_TRUE(test::LinesStartingWith(lines, "GameState::Init").empty());
     // The shutdown still ran in order.
     EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
+}
+
+TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseQuitButtonEndsTheRunWhenClicked)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build starts on the splash screen, not in a level";
+#else
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    GameProcess game("menuquit");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(width, height));
+
+    // Without a window manager the window under the pointer has the keyboard. A press
+    // that arrives before the window takes it is repeated.
+    test::Shell("xdotool mousemove 100 100");
+    const std::string menuOpened = "InGameMenuState::Init | Initing Level";
+    for (int tries = 0; tries < 20 && !game.LogHas(menuOpened); ++tries)
+    {
+        test::Shell("xdotool key Escape");
+        game.RunFor(500);
+    }
+    ASSERT_TRUE(game.LogHas(menuOpened)) << game.LogText();
+
+    // The window fills the display; the Quit button stands 170 pixels below the centre.
+    // The cursor rests on it before the press, and the release comes steps later. xdotool
+    // moves the pointer by a warp, which SDL's cached global pointer position only sees at
+    // the next device event: a middle click, which no menu binds, is that event.
+    const std::string onQuit = std::to_string(width / 2) + " " + std::to_string(height / 2 + 170);
+    test::Shell("xdotool mousemove " + onQuit);
+    test::Shell("xdotool click 2");
+    game.RunFor(300);
+    test::Shell("xdotool mousedown 1");
+    game.RunFor(200);
+    test::Shell("xdotool mouseup 1");
+    ExpectCleanEnd(game);
+    EXPECT_TRUE(game.LogHas("Main | Main loop ended at level clock ", false));
+#endif
 }

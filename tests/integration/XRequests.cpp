@@ -7,21 +7,39 @@
 
 namespace test
 {
-bool SendCloseRequest(unsigned long windowId)
+namespace
+{
+// Runs `request` on a connection of its own to the default display; false when libX11 or
+// the display is not there, else what `request` returned.
+template <typename Request> bool WithDisplay(Request request)
 {
     void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return false;
     auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(library, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(library, "XInternAtom"));
-    auto sendEvent = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(library, "XSendEvent"));
     auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(library, "XSync"));
     auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XCloseDisplay"));
-    bool sent = false;
-    Display* display =
-        (openDisplay && internAtom && sendEvent && sync && closeDisplay) ? openDisplay(nullptr) : nullptr;
+    bool done = false;
+    Display* display = (openDisplay && sync && closeDisplay) ? openDisplay(nullptr) : nullptr;
     if (display)
     {
+        done = request(library, display);
+        sync(display, False);
+        closeDisplay(display);
+    }
+    dlclose(library);
+    return done;
+}
+} // namespace
+
+bool SendCloseRequest(unsigned long windowId)
+{
+    return WithDisplay([windowId](void* library, Display* display) {
+        auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(library, "XInternAtom"));
+        auto sendEvent =
+            reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(library, "XSendEvent"));
+        if (!internAtom || !sendEvent)
+            return false;
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = windowId;
@@ -29,11 +47,15 @@ bool SendCloseRequest(unsigned long windowId)
         event.xclient.format = 32;
         event.xclient.data.l[0] = static_cast<long>(internAtom(display, "WM_DELETE_WINDOW", False));
         event.xclient.data.l[1] = CurrentTime;
-        sent = sendEvent(display, windowId, False, NoEventMask, &event) != 0;
-        sync(display, False);
-        closeDisplay(display);
-    }
-    dlclose(library);
-    return sent;
+        return sendEvent(display, windowId, False, NoEventMask, &event) != 0;
+    });
+}
+
+bool DestroyForeignWindow(unsigned long windowId)
+{
+    return WithDisplay([windowId](void* library, Display* display) {
+        auto destroyWindow = reinterpret_cast<int (*)(Display*, Window)>(dlsym(library, "XDestroyWindow"));
+        return destroyWindow && destroyWindow(display, windowId) != 0;
+    });
 }
 } // namespace test

@@ -11,7 +11,7 @@
 #include "core/System.h"
 #include "game/GameEnums.h"
 #include "game/Registration.h"
-#include "game/audio/GameSoundStandIn.h"
+#include "game/audio/GameSoundManager.h"
 #include "game/rewind/TimeRewindComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "game/rewind/TimeUpdateMessage.h"
@@ -214,7 +214,7 @@ protected:
 
     TimeRewindManager& rewind() { return *mRewind; }
     GameplayState& state() { return *mState; }
-    GameSoundStandIn& sounds() { return *mState->GetGameSounds(); }
+    GameSoundManager& sounds() { return *mState->GetGameSoundManager(); }
     static nox::Input& input() { return *nox::System::Instance()->mInput; }
     static nox::GameObjectManager& objects() { return *nox::System::Instance()->mObjectManager; }
     static float LevelClock() { return nox::System::Instance()->mFrameRateController->mLevelClock; }

@@ -15,7 +15,9 @@ std::string ToNativePath(const std::string& gameName);
 // The value of an environment variable; `found` tells an empty value from a missing one.
 std::string GetEnv(const char* name, bool* found = nullptr);
 
-// TMPDIR, else "/tmp", ending with a slash.
+// TMPDIR, else "/tmp", ending with a slash. A TMPDIR that names no folder this process can
+// write into is not used: the answer is then "/tmp/", and standard error says so (the log
+// file, which lives in this folder, cannot).
 std::string TempFolder();
 
 // Creates one folder. True when it exists afterwards.
@@ -30,6 +32,10 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
 // Writes the whole file through a temporary file in the same folder and a rename, so the
 // old file stays intact when anything fails. Returns false with a reason on failure.
 bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string* error = nullptr);
+
+// Removes what an interrupted WriteFileAtomic of `path` left beside it: this user's regular
+// files named as its temporary files ("Save.xml.tmpAbc123"). Returns the names removed.
+std::vector<std::string> RemoveStaleTempFiles(const std::string& path);
 
 // Reads a whole file; false when it cannot be opened.
 bool ReadFile(const std::string& path, std::string& contents);

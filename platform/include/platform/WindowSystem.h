@@ -79,4 +79,10 @@ GLContextResult CreateGLContext(std::string* error);
 // (it is deleted all the same); true when there was none.
 bool DestroyGLContext();
 void SwapWindowBuffers();
+
+// Told of a request the display refused (an X protocol error such as a pointer confinement
+// the server rejects), once for each kind of refusal, with a one-line description. A refused
+// request never ends the game; while no hook is set the description goes to standard error.
+using DisplayErrorHook = void (*)(const char* description);
+void SetDisplayErrorHook(DisplayErrorHook hook);
 } // namespace plat

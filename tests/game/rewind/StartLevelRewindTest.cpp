@@ -27,14 +27,15 @@ protected:
     }
 
     // Every level object's complete record, by ID (objects made later are left out: their
-    // IDs differ between runs).
+    // IDs differ between runs; so are sound objects, whose play positions follow the
+    // audio clock, which runs on while time is rewound).
     std::map<u32, std::vector<u8>> LevelRecords() const
     {
         std::map<u32, std::vector<u8>> records;
         nox::MemoryPool pool(1 << 16);
         for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
         {
-            if (entry.first > mLastLevelID)
+            if (entry.first > mLastLevelID || entry.second->GetArchetypeName() == "SoundObject.xml")
                 continue;
             pool.mWritePos = pool.mBegin;
             entry.second->SaveState(&pool, false);

@@ -28,13 +28,17 @@ struct StepExpectation
 };
 
 // A key held over several steps is triggered only in the step whose pump delivered the
-// key-down and released only in the step whose pump delivered the key-up.
+// key-down and released only in the step whose pump delivered the key-up. Every press a pump
+// delivers counts: a tap within one pump (a 12 ms press) is triggered in its step and
+// released in the next, and a release followed by a new press within one pump triggers.
 const StepExpectation kTimeline[] = {
-    {{true}, true, true, false},          {{}, true, false, false},
-    {{true}, true, false, false},         {{}, true, false, false},
-    {{false}, false, false, true},        {{}, false, false, false},
-    {{true, false}, false, false, false}, {{true, false, true}, true, true, false},
-    {{false, true}, true, false, false},  {{false}, false, false, true},
+    {{true}, true, true, false},         {{}, true, false, false},
+    {{true}, true, false, false},        {{}, true, false, false},
+    {{false}, false, false, true},       {{}, false, false, false},
+    {{true, false}, true, true, false},  {{}, false, false, true},
+    {{}, false, false, false},           {{true, false}, true, true, false},
+    {{true, false, true}, true, true, false}, {{}, true, false, false},
+    {{false, true}, true, true, false},  {{false}, false, false, true},
 };
 } // namespace
 

@@ -5,10 +5,12 @@
 #include "support/TestSupport.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -179,6 +181,58 @@ TEST_F(MemoryPoolTest, ValueWiderThanThePoolWrapsInsideIt)
     const glm::vec3 v(1.0f, 2.0f, 3.0f); // 12 bytes through a 5-byte ring
     pool.Write(v);
     EXPECT_EQ(0, pool.mWritePos - pool.mBegin); // (3 + 12) % 5
+}
+
+// Every width through rings smaller and larger than the value, from every start: the
+// storage holds what writing the bytes one by one would leave and the write position ends
+// where they would (the sanitizer build also sees every store stay inside the pool's
+// allocation).
+TEST_F(MemoryPoolTest, EveryWidthFromEveryStartLeavesTheBytesOfAByteByByteWrite)
+{
+    struct Wide
+    {
+        u8 bytes[80]; // wider than the spare bytes around the storage
+    };
+    const auto check = [](const auto& value, int capacity, int start)
+    {
+        SCOPED_TRACE(testing::Message() << sizeof(value) << " bytes, capacity " << capacity << ", start " << start);
+        nox::MemoryPool pool(capacity);
+        std::fill(pool.mBegin, pool.mEnd, 0xEE);
+        std::vector<u8> expected(pool.mBegin, pool.mEnd);
+        const u8* bytes = reinterpret_cast<const u8*>(&value);
+        for (size_t k = 0; k < sizeof(value); ++k)
+            expected[(static_cast<size_t>(start) + k) % static_cast<size_t>(capacity)] = bytes[k];
+        WriteFrom(pool, start);
+        pool.Write(value);
+        EXPECT_EQ(expected, Bytes(pool));
+        EXPECT_EQ(static_cast<long>((static_cast<size_t>(start) + sizeof(value)) % static_cast<size_t>(capacity)),
+                  pool.mWritePos - pool.mBegin);
+        // Read back from the same start, the value comes out whole when it fits.
+        if (sizeof(value) <= static_cast<size_t>(capacity))
+        {
+            auto back = value;
+            std::memset(&back, 0, sizeof(back));
+            pool.mReadPos = pool.mBegin + start;
+            pool.Read(back);
+            EXPECT_EQ(0, std::memcmp(&back, &value, sizeof(value)));
+        }
+    };
+    Wide wide;
+    for (size_t k = 0; k < sizeof(wide.bytes); ++k)
+        wide.bytes[k] = static_cast<u8>(k + 1);
+    const glm::mat4 matrix(glm::vec4(1, 2, 3, 4), glm::vec4(5, 6, 7, 8), glm::vec4(9, 10, 11, 12),
+                           glm::vec4(13, 14, 15, 16));
+    for (int capacity : {1, 2, 3, 5, 7, 16, 64, 65, 100})
+        for (int start = 0; start < capacity; ++start)
+        {
+            check(u8(0xA5), capacity, start);
+            check(u16(0xB2A1), capacity, start);
+            check(u32(0xD4C3B2A1u), capacity, start);
+            check(glm::vec3(1.5f, -2.0f, 3.25f), capacity, start);
+            check(glm::quat(0.5f, -0.5f, 0.5f, -0.5f), capacity, start);
+            check(matrix, capacity, start);
+            check(wide, capacity, start);
+        }
 }
 
 TEST_F(MemoryPoolTest, HandleTakesItsIdAndFourZeroBytes)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -204,6 +205,42 @@ TEST(NOXMathTest, SlerpTakesTheShorterArc)
 
     // A blend of zero length gives the identity.
     ExpectQuat(identity, nox::Slerp(identity, glm::quat(2, 0, 0, 0), -1.0f));
+}
+
+TEST(NOXMathTest, RotationsFromFilesBecomeUnitQuaternions)
+{
+    struct Case
+    {
+        glm::quat read; // w, x, y, z
+        glm::quat expected;
+        bool unchanged;
+    };
+    const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+    const Case cases[] = {
+        {identity, identity, true},
+        // Six-digit text of a unit quaternion is kept bit for bit.
+        {glm::quat(0.707107f, 0.0f, 0.707107f, 0.0f), glm::quat(0.707107f, 0.0f, 0.707107f, 0.0f), true},
+        {glm::quat(1.0f, 0.0f, 1.0f, 0.0f), glm::quat(0.70710678f, 0.0f, 0.70710678f, 0.0f), false},
+        {glm::quat(0.0f, 0.0f, 0.0f, 2.0f), glm::quat(0.0f, 0.0f, 0.0f, 1.0f), false},
+        // Squaring these would overflow or underflow a float.
+        {glm::quat(0.0f, 1e38f, 0.0f, 0.0f), glm::quat(0.0f, 1.0f, 0.0f, 0.0f), false},
+        {glm::quat(3e38f, 0.0f, 3e38f, 0.0f), glm::quat(0.70710678f, 0.0f, 0.70710678f, 0.0f), false},
+        {glm::quat(0.0f, 0.0f, 1e-30f, 0.0f), glm::quat(0.0f, 0.0f, 1.0f, 0.0f), false},
+        {glm::quat(0.0f, 0.0f, 0.0f, 0.0f), identity, false},
+        {glm::quat(kNaN, 0.0f, 0.0f, 0.0f), identity, false},
+        {glm::quat(1.0f, kInf, 0.0f, 0.0f), identity, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.read.w << " " << c.read.x << " " << c.read.y << " " << c.read.z);
+        glm::quat rotation = c.read;
+        EXPECT_EQ(c.unchanged, nox::NormalizeRotation(rotation));
+        ExpectQuat(c.expected, rotation);
+        if (c.unchanged)
+        {
+            EXPECT_EQ(0, std::memcmp(&c.read, &rotation, sizeof(rotation)));
+        }
+    }
 }
 
 TEST(NOXMathTest, RandomVec3InBoxDrawsZThenYThenX)

@@ -249,6 +249,21 @@ TEST_F(SaveManagerTest, BrokenOrEmptyFileGivesDefaultsAndIsReplacedOnSave)
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }
 
+TEST_F(SaveManagerTest, StartUpRemovesWhatAnInterruptedSaveLeft)
+{
+    WriteSaveFile("<Width>800</Width>");
+    // A kill between writing the temporary file and renaming it leaves a complete file.
+    const std::string stale = SaveFile() + ".tmpQ7w2Zk";
+    ASSERT_TRUE(plat::WriteFileAtomic(stale, "<Width>640</Width>"));
+
+    nox::SaveManager& saves = *nox::SaveManager::Instance();
+    saves.Load();
+    EXPECT_FALSE(plat::FileExists(stale));
+    EXPECT_EQ(800, saves.GetValue("Width", 1024));
+    EXPECT_NE(std::string::npos,
+              test::LogFile().find("SaveManager::Load | Removed Save.xml.tmpQ7w2Zk, left by an interrupted save\n"));
+}
+
 TEST_F(SaveManagerTest, ProfileFallsBackToHome)
 {
     const std::string home = test::ScratchFolder() + "/home";

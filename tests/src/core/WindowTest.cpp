@@ -61,10 +61,14 @@ TEST_F(WindowTest, StoredSizeIsUsedUnlessItIsUnusable)
         int expectedWidth;
         int expectedHeight;
     };
+    // The desktop is 1600 x 900 and the display's largest mode 1920 x 1080: a size beyond
+    // what the display can show would make every frame huge and slow.
     const SizeCase cases[] = {
-        {"1280", "720", 1280, 720},  {"800", "600", 800, 600},     {"16384", "16384", 16384, 16384},
-        {"0", "768", 1600, 900},     {"1024", "0", 1600, 900},     {"-1024", "768", 1600, 900},
-        {"16385", "768", 1600, 900}, {"1024", "20000", 1600, 900}, {nullptr, nullptr, 1600, 900},
+        {"1280", "720", 1280, 720},   {"800", "600", 800, 600},       {"1920", "1080", 1920, 1080},
+        {"1921", "1080", 1600, 900},  {"1920", "1081", 1600, 900},    {"16000", "12000", 1600, 900},
+        {"16384", "16384", 1600, 900}, {"0", "768", 1600, 900},       {"1024", "0", 1600, 900},
+        {"-1024", "768", 1600, 900},  {"16385", "768", 1600, 900},    {"1024", "20000", 1600, 900},
+        {nullptr, nullptr, 1600, 900},
     };
     for (const SizeCase& size : cases)
     {
@@ -274,10 +278,15 @@ TEST_F(WindowTest, SwitchingToFullscreenAndBack)
     EXPECT_TRUE(Called("WarpCursor 640 360")) << "the cursor lock is restored";
     EXPECT_EQ("1", StoredSetting("FullScreen"));
 
+    EXPECT_TRUE(record.cursorClipped);
+
     ASSERT_TRUE(window.SwitchFullScreen(false));
     EXPECT_FALSE(window.mFullScreen);
     EXPECT_FALSE(record.popup);
     EXPECT_FALSE(record.displayModeChanged);
+    // A confinement left on a movable window is refused by the display once the window is
+    // moved partly off the screen.
+    EXPECT_FALSE(record.cursorClipped);
     EXPECT_EQ(1280, window.mClientWidth);
     EXPECT_EQ(720, window.mClientHeight);
     EXPECT_EQ(0, record.x);
@@ -329,4 +338,16 @@ TEST_F(WindowTest, FocusEventsOfTheSetUpAreForgotten)
     Step();
     EXPECT_TRUE(window.mActive);
     EXPECT_FALSE(mSystem->mSoundManager->IsMuted());
+}
+
+TEST_F(WindowTest, RefusedDisplayRequestsAreLoggedAndTheGameGoesOn)
+{
+    Open();
+    test::Caught().Clear();
+    plat::fake::RefuseRequest("BadValue (error 2) for request 138.31 on resource 0x0");
+    Step();
+    EXPECT_TRUE(mSystem->mRunning);
+    EXPECT_TRUE(test::Caught().errorBoxes.empty()) << "no dialog from inside the display's error handling";
+    EXPECT_NE(std::string::npos, test::LogFile().find("Window::OnDisplayError | The display refused a request, the "
+                                                      "game goes on: BadValue (error 2) for request 138.31"));
 }

@@ -1,10 +1,9 @@
 #include "engine/EngineRegistration.h"
 
+#include "ai/TriggerRegionComponent.h"
 #include "core/EngineEnums.h"
 #include "core/Logger.h"
 #include "core/System.h"
-#include "engine/EngineRegistrationStandIns.h"
-#include "ai/TriggerRegionComponent.h"
 #include "engine/StandInComponents.h"
 #include "graphics/Graphs.h"
 #include "objects/GameObjectManager.h"
@@ -13,6 +12,8 @@
 #include "physics/PhysicsManager.h"
 #include "physics/SteeringGenerator.h"
 #include "support/TestSupport.h"
+#include "ui/BaseButton.h"
+#include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,12 @@ protected:
         test::Caught().Clear();
         nox::System::Instance()->mPhysicsManager = new nox::PhysicsManager();
         nox::System::Instance()->mObjectManager = new nox::GameObjectManager();
+        nox::System::Instance()->mUIManager = new nox::UIManager();
     }
     void TearDown() override
     {
+        delete nox::System::Instance()->mUIManager;
+        nox::System::Instance()->mUIManager = nullptr;
         delete nox::System::Instance()->mObjectManager;
         nox::System::Instance()->mObjectManager = nullptr;
         delete nox::System::Instance()->mPhysicsManager;
@@ -85,7 +89,6 @@ template <class Base> void ExpectCreatedTypes(nox::FactoryList<Base>& list)
 TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
 {
     RegisterAll();
-    nox::standin::EngineFactoryLists& lists = nox::standin::FactoryLists();
     nox::PhysicsManager& physics = *nox::System::Instance()->mPhysicsManager;
     nox::FactoryList<nox::Component>& components = nox::System::Instance()->mObjectManager->mComponentFactories;
     EXPECT_EQ(Range(0, 12), Ids(components));
@@ -93,7 +96,8 @@ TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
     EXPECT_EQ(Range(0, 2), Ids(physics.mSteerGenFactories));
     EXPECT_EQ(Range(0, 4), Ids(physics.mPrimitiveFactories));
     EXPECT_EQ(Range(0, 6), Ids(nox::GraphFactoryList()));
-    EXPECT_EQ(Range(0, 4), Ids(lists.mButtons));
+    nox::FactoryList<nox::BaseButton>& buttons = nox::System::Instance()->mUIManager->mButtonFactories;
+    EXPECT_EQ(Range(0, 4), Ids(buttons));
     EXPECT_TRUE(test::Caught().asserts.empty());
 
     ExpectCreatedTypes(components);
@@ -101,7 +105,7 @@ TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
     ExpectCreatedTypes(physics.mSteerGenFactories);
     ExpectCreatedTypes(physics.mPrimitiveFactories);
     ExpectCreatedTypes(nox::GraphFactoryList());
-    ExpectCreatedTypes(lists.mButtons);
+    ExpectCreatedTypes(buttons);
 
     const std::string log = test::ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath());
     EXPECT_NE(std::string::npos, log.find("Registering components\nRegistering force generators\n"

@@ -13,7 +13,6 @@
 #include "core/SaveManager.h"
 #include "core/StringToEnum.h"
 #include "core/Window.h"
-#include "engine/EngineRegistrationStandIns.h"
 #include "graphics/Graphs.h"
 #include "objects/DebugManager.h"
 #include "objects/GameObjectCollection.h"
@@ -23,12 +22,15 @@
 #include "states/GameStateManager.h"
 #include "support/SystemLogLines.h"
 #include "support/TestSupport.h"
+#include "ui/UIManager.h"
 
+#include "platform/Process.h"
 #include "platform/fake/FakePlatform.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <csignal>
 #include <map>
 #include <sstream>
 #include <string>
@@ -56,6 +58,8 @@ struct Record
     int draws = 0;
     // Makes the next update ask for a state change, as a menu button would.
     bool requestChange = false;
+    // Makes the update of that step (counted from 1) receive a termination signal.
+    size_t signalAtStep = 0;
 };
 
 Record& Rec()
@@ -77,6 +81,8 @@ public:
         nox::System* system = nox::System::Instance();
         Rec().steps.push_back(
             {nox::DebugManager::Instance()->mText.empty(), system->mInput->IsKeyTriggered(kW), system->mRunning});
+        if (Rec().signalAtStep == Rec().steps.size())
+            std::raise(SIGHUP);
         if (Rec().requestChange)
         {
             system->mStateManager->mCommand = nox::GameStateManager::kChange;
@@ -202,13 +208,12 @@ TEST_F(SystemTest, InitCreatesEveryManagerInOrder)
 TEST_F(SystemTest, RegistrationFillsTheEngineFactoryListsAndEnumerations)
 {
     Init();
-    const nox::standin::EngineFactoryLists& lists = nox::standin::FactoryLists();
     EXPECT_EQ(13u, mSystem->mObjectManager->mComponentFactories.size());
     EXPECT_EQ(2u, mSystem->mPhysicsManager->mForceGenFactories.size());
     EXPECT_EQ(3u, mSystem->mPhysicsManager->mSteerGenFactories.size());
     EXPECT_EQ(5u, mSystem->mPhysicsManager->mPrimitiveFactories.size());
     EXPECT_EQ(7u, nox::GraphFactoryList().size());
-    EXPECT_EQ(5u, lists.mButtons.size());
+    EXPECT_EQ(5u, mSystem->mUIManager->mButtonFactories.size());
     EXPECT_EQ(NOX_PR_HEXAGON, mSystem->mStringToEnum->GetValue("NOX_PR_HEXAGON"));
     // The game fills these after the System is up.
     EXPECT_TRUE(mSystem->mAIManager->mAIStateFactories.empty());
@@ -378,21 +383,22 @@ TEST_F(SystemTest, QuitEndsTheLoopAfterTheCurrentStepAndTheFrameIsStillDrawn)
     struct Case
     {
         const char* name;
-        bool altF4;
+        std::vector<std::pair<int, bool>> keys; // empty: a quit message
     };
-    for (const Case c : {Case{"Alt+F4", true}, Case{"quit message", false}})
+    const Case cases[] = {
+        {"Alt+F4", {{kAlt, true}, {kF4, true}}},
+        // Pressed and released within 12 ms, between two steps.
+        {"Alt+F4 tapped", {{kAlt, true}, {kF4, true}, {kF4, false}, {kAlt, false}}},
+        {"quit message", {}},
+    };
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         InitRunning();
-        if (c.altF4)
-        {
-            plat::fake::PushKey(kAlt, true, true);
-            plat::fake::PushKey(kF4, true, true);
-        }
-        else
-        {
+        for (const auto& key : c.keys)
+            plat::fake::PushKey(key.first, key.second, true);
+        if (c.keys.empty())
             plat::fake::PushQuit();
-        }
         Frame(3.5 / 60.0);
         // The rest of the step runs; the next steps of the frame do not.
         ASSERT_EQ(1u, Rec().steps.size());
@@ -404,6 +410,18 @@ TEST_F(SystemTest, QuitEndsTheLoopAfterTheCurrentStepAndTheFrameIsStillDrawn)
         plat::fake::Reset();
         Rec() = Record();
     }
+}
+
+TEST_F(SystemTest, TerminationSignalEndsAFrameOfManyStepsAtTheNextStep)
+{
+    InitRunning();
+    plat::InstallQuitSignals();
+    Rec().signalAtStep = 2;
+    // A frame that catches up on 50 steps.
+    Frame(50.5 / 60.0);
+    plat::ClearQuitRequest();
+    EXPECT_EQ(2u, Rec().steps.size());
+    EXPECT_FALSE(mSystem->mRunning);
 }
 
 TEST_F(SystemTest, AltEnterSwitchesFullscreenOncePerPress)

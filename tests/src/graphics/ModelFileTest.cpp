@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,9 @@ TEST_F(ModelFileTest, CorruptModelsAreRejectedWithAReason)
     PutU32(b, trackAt, 3);
     add("track of a missing bone", b, "clip \"Walk\" animates bone 3 of 3");
     b = skinned;
+    PutF32(b, trackAt + 4 + 4 + 16, std::nanf("")); // the second translation key's time
+    add("key time not a number", b, "clip \"Walk\" has a key time of bone 2 that is not a number");
+    b = skinned;
     PutU32(b, clipsAt, 0x7FFFFFFFu);
     add("huge clip count", b, "the file ends inside a clip");
     const std::size_t skinCountAt = b.size() - 4 - 3 * 32;
@@ -278,6 +282,8 @@ TEST_F(ModelFileTest, WriterRefusesSkeletonsThatCannotBeReadBack)
         {"id not its position", [](nox::ModelData& m) { m.mSkin.mBones[2].mId = 1; }},
         {"track of a missing bone", [](nox::ModelData& m) { m.mSkin.mClips[0].mTracks[0].mBoneId = 9; }},
         {"skin count", [](nox::ModelData& m) { m.mSkin.mSkin.pop_back(); }},
+        {"key time not a number",
+         [](nox::ModelData& m) { m.mSkin.mClips[0].mTracks[0].mScaleKeys[0].mTime = std::nanf(""); }},
     };
     for (const Case& k : cases)
     {

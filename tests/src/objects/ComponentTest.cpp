@@ -33,8 +33,8 @@ TEST_F(ObjectTest, SaveComponentXMLNamesTheTypeAndDropsEmptyElements)
     document.InsertEndChild(parent);
 
     // A stand-in writes nothing and does not ask to stay: no element is left.
-    nox::UIComponent ui;
-    ui.SaveComponentXML(parent, &document, nullptr);
+    nox::StandInComponentOf<NOX_CT_GEOMETRY> standIn;
+    standIn.SaveComponentXML(parent, &document, nullptr);
     EXPECT_EQ(nullptr, parent->FirstChild());
 
     // 13 is still an engine type id; above it the game's names apply.

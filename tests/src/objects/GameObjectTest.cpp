@@ -6,6 +6,7 @@
 #include "graphics/GraphicsComponent.h"
 #include "nox/Config.h"
 #include "support/ObjectTestWorld.h"
+#include "ui/UIComponent.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>

@@ -7,6 +7,7 @@
 #include "physics/SteeringGenerator.h"
 #include "support/PhysicsTestWorld.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -620,5 +621,51 @@ TEST_F(PhysicsManagerTest, ReplayFromARecordReachesTheSameBits)
     Step(80);
     EXPECT_EQ(straight, phystest::Fingerprint(mGroup));
     EXPECT_EQ(sleptStraight, Body(sleeper).IsAwake());
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// A pile of shapes all inside one another would make a contact for every pair and a
+// resolution that never ends: the contacts of a step and the looks of a resolution pass
+// stop at their bounds, each said once per level, and steps within the bounds are not
+// changed by them.
+TEST_F(PhysicsManagerTest, ContactsAndResolutionStopAtTheirBoundsAndSayItOnce)
+{
+    int most = 0;
+    unsigned long long fingerprints[2] = {0, 0};
+    for (int run = 0; run < 2; ++run)
+    {
+        // The second run's registry holds just what the first run's busiest step needed.
+        physics()->GetContactRegistry().SetCapacity(run == 0 ? nox::ContactRegistry::kDefaultCapacity : most);
+        BuildPile();
+        for (int step = 0; step < 60; ++step)
+        {
+            Step();
+            most = std::max(most, physics()->GetContactRegistry().GetCount());
+        }
+        fingerprints[run] = phystest::Fingerprint(mGroup);
+        for (const auto& entry : mGroup.mHandles)
+            objects()->DestroyObject(entry.second);
+        mGroup.Clear();
+        objects()->RecycleDestroyedObjects();
+        physics()->ClearContacts();
+    }
+    EXPECT_EQ(fingerprints[0], fingerprints[1]);
+
+    // Twelve shapes in one place: 66 pairs, all touching.
+    for (int i = 0; i < 12; ++i)
+        Spawn(i % 2 ? "Puck.xml" : "Crate.xml", vec3(0.01f * static_cast<float>(i), 0, 0));
+    physics()->GetContactRegistry().SetCapacity(10);
+    physics()->mContactResolver.mVisitBudget = 50;
+    Step(3);
+    EXPECT_EQ(10, physics()->GetContactRegistry().GetCount());
+    EXPECT_EQ(1, LogLines("PhysicsManager::GenerateContacts | A step reached 10 contacts"));
+    EXPECT_EQ(1, LogLines("ContactResolver::ResolveContacts | A resolution pass looked at contacts 50 times"));
+    for (const auto& entry : mGroup.mHandles)
+        EXPECT_TRUE(phystest::Finite(entry.second->mPosition));
+    // The next level says it again.
+    physics()->ClearContacts();
+    Step();
+    EXPECT_EQ(2, LogLines("A step reached 10 contacts"));
+    EXPECT_EQ(2, LogLines("A resolution pass looked at contacts 50 times"));
     EXPECT_TRUE(test::Caught().asserts.empty());
 }

@@ -2,12 +2,14 @@
 // initial objects with their overrides and random instances, and what bad files do.
 #include "support/LevelTestWorld.h"
 
+#include "platform/Process.h"
 #include "platform/Random.h"
 
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <csignal>
 
 using leveltest::DialComponent;
 using leveltest::LevelTest;
@@ -204,8 +206,15 @@ TEST_F(LevelTest, BadLevelFilesAreReportedAndTheGameGoesOn)
         size_t objects;
     };
     const Case cases[] = {
-        {"Nowhere.xml", {"LevelLoader::LoadXMLFile | Unable to load Nowhere.xml\n"}, 0},
-        {"Broken.xml", {"LevelLoader::LoadXMLFile | Unable to load Broken.xml\n"}, 0},
+        // A missing level and a malformed one say which they are; the parser names its
+        // error and the line.
+        {"Nowhere.xml",
+         {"LevelLoader::LoadXMLFile | Unable to load Nowhere.xml: no such file assets/levels/Nowhere.xml\n"},
+         0},
+        {"Broken.xml",
+         {"LevelLoader::LoadXMLFile | Unable to load Broken.xml: malformed XML: Error=XML_ERROR_MISMATCHED_ELEMENT "
+          "ErrorID=14 (0xe) Line number=7: XMLElement name=Object\n"},
+         0},
         // A missing archetype gives an instance of an empty one; unknown elements are
         // skipped.
         {"MissingParts.xml",
@@ -234,6 +243,106 @@ TEST_F(LevelTest, BadLevelFilesAreReportedAndTheGameGoesOn)
         system()->mStateManager = nullptr;
         nox::GameObjectCollectionManager::Instance()->PushStack();
     }
+}
+
+TEST_F(LevelTest, RandomCountsAreBoundedAndWhatWasCutIsLogged)
+{
+    RecordingState* state = MakeState("Crowd.xml");
+    state->Load();
+    state->Init();
+    // A million instances would load for minutes and take a gigabyte.
+    EXPECT_EQ(static_cast<size_t>(nox::LevelLoader::kMaxRandomInstances) + 2u, state->mLevelObjects.Size());
+#if NOX_EDITOR
+    EXPECT_EQ((std::vector<std::string>{"LevelLoader::InitRandomInstances | Number 1000000 of Rock.xml is above the "
+                                        "limit; only 10000 are made\n"}),
+              test::Caught().errorBoxes);
+#endif
+}
+
+TEST_F(LevelTest, RotationsAreMadeUnitQuaternionsWithALogLine)
+{
+    RecordingState* state = MakeState("Oddities.xml");
+    state->Load();
+    state->Init();
+    struct Case
+    {
+        const char* name;
+        glm::quat expected; // w, x, y, z
+        const char* logged; // null: no line
+    };
+    const Case cases[] = {
+        {"Huge", glm::quat(0, 1, 0, 0), "Rotation \"0 1e38 0 0\" of \"Huge\" (Rock.xml) is not a unit quaternion; using 0 1 0 0"},
+        {"Zero", glm::quat(1, 0, 0, 0), "Rotation \"0 0 0 0\" of \"Zero\" (Rock.xml) is not a unit quaternion; using 1 0 0 0"},
+        {"Long", glm::quat(0.70710678f, 0, 0.70710678f, 0), "Rotation \"1 0 1 0\" of \"Long\" (Rock.xml)"},
+        {"Unit", glm::quat(0.707107f, 0, 0.707107f, 0), nullptr},
+    };
+    const std::string log = test::LogFile();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        nox::GameObject* object = Named(state->mLevelObjects, c.name);
+        ASSERT_NE(nullptr, object);
+        ExpectQuatNear(c.expected, object->mOrientation);
+        EXPECT_EQ(object->mOrientation, object->mPrevOrientation);
+        if (c.logged)
+        {
+            EXPECT_NE(std::string::npos, log.find(std::string("LevelLoader::ApplyObjectSettings | ") + c.logged));
+        }
+        else
+        {
+            EXPECT_EQ(std::string::npos, log.find(std::string("of \"") + c.name + "\""));
+        }
+    }
+}
+
+TEST_F(LevelTest, OverridingAComponentTheArchetypeLacksSaysWhichAndAddsIt)
+{
+    RecordingState* state = MakeState("Oddities.xml");
+    state->Load();
+    test::Caught().Clear();
+    state->Init();
+
+    nox::GameObject* pebble = Named(state->mLevelObjects, "Pebble");
+    ASSERT_NE(nullptr, pebble);
+    ASSERT_NE(nullptr, pebble->FindComponent<DialComponent>());
+    EXPECT_EQ(9.0f, pebble->FindComponent<DialComponent>()->mSpeed);
+    // An unknown type adds nothing; before, it added a graphics component (type 0).
+    EXPECT_FALSE(pebble->HasComponent(NOX_CT_GRAPHICS));
+    nox::GameObject* unnamed = Named(state->mLevelObjects, "");
+    ASSERT_NE(nullptr, unnamed);
+    EXPECT_NE(nullptr, unnamed->FindComponent<DialComponent>());
+
+    EXPECT_TRUE(test::Caught().asserts.empty()) << "no assertion box reading only \"0\"";
+#if NOX_EDITOR
+    const std::string unnamedLabel = "Rock.xml object " + std::to_string(unnamed->GetID());
+    EXPECT_EQ((std::vector<std::string>{
+                  "LevelLoader::ApplyComponentOverride | \"Pebble\" (Rock.xml) overrides component GAME_CT_DIAL, "
+                  "which its archetype lacks; the component is added\n",
+                  "LevelLoader::ApplyComponentOverride | \"Pebble\" (Rock.xml) overrides the unknown component type "
+                  "\"GAME_CT_NOSUCH\"; the override is skipped\n",
+                  "LevelLoader::ApplyComponentOverride | " + unnamedLabel +
+                      " overrides component GAME_CT_DIAL, which its archetype lacks; the component is added\n"}),
+              test::Caught().errorBoxes);
+#endif
+}
+
+TEST_F(LevelTest, AQuitRequestStopsLoadingTheLevel)
+{
+    RecordingState* state = MakeState("Yard.xml");
+    plat::InstallQuitSignals();
+    ASSERT_EQ(0, std::raise(SIGTERM));
+    state->Load();
+    state->Init();
+    plat::ClearQuitRequest();
+
+    // Nothing more is loaded or made, and the loader says so once.
+    EXPECT_FALSE(system()->mTextureManager->HasResource("Bark.png"));
+    EXPECT_EQ(0u, state->mLevelObjects.Size());
+    EXPECT_EQ(1u, test::Count(test::LogFile(), "is not loaded any further"));
+    EXPECT_NE(std::string::npos,
+              test::LogFile().find(
+                  "LevelLoader::LoadDependencies | The game is quitting; assets\\levels\\Yard.xml is not loaded "
+                  "any further\n"));
 }
 
 TEST_F(LevelTest, ObjectFromAMissingArchetypeStillTakesItsPlace)

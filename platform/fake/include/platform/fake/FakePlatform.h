@@ -52,7 +52,8 @@ struct WindowRecord
     int clipHeight;
 };
 
-// Resets every piece of fake state (clock, records, scripted display and events).
+// Resets every piece of fake state (clock, records, scripted display and events, the quit
+// request).
 void Reset();
 
 void SetNow(u64 ticks);
@@ -70,6 +71,8 @@ void SetDisplayModes(const std::vector<DisplayMode>& modes);
 void RefuseDisplayModes(bool refuse);
 // The next window creations fail with that reason (empty: they succeed).
 void FailWindowCreation(const std::string& reason);
+// The display refuses a request: the display error hook hears `description`.
+void RefuseRequest(const std::string& description);
 // Style changes fail with that error number (0: they succeed).
 void FailStyleChange(int errorNumber);
 // The next OpenGL contexts fail at that step (Recorded or Ready: they are made, as a record

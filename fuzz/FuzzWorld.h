@@ -1,0 +1,52 @@
+// The whole engine for the fuzz targets that read files through the level loader: System::Init
+// on the scripted platform once, then one game state per input, loaded and initialised by a
+// state manager of its own and deleted with it, so every input starts from the same engine.
+#pragma once
+
+#include "FuzzSupport.h"
+
+#include "core/System.h"
+#include "objects/GameObjectCollection.h"
+#include "states/GameState.h"
+#include "states/GameStateManager.h"
+
+#include <fstream>
+#include <string>
+
+namespace fuzz
+{
+class FuzzState : public nox::GameState
+{
+public:
+    explicit FuzzState(const std::string& level) : nox::GameState(level, kGameplay) {}
+    void OnLevelComplete(const std::string&) override {}
+};
+
+// Starts the engine in a scratch folder holding the project's archetypes.
+inline void StartEngine()
+{
+    StartScratch(true);
+    std::ofstream("assets/levels/Empty.xml") << "<Level/>";
+    nox::GameObjectCollectionManager::Instance()->PushStack();
+    nox::System::Instance()->Init(new FuzzState("Empty.xml"));
+}
+
+inline void WriteFile(const std::string& path, const void* data, std::size_t size)
+{
+    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// Replaces the engine's state manager by one whose first state is the level file `name`
+// (in the levels folder), loaded and initialised; the old one is deleted with its states.
+inline FuzzState* StartLevel(const std::string& name)
+{
+    nox::System* system = nox::System::Instance();
+    delete system->mStateManager;
+    // A state's collections join the top stack in its constructor.
+    nox::GameObjectCollectionManager::Instance()->PushStack();
+    FuzzState* state = new FuzzState(name);
+    system->mStateManager = new nox::GameStateManager(state);
+    system->mStateManager->Update();
+    return state;
+}
+} // namespace fuzz

@@ -1,0 +1,73 @@
+// Prefetching for the physics step's passes. Included only by src/physics.
+//
+// The passes walk thousands of objects, bodies, colliders, primitives and contacts whose
+// parts lie apart in memory; asking for their cache lines a few items ahead hides the
+// wait for memory. A prefetch changes nothing and never faults, whatever the address. The
+// walks that use these ask three steps ahead: the record kDistance items on, the objects it
+// names half as far, and the objects' parts a quarter as far.
+#pragma once
+
+#include "objects/GameObject.h"
+#include "physics/CollisionDetComponent.h"
+#include "physics/Contact.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace nox
+{
+namespace prefetch
+{
+constexpr std::size_t kDistance = 16;
+
+// One line. The empty volatile statement keeps the compiler from dropping the request:
+// a helper doing nothing but prefetches counts as free of effects, and its calls would
+// be removed.
+inline void Line(const void* address)
+{
+    __builtin_prefetch(address);
+    asm volatile("");
+}
+
+// The lines of an object the passes read: component pointers and pose, ID, archetype.
+// Reads nothing.
+inline void Object(const GameObject* object)
+{
+    Line(&object->mComponents);
+    Line(&object->mPosition);
+    Line(&object->mID);
+    Line(&object->mArchetypeHash);
+}
+
+// The object's body, collider, primitive and component list, once the object's own lines
+// are in: reads the object only while the handle's cached object bears its ID.
+inline void Parts(const GameObjectHandle& handle)
+{
+    const GameObject* object = handle.mObject;
+    if (!object || object->GetID() != handle.mID)
+        return;
+    Line(object->mPhysicsComponent);
+    Line(object->mComponents.data());
+    if (const CollisionDetComponent* collider = object->mCollisionDetComponent)
+    {
+        Line(collider);
+        Line(collider->mPrimitive);
+    }
+}
+
+// For a walk over contacts at item i: the contacts ahead, their objects and the objects'
+// parts.
+inline void ContactsAhead(const std::vector<Contact*>& contacts, std::size_t i)
+{
+    const std::size_t count = contacts.size();
+    if (i + kDistance < count)
+        Line(contacts[i + kDistance]);
+    if (i + kDistance / 2 < count)
+        for (const GameObjectHandle& body : contacts[i + kDistance / 2]->mBodies)
+            Object(body.mObject);
+    if (i + kDistance / 4 < count)
+        for (const GameObjectHandle& body : contacts[i + kDistance / 4]->mBodies)
+            Parts(body);
+}
+} // namespace prefetch
+} // namespace nox
