@@ -234,8 +234,9 @@ void GraphicsManager::DrawUI(GameObjectGroup& uiObjects, GameObjectGroup& texts)
         if (!handle.IsValid())
             continue;
         GameObject* object = handle.operator->();
-        GraphicsComponent* graphComp = object->GetGraphicsComponent();
-        // An interface object without a mesh, program or material is simply not drawn.
+        // The pick's collection may hold objects that have no look at all (a bare collider):
+        // like those without a mesh, program or material, they are simply not drawn.
+        GraphicsComponent* graphComp = object->mGraphicsComponent;
         if (!graphComp || !graphComp->GetVisible() || graphComp->mColor.a == 0)
             continue;
         if (!graphComp->GetShader() || !graphComp->GetMesh() || !graphComp->GetMaterial())
