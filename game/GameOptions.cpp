@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "core/SaveManager.h"
+#include "states/GameState.h"
 
 #include <cmath>
 
@@ -37,6 +38,7 @@ void SetPostProcessingOption(bool enabled)
 void SetParticlesOption(bool enabled)
 {
     sParticles = enabled;
+    nox::GameState::SetParticlesShown(enabled);
     nox::SaveManager::Instance()->SetValue("Particles", enabled);
 }
 

@@ -3,19 +3,31 @@
 #include "core/FrameRateController.h"
 #include "core/Input.h"
 #include "core/Logger.h"
+#include "core/StringToEnum.h"
 #include "core/System.h"
+#include "core/XMLHelpers.h"
 #include "game/GameEnums.h"
 #include "game/audio/GameSoundManager.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
+#include "graphics/GraphicsManager.h"
+#include "graphics/MaterialManager.h"
+#include "graphics/MeshManager.h"
+#include "grid/GridManager.h"
 #include "nox/Config.h"
 #include "game/states/SubMenuStates.h"
+#include "physics/PhysicsManager.h"
 #include "states/GameStateManager.h"
 #include "ui/UIManager.h"
+#include "world/TileManager.h"
 
 #include <glm/geometric.hpp>
 #include <tinyxml2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 
 namespace
 {
@@ -29,15 +41,209 @@ float StepSeconds()
     const nox::FrameRateController* frc = nox::System::Instance()->mFrameRateController;
     return frc ? frc->mStep : 1.0f / 60.0f;
 }
+
+// Four integers whose low bytes become red, green, blue and alpha; missing ones stay.
+nox::Color ParseColorText(const std::string& text, nox::Color color)
+{
+    std::istringstream in(text);
+    int channels[4] = {color.r, color.g, color.b, color.a};
+    for (int& channel : channels)
+    {
+        int value = 0;
+        if (!(in >> value))
+            break;
+        channel = value;
+    }
+    color.r = static_cast<u8>(channels[0]);
+    color.g = static_cast<u8>(channels[1]);
+    color.b = static_cast<u8>(channels[2]);
+    color.a = static_cast<u8>(channels[3]);
+    return color;
+}
 } // namespace
+
+SkyboxDescription::SkyboxDescription()
+    : mMesh("SkyDome.NOXModel"), mMaterial("SkyboxClouds.xml"), mScale(100.0f), mMultiplier(1.0f),
+      mInitialAxis(0.0f, 1.0f, 0.0f), mInitialAngle(0.015f), mRotationAxis(0.0f, 1.0f, 0.0f), mRotationSpeed(0.015f),
+      mBlendMode(NOX_BM_ADD)
+{
+    mColor = nox::ColorFromRGBA(0xFFFFFFFFu);
+    UpdateInitialOrientation();
+}
+
+void SkyboxDescription::UpdateInitialOrientation()
+{
+    const float half = mInitialAngle * 0.017453292f * 0.5f;
+    const float s = std::sin(half);
+    mInitialOrientation = glm::quat(std::cos(half), mInitialAxis.x * s, mInitialAxis.y * s, mInitialAxis.z * s);
+}
 
 GameplayState::GameplayState(const std::string& levelName) : GameplayState(levelName, TimeRewindManager::Global())
 {
 }
 
+void GameplayState::Init()
+{
+    nox::System* system = nox::System::Instance();
+    if (nox::GraphicsManager* graphics = system->mGraphicsManager)
+    {
+        graphics->mSkyboxes.clear();
+        for (const SkyboxDescription& sky : mSkyboxDescriptions)
+        {
+            nox::Mesh* mesh = system->mMeshManager ? system->mMeshManager->LoadResource(sky.mMesh, false) : nullptr;
+            nox::Material* material =
+                system->mMaterialManager ? system->mMaterialManager->LoadResource(sky.mMaterial, false) : nullptr;
+            graphics->mSkyboxes.emplace_back(mesh, material, sky.mScale, sky.mMultiplier, sky.mInitialOrientation,
+                                             sky.mRotationAxis, sky.mRotationSpeed, sky.mColor, sky.mBlendMode);
+        }
+    }
+    mRewind->Init();
+    nox::GameState::Init();
+    SortUIObjects();
+    if (!mGameSoundManager)
+        return;
+    mGameSoundManager->Init();
+    for (BGMEntry& track : mBGMs)
+        track.mChannel = mGameSoundManager->Play(track.mName, nox::GameObjectHandle(), 1.0f, false, false, 0);
+    mListenerPlaced = false;
+}
+
+void GameplayState::Unload()
+{
+    nox::GameState::Unload();
+    NOX_LOG(1) << "GameState::Unload | Deleting GameSoundManager" << std::endl;
+    mRewind->SetSoundControl(nullptr);
+    delete mGameSoundManager;
+    mGameSoundManager = nullptr;
+    NOX_LOG(1) << "GameState::Unload | Unloading TimeRewindManager" << std::endl;
+    mRewind->Unload();
+    nox::System* system = nox::System::Instance();
+    if (system->mGraphicsManager)
+        system->mGraphicsManager->mSkyboxes.clear();
+    if (system->mTileManager)
+        system->mTileManager->Clear();
+    if (system->mGridManager)
+        system->mGridManager->Clear();
+}
+
+void GameplayState::DrawScene()
+{
+    DrawWorld(true);
+#if NOX_EDITOR
+    if (mShowStats)
+        if (nox::GraphicsManager* graphics = nox::System::Instance()->mGraphicsManager)
+            graphics->DrawStats();
+#endif
+}
+
+void GameplayState::ParseSceneElement(const std::string& name, const std::string& text,
+                                      const tinyxml2::XMLElement* element)
+{
+    nox::System* system = nox::System::Instance();
+    if (name == "Skyboxes")
+    {
+        mSkyboxDescriptions.clear();
+        for (const tinyxml2::XMLElement* sky = element ? element->FirstChildElement() : nullptr; sky;
+             sky = sky->NextSiblingElement())
+        {
+            if (std::string(sky->Name()) != "Skybox")
+                continue;
+            mSkyboxDescriptions.emplace_back();
+            for (const tinyxml2::XMLElement* child = sky->FirstChildElement(); child;
+                 child = child->NextSiblingElement())
+                ParseSkyboxElement(child->Name(), child->GetText() ? child->GetText() : "", child);
+        }
+    }
+    else if (name == "FogColor")
+    {
+        if (system->mGraphicsManager)
+            system->mGraphicsManager->mFogColor = ParseColorText(text, system->mGraphicsManager->mFogColor);
+    }
+    else if (name == "HexGrid")
+    {
+        if (system->mGridManager)
+            system->mGridManager->LoadGridFile(text);
+    }
+    else if (name == "HexMesh")
+    {
+        const tinyxml2::XMLAttribute* count = element ? element->FirstAttribute() : nullptr;
+        if (count && system->mTileManager)
+        {
+            unsigned value = 0;
+            std::istringstream in(count->Value());
+            if (!(in >> value))
+                value = 0;
+            system->mTileManager->LoadLevelMeshes(text, static_cast<s32>(
+                                                            std::min<unsigned>(value, nox::TileManager::kMaxLevelMeshes)));
+        }
+    }
+    else if (name == "HexTile")
+    {
+#if NOX_EDITOR
+        if (system->mTileManager)
+            system->mTileManager->LoadTileFile(text);
+#endif
+    }
+    else if (name == "MaxContactIteration")
+    {
+        unsigned value = 0;
+        std::istringstream in(text);
+        if ((in >> value) && system->mPhysicsManager)
+            system->mPhysicsManager->mContactResolver.mIterations = value;
+    }
+    else if (name == "GlobalAmbient")
+    {
+        if (system->mGraphicsManager)
+            system->mGraphicsManager->mGlobalAmbient = ParseColorText(text, system->mGraphicsManager->mGlobalAmbient);
+    }
+}
+
+void GameplayState::ParseSkyboxElement(const std::string& name, const std::string& text,
+                                       const tinyxml2::XMLElement*)
+{
+    if (mSkyboxDescriptions.empty())
+        return;
+    SkyboxDescription& sky = mSkyboxDescriptions.back();
+    std::istringstream in(text);
+    if (name == "Mesh")
+    {
+        sky.mMesh = text;
+    }
+    else if (name == "Material")
+    {
+        sky.mMaterial = text;
+    }
+    else if (name == "Scale")
+    {
+        in >> sky.mScale.x >> sky.mScale.y >> sky.mScale.z;
+    }
+    else if (name == "Multiplier")
+    {
+        in >> sky.mMultiplier;
+    }
+    else if (name == "InitialAxisAngleRotation")
+    {
+        in >> sky.mInitialAxis.x >> sky.mInitialAxis.y >> sky.mInitialAxis.z >> sky.mInitialAngle;
+        sky.UpdateInitialOrientation();
+    }
+    else if (name == "AxisAngleRotation")
+    {
+        in >> sky.mRotationAxis.x >> sky.mRotationAxis.y >> sky.mRotationAxis.z >> sky.mRotationSpeed;
+    }
+    else if (name == "Color")
+    {
+        sky.mColor = ParseColorText(text, sky.mColor);
+    }
+    else if (name == "BlendMode")
+    {
+        if (const nox::StringToEnum* names = nox::System::Instance()->mStringToEnum)
+            sky.mBlendMode = names->GetValue(text);
+    }
+}
+
 GameplayState::GameplayState(const std::string& levelName, TimeRewindManager& rewind)
     : nox::GameState(levelName, kGameplay), mSoundObjects(0, GAME_CT_SOUNDREWIND), mGameSoundManager(nullptr),
-      mRewind(&rewind), mListenerPosition(0.0f), mListenerPlaced(false)
+      mShowStats(false), mRewind(&rewind), mListenerPosition(0.0f), mListenerPlaced(false)
 {
 }
 
@@ -68,7 +274,7 @@ void GameplayState::ParseLevelElement(const std::string& name, const std::string
     else if (name == "TimeRewind")
         mRewind->ParseXmlElement(element);
     else
-        nox::GameState::ParseLevelElement(name, text, element);
+        ParseSceneElement(name, text, element);
 }
 
 void GameplayState::SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root)
@@ -81,19 +287,6 @@ void GameplayState::SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2:
     enabled->SetText("0");
     rewind->InsertEndChild(enabled);
     root.InsertEndChild(rewind);
-}
-
-void GameplayState::Init()
-{
-    mRewind->Init();
-    nox::GameState::Init();
-    SortUIObjects();
-    if (!mGameSoundManager)
-        return;
-    mGameSoundManager->Init();
-    for (BGMEntry& track : mBGMs)
-        track.mChannel = mGameSoundManager->Play(track.mName, nox::GameObjectHandle(), 1.0f, false, false, 0);
-    mListenerPlaced = false;
 }
 
 void GameplayState::Update()
@@ -160,17 +353,6 @@ void GameplayState::UnInit()
         mGameSoundManager->Clear();
     for (BGMEntry& track : mBGMs)
         track.mChannel = 0;
-}
-
-void GameplayState::Unload()
-{
-    nox::GameState::Unload();
-    NOX_LOG(1) << "GameState::Unload | Deleting GameSoundManager" << std::endl;
-    mRewind->SetSoundControl(nullptr);
-    delete mGameSoundManager;
-    mGameSoundManager = nullptr;
-    NOX_LOG(1) << "GameState::Unload | Unloading TimeRewindManager" << std::endl;
-    mRewind->Unload();
 }
 
 void GameplayState::OnLevelComplete(const std::string&)

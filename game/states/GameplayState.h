@@ -1,4 +1,7 @@
-// The state that plays a level.
+// The state that plays a level. It reads the level's own elements (skyboxes, fog and
+// ambient colours, the hex grid, tiles and tile meshes, the contact iteration limit),
+// builds the renderer's skyboxes from them when the level starts, draws the full scene
+// every frame and clears the tiles and the grid when the level is unloaded.
 //
 // It owns the level's game sound manager (from Load to Unload) and the collection of the
 // sound objects that manager makes, and drives the time rewind: every step of running time
@@ -8,11 +11,13 @@
 // when it initialises and keeps the listener on the active camera.
 #pragma once
 
+#include "core/NOXMath.h"
 #include "objects/GameObjectCollection.h"
 #include "states/GameState.h"
 
 #include "platform/Audio.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <string>
@@ -20,6 +25,27 @@
 
 class GameSoundManager;
 class TimeRewindManager;
+// One "Skybox" element of a level.
+struct SkyboxDescription
+{
+    SkyboxDescription();
+    // The initial orientation from the initial axis and angle (the axis as written, not
+    // normalised).
+    void UpdateInitialOrientation();
+
+    std::string mMesh;
+    std::string mMaterial;
+    glm::vec3 mScale;
+    float mMultiplier;
+    glm::vec3 mInitialAxis;
+    // Degrees.
+    float mInitialAngle;
+    glm::quat mInitialOrientation;
+    glm::vec3 mRotationAxis;
+    float mRotationSpeed;
+    nox::Color mColor;
+    int mBlendMode;
+};
 
 class GameplayState : public nox::GameState
 {
@@ -32,7 +58,8 @@ public:
 
     // Creates the game sound manager and readies the rewind, then loads the level.
     void Load() override;
-    // The level's objects, its UI objects into the UI group, then its music.
+    // Builds the renderer's skyboxes from the level's descriptions, then readies the
+    // rewind; the level's objects, its UI objects into the UI group, then its music.
     void Init() override;
     // One step of running or rewound time (see above); the listener follows the camera.
     // After a step forward, Esc or F10 pushes the in-game menu ("MenuInGameMain.xml")
@@ -41,16 +68,23 @@ public:
     // Forgets every game sound and sound object and the rewind's history, and turns UI
     // input back on (a fading menu button or the level's end switched it off).
     void UnInit() override;
-    // Deletes the game sound manager.
+    // Deletes the game sound manager, releases the rewind's level, then clears the
+    // skyboxes, the tiles and the hex grid.
     void Unload() override;
+    void DrawScene() override;
     // "BGM": a music track (sound descriptor name) the level plays, in file order;
-    // "TimeRewind" goes to the rewind manager.
+    // "TimeRewind" goes to the rewind manager; the rest are the scene's elements.
     void ParseLevelElement(const std::string& name, const std::string& text,
                            const tinyxml2::XMLElement* element) override;
     // A level that forbids rewinding keeps its "TimeRewind" element when written back.
     void SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root) override;
     // Rewinding is no longer allowed and the sounds run at normal speed.
     void OnLevelComplete(const std::string& targetLevel) override;
+
+    // The skyboxes, fog, ambient colour, grid, tiles and contact limit of the level.
+    void ParseSceneElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element);
+    // Reads the children of a "Skybox" element into the last description.
+    void ParseSkyboxElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element);
 
     TimeRewindManager& GetRewindManager() const { return *mRewind; }
     // Null outside Load..Unload.
@@ -67,6 +101,10 @@ public:
     // Made at Load and handed to the rewind, which sets its speed; deleted at Unload.
     GameSoundManager* mGameSoundManager;
     std::vector<BGMEntry> mBGMs;
+
+    std::vector<SkyboxDescription> mSkyboxDescriptions;
+    // Draw the renderer's statistics after the user interface (editor-enabled build).
+    bool mShowStats;
 
 private:
     void UpdateListener();

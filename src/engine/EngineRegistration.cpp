@@ -8,11 +8,13 @@
 #include "core/Factory.h"
 #include "core/Logger.h"
 #include "core/System.h"
-#include "engine/EngineRegistrationStandIns.h"
 #include "engine/StandInComponents.h"
 #include "graphics/AnimationComponent.h"
+#include "graphics/GeometryComponent.h"
 #include "graphics/GraphicsComponent.h"
+#include "graphics/Graphs.h"
 #include "graphics/LightComponent.h"
+#include "graphics/ParticleEmitterComponent.h"
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
 #include "physics/CollisionPrimitives.h"
@@ -31,25 +33,25 @@ namespace nox
 {
 namespace
 {
-template <class Base, int Type> void Register(FactoryList<Base>& list, u32 objPerPage)
+// The tube of a spline object is the geometry component's; the spline, a layer above the
+// renderer, meets it through these.
+void HandTubeToGeometry(Component& geometry, const TubeSetup& setup)
 {
-    AddFactory(new Factory<Base, standin::Concrete<Base, Type>>(Type, objPerPage), list);
+    static_cast<GeometryComponent&>(geometry).SetTube(setup.mSegments, setup.mSides, setup.mRadius);
+}
+
+u32 SplineControlPoints(const Component& spline)
+{
+    return static_cast<u32>(static_cast<const BSplineComponent&>(spline).mControlPoints.size());
+}
+
+void SplineSample(const Component& spline, u32 i, glm::vec3& position, glm::vec3& tangent)
+{
+    const BSplineComponent::Sample sample = static_cast<const BSplineComponent&>(spline).GetSample(i);
+    position = sample.first;
+    tangent = sample.second;
 }
 } // namespace
-
-namespace standin
-{
-EngineFactoryLists::~EngineFactoryLists()
-{
-    DeleteFactories(mGraphs);
-}
-
-EngineFactoryLists& FactoryLists()
-{
-    static EngineFactoryLists lists;
-    return lists;
-}
-} // namespace standin
 
 void RegisterEngineComponents()
 {
@@ -73,6 +75,12 @@ void RegisterEngineComponents()
     AddFactory(new Factory<Component, UIComponent>(NOX_CT_UI, 128), list);
     AddFactory(new Factory<Component, TextComponent>(NOX_CT_TEXT, 32), list);
     AddFactory(new Factory<Component, BSplineComponent>(NOX_CT_BSPLINE, 32), list);
+
+    BSplineComponent::SetTubeHandler(&HandTubeToGeometry);
+    GeometryComponent::SplineAccess access;
+    access.mControlPointCount = &SplineControlPoints;
+    access.mSample = &SplineSample;
+    GeometryComponent::SetSplineAccess(access);
 }
 
 namespace
@@ -133,14 +141,7 @@ void RegisterEngineMessageHandlers()
 void RegisterGraphs()
 {
     NOX_LOG(0) << "Registering graphs" << std::endl;
-    FactoryList<standin::BaseGraph>& list = standin::FactoryLists().mGraphs;
-    Register<standin::BaseGraph, NOX_GRAPH_HELIX>(list, 16);
-    Register<standin::BaseGraph, NOX_GRAPH_COS_VERTICAL>(list, 16);
-    Register<standin::BaseGraph, NOX_GRAPH_COS_HORIZONTAL>(list, 16);
-    Register<standin::BaseGraph, NOX_GRAPH_SINC_HORIZONTAL>(list, 16);
-    Register<standin::BaseGraph, NOX_GRAPH_SINC_VERTICAL>(list, 16);
-    Register<standin::BaseGraph, NOX_GRAPH_SINC_BOTH>(list, 16);
-    Register<standin::BaseGraph, NOX_GRAPH_COS_RADIUS>(list, 16);
+    RegisterGraphFactories();
 }
 
 // Type 5 (highlight on hover) is added by the game's button registration.

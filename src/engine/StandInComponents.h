@@ -1,5 +1,5 @@
 // STAND-INS, to be replaced: the engine's component classes of subsystems that have not
-// landed yet (particle emitter, geometry). The body, the collider and the
+// landed yet (none at present). The body, the collider and the
 // attachment component are real and come from the headers included below; the others that
 // have landed are registered from their own headers.
 //
@@ -35,12 +35,5 @@ template <int Type> class StandInComponentOf : public StandInComponent
 public:
     static constexpr int kComponentType = Type;
     StandInComponentOf() : StandInComponent(Type) {}
-};
-
-class ParticleEmitterComponent : public StandInComponentOf<NOX_CT_PARTEMITTER>
-{
-};
-class GeometryComponent : public StandInComponentOf<NOX_CT_GEOMETRY>
-{
 };
 } // namespace nox

@@ -114,6 +114,8 @@ void System::Init(GameState* firstState)
     NOX_LOG(0) << "System::Init | Creating TileManager" << std::endl;
     mTileManager = new TileManager(*mGridManager, *mMeshManager, mMaterialManager, mShaderManager);
     mTileManager->LoadPartModels();
+    if (mGraphicsManager)
+        mGraphicsManager->SetTileSource(mTileManager);
     NOX_LOG(0) << "System::Init | Creating AudioLayeringManager" << std::endl;
     mAudioLayeringManager = new AudioLayeringManager();
 
@@ -203,6 +205,8 @@ void System::Shutdown()
     NOX_LOG(1) << "System::Shutdown | Deleting MaterialManager" << std::endl;
     DeleteManager(mMaterialManager);
     NOX_LOG(1) << "System::Shutdown | Deleting TileManager" << std::endl;
+    if (mGraphicsManager)
+        mGraphicsManager->SetTileSource(nullptr);
     DeleteManager(mTileManager);
     NOX_LOG(1) << "System::Shutdown | Deleting GridManager" << std::endl;
     DeleteManager(mGridManager);

@@ -148,8 +148,13 @@ GraphicsManager::GraphicsManager()
       mFailed(false), mCurrentShader(nullptr), mBlendMode(NOX_BM_NORMAL), mSceneCopy(nullptr), mGBuffer(nullptr),
       mShadowFrameBuffer(nullptr), mShadowCamera(nullptr), mQuadVertexBuffer(0), mQuadIndexBuffer(0),
       mTriangleVertexBuffer(0), mTriangleIndexBuffer(0), mStreamVertexBuffer(0), mStreamIndexBuffer(0),
-      mLineVertexBuffer(0)
+      mLineVertexBuffer(0), mDrawInstances(kInitialInstances), mUsedInstances(0), mBatches(8),
+      mBatchAllocator(nullptr), mTextVertices(), mTextVertexCount(0), mTextIndices(), mTextIndexCount(0),
+      mTextDrawCount(0), mTileSource(nullptr)
 {
+    mBatches.max_load_factor(1.0f);
+    for (glm::vec4& plane : mFrustumPlanes)
+        plane = glm::vec4(0.0f);
     std::string error;
     const plat::GLContextResult result = plat::CreateGLContext(&error);
     if (const char* failure = ContextFailureText(result))
@@ -261,6 +266,7 @@ void GraphicsManager::CreateResources()
         mTriangleIndexBuffer =
             MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, sizeof(triangleIndices), triangleIndices, GL_STATIC_DRAW);
     }
+    mBatchAllocator = new ObjectAllocator(sizeof(DrawBatch), 64);
 }
 
 GraphicsManager::~GraphicsManager()
@@ -268,6 +274,7 @@ GraphicsManager::~GraphicsManager()
     Window::SetSizeListener(nullptr);
     NOX_LOG(1) << "GraphicsManager::~GraphicsManager | Deleting Factories" << std::endl;
     NOX_LOG(1) << "GraphicsManager::~GraphicsManager | Deleting DrawInstancesAndBatches" << std::endl;
+    ClearDrawBatches();
     NOX_LOG(1) << "GraphicsManager::~GraphicsManager | Deleting Buffers" << std::endl;
     DeleteResources();
     NOX_LOG(1) << "GraphicsManager::~GraphicsManager | Deleting GL Context" << std::endl;
@@ -294,6 +301,8 @@ void GraphicsManager::DeleteResources()
     mSceneCopy = nullptr;
     delete mGBuffer;
     mGBuffer = nullptr;
+    delete mBatchAllocator;
+    mBatchAllocator = nullptr;
 }
 
 bool GraphicsManager::HasGL() const
@@ -460,21 +469,10 @@ void GraphicsManager::DrawFullScreenTriangle()
     mCurrentShader->UnbindMesh();
 }
 
-void GraphicsManager::DrawLoadingScreen()
-{
-    if (GLReady())
-    {
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    if (mHasContext)
-        plat::SwapWindowBuffers();
-    CheckGLError();
-}
-
 void GraphicsManager::ChangeState()
 {
     NOX_LOG(1) << "GraphicsManager::ChangeState | Freeing Resources created for this state" << std::endl;
     UseShader(nullptr);
+    ClearDrawBatches();
 }
 } // namespace nox

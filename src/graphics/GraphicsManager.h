@@ -18,20 +18,37 @@
 
 #include "core/EngineEnums.h"
 #include "core/NOXMath.h"
+#include "core/ObjectAllocator.h"
+#include "graphics/DrawInstance.h"
 #include "graphics/LightData.h"
+#include "graphics/Skybox.h"
+#include "graphics/Vertices.h"
 #include "nox/Config.h"
 
 #include "platform/Types.h"
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace nox
 {
+class AnimationComponent;
 class Camera;
 class FrameBuffer;
+class GameObjectGroup;
 class GBuffer;
+class LightComponent;
+class Material;
+class Mesh;
 class Shader;
+class TileSource;
 
 // Counters of one frame, process-wide. UseShader counts program switches; the scene
 // passes count the rest; the statistics overlay shows them and sets them back to 0.
@@ -65,6 +82,11 @@ public:
     // Capacity of the text streaming buffers: 512 vertices of 20 bytes, 768 indices.
     static constexpr u32 kTextVertexCapacity = 512;
     static constexpr u32 kTextIndexCapacity = 768;
+    // Draw records of the pool at construction, and by how many it grows when they run out.
+    static constexpr u32 kInitialInstances = 4096;
+    static constexpr u32 kInstanceGrowth = 1024;
+    // Index count above which DrawText flushes: 127 glyphs pending, room for one more.
+    static constexpr u32 kTextFlushIndexCount = 762;
 
     // Makes the context and everything that lives as long as it. A context that cannot be
     // made shows "Could not choose Pixel Format.", "Could not set Pixel Format.", "Could
@@ -120,8 +142,109 @@ public:
     // One frame of the loading screen while a level loads.
     void DrawLoadingScreen();
 
-    // Forgets what the finished state left with the renderer (the current program).
+    // Forgets what the finished state left with the renderer: the current program and
+    // every batch.
     void ChangeState();
+
+    // ---- Scene preparation (culling and batching) ----
+
+    // Culls the visible objects of `drawables` against the current camera's frustum and
+    // files the survivors into batches and the transparent, distortion and outline lists;
+    // then culls the emitters of `emitters` and lets the visible ones add their particles.
+    // `pass` (0 shadow map, 1 main pass) only selects the culling cache slot.
+    void PrepareObjects(GameObjectGroup& drawables, GameObjectGroup& emitters, int pass);
+    // World bounds of every drawable (sphere from the mesh's, scaled by the object's
+    // bounds scale) and of every emitter. Once per frame, before either pass.
+    void UpdateBounds(GameObjectGroup& drawables, GameObjectGroup& emitters);
+    // The six culling planes (left, right, near, far, top, bottom) of mViewProjMatrix,
+    // normalised, normals outwards, followed by a copy of the first five.
+    void UpdateFrustum();
+    // The batch of exactly these five values, made when absent.
+    DrawBatch* FindOrCreateBatch(Mesh* mesh, Shader* shader, Material* material, int blendingMode,
+                                 const Color& rimColor);
+    // Frees every batch; the map goes back to 8 buckets.
+    void ClearDrawBatches();
+    // Instance operations: each takes the next record of the pool (growing it by 1024
+    // when it is used up; earlier records never move) and fills it.
+    void AddBatchedInstance(DrawBatch* batch, const glm::mat4& world, const Color& color,
+                            const AnimationComponent* palette, float paramX, float paramY);
+    DrawInstance* AddSortedInstance(DrawBatch* batch, const glm::mat4& world, const Color& color, float depth,
+                                    const AnimationComponent* palette, float paramX, float paramY);
+    DrawInstance* AddTextInstance(DrawBatch* batch, const glm::mat4& world, const Color& color, float depth,
+                                  const AnimationComponent* palette, float paramX, float paramY,
+                                  const TextSource* text);
+    DrawInstance* AddDistortionInstance(DrawBatch* batch, const glm::mat4& world, float depth, float strength);
+    DrawInstance* AddOutlineInstance(DrawBatch* batch, const glm::mat4& world, const Color& color);
+
+    u32 GetUsedInstances() const { return mUsedInstances; }
+    std::size_t GetPoolSize() const { return mDrawInstances.size(); }
+    const DrawInstance& GetInstance(u32 index) const { return mDrawInstances[index]; }
+    const std::vector<DrawBatch*>& GetBatches() const { return mBatchList; }
+    const glm::vec4* GetFrustumPlanes() const { return mFrustumPlanes; }
+
+    // ---- Lights and the shadow map ----
+
+    // Bounds, light gathering, then the depth of the opaque scene and of the hex tiles
+    // seen from the shadow camera into the shadow map. First in a state's scene draw.
+    void ShadowMapProcess(GameObjectGroup& drawables, GameObjectGroup& emitters, GameObjectGroup& lights);
+    // Fills mLightData (slot 0 the shadow light, slots 1 to 4 the others in collection
+    // order) and mNumLights, and places the shadow camera for the last shadow light.
+    void GatherLights(const glm::mat4& view, GameObjectGroup& lights);
+    // Every batch into the bound target with "Depth.xml" ("DepthSkeleton.xml" skinned).
+    void DepthPass();
+    // Draws all triangles of `mesh` with the current program; `matrix` is passed row by
+    // row as stored.
+    void DrawMesh(Mesh* mesh, const glm::mat4& matrix);
+
+    // ---- The scene passes ----
+
+    // The main pass: G-buffer, base image, one additive pass per light, fog, ambient
+    // occlusion, skyboxes (full scene only), outlines, transparent objects, distortion.
+    // Without `fullScene` the window's image is the base of the G-buffer.
+    void Process(GameObjectGroup& drawables, GameObjectGroup& emitters, GameObjectGroup& lights, bool fullScene);
+    void GBufferPass();
+    void GBufferDepthOnlyPass();
+    void FogPass();
+    void SSAOPass();
+    void SkyboxPass(Camera* camera);
+    void OutlinePass();
+    void DrawTransparent();
+    void DistortionPass();
+    // True when the camera is close enough to the light to be inside its volume:
+    // (2 near + LightFar)^2 >= |light - camera|^2, near of the main camera; `volumeScale`
+    // becomes 2 LightFar.
+    bool IsCameraInLight(const glm::vec3& lightPosition, const LightComponent& light, float& volumeScale) const;
+    // Turns every skybox to its orientation at the level clock.
+    void UpdateSkyboxes();
+
+    // ---- Overlays ----
+
+    // The debug shapes and lines of the step.
+    void DebugDraw();
+    // The frame's statistics into the debug text, which is then drawn; the counters go
+    // back to 0. The shipping build shows only its timer lines.
+    void DrawStats();
+    // The user-interface objects and strings, sorted by z, in window pixels.
+    void DrawUI(GameObjectGroup& uiObjects, GameObjectGroup& texts);
+    void DrawUIInstances();
+    // One string in a bitmap font; "\n" and "#" start a new line. `color` holds the bytes
+    // red, green, blue, alpha from the lowest byte.
+    void DrawText(float x, float y, float z, const std::string& text, const std::string& fontName,
+                  const glm::mat4& projection, float size, u32 color);
+    void PushTextVertex(const glm::vec3& position, const glm::vec2& texCoord);
+    // Uploads and draws the pending glyphs.
+    void FlushText();
+    // Glyph draws since start-up (FlushText calls that drew something).
+    u32 GetTextDrawCount() const { return mTextDrawCount; }
+    const TextVertex* GetTextVertices() const { return mTextVertices; }
+    u16 GetTextVertexCount() const { return mTextVertexCount; }
+
+    // The hex tiles the passes draw after the batches (null: none). Not owned.
+    void SetTileSource(TileSource* tiles) { mTileSource = tiles; }
+    TileSource* GetTileSource() const { return mTileSource; }
+
+    // Orthographic projection for the window centred on the origin, one unit per pixel.
+    glm::mat4 WindowProjection() const;
 
     static RenderStatistics& Stats();
 
@@ -168,10 +291,35 @@ public:
     glm::vec3 mShadowCameraPosition;
     // Dot counter of the loading screen.
     u32 mLoadingDots;
+    // Skyboxes of the level or menu, in drawing order.
+    std::vector<Skybox> mSkyboxes;
+    // The per-frame lists.
+    std::vector<DrawInstance*> mTransparentList;
+    std::vector<DrawInstance*> mDistortionList;
+    std::vector<DrawInstance*> mOutlineList;
+    // The six culling planes, then a copy of the first five so that a scan starting at
+    // any cached plane reads six planes in a row.
+    glm::vec4 mFrustumPlanes[11];
 
 private:
     void CreateResources();
     void DeleteResources();
+    DrawInstance& TakeInstance();
+    // Binds a light program and its G-buffer inputs with one light.
+    void BindLightProgram(Shader* shader, const LightData& lights);
+    // The per-instance inputs of an instanced draw.
+    void SetInstanceInputs(const DrawInstance& instance);
+    void UploadPalette(Shader* shader, const DrawInstance& instance);
+    // Draws every batch with `shader`, switching to `skinnedShader` for instances with a
+    // palette; with `bindMaterials` the batch's material and rim colour are bound.
+    void DrawBatches(Shader* shader, Shader* skinnedShader, bool bindMaterials);
+    // Draws a sorted list, binding each batch as it changes.
+    void DrawSortedList(std::vector<DrawInstance*>& list);
+    void DrawTiles(Shader* shader);
+    void EmptyBatches();
+    Shader* GetShader(const char* name) const;
+    Material* GetMaterial(const char* name) const;
+    Mesh* GetMesh(const char* name) const;
 
     bool mHasContext;
     bool mFailed;
@@ -188,5 +336,20 @@ private:
     u32 mStreamVertexBuffer;
     u32 mStreamIndexBuffer;
     u32 mLineVertexBuffer;
+
+    std::deque<DrawInstance> mDrawInstances;
+    u32 mUsedInstances;
+    // Bucket key to the batches of that key; mBatchList holds them in creation order.
+    std::unordered_multimap<u32, DrawBatch*> mBatches;
+    std::vector<DrawBatch*> mBatchList;
+    ObjectAllocator* mBatchAllocator;
+
+    TextVertex mTextVertices[kTextVertexCapacity];
+    u16 mTextVertexCount;
+    u16 mTextIndices[kTextIndexCapacity];
+    u16 mTextIndexCount;
+    u32 mTextDrawCount;
+    std::vector<LineVertex> mLineVertices;
+    TileSource* mTileSource;
 };
 } // namespace nox

@@ -16,6 +16,9 @@
 
 namespace nox
 {
+class GameObjectHandle;
+class LightComponent;
+
 struct LightData
 {
     static constexpr int MAX_LIGHTS = 5;
@@ -24,6 +27,11 @@ struct LightData
     LightData();
     // Every slot back to its reset values; the shadow-light matrix, bias and map stay.
     void Reset();
+    // Fills slot `slot` from the light component of `object` seen through `view`: position
+    // (object position + offset x scale) and direction (the object's +z) in view space,
+    // type, colours times the intensity, spot cosines and falloff, near and far (0 for
+    // directional and shadow lights). A dead handle fails an assertion and fills nothing.
+    void SetLight(int slot, const GameObjectHandle& object, const LightComponent& light, const glm::mat4& view);
 
     glm::vec3 mPositions[MAX_LIGHTS];
     glm::vec3 mDirections[MAX_LIGHTS];

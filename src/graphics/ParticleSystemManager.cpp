@@ -10,8 +10,10 @@ ParticleSystemManager::~ParticleSystemManager()
 {
 }
 
-ParticleSystem* ParticleSystemManager::CreateResource(const std::string&, bool)
+ParticleSystem* ParticleSystemManager::CreateResource(const std::string& name, bool)
 {
-    return new ParticleSystem();
+    ParticleSystem* system = new ParticleSystem();
+    system->Load(name);
+    return system;
 }
 } // namespace nox

@@ -1,30 +1,25 @@
-// STAND-IN: the particle-system manager and its resource type, a particle system description.
+// The particle-system manager: the resource manager of particle-system descriptions
+// (ParticleSystem), read from "assets\particlesystems\" on first request by name.
 //
-// The manager has its final name, its place in the System and the resource-manager
-// behaviour (load on first request, freed at the next state change unless kept), so
-// callers can request resources by name now. The resource itself loads nothing yet and
-// reports nothing: the renderer replaces ParticleSystem with the real type that reads its
-// file from the particle-system folder (NOX_PATH_PARTICLESYSTEMS).
+// Created by System::Init after the material manager and deleted by System::Shutdown.
+// Emitters, the level loader's preload and the editor request systems by file name; one
+// name is read once. A system belongs to the state that loaded it unless loaded as kept.
 #pragma once
 
-#include "core/Resource.h"
 #include "core/ResourceManager.h"
+#include "graphics/ParticleSystem.h"
 
 #include <string>
 
 namespace nox
 {
-class ParticleSystem : public Resource
-{
-};
-
 class ParticleSystemManager : public ResourceManager<ParticleSystem>
 {
 public:
     ParticleSystemManager();
     ~ParticleSystemManager() override;
 
-    // A new, empty particle system named `name`; never null.
+    // A particle system with the defaults, loaded from the file `name`; never null.
     ParticleSystem* CreateResource(const std::string& name, bool keep) override;
 };
 } // namespace nox

@@ -7,6 +7,7 @@
 #include "core/System.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
+#include "graphics/GraphicsManager.h"
 #include "objects/AttachmentManager.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"
@@ -18,6 +19,11 @@
 
 namespace nox
 {
+namespace
+{
+bool sParticlesShown = true;
+} // namespace
+
 GameState::GameState(const std::string& levelName, int stateKind)
     : mLevelName(levelName), mLevelLoader(nullptr), mStateObjects(NOX_GOT_ANY, std::vector<s32>()),
       mDrawables(0, NOX_CT_GRAPHICS), mEmitters(0, NOX_CT_PARTEMITTER),
@@ -57,7 +63,9 @@ void GameState::Update()
 
     StepObjects();
 
-    // The skybox turn comes here once the renderer has skyboxes; the tiles come last.
+    // The skyboxes turn with the level clock; the tiles come last.
+    if (system->mGraphicsManager)
+        system->mGraphicsManager->UpdateSkyboxes();
     if (system->mTileManager)
         system->mTileManager->Update();
 }
@@ -119,10 +127,40 @@ void GameState::Draw()
 
 void GameState::DrawScene()
 {
+    DrawWorld(false);
+}
+
+void GameState::SetParticlesShown(bool shown)
+{
+    sParticlesShown = shown;
+}
+
+bool GameState::GetParticlesShown()
+{
+    return sParticlesShown;
+}
+
+void GameState::DrawWorld(bool fullScene)
+{
     mDrawables.Purge();
     mEmitters.Purge();
-    // The renderer's passes over the drawables, emitters, lights and UI objects come here
-    // once the renderer draws scenes.
+    GraphicsManager* graphics = System::Instance()->mGraphicsManager;
+    if (!graphics)
+        return;
+    GameObjectGroup noEmitters;
+    GameObjectGroup& emitters = sParticlesShown ? static_cast<GameObjectGroup&>(mEmitters) : noEmitters;
+    {
+        ProfileScope timer("PrepareObjects");
+        graphics->ShadowMapProcess(mDrawables, emitters, mLights);
+    }
+    {
+        ProfileScope timer("DrawObjects");
+        graphics->Process(mDrawables, emitters, mLights, fullScene);
+    }
+    graphics->DebugDraw();
+    mUIObjects.Purge();
+    mTexts.Purge();
+    graphics->DrawUI(mUIObjects, mTexts);
 }
 
 void GameState::ParseLevelElement(const std::string&, const std::string&, const tinyxml2::XMLElement*)

@@ -56,6 +56,10 @@ public:
     // Adds the colour buffer to the active camera's clear, then draws the scene.
     virtual void Draw();
     virtual void DrawScene();
+    // The renderer's passes over the state's collections: shadow map, scene (`fullScene`:
+    // on a cleared G-buffer with skyboxes, else over the window's image), debug drawing,
+    // then the user interface.
+    void DrawWorld(bool fullScene);
     // A level-file element that the loader leaves to the state; `text` is empty when the
     // element has none.
     void ParseLevelElement(const std::string& name, const std::string& text,
@@ -70,6 +74,11 @@ public:
     void SortUIObjects();
     // A UI object made after Init: into the UI objects, out of the drawables.
     void AddUIObject(const GameObjectHandle& handle);
+
+    // The "Particles" option: while off, the states hand the renderer no emitters, so no
+    // particle is evaluated. Process-wide; on at start.
+    static void SetParticlesShown(bool shown);
+    static bool GetParticlesShown();
 
     const std::string& GetLevelName() const { return mLevelName; }
     int GetStateKind() const { return mStateKind; }

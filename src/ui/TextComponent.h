@@ -20,13 +20,15 @@
 
 #include "core/EngineEnums.h"
 #include "core/NOXMath.h"
+#include "graphics/TextSource.h"
 #include "objects/Component.h"
 
 #include <string>
 
 namespace nox
 {
-class TextComponent : public Component
+// The renderer's user-interface pass reads it through TextSource.
+class TextComponent : public Component, public TextSource
 {
 public:
     static constexpr int kComponentType = NOX_CT_TEXT;
@@ -48,15 +50,20 @@ public:
     // Whether the drawing pass shows the text: visible, alpha not 0 and text not empty.
     bool IsDrawn() const { return mVisible && mColor.a != 0 && !mText.empty(); }
 
-    const std::string& GetText() const { return mText; }
+    const std::string& GetText() const override { return mText; }
     void SetText(const std::string& text) { mText = text; }
     const std::string& GetFont() const { return mFont; }
     // The size given to the text drawing: "TextSize", or the font's own size without one.
-    float GetTextSize() const;
+    float GetTextSize() const override;
     bool HasTextSize() const { return mHasTextSize; }
     const Color& GetColor() const { return mColor; }
     bool IsVisible() const { return mVisible; }
     int GetFlushType() const { return mFlushType; }
+
+    // TextSource: what the renderer draws.
+    bool IsTextVisible() const override { return mVisible; }
+    const std::string& GetFontName() const override { return mFont; }
+    Color GetTextColor() const override { return mColor; }
 
     // The characters drawn, as they stand.
     std::string mText;

@@ -554,4 +554,16 @@ void TileManager::LoadLevelMeshes(const std::string& name, s32 count)
         container->mIndices = std::move(model.mMesh.mIndices);
     }
 }
+
+std::vector<Mesh*> TileManager::TileMeshes() const
+{
+    std::vector<Mesh*> meshes;
+    meshes.reserve(mMeshDataContainer.size());
+    for (const HexMeshContainer* container : mMeshDataContainer)
+    {
+        if (container && container->mMesh && container->mMesh->GetIndexCount() > 0)
+            meshes.push_back(container->mMesh);
+    }
+    return meshes;
+}
 } // namespace nox

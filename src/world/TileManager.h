@@ -18,6 +18,7 @@
 
 #include "core/ObjectAllocator.h"
 #include "graphics/MeshData.h"
+#include "graphics/TileSource.h"
 #include "grid/GridManager.h"
 
 #include "platform/Types.h"
@@ -81,7 +82,7 @@ struct HexMeshContainer
     std::string mMeshName;
 };
 
-class TileManager
+class TileManager : public TileSource
 {
 public:
     // Vertices a container may hold once filled by tiles.
@@ -98,7 +99,7 @@ public:
     TileManager(GridManager& grid, MeshManager& meshes, MaterialManager* materials, ShaderManager* shaders);
     // Returns every tile to the pool and deletes any remaining containers; meshes stay
     // with the mesh manager.
-    ~TileManager();
+    ~TileManager() override;
     TileManager(const TileManager&) = delete;
     TileManager& operator=(const TileManager&) = delete;
 
@@ -176,6 +177,12 @@ public:
     Material* GetMaterial() const { return mMaterial; }
     Shader* GetShader() const { return mShader; }
     const glm::mat4& GetWorldMatrix() const { return mWorldMatrix; }
+
+    // What the renderer draws: the containers' meshes that hold geometry, the tile
+    // matrix, the tile material.
+    std::vector<Mesh*> TileMeshes() const override;
+    glm::mat4 TileMatrix() const override { return mWorldMatrix; }
+    Material* TileMaterial() const override { return mMaterial; }
 
     const std::vector<HexPart>& GetTopParts() const { return mTopParts; }
     const std::vector<HexPart>& GetSideParts() const { return mSideParts; }

@@ -4,8 +4,8 @@
 #include "core/EngineEnums.h"
 #include "core/Logger.h"
 #include "core/System.h"
-#include "engine/EngineRegistrationStandIns.h"
 #include "engine/StandInComponents.h"
+#include "graphics/Graphs.h"
 #include "objects/GameObjectManager.h"
 #include "physics/CollisionPrimitives.h"
 #include "physics/ForceGenerator.h"
@@ -89,14 +89,13 @@ template <class Base> void ExpectCreatedTypes(nox::FactoryList<Base>& list)
 TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
 {
     RegisterAll();
-    nox::standin::EngineFactoryLists& lists = nox::standin::FactoryLists();
     nox::PhysicsManager& physics = *nox::System::Instance()->mPhysicsManager;
     nox::FactoryList<nox::Component>& components = nox::System::Instance()->mObjectManager->mComponentFactories;
     EXPECT_EQ(Range(0, 12), Ids(components));
     EXPECT_EQ(Range(0, 1), Ids(physics.mForceGenFactories));
     EXPECT_EQ(Range(0, 2), Ids(physics.mSteerGenFactories));
     EXPECT_EQ(Range(0, 4), Ids(physics.mPrimitiveFactories));
-    EXPECT_EQ(Range(0, 6), Ids(lists.mGraphs));
+    EXPECT_EQ(Range(0, 6), Ids(nox::GraphFactoryList()));
     nox::FactoryList<nox::BaseButton>& buttons = nox::System::Instance()->mUIManager->mButtonFactories;
     EXPECT_EQ(Range(0, 4), Ids(buttons));
     EXPECT_TRUE(test::Caught().asserts.empty());
@@ -105,7 +104,7 @@ TEST_F(EngineRegistrationTest, EveryFamilyHoldsExactlyTheEngineTypes)
     ExpectCreatedTypes(physics.mForceGenFactories);
     ExpectCreatedTypes(physics.mSteerGenFactories);
     ExpectCreatedTypes(physics.mPrimitiveFactories);
-    ExpectCreatedTypes(lists.mGraphs);
+    ExpectCreatedTypes(nox::GraphFactoryList());
     ExpectCreatedTypes(buttons);
 
     const std::string log = test::ReadText(nox::Logger::Instance()->GetStream().Buffer().GetFilePath());

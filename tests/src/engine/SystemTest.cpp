@@ -13,7 +13,7 @@
 #include "core/SaveManager.h"
 #include "core/StringToEnum.h"
 #include "core/Window.h"
-#include "engine/EngineRegistrationStandIns.h"
+#include "graphics/Graphs.h"
 #include "objects/DebugManager.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
@@ -208,12 +208,11 @@ TEST_F(SystemTest, InitCreatesEveryManagerInOrder)
 TEST_F(SystemTest, RegistrationFillsTheEngineFactoryListsAndEnumerations)
 {
     Init();
-    const nox::standin::EngineFactoryLists& lists = nox::standin::FactoryLists();
     EXPECT_EQ(13u, mSystem->mObjectManager->mComponentFactories.size());
     EXPECT_EQ(2u, mSystem->mPhysicsManager->mForceGenFactories.size());
     EXPECT_EQ(3u, mSystem->mPhysicsManager->mSteerGenFactories.size());
     EXPECT_EQ(5u, mSystem->mPhysicsManager->mPrimitiveFactories.size());
-    EXPECT_EQ(7u, lists.mGraphs.size());
+    EXPECT_EQ(7u, nox::GraphFactoryList().size());
     EXPECT_EQ(5u, mSystem->mUIManager->mButtonFactories.size());
     EXPECT_EQ(NOX_PR_HEXAGON, mSystem->mStringToEnum->GetValue("NOX_PR_HEXAGON"));
     // The game fills these after the System is up.

@@ -161,7 +161,9 @@ template <class Manager> void ExpectStandIn(const char* managerName)
 TEST_F(MeshManagerTest, StandInManagersKeepTheResourceRules)
 {
     ExpectStandIn<nox::ParticleSystemManager>("ParticleSystemManager");
-    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+    // Neither file exists here: each load says so.
+    EXPECT_EQ(2, test::BoxesContaining("ParticleSystem::Load | Failed to load "));
+    EXPECT_EQ(2u, test::Caught().errorBoxes.size());
 }
 
 namespace

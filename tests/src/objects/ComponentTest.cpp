@@ -33,7 +33,7 @@ TEST_F(ObjectTest, SaveComponentXMLNamesTheTypeAndDropsEmptyElements)
     document.InsertEndChild(parent);
 
     // A stand-in writes nothing and does not ask to stay: no element is left.
-    nox::GeometryComponent standIn;
+    nox::StandInComponentOf<NOX_CT_GEOMETRY> standIn;
     standIn.SaveComponentXML(parent, &document, nullptr);
     EXPECT_EQ(nullptr, parent->FirstChild());
 
