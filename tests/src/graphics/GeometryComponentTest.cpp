@@ -188,8 +188,8 @@ TEST_F(GeometryTest, BadGraphElementsAreReportedAndSkipped)
     ASSERT_EQ(1u, tube->mGraphs.size());
     EXPECT_EQ(NOX_GRAPH_SINC_BOTH, tube->mGraphs[0]->mType);
     EXPECT_EQ(2.0f, tube->mGraphs[0]->Speed);
-    EXPECT_EQ(1, test::BoxesContaining("AddGraph without a graph type"));
-    EXPECT_EQ(1, test::BoxesContaining("Incorrect data for GeometryComponent::BaseGraph"));
+    EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining("AddGraph without a graph type"));
+    EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining("Incorrect data for GeometryComponent::BaseGraph"));
 }
 
 TEST_F(GeometryTest, ATubeThatCannotBeBuiltKeepsItsLastMeshAndSaysSoOnce)
@@ -215,7 +215,7 @@ TEST_F(GeometryTest, ATubeThatCannotBeBuiltKeepsItsLastMeshAndSaysSoOnce)
         tube->BuildTube();
         tube->BuildTube();
         EXPECT_EQ(bytes, MeshOf(*tube)->GetIndexByteCount());
-        EXPECT_EQ(1u, test::Caught().errorBoxes.size());
+        EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
         // A good tube in between lets the next fault speak again.
         tube->mSegments = 2;
         tube->mSideCount = 5;

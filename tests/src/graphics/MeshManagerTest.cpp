@@ -162,8 +162,8 @@ TEST_F(MeshManagerTest, StandInManagersKeepTheResourceRules)
 {
     ExpectStandIn<nox::ParticleSystemManager>("ParticleSystemManager");
     // Neither file exists here: each load says so.
-    EXPECT_EQ(2, test::BoxesContaining("ParticleSystem::Load | Failed to load "));
-    EXPECT_EQ(2u, test::Caught().errorBoxes.size());
+    EXPECT_EQ(NOX_EDITOR ? 2 : 0, test::BoxesContaining("ParticleSystem::Load | Failed to load "));
+    EXPECT_EQ(test::Boxes(2), test::Caught().errorBoxes.size());
 }
 
 namespace

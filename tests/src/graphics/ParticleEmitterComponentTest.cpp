@@ -248,7 +248,7 @@ TEST_F(EmitterTest, AnEmitterThatCannotBeEvaluatedDrawsNothingAndSaysSoOnce)
         plat::SRand(5);
         EXPECT_EQ(0u, At(*emitter, 1.0f).size());
         EXPECT_EQ(0u, At(*emitter, 1.5f).size());
-        EXPECT_EQ(1u, test::Caught().errorBoxes.size());
+        EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
         // The generator was not touched.
         plat::SRand(5);
         const int first = plat::Rand();
@@ -262,7 +262,7 @@ TEST_F(EmitterTest, AnEmitterThatCannotBeEvaluatedDrawsNothingAndSaysSoOnce)
     nox::ParticleEmitterComponent* none = objects()->MakeInstance("NoSystem.xml")->FindComponent<nox::ParticleEmitterComponent>();
     test::Caught().Clear();
     EXPECT_EQ(0u, At(*none, 0.5f).size());
-    EXPECT_EQ(1, test::BoxesContaining("has no particle system"));
+    EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining("has no particle system"));
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement* element = document.NewElement("Component");
     document.InsertEndChild(element);

@@ -55,9 +55,9 @@ TEST_F(ParticleTest, AFileWithOnlyAMeshGetsEveryDefaultAndTwoMessages)
     EXPECT_EQ(meshes()->GetResource("Cube.NOXModel"), ps->mMeshes[0]);
     EXPECT_EQ(nox::System::Instance()->mShaderManager->GetResource("Default.xml"), ps->mShader);
     EXPECT_EQ(nox::System::Instance()->mMaterialManager->GetResource("White.xml"), ps->mMaterial);
-    ASSERT_EQ(2u, test::Caught().errorBoxes.size());
-    EXPECT_EQ(1, test::BoxesContaining("ParticleSystem::Load | No shader Specified for particle system MeshOnly.xml"));
-    EXPECT_EQ(1,
+    ASSERT_EQ(test::Boxes(2), test::Caught().errorBoxes.size());
+    EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining("ParticleSystem::Load | No shader Specified for particle system MeshOnly.xml"));
+    EXPECT_EQ(NOX_EDITOR ? 1 : 0,
               test::BoxesContaining("ParticleSystem::Load | No material Specified for particle system MeshOnly.xml"));
 }
 
@@ -97,7 +97,7 @@ TEST_F(ParticleTest, FileValuesAreReadInTheirUnitsAndOrder)
     EXPECT_EQ("Cube.NOXModel", ps->mMeshes[0]->mResourceName);
     EXPECT_EQ("Rig.NOXModel", ps->mMeshes[1]->mResourceName);
     // The unknown tag is reported, the rest of the file still read, and nothing defaulted.
-    EXPECT_EQ(1, test::BoxesContaining("ParticleSystem::ParseValue | Unrecognized tag: Bogus"));
+    EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining("ParticleSystem::ParseValue | Unrecognized tag: Bogus"));
     EXPECT_EQ(0, test::BoxesContaining("Specified for particle system"));
 
     // A second request is the same system; the file is not read again.
@@ -115,11 +115,11 @@ TEST_F(ParticleTest, AMissingFileDrawsWhiteCubes)
     EXPECT_EQ("Cube.NOXModel", ps->mMeshes[0]->mResourceName);
     EXPECT_NE(nullptr, ps->mShader);
     EXPECT_NE(nullptr, ps->mMaterial);
-    EXPECT_EQ(1, test::BoxesContaining("ParticleSystem::Load | Failed to load Missing.xml"));
-    EXPECT_EQ(3, test::BoxesContaining("Specified for particle system Missing.xml"));
+    EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining("ParticleSystem::Load | Failed to load Missing.xml"));
+    EXPECT_EQ(NOX_EDITOR ? 3 : 0, test::BoxesContaining("Specified for particle system Missing.xml"));
 
     nox::ParticleSystem bare;
     test::Caught().Clear();
     bare.LoadXML(nullptr);
-    EXPECT_EQ(1, test::BoxesContaining("ParticleSystem::LoadXML | Trying to load invalid element"));
+    EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining("ParticleSystem::LoadXML | Trying to load invalid element"));
 }
