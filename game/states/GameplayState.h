@@ -44,7 +44,8 @@ public:
     // Deletes the game sound manager.
     void Unload() override;
     // "BGM": a music track (sound descriptor name) the level plays, in file order;
-    // "TimeRewind" goes to the rewind manager.
+    // "TimeRewind" goes to the rewind manager, "AudioLayering" (a music layer) to the
+    // audio-layering manager.
     void ParseLevelElement(const std::string& name, const std::string& text,
                            const tinyxml2::XMLElement* element) override;
     // A level that forbids rewinding keeps its "TimeRewind" element when written back.
@@ -69,6 +70,8 @@ public:
     std::vector<BGMEntry> mBGMs;
 
 private:
+    // Plays every music layer's track from its initial volume, all unpaused together.
+    void StartMusicLayers();
     void UpdateListener();
     void PushMenuOnBack();
 
