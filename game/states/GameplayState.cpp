@@ -146,6 +146,7 @@ void GameplayState::StartMusicLayers()
         nox::AudioLayering* layer = entry.second;
         layer->mChannel = mGameSoundManager->Play(layer->mBGM, nox::GameObjectHandle(), 1.0f, true, false, 0);
         audio.SetVolume(layer->mChannel, layer->mInitialVolume);
+        NOX_LOG(0) << "GameplayState::Init | Music layer " << layer->mName << " plays " << layer->mBGM << std::endl;
     }
     for (auto& entry : layering->mLayers)
         audio.SetPaused(entry.second->mChannel, false);

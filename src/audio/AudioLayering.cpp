@@ -27,7 +27,7 @@ void ReadVolumeSetting(const std::string& name, const std::string& text, float& 
 
 AudioLayering::AudioLayering(FactoryList<AudioLayeringBaseCondition>& factories)
     : mChannel(0), mFadeInTime(0.0f), mFadeOutTime(0.0f), mMaxVolume(1.0f), mMinVolume(0.0f),
-      mInitialVolume(0.0f), mFactories(&factories)
+      mInitialVolume(0.0f), mFadingIn(false), mFactories(&factories)
 {
 }
 

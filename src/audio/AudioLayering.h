@@ -54,6 +54,8 @@ public:
     // Gives every condition back to its factory and forgets the groups.
     void ClearConditions();
 
+    // The name of the layer's level element, for the log.
+    std::string mName;
     plat::ChannelHandle mChannel;
     std::string mBGM;
     // Seconds a full fade between MinVolume and MaxVolume takes at 60 steps per second.
@@ -63,6 +65,8 @@ public:
     float mMinVolume;
     float mInitialVolume;
     std::vector<std::vector<AudioLayeringBaseCondition*>> mConditionGroups;
+    // What the conditions said in the last update, so that only a change is logged.
+    bool mFadingIn;
 
 private:
     void Fade(plat::AudioSystem& audio, float masterFactor, float fadeTime, float bound, float direction);

@@ -37,6 +37,7 @@ void AudioLayeringManager::ParseXmlElement(const tinyxml2::XMLElement* element)
         return;
     }
     AudioLayering* layer = new AudioLayering(mConditionFactories);
+    layer->mName = name->Value();
     const u32 hash = HashString(name->Value());
     const bool taken = !mLayers.emplace(hash, layer).second;
     if (taken)
@@ -67,7 +68,12 @@ void AudioLayeringManager::Update()
         NOX_ASSERT(layer);
         if (!layer)
             continue;
-        if (layer->ConditionsMet())
+        const bool fadeIn = layer->ConditionsMet();
+        if (fadeIn != layer->mFadingIn && layer->mChannel)
+            NOX_LOG(0) << "AudioLayeringManager::Update | " << layer->mName << " fades "
+                       << (fadeIn ? "in" : "out") << std::endl;
+        layer->mFadingIn = fadeIn;
+        if (fadeIn)
             layer->FadeIn(audio, mMasterFactor);
         else
             layer->FadeOut(audio, mMasterFactor);
@@ -85,6 +91,7 @@ void AudioLayeringManager::ResetVolumes()
         if (sounds)
             sounds->GetSystem().SetVolume(layer->mChannel, layer->mInitialVolume);
         layer->mChannel = 0;
+        layer->mFadingIn = false;
     }
 }
 
