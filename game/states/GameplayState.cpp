@@ -2,9 +2,9 @@
 
 #include "audio/AudioLayering.h"
 #include "audio/AudioLayeringManager.h"
+#include "audio/SoundManager.h"
 #include "core/FrameRateController.h"
 #include "core/Input.h"
-#include "audio/SoundManager.h"
 #include "core/Logger.h"
 #include "core/System.h"
 #include "game/GameEnums.h"

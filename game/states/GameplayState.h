@@ -5,7 +5,7 @@
 // the rewind's update, the sounds, the world and the recording of the step; every step of
 // rewinding the rewind's playback and the sounds' stopped update; then, in both, the
 // player's rewind controls. It plays the level's music ("BGM" elements of the level file)
-// when it initialises and keeps the listener on the active camera.
+// and its music layers when it initialises and keeps the listener on the active camera.
 #pragma once
 
 #include "objects/GameObjectCollection.h"
