@@ -20,6 +20,8 @@
 namespace
 {
 const int kCountingType = 100;
+// Level-2 messages raise a box in the editor-enabled build only.
+const int kOneBox = static_cast<int>(test::Boxes(1));
 
 // A condition the test sets, which counts how often it was asked.
 class CountingCondition : public nox::AudioLayeringBaseCondition
@@ -238,7 +240,7 @@ TEST_F(AudioLayeringTest, BadElementsAreLoggedAndTheRestIsRead)
         Layering().Clear();
         test::Caught().Clear();
         nox::AudioLayering* layer = Parse(c.xml);
-        EXPECT_EQ(1, test::BoxesContaining(c.message));
+        EXPECT_EQ(kOneBox, test::BoxesContaining(c.message));
         if (!layer)
             continue;
         EXPECT_EQ(1.0f, layer->mMaxVolume) << "a bad number keeps the default";
@@ -251,7 +253,7 @@ TEST_F(AudioLayeringTest, BadElementsAreLoggedAndTheRestIsRead)
     Layering().Clear();
     test::Caught().Clear();
     Layering().ParseXmlElement(nullptr);
-    EXPECT_EQ(1, test::BoxesContaining("Invalid element* passed in to AudioLayeringManager::ParseXmlElement"));
+    EXPECT_EQ(kOneBox, test::BoxesContaining("Invalid element* passed in to AudioLayeringManager::ParseXmlElement"));
 }
 
 TEST_F(AudioLayeringTest, ADuplicateNameKeepsTheFirstLayerAndGivesTheSecondsConditionsBack)
@@ -267,7 +269,7 @@ TEST_F(AudioLayeringTest, ADuplicateNameKeepsTheFirstLayerAndGivesTheSecondsCond
     ASSERT_NE(nullptr, layer);
     EXPECT_EQ("First.xml", layer->mBGM);
     EXPECT_EQ(1u, layer->mConditionGroups[0].size());
-    EXPECT_EQ(1, test::BoxesContaining("'Music' exists already"));
+    EXPECT_EQ(kOneBox, test::BoxesContaining("'Music' exists already"));
     EXPECT_EQ(1u, ConditionsInUse<ConditionTimeElapsed>(CONDITION_TIME_ELAPSED)) << "only the first layer's condition is taken";
 
     Layering().Clear();
@@ -409,7 +411,7 @@ TEST_F(AudioLayeringTest, KeyConditionsAskTheirBindingAsTheirTypeSays)
         ASSERT_NE(nullptr, condition);
         EXPECT_EQ(c.bound, condition->mBinding != nullptr);
         if (c.message)
-            EXPECT_EQ(1, test::BoxesContaining(c.message));
+            EXPECT_EQ(kOneBox, test::BoxesContaining(c.message));
         else
             EXPECT_TRUE(test::Caught().errorBoxes.empty());
         EXPECT_FALSE(condition->Evaluate());
