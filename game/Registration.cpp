@@ -8,8 +8,10 @@
 #include "core/System.h"
 #include "game/GameEnums.h"
 #include "game/ai/AIStateTypes.h"
+#include "game/audio/AudioLayeringConditions.h"
 #include "game/audio/SFXEffectComponent.h"
 #include "game/audio/SoundRewindComponent.h"
+#include "game/gameplay/HeroControlComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
 #include "game/ui/GameButtonTypes.h"
 #include "objects/Component.h"
@@ -23,7 +25,10 @@ void RegisterGameEnums()
     nox::StringToEnum* table = nox::System::Instance()->mStringToEnum;
     NOX_ASSERT(table);
     if (table)
+    {
         AddGameEnumTables(*table);
+        AddAudioLayeringConditionEnum(*table);
+    }
     RegisterAIStateTypeNames();
     RegisterGameButtonTypeNames();
 }
@@ -39,6 +44,7 @@ void RegisterGameComponents()
     nox::AddFactory(new nox::Factory<nox::Component, TimeRewindComponent>(GAME_CT_TIMEREWIND, 128), list);
     nox::AddFactory(new nox::Factory<nox::Component, SFXEffectComponent>(GAME_CT_SFXEFFECT, 32), list);
     nox::AddFactory(new nox::Factory<nox::Component, SoundRewindComponent>(GAME_CT_SOUNDREWIND, 32), list);
+    nox::AddFactory(new nox::Factory<nox::Component, HeroControlComponent>(GAME_CT_HEROCONTROL, 4), list);
 }
 
 void RegisterGameMessageHandlers()
@@ -65,4 +71,6 @@ void SetupSaveFolder()
 
 void RegisterAudioLayeringConditions()
 {
+    NOX_LOG(0) << "Registering game audio layering condition behavior" << std::endl;
+    AddAudioLayeringConditionFactories();
 }

@@ -1,5 +1,8 @@
 #include "game/states/GameplayState.h"
 
+#include "audio/AudioLayering.h"
+#include "audio/AudioLayeringManager.h"
+#include "audio/SoundManager.h"
 #include "core/FrameRateController.h"
 #include "core/Input.h"
 #include "core/Logger.h"
@@ -105,12 +108,15 @@ void GameplayState::Init()
     mGameSoundManager->Init();
     for (BGMEntry& track : mBGMs)
         track.mChannel = mGameSoundManager->Play(track.mName, nox::GameObjectHandle(), 1.0f, false, false, 0);
+    StartMusicLayers();
     mListenerPlaced = false;
 }
 
 void GameplayState::Unload()
 {
     nox::GameState::Unload();
+    if (nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager)
+        layering->Clear();
     NOX_LOG(1) << "GameState::Unload | Deleting GameSoundManager" << std::endl;
     mRewind->SetSoundControl(nullptr);
     delete mGameSoundManager;
@@ -273,6 +279,11 @@ void GameplayState::ParseLevelElement(const std::string& name, const std::string
         mBGMs.push_back(BGMEntry{text, 0});
     else if (name == "TimeRewind")
         mRewind->ParseXmlElement(element);
+    else if (name == "AudioLayering")
+    {
+        if (nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager)
+            layering->ParseXmlElement(element);
+    }
     else
         ParseSceneElement(name, text, element);
 }
@@ -315,6 +326,27 @@ void GameplayState::Update()
 #endif
 }
 
+void GameplayState::StartMusicLayers()
+{
+    nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager;
+    nox::SoundManager* sounds = nox::System::Instance()->mSoundManager;
+    if (!layering || !sounds)
+        return;
+    layering->mMasterFactor = 1.0f;
+    // Every layer starts paused at its initial volume, then all of them at once, so that
+    // the tracks stay in step.
+    plat::AudioSystem& audio = sounds->GetSystem();
+    for (auto& entry : layering->mLayers)
+    {
+        nox::AudioLayering* layer = entry.second;
+        layer->mChannel = mGameSoundManager->Play(layer->mBGM, nox::GameObjectHandle(), 1.0f, true, false, 0);
+        audio.SetVolume(layer->mChannel, layer->mInitialVolume);
+        NOX_LOG(0) << "GameplayState::Init | Music layer " << layer->mName << " plays " << layer->mBGM << std::endl;
+    }
+    for (auto& entry : layering->mLayers)
+        audio.SetPaused(entry.second->mChannel, false);
+}
+
 void GameplayState::UpdateListener()
 {
     const nox::CameraManager* cameras = nox::System::Instance()->mCameraManager;
@@ -348,6 +380,11 @@ void GameplayState::UnInit()
         ui->mInputEnabled = true;
     NOX_LOG(1) << "GameState::UnInit | UnIniting TimeRewindManager" << std::endl;
     mRewind->UnInit();
+    if (nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager)
+    {
+        layering->mMasterFactor = 1.0f;
+        layering->ResetVolumes();
+    }
     NOX_LOG(1) << "GameState::UnInit | UnIniting GameSoundManager" << std::endl;
     if (mGameSoundManager)
         mGameSoundManager->Clear();

@@ -8,7 +8,7 @@
 // the rewind's update, the sounds, the world and the recording of the step; every step of
 // rewinding the rewind's playback and the sounds' stopped update; then, in both, the
 // player's rewind controls. It plays the level's music ("BGM" elements of the level file)
-// when it initialises and keeps the listener on the active camera.
+// and its music layers when it initialises and keeps the listener on the active camera.
 #pragma once
 
 #include "core/NOXMath.h"
@@ -73,7 +73,8 @@ public:
     void Unload() override;
     void DrawScene() override;
     // "BGM": a music track (sound descriptor name) the level plays, in file order;
-    // "TimeRewind" goes to the rewind manager; the rest are the scene's elements.
+    // "TimeRewind" goes to the rewind manager, "AudioLayering" (a music layer) to the
+    // audio-layering manager; the rest are the scene's elements.
     void ParseLevelElement(const std::string& name, const std::string& text,
                            const tinyxml2::XMLElement* element) override;
     // A level that forbids rewinding keeps its "TimeRewind" element when written back.
@@ -107,6 +108,8 @@ public:
     bool mShowStats;
 
 private:
+    // Plays every music layer's track from its initial volume, all unpaused together.
+    void StartMusicLayers();
     void UpdateListener();
     void PushMenuOnBack();
 

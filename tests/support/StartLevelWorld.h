@@ -35,6 +35,7 @@ protected:
         RegisterGameComponents();
         RegisterGameMessageHandlers();
         RegisterAIStates();
+        RegisterAudioLayeringConditions();
     }
 
     void TearDown() override

@@ -27,6 +27,7 @@ protected:
         RegisterGameMessageHandlers();
         RegisterAIStates();
         RegisterGameButtons();
+        RegisterAudioLayeringConditions();
     }
 };
 } // namespace

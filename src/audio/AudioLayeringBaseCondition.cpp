@@ -1,0 +1,25 @@
+#include "audio/AudioLayeringBaseCondition.h"
+
+#include "core/Logger.h"
+#include "core/XMLHelpers.h"
+
+namespace nox
+{
+void AudioLayeringBaseCondition::ParseXmlElement(const std::string& name, const std::string& text,
+                                                 const tinyxml2::XMLElement* element)
+{
+    if (name != "IsFlipped")
+    {
+        Load(name, text, element);
+        return;
+    }
+    int flipped = 0;
+    if (!ParseXMLText(text, flipped))
+    {
+        NOX_LOG(2) << "AudioLayeringBaseCondition::ParseXmlElement | IsFlipped '" << text << "' is not a number"
+                   << std::endl;
+        return;
+    }
+    mIsFlipped = flipped != 0;
+}
+} // namespace nox
