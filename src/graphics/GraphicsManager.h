@@ -309,6 +309,10 @@ private:
     void BindLightProgram(Shader* shader, const LightData& lights);
     // The per-instance inputs of an instanced draw.
     void SetInstanceInputs(const DrawInstance& instance);
+    // Draws one instance of a sorted list, switching to its batch's state when the batch
+    // differs from `current` (which it then becomes); an instance without a batch, program
+    // or mesh is skipped.
+    void DrawSortedInstance(const DrawInstance& instance, const DrawBatch*& current, RenderStatistics& stats);
     void UploadPalette(Shader* shader, const DrawInstance& instance);
     // Draws every batch with `shader`, switching to `skinnedShader` for instances with a
     // palette; with `bindMaterials` the batch's material and rim colour are bound.

@@ -259,8 +259,8 @@ void GraphicsManager::DrawUI(GameObjectGroup& uiObjects, GameObjectGroup& texts)
         NOX_ASSERT(text);
         if (!text || !text->IsTextVisible() || text->GetTextColor().a == 0 || text->GetText().empty())
             continue;
-        mTransparentList.push_back(AddTextInstance(nullptr, MirroredWorld(object), Color(), object->mPosition.z,
-                                                   nullptr, 1.0f, 0.0f, text));
+        mTransparentList.push_back(
+            AddTextInstance(nullptr, MirroredWorld(object), Color(), object->mPosition.z, nullptr, 1.0f, 0.0f, text));
     }
 
     if (gl)
@@ -294,30 +294,7 @@ void GraphicsManager::DrawUIInstances()
             current = nullptr;
             continue;
         }
-        DrawBatch* batch = instance->mBatch;
-        if (!batch || !batch->mShader || !batch->mMesh)
-            continue;
-        if (batch != current)
-        {
-            current = batch;
-            UseShader(batch->mShader);
-            if (batch->mShader->GetCurrentMaterial() != batch->mMaterial)
-            {
-                batch->mShader->SetMaterial(batch->mMaterial);
-                ++stats.mMaterialSwitches;
-            }
-            if (batch->mShader->GetCurrentMesh() != batch->mMesh)
-            {
-                batch->mShader->SetMesh(batch->mMesh);
-                ++stats.mMeshSwitches;
-            }
-            batch->mShader->SetRimColor(batch->mRimColor);
-            SetBlendMode(batch->mBlendingMode);
-        }
-        SetInstanceInputs(*instance);
-        UploadPalette(batch->mShader, *instance);
-        if (GLReady())
-            batch->mMesh->Draw();
+        DrawSortedInstance(*instance, current, stats);
     }
 }
 

@@ -17,17 +17,16 @@
 #include "graphics/MeshManager.h"
 #include "graphics/Shader.h"
 #include "graphics/ShaderManager.h"
-#include "graphics/TextureManager.h"
 #include "graphics/Texture.h"
+#include "graphics/TextureManager.h"
 #include "graphics/TileSource.h"
 #include "objects/DebugManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <algorithm>
 
 namespace nox
 {
@@ -115,7 +114,8 @@ void GraphicsManager::DrawBatches(Shader* shader, Shader* skinnedShader, bool bi
         return;
     UseShader(shader);
     RenderStatistics& stats = Stats();
-    const auto bindBatch = [&](Shader* program, const DrawBatch& batch) {
+    const auto bindBatch = [&](Shader* program, const DrawBatch& batch)
+    {
         if (bindMaterials && program->GetCurrentMaterial() != batch.mMaterial)
         {
             program->SetMaterial(batch.mMaterial);
@@ -282,8 +282,7 @@ void GraphicsManager::Process(GameObjectGroup& drawables, GameObjectGroup& emitt
         if (!handle.IsValid())
             continue;
         GameObject* object = handle.operator->();
-        const LightComponent* light =
-            dynamic_cast<const LightComponent*>(object->FindComponentByType(NOX_CT_LIGHT));
+        const LightComponent* light = dynamic_cast<const LightComponent*>(object->FindComponentByType(NOX_CT_LIGHT));
         if (!light || !light->GetActive())
             continue;
         lightCopy.SetLight(0, handle, *light, mViewMatrix);
@@ -637,6 +636,37 @@ void GraphicsManager::OutlinePass()
     UseShader(nullptr);
 }
 
+void GraphicsManager::DrawSortedInstance(const DrawInstance& instance, const DrawBatch*& current,
+                                         RenderStatistics& stats)
+{
+    DrawBatch* batch = instance.mBatch;
+    if (!batch || !batch->mShader || !batch->mMesh)
+        return;
+    if (batch != current)
+    {
+        // One batch's program, material, mesh, rim colour and blend mode serve its
+        // instances that follow one another in the sorted order.
+        current = batch;
+        UseShader(batch->mShader);
+        if (batch->mShader->GetCurrentMaterial() != batch->mMaterial)
+        {
+            batch->mShader->SetMaterial(batch->mMaterial);
+            ++stats.mMaterialSwitches;
+        }
+        if (batch->mShader->GetCurrentMesh() != batch->mMesh)
+        {
+            batch->mShader->SetMesh(batch->mMesh);
+            ++stats.mMeshSwitches;
+        }
+        batch->mShader->SetRimColor(batch->mRimColor);
+        SetBlendMode(batch->mBlendingMode);
+    }
+    SetInstanceInputs(instance);
+    UploadPalette(batch->mShader, instance);
+    if (GLReady())
+        batch->mMesh->Draw();
+}
+
 void GraphicsManager::DrawSortedList(std::vector<DrawInstance*>& list)
 {
     std::sort(list.begin(), list.end(), DrawsBefore);
@@ -644,30 +674,7 @@ void GraphicsManager::DrawSortedList(std::vector<DrawInstance*>& list)
     RenderStatistics& stats = Stats();
     for (const DrawInstance* instance : list)
     {
-        DrawBatch* batch = instance->mBatch;
-        if (!batch || !batch->mShader || !batch->mMesh)
-            continue;
-        if (batch != current)
-        {
-            current = batch;
-            UseShader(batch->mShader);
-            if (batch->mShader->GetCurrentMaterial() != batch->mMaterial)
-            {
-                batch->mShader->SetMaterial(batch->mMaterial);
-                ++stats.mMaterialSwitches;
-            }
-            if (batch->mShader->GetCurrentMesh() != batch->mMesh)
-            {
-                batch->mShader->SetMesh(batch->mMesh);
-                ++stats.mMeshSwitches;
-            }
-            batch->mShader->SetRimColor(batch->mRimColor);
-            SetBlendMode(batch->mBlendingMode);
-        }
-        SetInstanceInputs(*instance);
-        UploadPalette(batch->mShader, *instance);
-        if (GLReady())
-            batch->mMesh->Draw();
+        DrawSortedInstance(*instance, current, stats);
     }
 }
 
