@@ -30,9 +30,11 @@ inline void Line(const void* address)
 }
 
 // The lines of an object the passes read: component pointers and pose, ID, archetype.
-// Reads nothing.
+// Reads nothing; a null object asks for nothing.
 inline void Object(const GameObject* object)
 {
+    if (!object)
+        return;
     Line(&object->mComponents);
     Line(&object->mPosition);
     Line(&object->mID);
