@@ -41,7 +41,7 @@ public:
     bool Visibility = true;
 
     // Graphs are made and destroyed by their factories only, and have nothing to free.
-    ~BaseGraph() {}
+    virtual ~BaseGraph() {}
 };
 
 template <int Type> class GraphOf : public BaseGraph
