@@ -312,6 +312,11 @@ private:
     // Draws one instance of a sorted list, switching to its batch's state when the batch
     // differs from `current` (which it then becomes); an instance without a batch, program
     // or mesh is skipped.
+    // A full-screen pass over the G-buffer (fog, ambient occlusion): depth test and writes
+    // off, normal blending, the program with the shadow target, the random texture and the
+    // window size; End draws the quad and restores the depth state.
+    void StartScreenPass(Shader* shader);
+    void EndScreenPass();
     void DrawSortedInstance(const DrawInstance& instance, const DrawBatch*& current, RenderStatistics& stats);
     void UploadPalette(Shader* shader, const DrawInstance& instance);
     // Draws every batch with `shader`, switching to `skinnedShader` for instances with a

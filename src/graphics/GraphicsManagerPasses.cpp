@@ -451,35 +451,44 @@ void GraphicsManager::Process(GameObjectGroup& drawables, GameObjectGroup& emitt
         glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GraphicsManager::FogPass()
+void GraphicsManager::StartScreenPass(Shader* shader)
 {
-    Shader* fog = GetShader("Fog.xml");
-    if (!fog || !mGBuffer)
-        return;
-    const bool gl = GLReady();
-    if (gl)
+    if (GLReady())
     {
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
     }
     SetBlendMode(NOX_BM_NORMAL);
-    UseShader(fog);
-    fog->BindTexture(mGBuffer->GetTarget(4), NOX_SHADER_MAPTYPE_SHADOW);
-    fog->BindTexture(mGBuffer->GetTarget(2), NOX_SHADER_MAPTYPE_DEPTH);
-    BindNamedTexture(fog, "Random.png", NOX_SHADER_MAPTYPE_COLOR);
-    fog->SetFogAndAmbient(mFogColor, mFogNear, mFogFar, mGlobalAmbient);
+    UseShader(shader);
+    shader->BindTexture(mGBuffer->GetTarget(4), NOX_SHADER_MAPTYPE_SHADOW);
+    BindNamedTexture(shader, "Random.png", NOX_SHADER_MAPTYPE_COLOR);
     int width = 0;
     int height = 0;
     WindowSize(width, height);
-    fog->SetFloat(NOX_SU_MAPWIDTH, static_cast<float>(width));
-    fog->SetFloat(NOX_SU_MAPHEIGHT, static_cast<float>(height));
+    shader->SetFloat(NOX_SU_MAPWIDTH, static_cast<float>(width));
+    shader->SetFloat(NOX_SU_MAPHEIGHT, static_cast<float>(height));
+}
+
+void GraphicsManager::EndScreenPass()
+{
     DrawFullScreenQuad();
     UseShader(nullptr);
-    if (gl)
+    if (GLReady())
     {
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
     }
+}
+
+void GraphicsManager::FogPass()
+{
+    Shader* fog = GetShader("Fog.xml");
+    if (!fog || !mGBuffer)
+        return;
+    StartScreenPass(fog);
+    fog->BindTexture(mGBuffer->GetTarget(2), NOX_SHADER_MAPTYPE_DEPTH);
+    fog->SetFogAndAmbient(mFogColor, mFogNear, mFogFar, mGlobalAmbient);
+    EndScreenPass();
 }
 
 void GraphicsManager::SSAOPass()
@@ -487,34 +496,14 @@ void GraphicsManager::SSAOPass()
     Shader* ssao = GetShader("SSAO.xml");
     if (!ssao || !mGBuffer)
         return;
-    const bool gl = GLReady();
-    if (gl)
-    {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-    }
-    SetBlendMode(NOX_BM_NORMAL);
-    UseShader(ssao);
-    ssao->BindTexture(mGBuffer->GetTarget(4), NOX_SHADER_MAPTYPE_SHADOW);
+    StartScreenPass(ssao);
     ssao->BindTexture(mGBuffer->GetTarget(3), NOX_SHADER_MAPTYPE_NORMAL);
-    BindNamedTexture(ssao, "Random.png", NOX_SHADER_MAPTYPE_COLOR);
-    int width = 0;
-    int height = 0;
-    WindowSize(width, height);
-    ssao->SetFloat(NOX_SU_MAPWIDTH, static_cast<float>(width));
-    ssao->SetFloat(NOX_SU_MAPHEIGHT, static_cast<float>(height));
     ssao->SetFloat(NOX_SU_STRENGTH, mAOStrength);
     ssao->SetFloat(NOX_SU_SAMPLEDISTANCE, mAOSampleDistance);
     ssao->SetFloat(NOX_SU_SCALE, mAOScale);
     ssao->SetInt(NOX_SU_SAMPLES, mAOSamples);
     ssao->SetInt(NOX_SU_SAMPLES2, mAOSamples2);
-    DrawFullScreenQuad();
-    UseShader(nullptr);
-    if (gl)
-    {
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-    }
+    EndScreenPass();
 }
 
 void GraphicsManager::SkyboxPass(Camera* camera)
