@@ -120,3 +120,7 @@ void TimeRewindComponent::LeaveGhostMode()
         ai->mEnabled = true;
     mGhost = false;
 }
+
+void TimeRewindComponent::ShowHistory()
+{
+}

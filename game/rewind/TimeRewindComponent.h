@@ -60,6 +60,9 @@ public:
     // pushed again, the AI runs, and the saved graphics values come back. In every case
     // the object stops counting as moving in time.
     void LeaveGhostMode();
+    // Draws the object's past positions as a row of fading spheres, leaving the object
+    // exactly as it was. Called by the stream gun every step it aims at or holds the object.
+    void ShowHistory();
 
     bool IsGhost() const { return mGhost; }
     s32 GetTimeOffset() const { return mTimeOffset; }
