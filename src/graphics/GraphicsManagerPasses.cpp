@@ -289,6 +289,18 @@ void GraphicsManager::Process(GameObjectGroup& drawables, GameObjectGroup& emitt
     if (gl)
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mGBuffer->GetFrameBufferObject());
     GBufferDepthOnlyPass();
+    // The tiles' depth too: the stencilled light volumes, the skyboxes and the transparent
+    // objects test against the window's depth, and a floor missing from it would be left
+    // unlit by volume lights, drawn over by the sky and seen through.
+    if (mTileSource)
+    {
+        if (Shader* depthOnly = GetShader("GBufferDepthOnly.xml"))
+        {
+            UseShader(depthOnly);
+            DrawTiles(depthOnly);
+            depthOnly->UnbindMesh();
+        }
+    }
     UseShader(nullptr);
     if (gl)
     {

@@ -9,6 +9,9 @@
 #include "graphics/CameraManager.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/LightComponent.h"
+#include "graphics/MaterialManager.h"
+#include "graphics/MeshManager.h"
+#include "graphics/TileSource.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
@@ -32,6 +35,19 @@ struct Rgb
     float g = 0.0f;
     float b = 0.0f;
     float Sum() const { return r + g + b; }
+};
+
+// A floor drawn the way the renderer draws hex tiles: one mesh, one matrix, one material.
+class TileFloor : public nox::TileSource
+{
+public:
+    std::vector<nox::Mesh*> TileMeshes() const override { return {mMesh}; }
+    glm::mat4 TileMatrix() const override { return mMatrix; }
+    nox::Material* TileMaterial() const override { return mMaterial; }
+
+    nox::Mesh* mMesh = nullptr;
+    glm::mat4 mMatrix{1.0f};
+    nox::Material* mMaterial = nullptr;
 };
 
 class SceneGLTest : public gltest::GLTest
@@ -65,8 +81,7 @@ protected:
         graphics.mFogFar = 160.0f;
         graphics.mGlobalAmbient = nox::ColorFromRGBA(0x303030FFu);
 
-        // A wide floor whose top is at height 0, and a box of 4 standing on it.
-        AddBlock(glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(400.0f, 1.0f, 400.0f));
+        // A box of 4 standing on the floor, whose top is at height 0.
         AddBlock(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(4.0f));
         mCamera = nox::System::Instance()->mCameraManager->GetMainCamera();
         mSavedCamera = *mCamera;
@@ -76,6 +91,7 @@ protected:
     {
         if (!IsSkipped())
         {
+            gltest::Graphics().SetTileSource(mSavedTiles);
             *mCamera = mSavedCamera;
             nox::GraphicsManager& graphics = gltest::Graphics();
             graphics.mFogColor = mSavedFog.color;
@@ -102,6 +118,24 @@ protected:
             nox::System::Instance()->mObjectManager->MakeInstanceAt("SceneBlock.xml", position, kNoTurn);
         block->SetScale(scale);
         mDrawables.Add(block);
+    }
+
+    // A wide floor whose top is at height 0: an object of the scene, or the hex tiles.
+    void AddFloor(bool tiles)
+    {
+        const glm::vec3 centre(0.0f, -0.5f, 0.0f);
+        const glm::vec3 size(400.0f, 1.0f, 400.0f);
+        if (!tiles)
+        {
+            AddBlock(centre, size);
+            return;
+        }
+        nox::System* system = nox::System::Instance();
+        mTiles.mMesh = system->mMeshManager->LoadResource("Cube.NOXModel", false);
+        mTiles.mMaterial = system->mMaterialManager->LoadResource("White.xml", false);
+        mTiles.mMatrix = glm::scale(glm::translate(glm::mat4(1.0f), centre), size);
+        mSavedTiles = gltest::Graphics().GetTileSource();
+        gltest::Graphics().SetTileSource(&mTiles);
     }
 
     nox::LightComponent& AddLight(const char* archetype, const glm::vec3& position, const glm::quat& turn)
@@ -178,6 +212,8 @@ protected:
         return sum;
     }
 
+    void CrossTheLightsReach(bool tiles);
+
     struct SavedFog
     {
         nox::Color color;
@@ -193,6 +229,8 @@ protected:
     nox::Camera mSavedCamera{0, 0, 1, 1, glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f),
                              60.0f, 1.0f, 10.0f};
     SavedFog mSavedFog{};
+    TileFloor mTiles;
+    nox::TileSource* mSavedTiles = nullptr;
     std::vector<u8> mPixels;
     glm::mat4 mViewProjection{1.0f};
 };
@@ -200,6 +238,7 @@ protected:
 
 TEST_F(SceneGLTest, TheBoxIsLitItsShadowFallsOnTheFloorAndFogThickensWithDistance)
 {
+    AddFloor(false);
     nox::LightComponent& lamp = AddLight("SceneLamp.xml", glm::vec3(0.0f, 3.0f, 5.0f), kNoTurn);
     AddSun();
     LookFrom(glm::vec3(0.0f, 10.0f, 24.0f), glm::vec3(0.0f, 1.0f, 0.0f));
@@ -226,11 +265,26 @@ TEST_F(SceneGLTest, TheBoxIsLitItsShadowFallsOnTheFloorAndFogThickensWithDistanc
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }
 
-TEST_F(SceneGLTest, APointLightLooksTheSameAsTheCameraLeavesItsSphere)
+// The floor as an object of the scene, or as the hex tiles that the passes draw apart.
+class LightReachGLTest : public SceneGLTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(LightReachGLTest, APointLightLooksTheSameAsTheCameraLeavesItsSphere)
+{
+    CrossTheLightsReach(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, LightReachGLTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "HexTiles" : "Object"; });
+
+void SceneGLTest::CrossTheLightsReach(bool tiles)
 {
     // The point light alone, 10 units of reach, with the camera walking backwards away
     // from it through the distance where the full-screen pass gives way to the stencilled
     // sphere. What the light lights must not jump at any step.
+    AddFloor(tiles);
     const glm::vec3 lamp(0.0f, 3.0f, 5.0f);
     const nox::LightComponent& light = AddLight("SceneLamp.xml", lamp, kNoTurn);
     nox::GraphicsManager& graphics = gltest::Graphics();
