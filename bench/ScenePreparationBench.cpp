@@ -141,8 +141,9 @@ void BM_PrepareScene(benchmark::State& state)
     state.counters["culled_share"] =
         frames > 0 ? nox::GraphicsManager::Stats().mCulledObjects / (frames * objects) : 0.0;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * objects);
-    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(objects) * frames * 1e-9,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Shown as seconds per object with an SI prefix (CPU time, as the rates are).
+    state.counters["time_per_object"] =
+        benchmark::Counter(static_cast<double>(objects) * frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PrepareScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 } // namespace

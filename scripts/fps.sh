@@ -78,8 +78,12 @@ rm -f "$COUNTS"
 xvfb-run -a -s "-screen 0 1280x1024x24" timeout -s INT "$SECONDS_RUN" env LD_PRELOAD="$PWD/$SHIM" "$GAME" \
   >/dev/null 2>&1 || true
 [ -s "$COUNTS" ] || { echo "fps.sh: no frames were counted" >&2; exit 1; }
-LOG="$(ls "$TMPDIR"/NOXLog_*.txt 2>/dev/null | tail -n1 || true)"
-if [ -n "$LOG" ] && grep -q "1024" "$LOG"; then SIZE=1024x768; else SIZE="(window size not confirmed in the log)"; fi
+# The game writes its settings back when it ends: the size it ran at.
+if grep -q "<Width>1024</Width>" "$SAVE_DIR/Save.xml" && grep -q "<Height>768</Height>" "$SAVE_DIR/Save.xml"; then
+  SIZE=1024x768
+else
+  SIZE="(window size not confirmed: $(tr -d '\n' < "$SAVE_DIR/Save.xml" | head -c 200))"
+fi
 awk -v warm="$WARMUP" -v size="$SIZE" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
   $1 >= warm && !t0 { t0 = $1; f0 = $2 }
   { t1 = $1; f1 = $2 }
