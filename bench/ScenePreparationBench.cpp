@@ -34,6 +34,7 @@
 #include <array>
 
 #include "ScratchAssets.h"
+#include "support/GraphicsManagers.h"
 
 namespace
 {
@@ -91,18 +92,12 @@ public:
     {
         nox::System* system = nox::System::Instance();
         mDrawables = nox::GameObjectGroup();
-        delete system->mGraphicsManager;
-        system->mGraphicsManager = nullptr;
-        delete system->mCameraManager;
-        system->mCameraManager = nullptr;
-        delete system->mWindow;
-        system->mWindow = nullptr;
-        delete system->mObjectManager;
-        system->mObjectManager = nullptr;
-        delete system->mMeshManager;
-        system->mMeshManager = nullptr;
-        delete system->mStringToEnum;
-        system->mStringToEnum = nullptr;
+        test::DeleteManager(system->mGraphicsManager);
+        test::DeleteManager(system->mCameraManager);
+        test::DeleteManager(system->mWindow);
+        test::DeleteManager(system->mObjectManager);
+        test::DeleteManager(system->mMeshManager);
+        test::DeleteManager(system->mStringToEnum);
     }
 
     // One frame's preparation of the main pass: bounds, culling, batching; the frame is

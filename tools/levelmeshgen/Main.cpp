@@ -12,14 +12,14 @@
 // Afterwards every level file that names a tile file in "HexTile" is checked: its "HexMesh"
 // element must name the matching models with the count just written, or the floor would be
 // missing or cut short in the shipping build. Exit status 1 on any error.
-#include "core/Assert.h"
-#include "core/Logger.h"
 #include "core/Singleton.h"
 #include "graphics/MeshManager.h"
 #include "grid/GridManager.h"
 #include "world/TileManager.h"
 
 #include "platform/Files.h"
+
+#include "../common/ToolErrors.h"
 
 #include <tinyxml2.h>
 
@@ -30,20 +30,6 @@
 
 namespace
 {
-int sErrors = 0;
-
-void PrintBox(const std::string& text)
-{
-    std::fputs(text.c_str(), stderr);
-    ++sErrors;
-}
-
-void PrintAssert(const char* condition, const char* file, int line)
-{
-    std::fprintf(stderr, "%s:%d: assertion failed: %s\n", file, line, condition);
-    ++sErrors;
-}
-
 const char kTileSuffix[] = ".NOXTile";
 
 // "level0.NOXTile" -> "level0.NOXModel".
@@ -86,7 +72,7 @@ void CheckLevel(const std::string& levelFile, const std::map<std::string, int>& 
     if (written == counts.end())
     {
         std::fprintf(stderr, "levelmeshgen: %s names the missing tile file %s\n", levelFile.c_str(), tile->GetText());
-        ++sErrors;
+        ++tools::ErrorCount();
         return;
     }
     const tinyxml2::XMLElement* mesh = root->FirstChildElement("HexMesh");
@@ -96,15 +82,14 @@ void CheckLevel(const std::string& levelFile, const std::map<std::string, int>& 
     {
         std::fprintf(stderr, "levelmeshgen: %s should read <HexMesh Count=\"%d\">%s</HexMesh>\n", levelFile.c_str(),
                      written->second, base.c_str());
-        ++sErrors;
+        ++tools::ErrorCount();
     }
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    nox::SetLogBoxHook(&PrintBox);
-    nox::SetAssertHook(&PrintAssert);
+    tools::CountEngineErrors();
     if (argc > 1 && chdir(argv[1]) != 0)
     {
         std::fprintf(stderr, "levelmeshgen: cannot enter %s\n", argv[1]);
@@ -117,7 +102,7 @@ int main(int argc, char** argv)
         if (written < 0)
         {
             std::fprintf(stderr, "levelmeshgen: %s: the meshes could not be built or written\n", tileFile.c_str());
-            ++sErrors;
+            ++tools::ErrorCount();
             continue;
         }
         counts[tileFile] = written;
@@ -125,5 +110,5 @@ int main(int argc, char** argv)
     for (const std::string& level : plat::ListFolder("assets/levels", "*.xml"))
         CheckLevel(level, counts);
     nox::NOXDeleteSingletons();
-    return sErrors == 0 ? 0 : 1;
+    return tools::ErrorCount() == 0 ? 0 : 1;
 }
