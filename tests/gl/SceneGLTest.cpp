@@ -299,22 +299,22 @@ void SceneGLTest::CrossTheLightsReach(bool tiles)
     {
         SCOPED_TRACE(distance);
         LookFrom(lamp + away * distance, lamp - away * 2.0f);
-        graphics.StartFrame(mCamera);
+        graphics.StartFrame(mCamera); // the inside test reads the frame's camera
         float scale = 0.0f;
         const bool inside = graphics.IsCameraInLight(lamp, light, scale);
         sawInside = sawInside || inside;
         sawOutside = sawOutside || !inside;
         DrawFrame();
-        const double light = FrameLight();
+        const double lit = FrameLight();
         const Rgb face = At(glm::vec3(0.0f, 2.0f, 2.0f));
         if (previous >= 0.0)
         {
             // A small step of the camera changes the frame a little, never by a fraction of
             // what the light gives.
-            EXPECT_NEAR(previous, light, previous * 0.08) << (inside ? "inside" : "outside");
+            EXPECT_NEAR(previous, lit, previous * 0.08) << (inside ? "inside" : "outside");
             EXPECT_NEAR(previousFace.Sum(), face.Sum(), 30.0f) << (inside ? "inside" : "outside");
         }
-        previous = light;
+        previous = lit;
         previousFace = face;
         graphics.EndFrame();
     }
