@@ -14,6 +14,7 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
+#include "support/GraphicsManagers.h"
 
 #include "platform/Random.h"
 
@@ -81,12 +82,9 @@ protected:
         if (system->mObjectManager)
         {
             // Objects first: their emitters refer to the particle systems.
-            delete system->mObjectManager;
-            system->mObjectManager = nullptr;
-            delete system->mParticleSystemManager;
-            system->mParticleSystemManager = nullptr;
-            delete system->mStringToEnum;
-            system->mStringToEnum = nullptr;
+            test::DeleteManager(system->mObjectManager);
+            test::DeleteManager(system->mParticleSystemManager);
+            test::DeleteManager(system->mStringToEnum);
             nox::Camera* camera = system->mCameraManager->GetActiveCamera();
             camera->mPosition = mCameraPosition;
             camera->mTarget = mCameraTarget;
