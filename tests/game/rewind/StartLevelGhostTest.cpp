@@ -72,3 +72,32 @@ TEST_F(StartLevelGhostTest, AGhostCrateGoesBackAlongItsPathWhileTheLevelRunsOn)
     EXPECT_EQ(offset, time.mTimeOffset);
     EXPECT_NE(nullptr, rewind.GetTimelines().Find(crate->mID)) << "its states are kept in its own timeline";
 }
+
+TEST_F(StartLevelGhostTest, ACrateSentBackIntoTheChargedCrateOnItSetsOffATimeExplosion)
+{
+    Step();
+    nox::GameObject* crate = Named("CrateA");
+    ASSERT_TRUE(crate && Named("ChargedCrate"));
+    for (int i = 0; i < 200; ++i)
+        Step();
+    ASSERT_NEAR(crate->mPosition.y + 2.0f, Named("ChargedCrate")->mPosition.y, 0.1f) << "it lies on the crate";
+
+    crate->GetComponent<TimeRewindComponent>().EnterGhostMode();
+    int steps = 0;
+    while (Named("ChargedCrate") && steps < 240)
+    {
+        Step();
+        ++steps;
+    }
+    EXPECT_EQ(nullptr, Named("ChargedCrate")) << "set off within " << steps << " steps";
+    EXPECT_EQ(nullptr, Named("CrateA")) << "the ghost goes with it";
+    int bursts = 0;
+    int copies = 0;
+    for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+    {
+        bursts += entry.second->GetArchetypeName() == "ParticleTimeExplosion.xml";
+        copies += entry.second->GetArchetypeName() == "DeadObjectNoBeams.xml";
+    }
+    EXPECT_EQ(1, bursts);
+    EXPECT_EQ(2, copies);
+}
