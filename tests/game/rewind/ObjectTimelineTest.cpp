@@ -1,6 +1,7 @@
 // One object sent back along its own past while the world runs on: the ghost's steps and
 // trails, its time explosions, the rewind's loads of one object's past, the search of the
 // global history and the preview of the object's past positions.
+#include "game/gameplay/OscillateComponent.h"
 #include "graphics/GraphicsComponent.h"
 #include "objects/DebugManager.h"
 #include "physics/CollisionDetComponent.h"
@@ -333,4 +334,45 @@ TEST_F(ObjectTimelineTest, LeavingGhostModeAfterItsStepsBringsBackTheLookBeforeI
     EXPECT_LT(crate->mPosition.y, height);
     EXPECT_EQ(-20, time.mTimeOffset);
     ASSERT_NE(nullptr, rewind().GetTimelines().Find(crate->mID));
+}
+
+TEST_F(ObjectTimelineTest, AMinimalObjectFollowsTheRewindAndTheGhostThroughItsClock)
+{
+    OscillateComponent::RegisterHandler(&OscillateComponent::OnTimeUpdateMessage);
+    Play("Empty.xml");
+    nox::GameObject* platform = Spawn("Platform.xml", glm::vec3(1.0f, 2.0f, 3.0f));
+    // x = 1 + 8 w, w = (sin(2 t) + 1) / 2 for the object's time t (the direction is
+    // normalised).
+    auto at = [](float seconds) { return 1.0f + 8.0f * (std::sin(2.0f * seconds) + 1.0f) * 0.5f; };
+    std::map<s32, float> clocks;
+    for (int i = 0; i < 90; ++i)
+    {
+        const s32 frame = rewind().GetFrameIndex();
+        Step();
+        clocks[frame] = LevelClock();
+        ASSERT_FLOAT_EQ(at(LevelClock()), platform->mPosition.x);
+        ASSERT_EQ(2.0f, platform->mPosition.y);
+    }
+
+    // Sent back: two local frames a step, its place from its own time.
+    TimeRewindComponent& time = TimeOf(platform);
+    time.EnterGhostMode();
+    for (int i = 0; i < 20; ++i)
+    {
+        Step();
+        const s32 localFrame = rewind().GetFrameIndex() - 1 + time.mTimeOffset;
+        ASSERT_EQ(89 - 1 - i, localFrame) << "it moved in every step";
+        ASSERT_NEAR(at(clocks.at(localFrame)), platform->mPosition.x, 1e-3f) << "step " << i;
+    }
+    time.LeaveGhostMode();
+    Step(10);
+    const float offsetSeconds = static_cast<float>(time.mTimeOffset) / 60.0f;
+    EXPECT_NEAR(at(LevelClock() + offsetSeconds), platform->mPosition.x, 1e-3f) << "behind global time";
+
+    // The world played back: the recorded offset and the clock bring it back.
+    Hold(NOX_KEY_Q);
+    Step(15);
+    ReleaseAll();
+    ASSERT_TRUE(rewind().IsRewinding());
+    EXPECT_NEAR(at(LevelClock() + static_cast<float>(time.mTimeOffset) / 60.0f), platform->mPosition.x, 1e-3f);
 }
