@@ -22,6 +22,18 @@ nox::GameObject* MatchingObject(const nox::GameObjectHandle& handle)
     return nullptr;
 }
 
+// The time component of the handle's object, or null after the handle's assertion or
+// "timeComp".
+TimeRewindComponent* TimeComponentOf(const nox::GameObjectHandle& handle)
+{
+    nox::GameObject* object = MatchingObject(handle);
+    if (!object)
+        return nullptr;
+    TimeRewindComponent* timeComp = FindTimeRewindComponent(*object);
+    NOX_ASSERT(timeComp);
+    return timeComp;
+}
+
 // Loads the object's record starting at `at` (its ID and archetype hash first). A minimal
 // record restores only the time component, so the object's other components are told to
 // rebuild from it.
@@ -39,13 +51,10 @@ void LoadRecordAt(nox::MemoryPool& pool, u8* at, nox::GameObject& object)
 
 bool TimeRewindManager::LoadObjectFrame(const nox::GameObjectHandle& handle, s32 localFrame, bool snapshotsForbidden)
 {
-    nox::GameObject* object = MatchingObject(handle);
-    if (!object)
-        return false;
-    TimeRewindComponent* timeComp = FindTimeRewindComponent(*object);
-    NOX_ASSERT(timeComp);
+    TimeRewindComponent* timeComp = TimeComponentOf(handle);
     if (!timeComp)
         return false;
+    nox::GameObject* object = handle.mObject;
 
     if (timeComp->mTimeOffset != 0)
     {
@@ -84,13 +93,10 @@ u8* TimeRewindManager::FindObjectInSnapshot(const nox::GameObjectHandle& handle,
 bool TimeRewindManager::PeekObjectFrame(const nox::GameObjectHandle& handle, s32 localFrame, glm::vec3& position,
                                         s32& lastMoved)
 {
-    nox::GameObject* object = MatchingObject(handle);
-    if (!object)
-        return false;
-    TimeRewindComponent* timeComp = FindTimeRewindComponent(*object);
-    NOX_ASSERT(timeComp);
+    TimeRewindComponent* timeComp = TimeComponentOf(handle);
     if (!timeComp)
         return false;
+    nox::GameObject* object = handle.mObject;
     const bool loaded = LoadObjectFrame(handle, localFrame, false);
     lastMoved = timeComp->mLastMoved;
     position = object->mPosition;
