@@ -11,8 +11,12 @@
 #include "game/audio/AudioLayeringConditions.h"
 #include "game/audio/SFXEffectComponent.h"
 #include "game/audio/SoundRewindComponent.h"
+#include "ai/BSplineMessage.h"
+#include "game/gameplay/FlockingComponent.h"
 #include "game/gameplay/HeroControlComponent.h"
+#include "game/rewind/TimeRewindBulletComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
+#include "game/rewind/TimeRewindStreamGunComponent.h"
 #include "game/ui/GameButtonTypes.h"
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
@@ -45,10 +49,15 @@ void RegisterGameComponents()
     nox::AddFactory(new nox::Factory<nox::Component, SFXEffectComponent>(GAME_CT_SFXEFFECT, 32), list);
     nox::AddFactory(new nox::Factory<nox::Component, SoundRewindComponent>(GAME_CT_SOUNDREWIND, 32), list);
     nox::AddFactory(new nox::Factory<nox::Component, HeroControlComponent>(GAME_CT_HEROCONTROL, 4), list);
+    nox::AddFactory(new nox::Factory<nox::Component, TimeRewindBulletComponent>(GAME_CT_TIMEREWINDBULLET, 32), list);
+    nox::AddFactory(new nox::Factory<nox::Component, TimeRewindStreamGunComponent>(GAME_CT_TIMEREWINDSTREAMGUN, 4),
+                    list);
+    nox::AddFactory(new nox::Factory<nox::Component, FlockingComponent>(GAME_CT_FLOCKING, 32), list);
 }
 
 void RegisterGameMessageHandlers()
 {
+    HeroControlComponent::RegisterHandler(&HeroControlComponent::OnBSplineMessage);
 }
 
 void RegisterAIStates()
