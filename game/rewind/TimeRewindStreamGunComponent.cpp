@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace
 {
@@ -97,6 +98,14 @@ glm::mat3 RotationOf(const nox::GameObject& object)
 GameSoundManager* Sounds()
 {
     return nox::GameManagerManager::Instance()->FindManager<GameSoundManager>();
+}
+
+// "(x, y, z)" of the object's position, for the log.
+std::string PositionText(const nox::GameObject& object)
+{
+    std::ostringstream text;
+    text << "(" << object.mPosition.x << ", " << object.mPosition.y << ", " << object.mPosition.z << ")";
+    return text.str();
 }
 
 // Every live object registered under the name, in the registry's order.
@@ -375,7 +384,7 @@ void TimeRewindStreamGunComponent::Engage(nox::GameObject& target, const glm::ve
 
     mEngagedTarget = HandleOf(&target);
     NOX_LOG(0) << "TimeRewindStreamGunComponent::Update | Holding " << target.GetName() << " ("
-               << target.GetArchetypeName() << ")" << std::endl;
+               << target.GetArchetypeName() << ") at " << PositionText(target) << std::endl;
     if (GameSoundManager* sounds = Sounds())
         sounds->Play("RewindBeamEngage.xml", nox::GameObjectHandle(), 1.0f, false, false, 0);
     StartBeamSound();
@@ -591,7 +600,7 @@ void TimeRewindStreamGunComponent::PostUpdate()
         if (time)
             time->LeaveGhostMode();
         NOX_LOG(0) << "TimeRewindStreamGunComponent::PostUpdate | Released " << mEngagedTarget->GetName()
-                   << std::endl;
+                   << " at " << PositionText(*mEngagedTarget.mObject) << std::endl;
         mEngagedTarget = nox::GameObjectHandle();
         LinkFlocks(nox::GameObjectHandle());
     }

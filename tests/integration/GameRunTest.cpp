@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -668,6 +669,73 @@ TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
         rise = std::max(rise, resume.heights[i] - start.heights[i]);
     EXPECT_GT(rise, 5.0f) << log;
     EXPECT_LT(LevelClockAtExit(log), start.frame / 60.0f) << "the level clock went back with the world";
+}
+
+namespace
+{
+// The height in the last "(x, y, z)" of the first log line that starts with `prefix`; NaN
+// when there is none.
+float LoggedHeight(const std::string& log, const std::string& prefix)
+{
+    for (const std::string& line : test::Lines(log))
+    {
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const size_t open = line.rfind('(');
+        float x = 0.0f;
+        float y = 0.0f;
+        char comma = 0;
+        std::istringstream in(line.substr(open + 1));
+        if (open != std::string::npos && (in >> x >> comma >> y))
+            return y;
+    }
+    return std::numeric_limits<float>::quiet_NaN();
+}
+} // namespace
+
+// level0's hero carries the stream gun. Turning the camera down with the mouse aims it at
+// the crates ahead of the hero's path; holding the left button takes one of them into
+// ghost mode while the hero walks on, and letting go releases it.
+TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
+#else
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(width, height));
+    // The camera turns 0.0014 radians a pixel: 430 pixels down look at the crates.
+    const int down = 430;
+    if (height / 2 + down >= height)
+        GTEST_SKIP() << "the display is too small to turn the camera down in one move";
+    GameProcess game("streamgun");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    const std::string centre = std::to_string(width / 2) + " ";
+    test::Shell("xdotool mousemove " + centre + std::to_string(height / 2));
+    // The crates land while the hero walks towards them.
+    ASSERT_TRUE(game.RunFor(2000));
+    test::Shell("xdotool mousemove " + centre + std::to_string(height / 2 + down));
+    ASSERT_TRUE(game.RunFor(700));
+    test::Shell("xdotool mousedown 1");
+    ASSERT_TRUE(game.RunFor(1500));
+    test::Shell("xdotool mouseup 1");
+    const std::string held = "TimeRewindStreamGunComponent::Update | Holding Crate";
+    const std::string released = "TimeRewindStreamGunComponent::PostUpdate | Released Crate";
+    const bool wasHeld = game.LogHas(held, false);
+    const bool wasReleased = wasHeld && game.WaitForLogLine(released, false);
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+
+    const std::string log = game.LogText();
+    ASSERT_TRUE(wasHeld) << log;
+    ASSERT_TRUE(wasReleased) << log;
+    // Taken on the ground, it was not pushed down through it while held.
+    EXPECT_LT(LoggedHeight(log, held), 2.0f);
+    EXPECT_GE(LoggedHeight(log, released), LoggedHeight(log, held) - 0.01f);
+#endif
 }
 
 TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatus)
