@@ -23,6 +23,18 @@
 
 #include <string>
 
+namespace
+{
+// What the music layers read of the stream gun: its aimed or its held object.
+nox::GameObjectHandle StreamGunTarget(const nox::Component& gun, bool engaged)
+{
+    const auto* streamGun = dynamic_cast<const TimeRewindStreamGunComponent*>(&gun);
+    if (!streamGun)
+        return nox::GameObjectHandle();
+    return engaged ? streamGun->mEngagedTarget : streamGun->mAimedTarget;
+}
+} // namespace
+
 void RegisterGameEnums()
 {
     NOX_LOG(0) << "Registering game enums" << std::endl;
@@ -53,6 +65,7 @@ void RegisterGameComponents()
     nox::AddFactory(new nox::Factory<nox::Component, TimeRewindStreamGunComponent>(GAME_CT_TIMEREWINDSTREAMGUN, 4),
                     list);
     nox::AddFactory(new nox::Factory<nox::Component, FlockingComponent>(GAME_CT_FLOCKING, 32), list);
+    SetStreamGunTargetReader(&StreamGunTarget);
 }
 
 void RegisterGameMessageHandlers()

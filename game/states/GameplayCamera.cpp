@@ -13,11 +13,7 @@
 
 void GameplayCamera::Start()
 {
-    nox::Input* input = nox::System::Instance()->mInput;
-    if (!input || !IsEditorGameMode())
-        return;
-    input->LockCursor(false);
-    input->mCursorShown = false;
+    mMouseKnown = false;
 }
 
 void GameplayCamera::Update()
@@ -41,11 +37,19 @@ void GameplayCamera::Update()
 
     const nox::Input* input = system->mInput;
     const nox::Window* window = system->mWindow;
-    if (!input || !input->mCursorLocked || cameras->GetActiveCamera() == cameras->GetCinematicCamera() ||
-        (window && !window->mActive))
+    if (!input)
         return;
-    const float dx = static_cast<float>(input->mLockX) - input->mMousePosition.x;
-    const float dy = static_cast<float>(input->mLockY) - input->mMousePosition.y;
+    // Where the cursor was a step ago, or the centre it is held at.
+    const glm::vec3 from = input->mCursorLocked ? glm::vec3(static_cast<float>(input->mLockX),
+                                                            static_cast<float>(input->mLockY), 0.0f)
+                                                : mLastMouse;
+    const bool known = input->mCursorLocked || mMouseKnown;
+    mLastMouse = input->mMousePosition;
+    mMouseKnown = true;
+    if (!known || cameras->GetActiveCamera() == cameras->GetCinematicCamera() || (window && !window->mActive))
+        return;
+    const float dx = from.x - input->mMousePosition.x;
+    const float dy = from.y - input->mMousePosition.y;
     if (dx == 0.0f && dy == 0.0f)
         return;
     const float sensitivity = GetSensitivityOption();

@@ -713,11 +713,13 @@ TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
     GameProcess game("streamgun");
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
+    // xdotool moves the pointer by a warp, which SDL's cached global pointer position only
+    // sees at the next device event: a middle click, which the game does not bind.
     const std::string centre = std::to_string(width / 2) + " ";
-    test::Shell("xdotool mousemove " + centre + std::to_string(height / 2));
+    test::Shell("xdotool mousemove " + centre + std::to_string(height / 2) + " click 2");
     // The crates land while the hero walks towards them.
     ASSERT_TRUE(game.RunFor(2000));
-    test::Shell("xdotool mousemove " + centre + std::to_string(height / 2 + down));
+    test::Shell("xdotool mousemove " + centre + std::to_string(height / 2 + down) + " click 2");
     ASSERT_TRUE(game.RunFor(700));
     test::Shell("xdotool mousedown 1");
     ASSERT_TRUE(game.RunFor(1500));

@@ -1,6 +1,7 @@
 // The stream gun: what it aims at, how it holds and lets go of an object (beam width,
 // ghost mode, lights), how it turns the arm, and the rewind bullet's life and hits.
 #include "game/EditorMode.h"
+#include "game/audio/AudioLayeringConditions.h"
 #include "game/gameplay/HeroControlComponent.h"
 #include "game/rewind/TimeRewindBulletComponent.h"
 #include "game/rewind/TimeRewindStreamGunComponent.h"
@@ -236,6 +237,11 @@ TEST_F(StreamGunTest, HoldingNarrowsTheBeamFrom2To06InNineteenStepsAndReleasingL
     EXPECT_TRUE(HandLightOn());
     EXPECT_EQ(nox::ColorFromRGBA(0xFFFF00FFu), mGunner->GetComponent<nox::GraphicsComponent>().GetRimColor());
     EXPECT_TRUE(gun().mBeamShown);
+    // The music layers hear of the held object through the hero's gun.
+    mGunner->SetName("Hero");
+    EXPECT_TRUE(ConditionSTRObject().Evaluate());
+    EXPECT_TRUE(ConditionSTRTarget().Evaluate());
+    mGunner->SetName("Gunner");
 
     // Let go: the object leaves ghost mode and the gun looks idle again.
     mButtonHeld = false;
@@ -247,6 +253,9 @@ TEST_F(StreamGunTest, HoldingNarrowsTheBeamFrom2To06InNineteenStepsAndReleasingL
     EXPECT_FALSE(BeamVisible("Beam5"));
     EXPECT_FALSE(HandLightOn());
     EXPECT_EQ(nox::Color(), mGunner->GetComponent<nox::GraphicsComponent>().GetRimColor());
+    mGunner->SetName("Hero");
+    EXPECT_FALSE(ConditionSTRObject().Evaluate());
+    mGunner->SetName("Gunner");
 
     // The next hold starts from the widest beam again.
     mButtonHeld = true;
