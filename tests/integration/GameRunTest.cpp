@@ -146,9 +146,9 @@ public:
 
     // Waits until `done` holds, checking whenever the run's folder changes (or the game has
     // ended, or the deadline passed).
-    bool WaitFor(const std::function<bool()>& done)
+    bool WaitFor(const std::function<bool()>& done, Clock::duration deadline = kDeadline)
     {
-        const Clock::time_point end = Clock::now() + kDeadline;
+        const Clock::time_point end = Clock::now() + deadline;
         while (!done())
         {
             if (Exited() || Clock::now() >= end)
@@ -775,10 +775,12 @@ TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseQuitButtonEndsTheRunWhenClicked
     // that arrives before the window takes it is repeated.
     test::Shell("xdotool mousemove 100 100");
     const std::string menuOpened = "InGameMenuState::Init | Initing Level";
+    // A slow frame can hold the menu back for a while: a second press sent meanwhile would
+    // close it again.
     for (int tries = 0; tries < 20 && !game.LogHas(menuOpened); ++tries)
     {
         test::Shell("xdotool key Escape");
-        game.RunFor(500);
+        game.WaitFor([&] { return game.LogHas(menuOpened); }, std::chrono::seconds(3));
     }
     ASSERT_TRUE(game.LogHas(menuOpened)) << game.LogText();
 
@@ -787,8 +789,13 @@ TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseQuitButtonEndsTheRunWhenClicked
     // moves the pointer by a warp, which SDL's cached global pointer position only sees at
     // the next device event: a middle click, which no menu binds, is that event.
     const std::string onQuit = std::to_string(width / 2) + " " + std::to_string(height / 2 + 170);
+    // The pointer has reached the button when it plays its hover sound; a slow frame can
+    // make that take a while.
+    const auto hovers = [&] { return test::Count(game.LogText(), "PlayUISound | UIEnter.xml"); };
+    const std::size_t hoversBefore = hovers();
     test::Shell("xdotool mousemove " + onQuit);
     test::Shell("xdotool click 2");
+    game.WaitFor([&] { return hovers() > hoversBefore; }, std::chrono::seconds(5));
     game.RunFor(300);
     test::Shell("xdotool mousedown 1");
     game.RunFor(200);
