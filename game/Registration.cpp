@@ -11,15 +11,32 @@
 #include "game/audio/AudioLayeringConditions.h"
 #include "game/audio/SFXEffectComponent.h"
 #include "game/audio/SoundRewindComponent.h"
+#include "ai/BSplineMessage.h"
+#include "game/gameplay/FlockingComponent.h"
 #include "game/gameplay/HeroControlComponent.h"
 #include "game/gameplay/OscillateComponent.h"
+#include "game/rewind/StreamGunBlock.h"
+#include "game/rewind/TimeRewindBulletComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
+#include "game/rewind/TimeRewindStreamGunComponent.h"
 #include "game/rewind/TimeUpdateMessage.h"
 #include "game/ui/GameButtonTypes.h"
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
 
 #include <string>
+
+namespace
+{
+// What the music layers read of the stream gun: its aimed or its held object.
+nox::GameObjectHandle StreamGunTarget(const nox::Component& gun, bool engaged)
+{
+    const auto* streamGun = dynamic_cast<const TimeRewindStreamGunComponent*>(&gun);
+    if (!streamGun)
+        return nox::GameObjectHandle();
+    return engaged ? streamGun->mEngagedTarget : streamGun->mAimedTarget;
+}
+} // namespace
 
 void RegisterGameEnums()
 {
@@ -48,11 +65,20 @@ void RegisterGameComponents()
     nox::AddFactory(new nox::Factory<nox::Component, SoundRewindComponent>(GAME_CT_SOUNDREWIND, 32), list);
     nox::AddFactory(new nox::Factory<nox::Component, HeroControlComponent>(GAME_CT_HEROCONTROL, 4), list);
     nox::AddFactory(new nox::Factory<nox::Component, OscillateComponent>(GAME_CT_OSCILLATE, 64), list);
+    nox::AddFactory(new nox::Factory<nox::Component, TimeRewindBulletComponent>(GAME_CT_TIMEREWINDBULLET, 32), list);
+    nox::AddFactory(new nox::Factory<nox::Component, TimeRewindStreamGunComponent>(GAME_CT_TIMEREWINDSTREAMGUN, 4),
+                    list);
+    nox::AddFactory(new nox::Factory<nox::Component, FlockingComponent>(GAME_CT_FLOCKING, 32), list);
+    SetStreamGunTargetReader(&StreamGunTarget);
+    SetStreamGunBlocker([](nox::Component& gun) {
+        static_cast<TimeRewindStreamGunComponent&>(gun).SetBlockedUntilRelease(true);
+    });
 }
 
 void RegisterGameMessageHandlers()
 {
     OscillateComponent::RegisterHandler(&OscillateComponent::OnTimeUpdateMessage);
+    HeroControlComponent::RegisterHandler(&HeroControlComponent::OnBSplineMessage);
 }
 
 void RegisterAIStates()

@@ -1,5 +1,6 @@
 #include "game/gameplay/HeroControlComponent.h"
 
+#include "ai/BSplineMessage.h"
 #include "core/FrameRateController.h"
 #include "core/Logger.h"
 #include "core/System.h"
@@ -16,7 +17,8 @@ const float kTravelStart = 0.3f;
 const float kDistancePerSpeed = 0.01f;
 } // namespace
 
-HeroControlComponent::HeroControlComponent() : nox::Component(kComponentType), mFlags(0)
+HeroControlComponent::HeroControlComponent()
+    : nox::MessageHandlingComponent<HeroControlComponent>(kComponentType), mFlags(kPlayerControls)
 {
 }
 
@@ -54,6 +56,16 @@ void HeroControlComponent::Update()
         return;
     const nox::PhysicsComponent* body = mOwner->mPhysicsComponent;
     AddTravel(frc->mLevelClock, body ? glm::length(body->mVelocity) : 0.0f);
+}
+
+void HeroControlComponent::OnBSplineMessage(nox::BSplineMessage* message)
+{
+    if (!message)
+        return;
+    if (message->mCode == nox::BSplineMessage::kStarted)
+        mFlags = static_cast<u8>(mFlags & ~kPlayerControls);
+    else if (message->mCode == nox::BSplineMessage::kEnded)
+        mFlags = static_cast<u8>(mFlags | kPlayerControls);
 }
 
 void HeroControlComponent::AddTravel(float levelClock, float speed)

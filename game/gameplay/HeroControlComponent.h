@@ -1,5 +1,6 @@
 // The hero's control state as the other systems read it: the flags byte (bit 0x10: the
-// player controls the hero) and the travel record, level time -> distance travelled since
+// player controls the hero; on from the start, off while a camera spline plays a
+// cinematic, which tells the hero through a BSplineMessage) and the travel record, level time -> distance travelled since
 // the level started, which the music layers ask how far the hero ran lately.
 //
 // Once the level clock passes 0.3 s every Update adds one entry under the present clock:
@@ -8,13 +9,18 @@
 #pragma once
 
 #include "game/GameEnums.h"
-#include "objects/Component.h"
+#include "objects/MessageHandlingComponent.h"
 
 #include "platform/Types.h"
 
 #include <map>
 
-class HeroControlComponent : public nox::Component
+namespace nox
+{
+class BSplineMessage;
+} // namespace nox
+
+class HeroControlComponent : public nox::MessageHandlingComponent<HeroControlComponent>
 {
 public:
     static constexpr int kComponentType = GAME_CT_HEROCONTROL;
@@ -35,6 +41,11 @@ public:
     // Adds this step's travel entry.
     void Update() override;
     bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master) override;
+
+    // A cinematic starts (code 0): the player loses control; it ended (code 1): the player
+    // has it again. Other codes change nothing.
+    void OnBSplineMessage(nox::BSplineMessage* message);
+    bool HasControl() const { return (mFlags & kPlayerControls) != 0; }
 
     // Appends the entry of `levelClock` for a body moving at `speed` units per second.
     void AddTravel(float levelClock, float speed);

@@ -9,6 +9,7 @@
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
+#include "game/EditorMode.h"
 #include "game/GameEnums.h"
 #include "game/audio/AudioLayeringConditions.h"
 #include "game/audio/GameSoundManager.h"
@@ -107,12 +108,15 @@ void GameplayState::Init()
     mRewind->Init();
     nox::GameState::Init();
     SortUIObjects();
+    mCamera.Start();
     if (!mGameSoundManager)
         return;
     mGameSoundManager->Init();
     for (BGMEntry& track : mBGMs)
         track.mChannel = mGameSoundManager->Play(track.mName, nox::GameObjectHandle(), 1.0f, false, false, 0);
     StartMusicLayers();
+    if (GetEditorMode() == EDITOR_MODE_STOP)
+        mGameSoundManager->PauseAll();
     mListenerPlaced = false;
 }
 
@@ -333,6 +337,7 @@ void GameplayState::Update()
             mGameSoundManager->Update();
         nox::GameState::Update();
         mRewind->RewindSaving();
+        mCamera.Update();
         PushMenuOnBack();
     }
     else
@@ -342,7 +347,8 @@ void GameplayState::Update()
         if (mGameSoundManager)
             mGameSoundManager->UpdateStopped();
     }
-    mRewind->HandleInput();
+    if (IsEditorGameMode())
+        mRewind->HandleInput();
     UpdateListener();
 #if NOX_EDITOR
     const nox::Input* input = nox::System::Instance()->mInput;

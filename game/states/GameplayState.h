@@ -4,7 +4,8 @@
 // every frame and clears the tiles and the grid when the level is unloaded.
 //
 // It owns the level's game sound manager (from Load to Unload) and the collection of the
-// sound objects that manager makes, and drives the time rewind: every step of running time
+// sound objects that manager makes, steers the main camera after the hero, and drives the
+// time rewind: every step of running time
 // the rewind's update, the sounds, the world and the recording of the step; every step of
 // rewinding the rewind's playback and the sounds' stopped update; then, in both, the
 // player's rewind controls. It plays the level's music ("BGM" elements of the level file)
@@ -14,6 +15,7 @@
 #pragma once
 
 #include "core/NOXMath.h"
+#include "game/states/GameplayCamera.h"
 #include "objects/GameObjectCollection.h"
 #include "states/GameState.h"
 
@@ -112,6 +114,8 @@ public:
     std::vector<SkyboxDescription> mSkyboxDescriptions;
     // Draw the renderer's statistics after the user interface (editor-enabled build).
     bool mShowStats;
+    // Follows the hero and turns with the mouse.
+    GameplayCamera mCamera;
     // The pause loop's channel (sound manager), 0 when it could not be played.
     plat::ChannelHandle mPauseLoopChannel;
 

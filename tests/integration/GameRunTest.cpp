@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -145,9 +146,9 @@ public:
 
     // Waits until `done` holds, checking whenever the run's folder changes (or the game has
     // ended, or the deadline passed).
-    bool WaitFor(const std::function<bool()>& done)
+    bool WaitFor(const std::function<bool()>& done, Clock::duration deadline = kDeadline)
     {
-        const Clock::time_point end = Clock::now() + kDeadline;
+        const Clock::time_point end = Clock::now() + deadline;
         while (!done())
         {
             if (Exited() || Clock::now() >= end)
@@ -670,6 +671,75 @@ TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
     EXPECT_LT(LevelClockAtExit(log), start.frame / 60.0f) << "the level clock went back with the world";
 }
 
+namespace
+{
+// The height in the last "(x, y, z)" of the first log line that starts with `prefix`; NaN
+// when there is none.
+float LoggedHeight(const std::string& log, const std::string& prefix)
+{
+    for (const std::string& line : test::Lines(log))
+    {
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const size_t open = line.rfind('(');
+        float x = 0.0f;
+        float y = 0.0f;
+        char comma = 0;
+        std::istringstream in(line.substr(open + 1));
+        if (open != std::string::npos && (in >> x >> comma >> y))
+            return y;
+    }
+    return std::numeric_limits<float>::quiet_NaN();
+}
+} // namespace
+
+// level0's hero carries the stream gun. Turning the camera down with the mouse aims it at
+// the crates ahead of the hero's path; holding the left button takes one of them into
+// ghost mode while the hero walks on, and letting go releases it.
+TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
+#else
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(width, height));
+    // The camera turns 0.0014 radians a pixel: 430 pixels down look at the crates.
+    const int down = 430;
+    if (height / 2 + down >= height)
+        GTEST_SKIP() << "the display is too small to turn the camera down in one move";
+    GameProcess game("streamgun");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    // xdotool moves the pointer by a warp, which SDL's cached global pointer position only
+    // sees at the next device event: a middle click, which the game does not bind.
+    const std::string centre = std::to_string(width / 2) + " ";
+    test::Shell("xdotool mousemove " + centre + std::to_string(height / 2) + " click 2");
+    // The crates land while the hero walks towards them.
+    ASSERT_TRUE(game.RunFor(2000));
+    test::Shell("xdotool mousemove " + centre + std::to_string(height / 2 + down) + " click 2");
+    ASSERT_TRUE(game.RunFor(700));
+    test::Shell("xdotool mousedown 1");
+    ASSERT_TRUE(game.RunFor(1500));
+    test::Shell("xdotool mouseup 1");
+    const std::string held = "TimeRewindStreamGunComponent::Update | Holding Crate";
+    const std::string released = "TimeRewindStreamGunComponent::PostUpdate | Released Crate";
+    const bool wasHeld = game.LogHas(held, false);
+    const bool wasReleased = wasHeld && game.WaitForLogLine(released, false);
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+
+    const std::string log = game.LogText();
+    ASSERT_TRUE(wasHeld) << log;
+    ASSERT_TRUE(wasReleased) << log;
+    // Taken on the ground, it was not pushed down through it while held.
+    EXPECT_LT(LoggedHeight(log, held), 2.0f);
+    EXPECT_GE(LoggedHeight(log, released), LoggedHeight(log, held) - 0.01f);
+#endif
+}
+
 TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatus)
 {
     GameProcess game("nogl");
@@ -705,10 +775,12 @@ TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseQuitButtonEndsTheRunWhenClicked
     // that arrives before the window takes it is repeated.
     test::Shell("xdotool mousemove 100 100");
     const std::string menuOpened = "InGameMenuState::Init | Initing Level";
+    // A slow frame can hold the menu back for a while: a second press sent meanwhile would
+    // close it again.
     for (int tries = 0; tries < 20 && !game.LogHas(menuOpened); ++tries)
     {
         test::Shell("xdotool key Escape");
-        game.RunFor(500);
+        game.WaitFor([&] { return game.LogHas(menuOpened); }, std::chrono::seconds(3));
     }
     ASSERT_TRUE(game.LogHas(menuOpened)) << game.LogText();
 
@@ -717,8 +789,13 @@ TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseQuitButtonEndsTheRunWhenClicked
     // moves the pointer by a warp, which SDL's cached global pointer position only sees at
     // the next device event: a middle click, which no menu binds, is that event.
     const std::string onQuit = std::to_string(width / 2) + " " + std::to_string(height / 2 + 170);
+    // The pointer has reached the button when it plays its hover sound; a slow frame can
+    // make that take a while.
+    const auto hovers = [&] { return test::Count(game.LogText(), "PlayUISound | UIEnter.xml"); };
+    const std::size_t hoversBefore = hovers();
     test::Shell("xdotool mousemove " + onQuit);
     test::Shell("xdotool click 2");
+    game.WaitFor([&] { return hovers() > hoversBefore; }, std::chrono::seconds(5));
     game.RunFor(300);
     test::Shell("xdotool mousedown 1");
     game.RunFor(200);

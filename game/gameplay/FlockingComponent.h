@@ -1,0 +1,41 @@
+// A member of a flock: the object its flock heads for, and the behaviour flags every flock
+// shares. The stream gun links objects named "flocking" to the object it holds, and lets
+// them go again when it releases it.
+//
+// A target that does not resolve counts as the zero vector. The component has no settings
+// and no rewind record; it is used only inside the gameplay state's step.
+#pragma once
+
+#include "game/GameEnums.h"
+#include "objects/Component.h"
+#include "objects/GameObjectHandle.h"
+
+#include "platform/Types.h"
+
+#include <glm/vec3.hpp>
+
+class FlockingComponent : public nox::Component
+{
+public:
+    static constexpr int kComponentType = GAME_CT_FLOCKING;
+    // Behaviour flag: the flocks seek their target.
+    static constexpr u32 kSeekTarget = 8;
+
+    FlockingComponent();
+
+    // No settings.
+    void ParseXMLElement(const std::string& name, const std::string& text,
+                         const tinyxml2::XMLElement* element) override;
+    // Copies the target.
+    void CopyFrom(const nox::Component* source) override;
+    // Writes nothing; keeps the empty element only for the archetype's own component.
+    bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master) override;
+
+    // The target's position, or the zero vector when the target does not resolve.
+    glm::vec3 GetTargetPosition() const;
+
+    nox::GameObjectHandle mTarget;
+
+    // Shared by every flock.
+    static u32 sBehaviourFlags;
+};
