@@ -734,9 +734,10 @@ TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
     const std::string log = game.LogText();
     ASSERT_TRUE(wasHeld) << log;
     ASSERT_TRUE(wasReleased) << log;
-    // Taken on the ground, it was not pushed down through it while held.
+    // Taken on the ground after its fall, it went back up along its own past while held:
+    // released well above where it was taken.
     EXPECT_LT(LoggedHeight(log, held), 2.0f);
-    EXPECT_GE(LoggedHeight(log, released), LoggedHeight(log, held) - 0.01f);
+    EXPECT_GT(LoggedHeight(log, released), LoggedHeight(log, held) + 2.0f) << log;
 #endif
 }
 
