@@ -437,3 +437,27 @@ TEST_F(EmitterSceneTest, VisibleEmittersFillTheirBatchesOrTheSortedList)
     EXPECT_EQ(3.0f, glass->FindComponent<nox::ParticleEmitterComponent>()->GetWorldSphere().mRadius);
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
+
+TEST_F(EmitterSceneTest, AnEmitterIsCulledOnlyOnceItsSphereIsWhollyOutsideAPlane)
+{
+    // The glass system's sphere has radius 3; the camera at z 150 looks down -z with its
+    // near plane 0.1 ahead, at z 149.9. A sphere reaching over the plane by a hair is kept.
+    WriteArchetype("GlassStream.xml", "<Component Type=\"NOX_CT_PARTEMITTER\"><ParticleSystem>Glass.xml"
+                                      "</ParticleSystem><EmitterType>NOX_PET_STREAM</EmitterType></Component>");
+    const struct
+    {
+        float z;
+        u32 culled;
+    } cases[] = {{152.8f, 0}, {152.95f, 1}, {140.0f, 0}, {160.0f, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.z);
+        nox::GameObject* glass = objects()->MakeInstance("GlassStream.xml");
+        glass->mPosition = glm::vec3(0.0f, 0.0f, c.z);
+        mEmitters = nox::GameObjectGroup();
+        Add(glass->FindComponent<nox::ParticleEmitterComponent>());
+        nox::GraphicsManager::Stats().Reset();
+        Prepare();
+        EXPECT_EQ(c.culled, nox::GraphicsManager::Stats().mCulledEmitters);
+    }
+}
