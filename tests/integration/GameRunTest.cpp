@@ -831,6 +831,7 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
     ASSERT_TRUE(game.WaitForLogLine("InGameMenuState::Init | Initing Level")) << game.LogText();
     EXPECT_TRUE(game.LogHas("PlayUISound | UIClick.xml"));
     EXPECT_EQ(1u, CountLogLines(game, "InGameMenuState::Init | Initing Level")) << "one page for one click";
+    game.RunFor(500);
 
     // The options page's Back button, 300 pixels below the centre, returns to the title
     // menu, whose Options button stands there again, resting once the pointer left it.
