@@ -55,6 +55,11 @@ const nox::EnumTableEntry kObjectTypes[] = {NOX_ENUMERATOR(GAME_GOT_CAN_REWIND),
                                             NOX_ENUMERATOR(GAME_GOT_EDITOR_KEY_FRAME_ROTATION),
                                             NOX_ENUMERATOR(GAME_GOT_STATIC),
                                             NOX_ENUMERATOR(GAME_GOT_CAN_MINIMAL_REWIND)};
+
+const nox::EnumTableEntry kOscillateTypes[] = {
+    NOX_ENUMERATOR(GAME_OSC_POSITION),   NOX_ENUMERATOR(GAME_OSC_COLOR),     NOX_ENUMERATOR(GAME_OSC_ROTATION),
+    NOX_ENUMERATOR(GAME_OSC_ALPHA),      NOX_ENUMERATOR(GAME_OSC_LIGHT_ATT), NOX_ENUMERATOR(GAME_OSC_LIGHT_COL),
+    NOX_ENUMERATOR(GAME_OSC_SHATTER),    NOX_ENUMERATOR(GAME_OSC_NUM)};
 } // namespace
 
 void AddGameEnumTables(nox::StringToEnum& table)
@@ -63,4 +68,5 @@ void AddGameEnumTables(nox::StringToEnum& table)
     nox::AddEnumTable(table, "GAME_COMPONENT_TYPES", kComponentTypes);
     nox::AddEnumTable(table, "GAME_OBJECT_FLAGS", kObjectFlags);
     nox::AddEnumTable(table, "GAME_OBJECT_TYPES", kObjectTypes);
+    nox::AddEnumTable(table, "GAME_OSCILLATE_TYPES", kOscillateTypes);
 }

@@ -97,6 +97,19 @@ enum GAME_OBJECT_TYPES
     GAME_GOT_CAN_MINIMAL_REWIND = 0x400000
 };
 
+// What an oscillator moves (bits; several may be set).
+enum GAME_OSCILLATE_TYPES
+{
+    GAME_OSC_POSITION = 2,
+    GAME_OSC_COLOR = 4,
+    GAME_OSC_ROTATION = 8,
+    GAME_OSC_ALPHA = 16,
+    GAME_OSC_LIGHT_ATT = 32,
+    GAME_OSC_LIGHT_COL = 64,
+    GAME_OSC_SHATTER = 128,
+    GAME_OSC_NUM = 129
+};
+
 // Registers the tables above, in this order: manager types, component types, object
-// flags, object types.
+// flags, object types, oscillation types.
 void AddGameEnumTables(nox::StringToEnum& table);

@@ -12,7 +12,9 @@
 #include "game/audio/SFXEffectComponent.h"
 #include "game/audio/SoundRewindComponent.h"
 #include "game/gameplay/HeroControlComponent.h"
+#include "game/gameplay/OscillateComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
+#include "game/rewind/TimeUpdateMessage.h"
 #include "game/ui/GameButtonTypes.h"
 #include "objects/Component.h"
 #include "objects/GameObjectManager.h"
@@ -45,10 +47,12 @@ void RegisterGameComponents()
     nox::AddFactory(new nox::Factory<nox::Component, SFXEffectComponent>(GAME_CT_SFXEFFECT, 32), list);
     nox::AddFactory(new nox::Factory<nox::Component, SoundRewindComponent>(GAME_CT_SOUNDREWIND, 32), list);
     nox::AddFactory(new nox::Factory<nox::Component, HeroControlComponent>(GAME_CT_HEROCONTROL, 4), list);
+    nox::AddFactory(new nox::Factory<nox::Component, OscillateComponent>(GAME_CT_OSCILLATE, 64), list);
 }
 
 void RegisterGameMessageHandlers()
 {
+    OscillateComponent::RegisterHandler(&OscillateComponent::OnTimeUpdateMessage);
 }
 
 void RegisterAIStates()

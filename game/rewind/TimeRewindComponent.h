@@ -50,6 +50,17 @@ public:
     void Init() override;
     // Writes nothing; keeps the empty element only for the archetype's own component.
     bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master) override;
+    // A ghost steps two local frames back (never before local frame 0), or at once to its
+    // last movement when it stood still since before that; its look is forced again, and
+    // while it moves in time it leaves a shrunken copy of itself ("RewindGhost.xml") about
+    // every 0.1 s. Nothing outside ghost mode.
+    void Update() override;
+    // Notes the local frame when the object moved (by more than 0.01, or turned).
+    void PostUpdate() override;
+    // A ghost pushed more than 0.15 into a rewindable, explosive object sets off a time
+    // explosion: both objects are replaced by dissolving copies, a burst and a sound mark
+    // the spot, and the hero's stream gun waits for the button's release.
+    void OnCollision(nox::GameObjectHandle* other) override;
 
     // Into ghost mode (nothing when already there): the body stops being driven, the
     // collider stops being pushed, the AI stops, and the look turns yellow, additive and
@@ -62,6 +73,8 @@ public:
     void LeaveGhostMode();
     // Draws the object's past positions as a row of fading spheres, leaving the object
     // exactly as it was. Called by the stream gun every step it aims at or holds the object.
+    // Preview: up to 25 spheres every 11 local frames back from the last movement, passing
+    // over still stretches.
     void ShowHistory();
 
     bool IsGhost() const { return mGhost; }
@@ -80,4 +93,9 @@ public:
     bool mMovingInTime;
     // Seconds towards the next ghost trail.
     float mTrailTimer;
+
+private:
+    // Forces the ghost look (the saved values are left alone) and the ghost flag.
+    void ApplyGhostLook();
+    void SpawnTrail();
 };

@@ -45,7 +45,7 @@ TimeRewindManager::TimeRewindManager(s32 mainPoolBytes, s32 alternatePoolBytes, 
     : nox::GameManager(kManagerType), mHistory(mainPoolBytes, kHistoryLimit), mTimelines(alternatePoolBytes),
       mScratchPool(scratchPoolBytes), mRewindables(nullptr), mTimeUpdateListeners(nullptr), mSounds(nullptr), mAppliedSpeed(0.0f),
       mRewindVelocity(0.0f), mFrameIndex(0), mRewinding(false), mRewindAllowed(true), mGlobalRewindEnabled(true),
-      mEndOfHistoryTimer(0.0f), mFastForwardScale(1.0f), mReplaySpace(false)
+      mEndOfHistoryTimer(0.0f), mFastForwardScale(1.0f), mReplaySpace(false), mBackupID(0), mSoundSpeed(1)
 {
 }
 
@@ -100,6 +100,8 @@ void TimeRewindManager::Init()
     mEndOfHistoryTimer = 0.0f;
     mFastForwardScale = 1.0f;
     mReplaySpace = false;
+    // The level's sounds start at their own speed.
+    mSoundSpeed = 1;
     if (nox::FrameRateController* timing = Timing())
         timing->mTimeScale = 1.0f;
 }
@@ -132,14 +134,16 @@ void TimeRewindManager::Unload()
     mTimeUpdateListeners = nullptr;
 }
 
-void TimeRewindManager::SetSoundSpeed(int speed) const
+void TimeRewindManager::SetSoundSpeed(int speed)
 {
+    mSoundSpeed = speed;
     if (mSounds)
         mSounds->SetSpeed(speed);
 }
 
-void TimeRewindManager::ResumeSoundSpeed() const
+void TimeRewindManager::ResumeSoundSpeed()
 {
+    mSoundSpeed = 1;
     if (mSounds)
         mSounds->ResumeNormalSpeed();
 }
@@ -216,7 +220,10 @@ void TimeRewindManager::HandleInput()
         mFastForwardScale = 1.0f;
         if (timing)
             timing->mTimeScale = 1.0f;
-        SetSoundSpeed(1);
+        // Only when a fast-forward ends: setting the speed unpauses every sound, and a
+        // sound paused elsewhere (a menu, the editor) must stay paused while time runs.
+        if (mSoundSpeed != 1)
+            SetSoundSpeed(1);
     }
 }
 

@@ -31,6 +31,8 @@
 
 #include "platform/Types.h"
 
+#include <glm/vec3.hpp>
+
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -44,6 +46,7 @@ class XMLElement;
 namespace nox
 {
 class GameObject;
+class GameObjectHandle;
 class GameObjectCollection;
 class GameObjectGroup;
 } // namespace nox
@@ -138,7 +141,36 @@ public:
     void SetRewindAllowed(bool allowed) { mRewindAllowed = allowed; }
     // The sounds that follow the speed of time (not owned; null: none). The gameplay
     // state sets them at Load and takes them back at Unload.
-    void SetSoundControl(RewindSoundControl* sounds) { mSounds = sounds; }
+    void SetSoundControl(RewindSoundControl* sounds)
+    {
+        mSounds = sounds;
+        mSoundSpeed = 1;
+    }
+
+    // One object's past. The object is passed by handle; a handle that does not match its
+    // object fails the assertion "mObject && mID == mObject->GetID()" and nothing is done.
+    // The object must own a TimeRewindComponent (else the assertion "timeComp").
+
+    // Sets the object to its state at `localFrame`: from its private timeline when its
+    // time offset is not 0 and the timeline holds that frame, else, unless
+    // `snapshotsForbidden`, from the global snapshot FindObjectInSnapshot names. A
+    // minimal-rewind object then hears a TimeUpdateMessage. False when nothing was loaded
+    // (the object keeps its present state).
+    bool LoadObjectFrame(const nox::GameObjectHandle& handle, s32 localFrame, bool snapshotsForbidden);
+    // Where the object's record starts in the snapshot of `frame`. The search starts one
+    // before the current snapshot (with none current, as right after a resume, at the
+    // newest) and ends on the oldest when no snapshot in between has that frame; the
+    // current snapshot itself is never taken unless it is the oldest. Null when the
+    // handle does not resolve, the history is empty or that snapshot has no record of it.
+    u8* FindObjectInSnapshot(const nox::GameObjectHandle& handle, s32 frame) const;
+    // LoadObjectFrame with snapshots allowed; then `position` := the object's position and
+    // `lastMoved` := its time component's last moved. Without a time component (the
+    // assertion "timeComp") the result is false and the outputs are untouched.
+    bool PeekObjectFrame(const nox::GameObjectHandle& handle, s32 localFrame, glm::vec3& position, s32& lastMoved);
+    // Keeps the object's complete record at the start of the scratch pool, and puts it
+    // back. One backup at a time: the next BackupObject replaces it.
+    void BackupObject(const nox::GameObjectHandle& handle);
+    void RestoreBackup(const nox::GameObjectHandle& handle);
 
     // Queries.
     // The current snapshot is the oldest (or has its frame index); true with no history.
@@ -166,8 +198,8 @@ public:
 
 private:
     void SendTimeUpdates();
-    void SetSoundSpeed(int speed) const;
-    void ResumeSoundSpeed() const;
+    void SetSoundSpeed(int speed);
+    void ResumeSoundSpeed();
     void EndRewind();
     // A re-created object is entered into the name registry under its recorded name.
     void RegisterRecreatedName(nox::GameObject& object) const;
@@ -192,6 +224,10 @@ private:
     float mFastForwardScale;
     bool mReplaySpace;
 
+    // The object whose record the scratch pool holds (0: none).
+    u32 mBackupID;
+    // The speed the game sounds were last told in running time or by a rewind's end.
+    int mSoundSpeed;
     // Objects of the step being recorded whose time offset is not 0.
     std::vector<nox::GameObject*> mOffsetObjects;
     // Names of recorded objects not named as their archetype, by name hash, so that an

@@ -116,6 +116,7 @@ void TimeRewindManager::ClearHistory()
     // Timelines point into the alternate pool, which starts afresh: they go with it.
     mTimelines.Clear();
     mScratchPool.Reset();
+    mBackupID = 0;
     mNames.clear();
     mReportedObjects.clear();
 }

@@ -5,8 +5,18 @@
 // It carries no data.
 #pragma once
 
+#include "objects/GameObject.h"
 #include "objects/Message.h"
 
 class TimeUpdateMessage : public nox::Message
 {
 };
+
+// Hands a TimeUpdateMessage to every component of `object`, keyed by the message's type;
+// components without a handler for it ignore it, and an object without components gets
+// nothing.
+inline void SendTimeUpdateMessage(nox::GameObject& object)
+{
+    TimeUpdateMessage message;
+    object.SendMessage(message);
+}

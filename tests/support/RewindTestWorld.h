@@ -113,6 +113,22 @@ public:
     nox::GameObjectHandle mTarget;
 };
 
+// The object's complete record without the frame of its last movement: that counts in
+// frame indexes, which a resume shifts by one (the step after it is recorded under the
+// resumed snapshot's index), while the world itself is the same.
+inline std::vector<u8> WorldRecord(nox::GameObject& object, nox::MemoryPool& pool)
+{
+    auto* time = static_cast<TimeRewindComponent*>(object.FindComponentByType(GAME_CT_TIMEREWIND));
+    const s32 lastMoved = time ? time->mLastMoved : 0;
+    if (time)
+        time->mLastMoved = 0;
+    pool.mWritePos = pool.mBegin;
+    object.SaveState(&pool, false);
+    if (time)
+        time->mLastMoved = lastMoved;
+    return std::vector<u8>(pool.mBegin, pool.mWritePos);
+}
+
 class RewindWorld : public ::testing::Test
 {
 protected:
@@ -244,9 +260,7 @@ protected:
         {
             if (!entry.second.IsValid())
                 continue;
-            pool.mWritePos = pool.mBegin;
-            entry.second->SaveState(&pool, false);
-            records[entry.first].assign(pool.mBegin, pool.mWritePos);
+            records[entry.first] = WorldRecord(*entry.second.mObject, pool);
         }
         return records;
     }

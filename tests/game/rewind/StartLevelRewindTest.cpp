@@ -9,6 +9,7 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "states/GameStateManager.h"
+#include "support/RewindTestWorld.h"
 #include "support/StartLevelWorld.h"
 
 #include <map>
@@ -37,9 +38,7 @@ protected:
         {
             if (entry.first > mLastLevelID || entry.second->GetArchetypeName() == "SoundObject.xml")
                 continue;
-            pool.mWritePos = pool.mBegin;
-            entry.second->SaveState(&pool, false);
-            records[entry.first].assign(pool.mBegin, pool.mWritePos);
+            records[entry.first] = rewindtest::WorldRecord(*entry.second, pool);
         }
         return records;
     }

@@ -8,6 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <tinyxml2.h>
 
+#include <cmath>
+
 namespace
 {
 using rewindtest::RewindWorld;
@@ -132,6 +134,16 @@ TEST_F(TimeRewindComponentTest, GhostModeSavesTheLookOnceAndLeavingRestoresIt)
     time.LeaveGhostMode();
     EXPECT_FALSE(time.mMovingInTime);
     EXPECT_EQ(nox::ColorFromRGBA(0x0u), graphics->GetRimColor());
+}
+
+TEST_F(TimeRewindComponentTest, AGhostOfNoSizeIsDistortedAsOneOfSizeOne)
+{
+    nox::GameObject* ghost = Spawn("Ghost.xml", glm::vec3(0.0f));
+    ghost->SetScale(glm::vec3(0.0f));
+    auto& time = ghost->GetComponent<TimeRewindComponent>();
+    time.EnterGhostMode();
+    EXPECT_EQ(30.0f / 1.0f * 5.0f + 1.0f, ghost->mGraphicsComponent->GetDistortionScale());
+    EXPECT_TRUE(std::isfinite(ghost->mGraphicsComponent->GetDistortionScale()));
 }
 
 TEST_F(TimeRewindComponentTest, GhostModeSkipsWhatTheObjectLacks)
