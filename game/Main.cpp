@@ -1,95 +1,21 @@
-// Program entry: start-up, the main loop and shutdown.
-//
-// Objects with static storage that must exist before the entry runs are made here, in
-// this one translation unit, in the order written (the rewind manager itself is a
-// function-local static that this file makes first).
-#include "core/FrameRateController.h"
-#include "core/Logger.h"
-#include "core/SaveManager.h"
-#include "core/System.h"
-#include "game/GameOptions.h"
-#include "game/Registration.h"
-#include "game/rewind/TimeRewindManager.h"
+// Program entry: the game's run, starting in the first state of this build (the editor
+// build in the first level, the shipping build on the splash screen).
+#include "game/GameRun.h"
 #include "nox/Config.h"
-#include "objects/GameObjectCollection.h"
-#include "states/GameState.h"
 
 #if NOX_EDITOR
 #include "game/states/GameplayState.h"
-
-#include "platform/TweakBars.h"
 #else
 #include "game/states/SplashScreenState.h"
 #endif
 
-#include "platform/Process.h"
-#include "platform/WindowSystem.h"
-
-#include <cstdlib>
-
-namespace
-{
-// The rewind manager of the run, with its history pools reserved before anything else.
-[[maybe_unused]] TimeRewindManager& sTimeRewind = TimeRewindManager::Global();
-} // namespace
-
 int main()
 {
-    // An interrupt, a termination request or a closed terminal ends the game as a quit does:
-    // the main loop stops and the shutdown saves the settings. Installed before the window
-    // layer starts, which then leaves these handlers in place.
-    plat::InstallQuitSignals();
-
-    NOX_LOG(0) << "Main | Pushing Stack for collection manager" << std::endl;
-    // A state's collections join the top stack in their constructors, so it must exist
-    // before the first state is built.
-    nox::GameObjectCollectionManager::Instance()->PushStack();
-    NOX_LOG(0) << "Main | Init system" << std::endl;
+    return RunGame([]() -> nox::GameState* {
 #if NOX_EDITOR
-    nox::GameState* firstState = new GameplayState("level0.xml");
+        return new GameplayState("level0.xml");
 #else
-    nox::GameState* firstState = new SplashScreenState("SplashScreen.xml");
+        return new SplashScreenState("SplashScreen.xml");
 #endif
-    nox::System* system = nox::System::Instance();
-    system->Init(firstState);
-
-#if NOX_EDITOR
-    const char* barError = nullptr;
-    if (!plat::InitTweakBars(&barError))
-        NOX_LOG(1) << "Main | Tweak bars not started: " << barError << std::endl;
-#endif
-
-    nox::SaveManager* settings = nox::SaveManager::Instance();
-    SetSensitivityOption(settings->GetValue("Sensitivity", kDefaultSensitivity));
-    SetPostProcessingOption(settings->GetValue("PostProcessing", true));
-    SetParticlesOption(settings->GetValue("Particles", true));
-
-    RegisterGameEnums();
-    RegisterGameComponents();
-    RegisterGameMessageHandlers();
-    RegisterAIStates();
-    RegisterGameButtons();
-    SetupSaveFolder();
-    RegisterAudioLayeringConditions();
-
-    while (system->mRunning)
-    {
-        if (plat::QuitRequested())
-        {
-            system->mRunning = false;
-            break;
-        }
-        system->GameLogicUpdate();
-    }
-    // Progress record of the run: how far the level clock got.
-    NOX_LOG(0) << "Main | Main loop ended at level clock " << system->mFrameRateController->mLevelClock << std::endl;
-
-    const int exitCode = system->mExitCode;
-    system->Shutdown();
-#if NOX_EDITOR
-    plat::TerminateTweakBars();
-#endif
-    nox::System::DeleteInstance();
-    // A run that could not open its window or OpenGL context did not start the game.
-    return exitCode;
+    });
 }

@@ -288,9 +288,12 @@ void GraphicsManager::DrawUIInstances()
         if (instance->mText)
         {
             const TextSource& text = *instance->mText;
+            // The pen at the mirrored depth the panels are drawn at: the interface projection
+            // keeps z from -100 to 0, so a text at its object's own (positive) z would be
+            // clipped away whole.
             const glm::vec3 pen(instance->mWorldMatrix[3]);
-            DrawText(pen.x, pen.y, instance->mDepth, text.GetText(), text.GetFontName(), mProjMatrix,
-                     text.GetTextSize(), PackColor(text.GetTextColor()));
+            DrawText(pen.x, pen.y, pen.z, text.GetText(), text.GetFontName(), mProjMatrix, text.GetTextSize(),
+                     PackColor(text.GetTextColor()));
             current = nullptr;
             continue;
         }

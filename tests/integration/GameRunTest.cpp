@@ -81,6 +81,8 @@ public:
 
     // Sets a variable of the game's environment; before Start.
     void SetEnv(const std::string& name, const std::string& value) { mEnvironment.emplace_back(name, value); }
+    // Runs another build of the game (a test launcher) instead of the game program; before Start.
+    void SetBinary(std::string path) { mBinary = std::move(path); }
 
     bool Start()
     {
@@ -105,7 +107,7 @@ public:
             const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(outFd, 1);
             dup2(errFd, 2);
-            execl(NOX_GAME_BINARY, NOX_GAME_BINARY, static_cast<char*>(nullptr));
+            execl(mBinary.c_str(), mBinary.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         if (mPid < 0)
@@ -232,6 +234,7 @@ private:
     std::string mFolder;
     Environment mEnvironment;
     std::string mWorkingDirectory;
+    std::string mBinary = NOX_GAME_BINARY;
     pid_t mPid = -1;
     int mPidFd = -1;
     int mWatch = -1;
@@ -772,18 +775,17 @@ TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseQuitButtonEndsTheRunWhenClicked
     int height = 0;
     ASSERT_TRUE(plat::GetDesktopSize(width, height));
 
-    // Without a window manager the window under the pointer has the keyboard. A press
-    // that arrives before the window takes it is repeated.
+    // Without a window manager the window under the pointer has the keyboard. Escape is
+    // pressed once the window has it: a second press would close the menu again.
+    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
+    ASSERT_FALSE(window.empty());
     test::Shell("xdotool mousemove 100 100");
-    const std::string menuOpened = "InGameMenuState::Init | Initing Level";
-    // A slow frame can hold the menu back for a while: a second press sent meanwhile would
-    // close it again.
-    for (int tries = 0; tries < 20 && !game.LogHas(menuOpened); ++tries)
-    {
-        test::Shell("xdotool key Escape");
-        game.WaitFor([&] { return game.LogHas(menuOpened); }, std::chrono::seconds(3));
-    }
-    ASSERT_TRUE(game.LogHas(menuOpened)) << game.LogText();
+    ASSERT_TRUE(game.WaitFor([&] {
+        game.RunFor(50);
+        return test::Shell("xdotool getwindowfocus") == window;
+    }));
+    test::Shell("xdotool key Escape");
+    ASSERT_TRUE(game.WaitForLogLine("InGameMenuState::Init | Initing Level")) << game.LogText();
 
     // The window fills the display; the Quit button stands 170 pixels below the centre.
     // The cursor rests on it before the press, and the release comes steps later. xdotool
@@ -804,4 +806,130 @@ TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseQuitButtonEndsTheRunWhenClicked
     ExpectCleanEnd(game);
     EXPECT_TRUE(game.LogHas("Main | Main loop ended at level clock ", false));
 #endif
+}
+
+namespace
+{
+// How far apart two colours are: the largest difference of a channel.
+int ColorDistance(const test::ScreenColor& a, const test::ScreenColor& b)
+{
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+std::string Describe(const test::ScreenColor& c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// The screen's pixel at (x, y); black when it cannot be read.
+test::ScreenColor ScreenPixel(int x, int y)
+{
+    const std::vector<test::ScreenColor> pixels = test::ReadScreen(x, y, 1, 1);
+    return pixels.empty() ? test::ScreenColor() : pixels[0];
+}
+
+// Moves the pointer to (x, y) as a player would. xdotool moves it by a warp, which SDL's
+// cached global pointer position only sees at the next device event: a middle click, which
+// no menu binds, is that event.
+void PointAt(int x, int y)
+{
+    test::Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+    test::Shell("xdotool click 2");
+}
+
+// A left click whose press and release come steps apart, as a player's do, after the
+// pointer has rested on the button for a while.
+void ClickAndHold(GameProcess& game)
+{
+    game.RunFor(300);
+    test::Shell("xdotool mousedown 1");
+    game.RunFor(200);
+    test::Shell("xdotool mouseup 1");
+}
+
+// Lines of the log that start with `prefix`.
+size_t CountLogLines(const GameProcess& game, const std::string& prefix)
+{
+    return test::LinesStartingWith(test::Lines(game.LogText()), prefix).size();
+}
+} // namespace
+
+// The title menu as a player meets it: the Options button lights up and grows under the
+// pointer with its enter sound, a click plays its click sound and opens the options page,
+// Back returns to the title menu and Quit ends the run behind the fade.
+TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    // Away from every button, so no enter sound comes before the test's own move.
+    test::Shell("xdotool mousemove 5 5");
+    GameProcess game("titlemenu");
+    game.SetBinary(NOX_MAIN_MENU_LAUNCHER);
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(width, height));
+
+    // The window fills the display. The Options button, 300 x 56, sits 50 pixels below the
+    // centre with its label on its left half; its right half shows the panel itself. A point
+    // just beyond its right edge is covered once the hovered button has grown by 8%.
+    const int centreX = width / 2;
+    const int optionsY = height / 2 + 50;
+    const int panelX = centreX + 120;
+    const int edgeX = centreX + 156;
+    const int backgroundX = centreX + 260;
+    // The loading screen before the menu is white; the menu's background is dark.
+    test::ScreenColor background;
+    test::ScreenColor resting;
+    ASSERT_TRUE(game.WaitFor([&] {
+        background = ScreenPixel(backgroundX, optionsY);
+        resting = ScreenPixel(panelX, optionsY);
+        return ColorDistance(background, test::ScreenColor()) < 40 && ColorDistance(resting, background) > 20;
+    })) << "the title menu's buttons are not drawn: panel " << Describe(resting) << ", background "
+        << Describe(background) << "\n"
+        << game.LogText();
+    EXPECT_LT(ColorDistance(ScreenPixel(edgeX, optionsY), background), 8) << "the resting button is 300 pixels wide";
+    EXPECT_EQ(0u, CountLogLines(game, "PlayUISound | "));
+
+    PointAt(centreX + 60, optionsY);
+    ASSERT_TRUE(game.WaitForLogLine("PlayUISound | UIEnter.xml")) << game.LogText();
+    // Lit: brighter, towards the hover colour's light blue, and grown over its edge.
+    test::ScreenColor lit;
+    EXPECT_TRUE(game.WaitFor([&] {
+        lit = ScreenPixel(panelX, optionsY);
+        return lit.b > resting.b + 60 && lit.g > resting.g + 40;
+    })) << "resting " << Describe(resting) << ", hovered " << Describe(lit);
+    EXPECT_LT(ColorDistance(ScreenPixel(edgeX, optionsY), lit), 16) << "the hovered button grew";
+    EXPECT_EQ(0u, CountLogLines(game, "PlayUISound | UIClick.xml")) << "no click before the press";
+
+    ClickAndHold(game);
+    ASSERT_TRUE(game.WaitForLogLine("InGameMenuState::Init | Initing Level")) << game.LogText();
+    EXPECT_TRUE(game.LogHas("PlayUISound | UIClick.xml"));
+    EXPECT_EQ(1u, CountLogLines(game, "InGameMenuState::Init | Initing Level")) << "one page for one click";
+    game.RunFor(500);
+
+    // The options page's Back button, 300 pixels below the centre, returns to the title
+    // menu, whose Options button stands there again, resting once the pointer left it.
+    // Each behaviour of a button plays its enter sound, so the lines are counted afresh.
+    size_t enters = CountLogLines(game, "PlayUISound | UIEnter.xml");
+    PointAt(centreX + 60, height / 2 + 300);
+    ASSERT_TRUE(game.WaitFor([&] { return CountLogLines(game, "PlayUISound | UIEnter.xml") > enters; }))
+        << game.LogText();
+    ClickAndHold(game);
+    ASSERT_TRUE(game.WaitForLogLine("GameState::UnInit | UnIniting Level")) << game.LogText();
+    test::ScreenColor back;
+    EXPECT_TRUE(game.WaitFor([&] {
+        back = ScreenPixel(panelX, optionsY);
+        return ColorDistance(back, resting) < 8;
+    })) << "the title menu after the options page: " << Describe(back) << ", at first " << Describe(resting);
+
+    // Quit, 130 pixels below the centre: the screen fades, then the game ends as any quit does.
+    enters = CountLogLines(game, "PlayUISound | UIEnter.xml");
+    PointAt(centreX + 60, height / 2 + 130);
+    ASSERT_TRUE(game.WaitFor([&] { return CountLogLines(game, "PlayUISound | UIEnter.xml") > enters; }))
+        << game.LogText();
+    ClickAndHold(game);
+    ExpectCleanEnd(game);
+    EXPECT_TRUE(game.LogHas("Main | Main loop ended at level clock ", false));
 }

@@ -1,8 +1,17 @@
 // Requests to the X server that xdotool cannot make, for the tests that run on a display.
 #pragma once
 
+#include <vector>
+
 namespace test
 {
+// A pixel of the screen, 8 bits a channel.
+struct ScreenColor
+{
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
 // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
 // False when libX11 or the display is not available.
 bool SendCloseRequest(unsigned long windowId);
@@ -10,4 +19,9 @@ bool SendCloseRequest(unsigned long windowId);
 // Destroys the window from another client, so that the owner's next requests on it are
 // refused (BadWindow, BadDrawable). False when libX11 or the display is not available.
 bool DestroyForeignWindow(unsigned long windowId);
+
+// What the screen shows in the rectangle (x, y, width, height) in pixels from its top left
+// corner, row by row: what a player sees, windows and all. Empty when libX11 or the display
+// is not available or the rectangle is not on the screen.
+std::vector<ScreenColor> ReadScreen(int x, int y, int width, int height);
 } // namespace test
