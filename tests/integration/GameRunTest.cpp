@@ -678,7 +678,7 @@ namespace
 {
 // The height in the last "(x, y, z)" of the first log line that starts with `prefix`; NaN
 // when there is none.
-float LoggedHeight(const std::string& log, const std::string& prefix)
+[[maybe_unused]] float LoggedHeight(const std::string& log, const std::string& prefix)
 {
     for (const std::string& line : test::Lines(log))
     {
