@@ -10,6 +10,7 @@
 #include "objects/GameObject.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/Contact.h"
+#include "physics/PhysicsComponent.h"
 
 #include <cstddef>
 #include <vector>
@@ -48,13 +49,58 @@ inline void Parts(const GameObjectHandle& handle)
     const GameObject* object = handle.mObject;
     if (!object || object->GetID() != handle.mID)
         return;
-    Line(object->mPhysicsComponent);
+    if (const PhysicsComponent* body = object->mPhysicsComponent)
+    {
+        // A body spans several lines: the flags and velocity, the generator lists, the
+        // sleep state.
+        Line(body);
+        Line(&body->mForceGenContainer);
+        Line(&body->mSteerGenContainer);
+        Line(&body->mLastVelocityChange);
+    }
     Line(object->mComponents.data());
     if (const CollisionDetComponent* collider = object->mCollisionDetComponent)
     {
         Line(collider);
         Line(collider->mPrimitive);
     }
+}
+
+// The first force and steering generator of the object's body, once the body's lines are
+// in (their list nodes, then the generators themselves one step later).
+inline void GeneratorNodes(const GameObjectHandle& handle)
+{
+    const GameObject* object = handle.mObject;
+    if (!object || object->GetID() != handle.mID || !object->mPhysicsComponent)
+        return;
+    const PhysicsComponent& body = *object->mPhysicsComponent;
+    if (!body.mForceGenContainer.empty())
+        Line(&*body.mForceGenContainer.begin());
+    if (!body.mSteerGenContainer.empty())
+        Line(&*body.mSteerGenContainer.begin());
+}
+
+inline void Generators(const GameObjectHandle& handle)
+{
+    const GameObject* object = handle.mObject;
+    if (!object || object->GetID() != handle.mID || !object->mPhysicsComponent)
+        return;
+    const PhysicsComponent& body = *object->mPhysicsComponent;
+    if (!body.mForceGenContainer.empty())
+        Line(body.mForceGenContainer.begin()->second);
+    if (!body.mSteerGenContainer.empty())
+        Line(body.mSteerGenContainer.begin()->second);
+}
+
+// Every component of the object, once its component list is in: the calls forwarded to
+// all components (the collision callbacks) read each one's virtual table.
+inline void Components(const GameObjectHandle& handle)
+{
+    const GameObject* object = handle.mObject;
+    if (!object || object->GetID() != handle.mID)
+        return;
+    for (const GameObject::ComponentEntry& entry : object->mComponents)
+        Line(entry.mComponent);
 }
 
 // For a walk over contacts at item i: the contacts ahead, their objects and the objects'
