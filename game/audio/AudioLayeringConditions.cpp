@@ -77,6 +77,11 @@ bool ConditionTimeElapsed::Evaluate() const
     return LevelClock() >= mTimeToTrigger;
 }
 
+void ConditionTimeElapsed::Save(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& subCondition) const
+{
+    nox::WriteXMLElement<float>(&subCondition, &document, "TimeToTrigger", mTimeToTrigger);
+}
+
 ConditionDistanceTravelled::ConditionDistanceTravelled()
     : mDistance(1.0f), mTime(1.0f), mHeroNameHash(HashString("Hero"))
 {
@@ -102,6 +107,12 @@ bool ConditionDistanceTravelled::Evaluate() const
     if (since == record.end())
         return false;
     return std::prev(record.end())->second - since->second >= mDistance;
+}
+
+void ConditionDistanceTravelled::Save(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& subCondition) const
+{
+    nox::WriteXMLElement<float>(&subCondition, &document, "Distance", mDistance);
+    nox::WriteXMLElement<float>(&subCondition, &document, "Time", mTime);
 }
 
 ConditionKeyInput::ConditionKeyInput() : mBinding(nullptr), mActivation(NOX_KEY_IS_PRESSED)
@@ -166,6 +177,27 @@ bool ConditionKeyInput::Evaluate() const
     }
 }
 
+void ConditionKeyInput::Save(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& subCondition) const
+{
+    const nox::StringToEnum* names = nox::System::Instance()->mStringToEnum;
+    if (!names)
+        return;
+    if (mBinding)
+    {
+        const bool mouse = mBinding->GetKind() == NOX_KEY_INPUT_MOUSE;
+        const std::string key = names->GetString(mouse ? "NOX_MOUSE_TYPE" : "NOX_KEY_TYPE", mBinding->GetCode());
+        if (!key.empty())
+        {
+            tinyxml2::XMLElement* element = document.NewElement("Key");
+            element->SetAttribute("Name", key.c_str());
+            subCondition.InsertEndChild(element);
+        }
+    }
+    const std::string activation = names->GetString("NOX_INPUT_ACTIVATION_TYPE", mActivation);
+    if (!activation.empty())
+        nox::WriteXMLElement<std::string>(&subCondition, &document, "Type", activation);
+}
+
 void SetStreamGunTargetReader(StreamGunTargetReader reader)
 {
     gStreamGunTargetReader = reader;
@@ -185,6 +217,10 @@ bool ConditionSTRTarget::Evaluate() const
     return StreamGunTargetResolves(false);
 }
 
+void ConditionSTRTarget::Save(tinyxml2::XMLDocument&, tinyxml2::XMLElement&) const
+{
+}
+
 ConditionSTRObject::ConditionSTRObject()
 {
     mType = CONDITION_HAS_STR_OBJECT;
@@ -197,6 +233,10 @@ void ConditionSTRObject::Load(const std::string&, const std::string&, const tiny
 bool ConditionSTRObject::Evaluate() const
 {
     return StreamGunTargetResolves(true);
+}
+
+void ConditionSTRObject::Save(tinyxml2::XMLDocument&, tinyxml2::XMLElement&) const
+{
 }
 
 void AddAudioLayeringConditionFactories()
@@ -217,5 +257,5 @@ void AddAudioLayeringConditionFactories()
 
 void AddAudioLayeringConditionEnum(nox::StringToEnum& table)
 {
-    nox::AddEnumTable(table, "AUDIO_LAYERING_CONDITION_TYPE", kConditionTypes);
+    nox::AddEnumTable(table, kAudioLayeringConditionTypes, kConditionTypes);
 }

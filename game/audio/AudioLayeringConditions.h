@@ -16,6 +16,9 @@ class KeyInput;
 class StringToEnum;
 } // namespace nox
 
+// The name under which the condition types are registered with the enumeration table.
+constexpr const char* kAudioLayeringConditionTypes = "AUDIO_LAYERING_CONDITION_TYPE";
+
 enum AUDIO_LAYERING_CONDITION_TYPE
 {
     CONDITION_TIME_ELAPSED = 0,
@@ -33,6 +36,7 @@ public:
     // "TimeToTrigger" (seconds).
     void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
     bool Evaluate() const override;
+    void Save(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& subCondition) const override;
 
     float mTimeToTrigger;
 };
@@ -46,6 +50,7 @@ public:
     // "Distance" and "Time" (seconds).
     void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
     bool Evaluate() const override;
+    void Save(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& subCondition) const override;
 
     float mDistance;
     float mTime;
@@ -66,6 +71,9 @@ public:
     // activation type's enumerator name.
     void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
     bool Evaluate() const override;
+    // "Key" first, its "Name" attribute naming the binding (none without a binding), then
+    // "Type".
+    void Save(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& subCondition) const override;
 
     nox::KeyInput* mBinding;
     int mActivation;
@@ -84,6 +92,8 @@ public:
     ConditionSTRTarget();
     void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
     bool Evaluate() const override;
+    // No settings of its own.
+    void Save(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& subCondition) const override;
 };
 
 // True while the hero's stream gun holds an object in its beam.
@@ -93,6 +103,8 @@ public:
     ConditionSTRObject();
     void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
     bool Evaluate() const override;
+    // No settings of its own.
+    void Save(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& subCondition) const override;
 };
 
 // Adds the five condition factories to the audio-layering manager (8 objects a page).

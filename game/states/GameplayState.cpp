@@ -10,6 +10,7 @@
 #include "core/System.h"
 #include "core/XMLHelpers.h"
 #include "game/GameEnums.h"
+#include "game/audio/AudioLayeringConditions.h"
 #include "game/audio/GameSoundManager.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "graphics/Camera.h"
@@ -34,6 +35,9 @@
 
 namespace
 {
+// Heard while rewound time stands still.
+const char* const kPauseLoop = "BGMPauseLoop.xml";
+
 #if NOX_EDITOR
 // Debug key of the editor-enabled build: silences every game sound at once.
 const int kKeyStopAllSounds = 186; // ";"
@@ -114,6 +118,9 @@ void GameplayState::Init()
 
 void GameplayState::Unload()
 {
+    // The level's own music falls silent before the music layers, the game sounds and the
+    // rewind that drives them go.
+    SetPauseLoopPaused(true);
     nox::GameState::Unload();
     if (nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager)
         layering->Clear();
@@ -130,6 +137,11 @@ void GameplayState::Unload()
         system->mTileManager->Clear();
     if (system->mGridManager)
         system->mGridManager->Clear();
+    // A paused loop is never taken back by the sound system: every level played would
+    // keep one channel.
+    if (mPauseLoopChannel && system->mSoundManager)
+        system->mSoundManager->GetSystem().Stop(mPauseLoopChannel);
+    mPauseLoopChannel = 0;
 }
 
 void GameplayState::DrawScene()
@@ -249,7 +261,7 @@ void GameplayState::ParseSkyboxElement(const std::string& name, const std::strin
 
 GameplayState::GameplayState(const std::string& levelName, TimeRewindManager& rewind)
     : nox::GameState(levelName, kGameplay), mSoundObjects(0, GAME_CT_SOUNDREWIND), mGameSoundManager(nullptr),
-      mShowStats(false), mRewind(&rewind), mListenerPosition(0.0f), mListenerPlaced(false)
+      mShowStats(false), mPauseLoopChannel(0), mRewind(&rewind), mListenerPosition(0.0f), mListenerPlaced(false)
 {
 }
 
@@ -262,6 +274,8 @@ GameplayState::~GameplayState()
 
 void GameplayState::Load()
 {
+    if (nox::SoundManager* sounds = nox::System::Instance()->mSoundManager)
+        mPauseLoopChannel = sounds->Play(kPauseLoop, 1.0f, true, 0);
     // Before the level is read, so that its objects join the rewind's collections.
     mRewind->Load();
     if (mGameSoundManager)
@@ -291,6 +305,15 @@ void GameplayState::ParseLevelElement(const std::string& name, const std::string
 void GameplayState::SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root)
 {
     nox::GameState::SaveLevelElements(document, root);
+    // The root may hold the elements of the file written over; every one of them is read
+    // again on load, so the old ones go before the state writes what it holds now.
+    for (const char* name : {"BGM", "TimeRewind"})
+        while (tinyxml2::XMLElement* old = root.FirstChildElement(name))
+            root.DeleteChild(old);
+    for (const BGMEntry& track : mBGMs)
+        nox::AppendXMLTextElement(&root, &document, "BGM", track.mName);
+    if (nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager)
+        layering->SaveXml(document, root, kAudioLayeringConditionTypes);
     if (mRewind->IsGlobalRewindEnabled())
         return;
     tinyxml2::XMLElement* rewind = document.NewElement("TimeRewind");
@@ -304,6 +327,7 @@ void GameplayState::Update()
 {
     if (!mRewind->IsRewinding())
     {
+        SetPauseLoopPaused(true);
         mRewind->Update();
         if (mGameSoundManager)
             mGameSoundManager->Update();
@@ -313,6 +337,7 @@ void GameplayState::Update()
     }
     else
     {
+        SetPauseLoopPaused(mRewind->GetAppliedSpeed() != 0.0f);
         mRewind->UpdateRewinding();
         if (mGameSoundManager)
             mGameSoundManager->UpdateStopped();
@@ -345,6 +370,13 @@ void GameplayState::StartMusicLayers()
     }
     for (auto& entry : layering->mLayers)
         audio.SetPaused(entry.second->mChannel, false);
+}
+
+void GameplayState::SetPauseLoopPaused(bool paused)
+{
+    nox::SoundManager* sounds = nox::System::Instance()->mSoundManager;
+    if (mPauseLoopChannel && sounds)
+        sounds->GetSystem().SetPaused(mPauseLoopChannel, paused);
 }
 
 void GameplayState::UpdateListener()

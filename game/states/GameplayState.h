@@ -9,6 +9,8 @@
 // rewinding the rewind's playback and the sounds' stopped update; then, in both, the
 // player's rewind controls. It plays the level's music ("BGM" elements of the level file)
 // and its music layers when it initialises and keeps the listener on the active camera.
+// From Load to Unload it holds the pause loop ("BGMPauseLoop.xml"), heard only while
+// rewound time stands still (rewinding at an applied speed of 0).
 #pragma once
 
 #include "core/NOXMath.h"
@@ -56,7 +58,8 @@ public:
     GameplayState(const std::string& levelName, TimeRewindManager& rewind);
     ~GameplayState() override;
 
-    // Creates the game sound manager and readies the rewind, then loads the level.
+    // Plays the pause loop paused, creates the game sound manager and readies the rewind,
+    // then loads the level.
     void Load() override;
     // Builds the renderer's skyboxes from the level's descriptions, then readies the
     // rewind; the level's objects, its UI objects into the UI group, then its music.
@@ -68,8 +71,9 @@ public:
     // Forgets every game sound and sound object and the rewind's history, and turns UI
     // input back on (a fading menu button or the level's end switched it off).
     void UnInit() override;
-    // Deletes the game sound manager, releases the rewind's level, then clears the
-    // skyboxes, the tiles and the hex grid.
+    // Pauses the pause loop first, then clears the music layers, deletes the game sound
+    // manager, releases the rewind's level and clears the skyboxes, the tiles and the
+    // hex grid.
     void Unload() override;
     void DrawScene() override;
     // "BGM": a music track (sound descriptor name) the level plays, in file order;
@@ -77,7 +81,9 @@ public:
     // audio-layering manager; the rest are the scene's elements.
     void ParseLevelElement(const std::string& name, const std::string& text,
                            const tinyxml2::XMLElement* element) override;
-    // A level that forbids rewinding keeps its "TimeRewind" element when written back.
+    // Writes the level's music tracks ("BGM", in file order) and music layers
+    // ("AudioLayering") back, replacing those the root held; a level that forbids
+    // rewinding keeps its "TimeRewind" element.
     void SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root) override;
     // Rewinding is no longer allowed and the sounds run at normal speed.
     void OnLevelComplete(const std::string& targetLevel) override;
@@ -106,10 +112,13 @@ public:
     std::vector<SkyboxDescription> mSkyboxDescriptions;
     // Draw the renderer's statistics after the user interface (editor-enabled build).
     bool mShowStats;
+    // The pause loop's channel (sound manager), 0 when it could not be played.
+    plat::ChannelHandle mPauseLoopChannel;
 
 private:
     // Plays every music layer's track from its initial volume, all unpaused together.
     void StartMusicLayers();
+    void SetPauseLoopPaused(bool paused);
     void UpdateListener();
     void PushMenuOnBack();
 

@@ -85,6 +85,40 @@ void AudioLayering::ParseXmlElement(const std::string& name, const std::string& 
         NOX_LOG(2) << "Unrecognized tag in AudioLayering::ParseXmlElement" << std::endl;
 }
 
+void AudioLayering::SaveXmlElement(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& parent,
+                                   const std::string& conditionTypes) const
+{
+    tinyxml2::XMLElement* layer = document.NewElement("AudioLayering");
+    layer->SetAttribute("Name", mName.c_str());
+    parent.InsertEndChild(layer);
+    WriteXMLElement<std::string>(layer, &document, "BGM", mBGM);
+    WriteXMLElement<float>(layer, &document, "FadeInTime", mFadeInTime);
+    WriteXMLElement<float>(layer, &document, "FadeOutTime", mFadeOutTime);
+    WriteXMLElement<float>(layer, &document, "MaxVolume", mMaxVolume);
+    WriteXMLElement<float>(layer, &document, "MinVolume", mMinVolume);
+    WriteXMLElement<float>(layer, &document, "InitialVolume", mInitialVolume);
+    const StringToEnum* names = System::Instance()->mStringToEnum;
+    for (const std::vector<AudioLayeringBaseCondition*>& group : mConditionGroups)
+    {
+        tinyxml2::XMLElement* condition = document.NewElement("Condition");
+        layer->InsertEndChild(condition);
+        for (const AudioLayeringBaseCondition* sub : group)
+        {
+            if (!sub)
+                continue;
+            // GetString reports a type missing from the enumeration itself.
+            const std::string typeName = names ? names->GetString(conditionTypes, sub->mType) : std::string();
+            if (typeName.empty())
+            {
+                NOX_LOG(2) << "AudioLayering::SaveXmlElement | Layer " << mName << ": condition type " << sub->mType
+                           << " has no name in " << conditionTypes << "; it is not written" << std::endl;
+                continue;
+            }
+            sub->SaveXmlElement(document, *condition, typeName);
+        }
+    }
+}
+
 AudioLayeringBaseCondition* AudioLayering::AddCondition(int type)
 {
     auto cur = mFactories->find(type);

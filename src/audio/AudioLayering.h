@@ -19,8 +19,9 @@
 
 namespace tinyxml2
 {
+class XMLDocument;
 class XMLElement;
-}
+} // namespace tinyxml2
 
 namespace nox
 {
@@ -37,6 +38,13 @@ public:
     // "FadeOutTime", "MaxVolume", "MinVolume", "InitialVolume") or one "Condition" group
     // of "SubCondition" elements. Other names are logged and skipped.
     void ParseXmlElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element);
+
+    // Appends the layer to `parent` as one "AudioLayering" element that ParseXmlElement
+    // reads back: its name as the "Name" attribute, "BGM", the five numbers, then one
+    // "Condition" per group. `conditionTypes` is the enumeration naming the condition
+    // types; a condition whose type has no name there is left out, with a level-2 message.
+    void SaveXmlElement(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& parent,
+                        const std::string& conditionTypes) const;
 
     // Creates a condition of `type` through its factory and appends it to the last group
     // (a new group when there is none). Null, with nothing appended, when the type has no

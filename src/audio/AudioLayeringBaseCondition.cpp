@@ -3,6 +3,8 @@
 #include "core/Logger.h"
 #include "core/XMLHelpers.h"
 
+#include <tinyxml2.h>
+
 namespace nox
 {
 void AudioLayeringBaseCondition::ParseXmlElement(const std::string& name, const std::string& text,
@@ -21,5 +23,16 @@ void AudioLayeringBaseCondition::ParseXmlElement(const std::string& name, const 
         return;
     }
     mIsFlipped = flipped != 0;
+}
+
+void AudioLayeringBaseCondition::SaveXmlElement(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& group,
+                                                const std::string& typeName) const
+{
+    tinyxml2::XMLElement* sub = document.NewElement("SubCondition");
+    sub->SetAttribute("Type", typeName.c_str());
+    group.InsertEndChild(sub);
+    Save(document, *sub);
+    if (mIsFlipped)
+        WriteXMLBoolElement(sub, &document, "IsFlipped", true);
 }
 } // namespace nox

@@ -7,8 +7,9 @@
 
 namespace tinyxml2
 {
+class XMLDocument;
 class XMLElement;
-}
+} // namespace tinyxml2
 
 namespace nox
 {
@@ -26,9 +27,16 @@ public:
     virtual void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) = 0;
     // Whether the condition holds in the current step.
     virtual bool Evaluate() const = 0;
+    // Appends the condition's own settings to its "SubCondition" element in the form Load
+    // reads them back.
+    virtual void Save(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& subCondition) const = 0;
 
     // "IsFlipped" ("1" or "0") for every condition; any other setting goes to Load.
     void ParseXmlElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element);
+    // Appends the condition to a "Condition" group element as one "SubCondition" whose
+    // "Type" attribute is `typeName`: its own settings first, then "IsFlipped" when set.
+    // IsFlipped comes last because a key binding is named by the first setting element.
+    void SaveXmlElement(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& group, const std::string& typeName) const;
     // Evaluate, or true whatever Evaluate says when IsFlipped is set.
     bool Passes() const { return Evaluate() || mIsFlipped; }
 

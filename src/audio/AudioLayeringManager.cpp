@@ -54,6 +54,18 @@ void AudioLayeringManager::ParseXmlElement(const tinyxml2::XMLElement* element)
     }
 }
 
+void AudioLayeringManager::SaveXml(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root,
+                                   const std::string& conditionTypes) const
+{
+    // The layers read from this level are the ones written: old elements would be read
+    // again beside them.
+    while (tinyxml2::XMLElement* old = root.FirstChildElement("AudioLayering"))
+        root.DeleteChild(old);
+    for (const auto& entry : mLayers)
+        if (entry.second)
+            entry.second->SaveXmlElement(document, root, conditionTypes);
+}
+
 void AudioLayeringManager::Update()
 {
     if (mLayers.empty())

@@ -14,11 +14,13 @@
 #include "platform/Types.h"
 
 #include <map>
+#include <string>
 
 namespace tinyxml2
 {
+class XMLDocument;
 class XMLElement;
-}
+} // namespace tinyxml2
 
 namespace nox
 {
@@ -37,6 +39,11 @@ public:
     // (whatever it is called). A name already taken keeps the earlier layer; the new one
     // is logged and dropped, its conditions given back.
     void ParseXmlElement(const tinyxml2::XMLElement* element);
+
+    // Replaces the "AudioLayering" children of a level's root element with one element
+    // per layer, in the manager's layer order; `conditionTypes` names the enumeration of
+    // the condition types (see AudioLayering::SaveXmlElement).
+    void SaveXml(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root, const std::string& conditionTypes) const;
 
     // Once per logic step: each layer fades in while its conditions hold, else out.
     void Update();

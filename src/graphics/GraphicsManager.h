@@ -211,8 +211,9 @@ public:
     void DrawTransparent();
     void DistortionPass();
     // True when the camera is close enough to the light to be inside its volume:
-    // (2 near + LightFar)^2 >= |light - camera|^2, near of the main camera; `volumeScale`
-    // becomes 2 LightFar.
+    // (2 near + LightFar)^2 >= |light - camera|^2, near of the main camera, or closer than
+    // the drawn sphere's outermost corner plus the distance to the near plane's corners (a
+    // volume cut by the near plane would light nothing); `volumeScale` becomes 2 LightFar.
     bool IsCameraInLight(const glm::vec3& lightPosition, const LightComponent& light, float& volumeScale) const;
     // Turns every skybox to its orientation at the level clock.
     void UpdateSkyboxes();
@@ -305,6 +306,9 @@ private:
     void CreateResources();
     void DeleteResources();
     DrawInstance& TakeInstance();
+    // The distance from the eye of mCamera to the corners of its near plane (0 without a
+    // camera).
+    float NearPlaneCornerDistance() const;
     // Binds a light program and its G-buffer inputs with one light.
     void BindLightProgram(Shader* shader, const LightData& lights);
     // The per-instance inputs of an instanced draw.

@@ -2,6 +2,7 @@
 // ambient occlusion, skyboxes, outlines, transparent objects and distortion.
 #include "core/Assert.h"
 #include "core/FrameRateController.h"
+#include "core/HashString.h"
 #include "core/System.h"
 #include "core/Window.h"
 #include "graphics/AnimationComponent.h"
@@ -25,6 +26,7 @@
 #include "objects/GameObjectCollection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -32,6 +34,9 @@ namespace nox
 {
 namespace
 {
+// The unit-diameter sphere that point and spot lights are drawn in, scaled to their reach.
+const char* const kLightVolumeMesh = "Sphere.NOXModel";
+
 glm::vec4 ColorVec(const Color& c)
 {
     return glm::vec4(c.r, c.g, c.b, c.a) / 255.0f;
@@ -174,9 +179,38 @@ bool GraphicsManager::IsCameraInLight(const glm::vec3& lightPosition, const Ligh
     const Camera* main = cameras ? cameras->GetMainCamera() : nullptr;
     const float nearPlane = main ? main->mNear : (mCamera ? mCamera->mNear : 0.0f);
     const glm::vec3 cameraPosition = mCamera ? mCamera->mPosition : glm::vec3(0.0f);
-    const float reach = 2.0f * nearPlane + light.GetLightFar();
+    float reach = 2.0f * nearPlane + light.GetLightFar();
+    // The stencil test needs the volume's front faces in front of the near plane wherever the
+    // lit scene shows. The drawn sphere is a polygon around the light's reach, so its corners
+    // stand further out than the reach; and the near plane's corners lie further from the eye
+    // than the near distance. A camera closer than both together is taken as inside: the
+    // full-screen pass lights the same pixels, since the light falls to nothing at its reach.
+    float volumeRadius = 0.5f;
+    if (MeshManager* meshes = System::Instance()->mMeshManager)
+    {
+        if (const Mesh* sphere = meshes->FindResource(HashString(kLightVolumeMesh)))
+            volumeRadius = std::max(volumeRadius, sphere->GetSphere().mRadius + glm::length(sphere->GetSphere().mCenter));
+    }
+    reach = std::max(reach, volumeRadius * volumeScale + NearPlaneCornerDistance());
     const glm::vec3 offset = lightPosition - cameraPosition;
     return reach * reach >= glm::dot(offset, offset);
+}
+
+float GraphicsManager::NearPlaneCornerDistance() const
+{
+    if (!mCamera)
+        return 0.0f;
+    const glm::mat4& projection = mCamera->mPerspective ? mCamera->mPerspectiveMatrix : mCamera->mOrthographicMatrix;
+    const glm::mat4 inverse = glm::inverse(projection);
+    float farthest = mCamera->mNear;
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f})
+        {
+            const glm::vec4 corner = inverse * glm::vec4(x, y, -1.0f, 1.0f);
+            if (corner.w != 0.0f)
+                farthest = std::max(farthest, glm::length(glm::vec3(corner) / corner.w));
+        }
+    return std::isfinite(farthest) ? farthest : mCamera->mNear;
 }
 
 void GraphicsManager::BindLightProgram(Shader* shader, const LightData& lights)
@@ -255,6 +289,18 @@ void GraphicsManager::Process(GameObjectGroup& drawables, GameObjectGroup& emitt
     if (gl)
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mGBuffer->GetFrameBufferObject());
     GBufferDepthOnlyPass();
+    // The tiles' depth too: the stencilled light volumes, the skyboxes and the transparent
+    // objects test against the window's depth, and a floor missing from it would be left
+    // unlit by volume lights, drawn over by the sky and seen through.
+    if (mTileSource)
+    {
+        if (Shader* depthOnly = GetShader("GBufferDepthOnly.xml"))
+        {
+            UseShader(depthOnly);
+            DrawTiles(depthOnly);
+            depthOnly->UnbindMesh();
+        }
+    }
     UseShader(nullptr);
     if (gl)
     {
@@ -312,7 +358,12 @@ void GraphicsManager::Process(GameObjectGroup& drawables, GameObjectGroup& emitt
         float scale = 0.0f;
         bool fullScreen = true;
         if (light->GetLightType() == NOX_LIGHTTYPE_POINT || light->GetLightType() == NOX_LIGHTTYPE_SPOT)
+        {
+            // Loaded first: the inside test measures the drawn sphere.
+            if (!sphere)
+                sphere = GetMesh(kLightVolumeMesh);
             fullScreen = IsCameraInLight(object->mPosition, *light, scale);
+        }
         if (mDrawLightVolumes && debug)
         {
             const float shown = fullScreen ? 2.0f * (mCamera ? mCamera->mFar : 0.0f) : scale;
@@ -349,7 +400,7 @@ void GraphicsManager::Process(GameObjectGroup& drawables, GameObjectGroup& emitt
         // it count down; what is left is the scene inside the sphere.
         Shader* program = GetShader(volumeName);
         if (!sphere)
-            sphere = GetMesh("Sphere.NOXModel");
+            sphere = GetMesh(kLightVolumeMesh);
         if (!program || !sphere)
             continue;
         if (gl)

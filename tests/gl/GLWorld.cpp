@@ -35,7 +35,7 @@ public:
         }
         namespace fs = std::filesystem;
         const std::string root = test::ScratchFolder() + "/world";
-        for (const char* folder : {"materials", "textures", "shaders", "fonts"})
+        for (const char* folder : {"materials", "textures", "shaders", "fonts", "meshes"})
         {
             fs::create_directories(root + "/assets/" + folder);
             fs::copy(test::SourcePath(std::string("assets/") + folder), root + "/assets/" + folder,

@@ -6,13 +6,13 @@
 // through the engine's own model writer, skinned ones with their bones, clips and skin; a file whose bytes would not
 // change is left alone. The output depends on nothing but this program, so every run gives the same bytes. Exit status
 // 1 when any file could not be written.
-#include "core/Assert.h"
 #include "core/BinaryIO.h"
-#include "core/Logger.h"
 #include "core/Singleton.h"
 #include "graphics/ModelFile.h"
 
 #include "platform/Files.h"
+
+#include "../common/ToolErrors.h"
 
 #include <cstdio>
 #include <string>
@@ -22,27 +22,9 @@
 #include "SimpleShapes.h"
 #include "TileParts.h"
 
-namespace
-{
-int sErrors = 0;
-
-void PrintBox(const std::string& text)
-{
-    std::fputs(text.c_str(), stderr);
-    ++sErrors;
-}
-
-void PrintAssert(const char* condition, const char* file, int line)
-{
-    std::fprintf(stderr, "%s:%d: assertion failed: %s\n", file, line, condition);
-    ++sErrors;
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
-    nox::SetLogBoxHook(&PrintBox);
-    nox::SetAssertHook(&PrintAssert);
+    tools::CountEngineErrors();
     if (argc > 1 && chdir(argv[1]) != 0)
     {
         std::fprintf(stderr, "modelgen: cannot enter %s\n", argv[1]);
@@ -68,7 +50,7 @@ int main(int argc, char** argv)
         if (!nox::WriteModelData(out, model, &error))
         {
             std::fprintf(stderr, "modelgen: %s: %s\n", named.mName.c_str(), error.c_str());
-            ++sErrors;
+            ++tools::ErrorCount();
             continue;
         }
         std::string existing;
@@ -79,5 +61,5 @@ int main(int argc, char** argv)
     }
     std::printf("modelgen: %zu models, %d written\n", models.size(), written);
     nox::NOXDeleteSingletons();
-    return sErrors == 0 ? 0 : 1;
+    return tools::ErrorCount() == 0 ? 0 : 1;
 }

@@ -71,6 +71,20 @@ Samples LayerBase()
     return out;
 }
 
+// The loop heard while rewound time stands still: an open fifth held without attack,
+// every tone and the slow swell a whole number of cycles over its 4.8 seconds, so it
+// loops without a seam.
+Samples PauseLoop()
+{
+    const double length = 8 * kBeat;
+    Samples out = Silence(length);
+    AddTone(out, 0.0, length, 147.5, 0.22, Wave::Sine, kSteady);
+    AddTone(out, 0.0, length, 221.25, 0.14, Wave::Triangle, kSteady);
+    AddTone(out, 0.0, length, 295.0, 0.08, Wave::Sine, kSteady);
+    Tremolo(out, 2.0 / length, 0.5);
+    return out;
+}
+
 // The level's second layer, on the same chords and tempo: sixteenth-note pulses and a
 // soft tick on every beat.
 Samples LayerPulse()
@@ -178,6 +192,7 @@ std::vector<NamedSound> BuildGameSounds()
         {"BGM_MainMenu.wav", ToPcm(MenuMusic(), 0.7)},
         {"BGM_LayerBase.wav", ToPcm(LayerBase(), 0.6)},
         {"BGM_LayerPulse.wav", ToPcm(LayerPulse(), 0.6)},
+        {"BGMPauseLoop.wav", ToPcm(PauseLoop(), 0.5)},
         {"RewindBeam.wav", ToPcm(RewindBeam(), 0.6)},
         {"RewindBeamEngage.wav", ToPcm(RewindBeamEngage(), 0.7)},
         {"TimeExplosion1.wav", ToPcm(TimeExplosion(300.0, 60.0, 0.85, 11u), 0.9)},

@@ -1,5 +1,7 @@
-// The window depth (0 near to 1 far) into the float shadow map; cleared to 1.
+// The depth (0 near to 1 far) into the float shadow map; cleared to 1.
+varying float vDepth;
+
 void main()
 {
-    gl_FragColor = vec4(gl_FragCoord.z, 0.0, 0.0, 1.0);
+    gl_FragColor = vec4(vDepth, 0.0, 0.0, 1.0);
 }

@@ -15,7 +15,9 @@
 #include <tinyxml2.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -29,6 +31,7 @@ class CountingCondition : public nox::AudioLayeringBaseCondition
 public:
     CountingCondition() { mType = kCountingType; }
     void Load(const std::string&, const std::string&, const tinyxml2::XMLElement*) override {}
+    void Save(tinyxml2::XMLDocument&, tinyxml2::XMLElement&) const override {}
     bool Evaluate() const override
     {
         ++mAsked;
@@ -481,6 +484,89 @@ TEST_F(AudioLayeringTest, StreamGunConditionsFailWithoutHeroGunOrTarget)
     hero->SetName("Hero");
     EXPECT_FALSE(target.Evaluate()) << "a hero without a gun";
     EXPECT_FALSE(object.Evaluate());
+}
+
+// Everything a layer read from its element, as one line per setting and condition.
+std::string Describe(const nox::AudioLayering& layer)
+{
+    std::ostringstream out;
+    out << layer.mName << " " << layer.mBGM << " " << layer.mFadeInTime << " " << layer.mFadeOutTime << " "
+        << layer.mMaxVolume << " " << layer.mMinVolume << " " << layer.mInitialVolume << "\n";
+    for (const std::vector<nox::AudioLayeringBaseCondition*>& group : layer.mConditionGroups)
+    {
+        out << "group\n";
+        for (const nox::AudioLayeringBaseCondition* condition : group)
+        {
+            out << "  type " << condition->mType << " flipped " << condition->mIsFlipped;
+            if (const auto* time = dynamic_cast<const ConditionTimeElapsed*>(condition))
+                out << " after " << time->mTimeToTrigger;
+            if (const auto* distance = dynamic_cast<const ConditionDistanceTravelled*>(condition))
+                out << " distance " << distance->mDistance << " in " << distance->mTime;
+            if (const auto* key = dynamic_cast<const ConditionKeyInput*>(condition))
+            {
+                out << " activation " << key->mActivation;
+                if (key->mBinding)
+                    out << " binding " << key->mBinding->GetKind() << ":" << key->mBinding->GetCode();
+            }
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+TEST_F(AudioLayeringTest, LayersWrittenBackAreReadAsTheSame)
+{
+    Parse(R"(<AudioLayering Name="Music">
+        <BGM>BGM_Theme.xml</BGM><FadeInTime>2.5</FadeInTime><FadeOutTime>0.75</FadeOutTime>
+        <MaxVolume>0.8</MaxVolume><MinVolume>0.1</MinVolume><InitialVolume>0.3</InitialVolume>
+        <Condition>
+          <SubCondition Type="CONDITION_TIME_ELAPSED"><TimeToTrigger>12.5</TimeToTrigger><IsFlipped>1</IsFlipped></SubCondition>
+          <SubCondition Type="CONDITION_DISTANCE_MOVED"><Distance>4</Distance><Time>1.5</Time></SubCondition>
+        </Condition>
+        <Condition/>
+        <Condition>
+          <SubCondition Type="CONDITION_KEY_INPUT"><Key Name="NOX_KEY_M"/><Type>NOX_KEY_IS_TRIGGERED</Type><IsFlipped>1</IsFlipped></SubCondition>
+          <SubCondition Type="CONDITION_KEY_INPUT"><Key Name="NOX_INPUT_MOUSE_2"/><Type>NOX_KEY_IS_RELEASED</Type></SubCondition>
+          <SubCondition Type="CONDITION_KEY_INPUT"><Type>NOX_KEY_IS_RELEASED</Type></SubCondition>
+          <SubCondition Type="CONDITION_HAS_STR_TARGET"/>
+          <SubCondition Type="CONDITION_HAS_STR_OBJECT"><IsFlipped>1</IsFlipped></SubCondition>
+        </Condition>
+      </AudioLayering>)");
+    Parse(R"(<AudioLayering Name="Pulse"><BGM>Loop.xml</BGM></AudioLayering>)", "Pulse");
+    std::vector<std::string> read;
+    for (const auto& entry : Layering().mLayers)
+        read.push_back(Describe(*entry.second));
+    ASSERT_EQ(2u, read.size());
+
+    // Written over a level that held a layer already: it is replaced, not kept beside.
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(tinyxml2::XML_SUCCESS,
+              document.Parse("<Level><AudioLayering Name=\"Old\"/><Init/><AudioLayering Name=\"Older\"/></Level>"));
+    tinyxml2::XMLElement* root = document.RootElement();
+    Layering().SaveXml(document, *root, kAudioLayeringConditionTypes);
+    Layering().Clear();
+    int elements = 0;
+    for (const tinyxml2::XMLElement* e = root->FirstChildElement("AudioLayering"); e;
+         e = e->NextSiblingElement("AudioLayering"), ++elements)
+        Layering().ParseXmlElement(e);
+    EXPECT_EQ(2, elements);
+    std::vector<std::string> again;
+    for (const auto& entry : Layering().mLayers)
+        again.push_back(Describe(*entry.second));
+    EXPECT_EQ(read, again);
+    // Both kinds of binding and the flip of a key condition came through.
+    ASSERT_EQ(2u, again.size());
+    const std::string all = again[0] + again[1];
+    EXPECT_NE(std::string::npos, all.find("type 2 flipped 1 activation 1 binding 0:")) << all;
+    EXPECT_NE(std::string::npos, all.find("activation 2 binding 1:")) << all;
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+
+    // A condition whose type has no name is left out and said so.
+    Layering().FindLayer(HashString("Pulse"))->AddCondition(kCountingType);
+    tinyxml2::XMLDocument unnamed;
+    unnamed.InsertEndChild(unnamed.NewElement("Level"));
+    Layering().SaveXml(unnamed, *unnamed.RootElement(), kAudioLayeringConditionTypes);
+    EXPECT_EQ(kOneBox, test::BoxesContaining("AudioLayering::SaveXmlElement | Layer Pulse: condition type 100"));
 }
 
 TEST_F(AudioLayeringTest, ResetVolumesRestoresInitialVolumesAndForgetsChannels)

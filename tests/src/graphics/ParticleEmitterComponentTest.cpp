@@ -13,6 +13,7 @@
 #include "platform/Random.h"
 #include "platform/fake/FakePlatform.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <tinyxml2.h>
 
 #include <cmath>
@@ -48,11 +49,12 @@ protected:
     }
 
     // An instance of an archetype whose emitter holds `settings`, made at level clock 0.
-    nox::ParticleEmitterComponent* Emitter(const std::string& settings, const glm::vec3& position = glm::vec3(0.0f))
+    nox::ParticleEmitterComponent* Emitter(const std::string& settings, const glm::vec3& position = glm::vec3(0.0f),
+                                           const std::string& system = "Spark.xml")
     {
         const std::string name = "Emitter" + std::to_string(mArchetypes++) + ".xml";
-        WriteArchetype(name, "<Component Type=\"NOX_CT_PARTEMITTER\"><ParticleSystem>Spark.xml</ParticleSystem>" +
-                                 settings + "</Component>");
+        WriteArchetype(name, "<Component Type=\"NOX_CT_PARTEMITTER\"><ParticleSystem>" + system +
+                                 "</ParticleSystem>" + settings + "</Component>");
         SetLevelClock(0.0f);
         nox::GameObject* object = objects()->MakeInstance(name);
         object->mPosition = position;
@@ -61,10 +63,11 @@ protected:
         return emitter;
     }
 
-    static std::vector<nox::EmittedParticle> At(nox::ParticleEmitterComponent& emitter, float age)
+    static std::vector<nox::EmittedParticle> At(nox::ParticleEmitterComponent& emitter, float age,
+                                                const glm::quat* camera = nullptr)
     {
         Collect sink;
-        const unsigned count = emitter.Evaluate(emitter.mStartTime + age, nullptr, sink);
+        const unsigned count = emitter.Evaluate(emitter.mStartTime + age, camera, sink);
         EXPECT_EQ(count, sink.particles.size());
         return sink.particles;
     }
@@ -271,6 +274,158 @@ TEST_F(EmitterTest, AnEmitterThatCannotBeEvaluatedDrawsNothingAndSaysSoOnce)
     EXPECT_NE(nullptr, element->FirstChildElement("SpawnNum"));
 }
 
+TEST_F(EmitterTest, AStreamWhoseSpawnTimeCannotLowerTheAgeStops)
+{
+    // A spawn time far below the age's precision leaves the age unchanged from one
+    // particle to the next; the schedule must end instead of spinning on one particle.
+    struct Case
+    {
+        const char* type;
+        float spawnTime;
+        float age;
+    };
+    const Case cases[] = {
+        {"NOX_PET_STREAM", 1e-30f, 1.0f},         {"NOX_PET_STREAM", 1e-30f, 5.0f},
+        {"NOX_PET_FOUNTAIN", 1e-30f, 1.0f},       {"NOX_PET_FOUNTAIN", 1e-30f, 5.0f},
+        {"NOX_PET_VORTEX_STREAM", 1e-9f, 1.0f},   {"NOX_PET_STREAM", std::numeric_limits<float>::denorm_min(), 3.0f},
+        {"NOX_PET_VORTEX_FOUNTAIN", 1e-9f, 1e6f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.age));
+        nox::ParticleEmitterComponent* emitter =
+            Emitter(std::string("<EmitterType>") + c.type + "</EmitterType><MinLifetime>2</MinLifetime>"
+                                                             "<MaxLifetime>2</MaxLifetime>");
+        emitter->mSpawnTime = c.spawnTime;
+        EXPECT_LE(At(*emitter, c.age).size(), 1u);
+    }
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+TEST_F(EmitterTest, ColourMultipliersAboveOneSaturateInsteadOfWrapping)
+{
+    const std::string colours = "<MinStartColor>200 100 10 128</MinStartColor><MaxStartColor>200 100 10 128"
+                                "</MaxStartColor><MinMidColor>200 100 10 128</MinMidColor><MaxMidColor>200 100 10 "
+                                "128</MaxMidColor><MinEndColor>200 100 10 128</MinEndColor><MaxEndColor>200 100 10 "
+                                "128</MaxEndColor>";
+    auto system = [&](const std::string& name, const std::string& factors) {
+        WriteParticleSystem(name, "<Mesh>Cube.NOXModel</Mesh><Shader>Default.xml</Shader><Material>White.xml"
+                                  "</Material>" + colours + "<MinColorMultiplier>" + factors +
+                                      "</MinColorMultiplier><MaxColorMultiplier>" + factors + "</MaxColorMultiplier>");
+        return name;
+    };
+    system("Plain.xml", "1 1 1 1");
+    struct Case
+    {
+        const char* factors;
+        glm::vec4 f;
+    };
+    const Case cases[] = {{"2 3 30 1.5", glm::vec4(2.0f, 3.0f, 30.0f, 1.5f)},
+                          {"0.5 1.2 1 3", glm::vec4(0.5f, 1.2f, 1.0f, 3.0f)}};
+    // The ordinary kinds mix one factor between the two bounds, the vortex kinds draw one
+    // per channel: both paths scale the channels.
+    const char* const types[] = {"<EmitterType>NOX_PET_BURST</EmitterType><SpawnNum>4</SpawnNum>",
+                                 "<EmitterType>NOX_PET_VORTEX_STREAM</EmitterType><SpawnTime>0.5</SpawnTime>"};
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string name = system("Bright" + std::to_string(index++) + ".xml", c.factors);
+        for (const char* type : types)
+        {
+            SCOPED_TRACE(std::string(c.factors) + " " + type);
+            const std::string settings = std::string(type) + "<FixedSeed>11</FixedSeed>";
+            const std::vector<nox::EmittedParticle> plain = At(*Emitter(settings, glm::vec3(0.0f), "Plain.xml"), 0.3f);
+            const std::vector<nox::EmittedParticle> bright = At(*Emitter(settings, glm::vec3(0.0f), name), 0.3f);
+            ASSERT_FALSE(plain.empty());
+            ASSERT_EQ(plain.size(), bright.size());
+            for (size_t i = 0; i < plain.size(); ++i)
+            {
+                const u8 base[4] = {plain[i].mColor.r, plain[i].mColor.g, plain[i].mColor.b, plain[i].mColor.a};
+                const u8 got[4] = {bright[i].mColor.r, bright[i].mColor.g, bright[i].mColor.b, bright[i].mColor.a};
+                for (int channel = 0; channel < 4; ++channel)
+                {
+                    const float scaled = static_cast<float>(base[channel]) * c.f[channel];
+                    if (scaled >= 256.0f)
+                        EXPECT_EQ(255, got[channel]) << "channel " << channel;
+                    else
+                        EXPECT_NEAR(scaled, static_cast<float>(got[channel]), 1.0f) << "channel " << channel;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(EmitterTest, ACameraFacingSystemTurnsItsParticlesToTheCamera)
+{
+    // Roll 90 and 36 per second in the file: held in radians, turned as that many degrees.
+    WriteParticleSystem("Facing.xml", R"(<Mesh>Cube.NOXModel</Mesh><Shader>Default.xml</Shader>
+<Material>White.xml</Material><OrientToCamera>1</OrientToCamera>
+<MinFacingInitialEulerAngles>0 0 90</MinFacingInitialEulerAngles><MaxFacingInitialEulerAngles>0 0 90</MaxFacingInitialEulerAngles>
+<MinFacingVelocityEulerAngles>0 0 36</MinFacingVelocityEulerAngles><MaxFacingVelocityEulerAngles>0 0 36</MaxFacingVelocityEulerAngles>
+<MinFacingAccelerationEulerAngles>0 0 0</MinFacingAccelerationEulerAngles><MaxFacingAccelerationEulerAngles>0 0 0</MaxFacingAccelerationEulerAngles>)");
+    const std::string stream = "<EmitterType>NOX_PET_STREAM</EmitterType><SpawnTime>0.25</SpawnTime>"
+                               "<MinLifetime>1</MinLifetime><MaxLifetime>1</MaxLifetime><FixedSeed>5</FixedSeed>";
+    nox::ParticleEmitterComponent* facing = Emitter(stream, glm::vec3(0.0f), "Facing.xml");
+    const glm::quat cameras[] = {glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                 glm::angleAxis(0.5f, glm::vec3(0.0f, 1.0f, 0.0f)),
+                                 glm::normalize(glm::quat(0.78f, 0.3f, -0.5f, 0.2f))};
+    const float age = 3.0f;
+    const std::vector<nox::EmittedParticle> euler = At(*facing, age);
+    for (const glm::quat& camera : cameras)
+    {
+        SCOPED_TRACE(testing::Message() << camera.w << " " << camera.x << " " << camera.y << " " << camera.z);
+        const std::vector<nox::EmittedParticle> turned = At(*facing, age, &camera);
+        ASSERT_EQ(4u, turned.size());
+        ASSERT_EQ(euler.size(), turned.size());
+        const glm::vec3 cameraZ = camera * glm::vec3(0.0f, 0.0f, 1.0f);
+        const glm::vec3 cameraX = camera * glm::vec3(1.0f, 0.0f, 0.0f);
+        for (size_t k = 0; k < turned.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            // The facing changes nothing drawn before it.
+            EXPECT_EQ(euler[k].mPosition, turned[k].mPosition);
+            // The particle's y axis points back along the camera's view; its x axis is the
+            // camera's, rolled about that view by the roll in degrees.
+            const float a = 1.0f - 0.25f * static_cast<float>(k);
+            const float rollDegrees = 1.5707964f + 0.62831855f * a;
+            const glm::vec3 x = glm::angleAxis(rollDegrees * 0.017453292f, cameraZ) * cameraX;
+            const glm::vec3 xAxis = glm::normalize(glm::vec3(turned[k].mTransform[0]));
+            const glm::vec3 yAxis = glm::normalize(glm::vec3(turned[k].mTransform[1]));
+            for (int i = 0; i < 3; ++i)
+            {
+                EXPECT_NEAR(cameraZ[i], yAxis[i], 1e-5f);
+                EXPECT_NEAR(x[i], xAxis[i], 1e-5f);
+            }
+        }
+    }
+    // Without a camera (the sorted pass) the Euler facing: roll 90 radians about z keeps
+    // the y axis in the xy plane.
+    ASSERT_FALSE(euler.empty());
+    EXPECT_NEAR(0.0f, glm::normalize(glm::vec3(euler[0].mTransform[1])).z, 1e-5f);
+
+    // The vortex kinds ignore the camera.
+    nox::ParticleEmitterComponent* vortex =
+        Emitter("<EmitterType>NOX_PET_VORTEX_STREAM</EmitterType><SpawnTime>0.25</SpawnTime><FixedSeed>5</FixedSeed>",
+                glm::vec3(0.0f), "Facing.xml");
+    const std::vector<nox::EmittedParticle> vortexEuler = At(*vortex, age);
+    EXPECT_TRUE(SameParticles(vortexEuler, At(*vortex, age, &cameras[2])));
+}
+
+TEST_F(EmitterTest, TheFirstOfTwoMeshesIsChosenUnlessTheGeneratorGivesItsLargestValue)
+{
+    WriteParticleSystem("Two.xml", "<Mesh>Cube.NOXModel</Mesh><Mesh>Rig.NOXModel</Mesh><Shader>Default.xml</Shader>"
+                                   "<Material>White.xml</Material>");
+    nox::ParticleEmitterComponent* emitter =
+        Emitter("<EmitterType>NOX_PET_STREAM</EmitterType><SpawnTime>0.1</SpawnTime><MinLifetime>2</MinLifetime>"
+                "<MaxLifetime>2</MaxLifetime><FixedSeed>21</FixedSeed>",
+                glm::vec3(0.0f), "Two.xml");
+    const std::vector<nox::EmittedParticle> particles = At(*emitter, 1.05f);
+    ASSERT_EQ(20u, particles.size());
+    for (const nox::EmittedParticle& p : particles)
+        EXPECT_EQ(emitter->GetParticleSystem()->mMeshes[0], p.mMesh);
+}
+
 TEST_F(EmitterTest, TheRecordHoldsStartTimeAndSeed)
 {
     nox::ParticleEmitterComponent master;
@@ -436,4 +591,28 @@ TEST_F(EmitterSceneTest, VisibleEmittersFillTheirBatchesOrTheSortedList)
     // The transparent emitter's culling sphere took its system's radius.
     EXPECT_EQ(3.0f, glass->FindComponent<nox::ParticleEmitterComponent>()->GetWorldSphere().mRadius);
     EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+TEST_F(EmitterSceneTest, AnEmitterIsCulledOnlyOnceItsSphereIsWhollyOutsideAPlane)
+{
+    // The glass system's sphere has radius 3; the camera at z 150 looks down -z with its
+    // near plane 0.1 ahead, at z 149.9. A sphere reaching over the plane by a hair is kept.
+    WriteArchetype("GlassStream.xml", "<Component Type=\"NOX_CT_PARTEMITTER\"><ParticleSystem>Glass.xml"
+                                      "</ParticleSystem><EmitterType>NOX_PET_STREAM</EmitterType></Component>");
+    const struct
+    {
+        float z;
+        u32 culled;
+    } cases[] = {{152.8f, 0}, {152.95f, 1}, {140.0f, 0}, {160.0f, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.z);
+        nox::GameObject* glass = objects()->MakeInstance("GlassStream.xml");
+        glass->mPosition = glm::vec3(0.0f, 0.0f, c.z);
+        mEmitters = nox::GameObjectGroup();
+        Add(glass->FindComponent<nox::ParticleEmitterComponent>());
+        nox::GraphicsManager::Stats().Reset();
+        Prepare();
+        EXPECT_EQ(c.culled, nox::GraphicsManager::Stats().mCulledEmitters);
+    }
 }

@@ -10,6 +10,8 @@
 #include "graphics/GraphicsManager.h"
 #include "graphics/LightComponent.h"
 #include "graphics/Material.h"
+#include "graphics/MeshData.h"
+#include "graphics/ModelFile.h"
 #include "graphics/Shader.h"
 #include "objects/GameObjectCollection.h"
 #include "support/GraphicsTestWorld.h"
@@ -330,6 +332,34 @@ TEST_F(ScenePreparationTest, TheCameraIsInALightUpToTwoNearPlanesBeyondItsReach)
     EXPECT_TRUE(Graphics().IsCameraInLight(glm::vec3(0.0f, 0.0f, 49.0f), light, scale));
     EXPECT_EQ(200.0f, scale);
     EXPECT_FALSE(Graphics().IsCameraInLight(glm::vec3(0.0f, 0.0f, 48.5f), light, scale));
+
+    // The drawn volume is a polygon whose corners stand out to 0.55 of its unit diameter:
+    // 110 units at this scale. Closer than that plus the near plane's reach (at least the
+    // near distance, 0.5), the volume would be cut by the near plane: the camera counts as
+    // inside.
+    nox::MeshData sphere;
+    for (const glm::vec3& corner : {glm::vec3(0.55f, 0.0f, 0.0f), glm::vec3(-0.55f, 0.0f, 0.0f),
+                                    glm::vec3(0.0f, 0.55f, 0.0f), glm::vec3(0.0f, -0.55f, 0.0f),
+                                    glm::vec3(0.0f, 0.0f, 0.55f), glm::vec3(0.0f, 0.0f, -0.55f)})
+    {
+        nox::MeshVertex vertex;
+        vertex.mPosition = corner;
+        sphere.mAttribs.push_back(vertex);
+    }
+    sphere.mIndices = {0, 2, 4, 1, 5, 3};
+    nox::ComputeMeshBounds(sphere);
+    ASSERT_TRUE(nox::WriteMeshData("Sphere.NOXModel", sphere));
+    ASSERT_NE(nullptr, meshes()->LoadResource("Sphere.NOXModel", false));
+    const struct
+    {
+        float distance;
+        bool inside;
+    } cases[] = {{101.5f, true}, {110.3f, true}, {111.5f, false}, {120.0f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        EXPECT_EQ(c.inside, Graphics().IsCameraInLight(glm::vec3(0.0f, 0.0f, 150.0f - c.distance), light, scale));
+    }
 }
 
 TEST_F(ScenePreparationTest, SkyboxesTurnWithTheLevelClockAndBackWhenItGoesBack)
