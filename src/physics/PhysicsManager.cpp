@@ -266,9 +266,9 @@ void PhysicsManager::MembersAhead(size_t i) const
     if (i + prefetch::kDistance / 4 < count)
         prefetch::Parts(mMembers[i + prefetch::kDistance / 4].handle);
     if (i + prefetch::kDistance / 8 < count)
-        prefetch::GeneratorNodes(mMembers[i + prefetch::kDistance / 8].handle);
+        prefetch::Generators(mMembers[i + prefetch::kDistance / 8].handle, true);
     if (i + 1 < count)
-        prefetch::Generators(mMembers[i + 1].handle);
+        prefetch::Generators(mMembers[i + 1].handle, false);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -66,30 +66,30 @@ inline void Parts(const GameObjectHandle& handle)
     }
 }
 
-// The first force and steering generator of the object's body, once the body's lines are
-// in (their list nodes, then the generators themselves one step later).
-inline void GeneratorNodes(const GameObjectHandle& handle)
+// The object's body while the handle's cached object bears its ID, else null.
+inline const PhysicsComponent* BodyOf(const GameObjectHandle& handle)
 {
     const GameObject* object = handle.mObject;
-    if (!object || object->GetID() != handle.mID || !object->mPhysicsComponent)
-        return;
-    const PhysicsComponent& body = *object->mPhysicsComponent;
-    if (!body.mForceGenContainer.empty())
-        Line(&*body.mForceGenContainer.begin());
-    if (!body.mSteerGenContainer.empty())
-        Line(&*body.mSteerGenContainer.begin());
+    return object && object->GetID() == handle.mID ? object->mPhysicsComponent : nullptr;
 }
 
-inline void Generators(const GameObjectHandle& handle)
+// The first force and steering generator of the object's body, once the body's lines are
+// in: with `nodes` their list nodes, else (a step later) the generators themselves.
+inline void Generators(const GameObjectHandle& handle, bool nodes)
 {
-    const GameObject* object = handle.mObject;
-    if (!object || object->GetID() != handle.mID || !object->mPhysicsComponent)
+    const PhysicsComponent* body = BodyOf(handle);
+    if (!body)
         return;
-    const PhysicsComponent& body = *object->mPhysicsComponent;
-    if (!body.mForceGenContainer.empty())
-        Line(body.mForceGenContainer.begin()->second);
-    if (!body.mSteerGenContainer.empty())
-        Line(body.mSteerGenContainer.begin()->second);
+    if (!body->mForceGenContainer.empty())
+    {
+        const auto first = body->mForceGenContainer.begin();
+        Line(nodes ? static_cast<const void*>(&*first) : first->second);
+    }
+    if (!body->mSteerGenContainer.empty())
+    {
+        const auto first = body->mSteerGenContainer.begin();
+        Line(nodes ? static_cast<const void*>(&*first) : first->second);
+    }
 }
 
 // Every component of the object, once its component list is in: the calls forwarded to
