@@ -67,7 +67,10 @@ public:
     {
         static_assert(std::is_trivially_copyable<T>::value, "records hold raw bytes");
         static_assert(!std::is_pointer<T>::value, "a pointer means nothing once read back");
-        ReadBytes(&value, sizeof(T));
+        if constexpr (sizeof(T) <= kMargin)
+            ReadValue(value);
+        else
+            ReadBytes(&value, sizeof(T));
     }
 
     // Puts the write position aside, for overwriting a record in place; nests.
@@ -90,43 +93,49 @@ public:
     std::deque<u8*> mSavedWritePositions;
 
 private:
-    // The value's own type at any address: the store is typed, so the compiler knows it
-    // changes no pointer of the pool and keeps the heads in registers across writes.
-    template <typename T> struct Unaligned
-    {
-        typedef T __attribute__((aligned(1))) Type;
-    };
-
-    // Scalars are stored typed; a class (a vector, a quaternion) is copied as bytes, since
-    // its assignment operator may assume its own alignment.
-    template <typename T> static void StoreAt(u8* at, const T& value)
-    {
-        if constexpr (std::is_scalar<T>::value)
-            *reinterpret_cast<typename Unaligned<T>::Type*>(at) = value;
-        else
-            std::memcpy(at, &value, sizeof(T));
-    }
-
+    // Every copy goes through memcpy (the storage holds bytes, at any alignment). The
+    // heads are read once into locals and written once per call, and the end is compared
+    // before the copy: a byte copy may alias any member, so a member read after it would
+    // be read again from memory.
     template <typename T> void WriteValue(const T& value)
     {
         u8* at = mWritePos;
-        StoreAt(at, value);
         u8* next = at + sizeof(T);
-        // Past the end: stored again one capacity earlier, as often as a value wider
-        // than the whole pool needs; the last store ends at the beginning or after it.
-        while (__builtin_expect(next >= mEnd, 0))
+        const bool pastEnd = next >= mEnd;
+        std::memcpy(at, &value, sizeof(T));
+        if (__builtin_expect(pastEnd, 0))
         {
-            at -= mCapacity;
-            next -= mCapacity;
-            StoreAt(at, value);
+            // Stored again one capacity earlier, as often as a value wider than the whole
+            // pool needs; the last store ends at the beginning or after it.
+            u8* const end = mEnd;
+            const s32 capacity = mCapacity;
+            while (next >= end)
+            {
+                at -= capacity;
+                next -= capacity;
+                std::memcpy(at, &value, sizeof(T));
+            }
         }
         mWritePos = next;
     }
 
+    template <typename T> void ReadValue(T& value)
+    {
+        u8* const at = mReadPos;
+        // Within the storage and its margin, so the comparison is between two pointers of
+        // one block.
+        u8* const next = at + sizeof(T);
+        if (__builtin_expect(next < mEnd, 1))
+        {
+            std::memcpy(&value, at, sizeof(T));
+            mReadPos = next;
+            return;
+        }
+        ReadAcrossEnd(static_cast<u8*>(static_cast<void*>(&value)), sizeof(T));
+    }
+
     void WriteBytes(const void* source, std::size_t size)
     {
-        // The head is held in a local: the copy may alias any byte, so re-reading the
-        // member after it would chain every write to the previous store.
         u8* const at = mWritePos;
         if (__builtin_expect(static_cast<std::size_t>(mEnd - at) > size, 1))
         {

@@ -3,6 +3,7 @@
 #include "core/Assert.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <cstdint>
 #include <cstring>
@@ -95,6 +96,8 @@ void ObjectAllocator::AllocatePage()
     mPageList = reinterpret_cast<Link*>(page);
 
     u8* first = FirstObject(page);
+    mPageObjects.insert(std::upper_bound(mPageObjects.begin(), mPageObjects.end(), first, std::less<const u8*>()),
+                        first);
     if (c.mDebug)
     {
         std::memset(page + kLinkSize, kAlignPattern, c.mLeftAlignSize);
@@ -196,15 +199,14 @@ void ObjectAllocator::CheckRelease(u8* object) const
     const std::uintptr_t address = Address(object);
     const u32 lastOffset = (mConfig.mObjectsPerPage - 1) * mStride;
 
+    // The last page whose first object is at or below the address.
     u8* first = nullptr;
-    for (Link* page = mPageList; page; page = page->mNext)
+    const auto above = std::upper_bound(mPageObjects.begin(), mPageObjects.end(), object, std::less<const u8*>());
+    if (above != mPageObjects.begin())
     {
-        u8* candidate = FirstObject(reinterpret_cast<u8*>(page));
-        if (address >= Address(candidate) && address <= Address(candidate) + lastOffset)
-        {
+        u8* candidate = *(above - 1);
+        if (address <= Address(candidate) + lastOffset)
             first = candidate;
-            break;
-        }
     }
     if (!first)
         throw OAException(NOX_OA_OUTSIDE_PAGES, "Freeing invalid pointer (pointer to address outside of pages)");

@@ -17,6 +17,7 @@
 #include "platform/Types.h"
 
 #include <string>
+#include <vector>
 
 namespace nox
 {
@@ -117,6 +118,9 @@ private:
     ObjectAllocatorStats mStats;
     Link* mFreeList = nullptr;
     Link* mPageList = nullptr;
+    // The pages' first objects in address order: a checked release finds its page by a
+    // binary search instead of a walk over every page.
+    std::vector<u8*> mPageObjects;
     u32 mStride = 0;
 };
 } // namespace nox

@@ -265,6 +265,10 @@ void PhysicsManager::MembersAhead(size_t i) const
         prefetch::Object(mMembers[i + prefetch::kDistance / 2].handle.mObject);
     if (i + prefetch::kDistance / 4 < count)
         prefetch::Parts(mMembers[i + prefetch::kDistance / 4].handle);
+    if (i + prefetch::kDistance / 8 < count)
+        prefetch::Generators(mMembers[i + prefetch::kDistance / 8].handle, true);
+    if (i + 1 < count)
+        prefetch::Generators(mMembers[i + 1].handle, false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -406,6 +410,9 @@ void PhysicsManager::SendCollisionCallbacks()
     {
         const std::vector<Contact*>& contacts = mContactRegistry.GetContacts();
         prefetch::ContactsAhead(contacts, i);
+        if (i + prefetch::kDistance / 8 < contacts.size())
+            for (const GameObjectHandle& body : contacts[i + prefetch::kDistance / 8]->mBodies)
+                prefetch::Components(body);
         const Contact* contact = contacts[i];
         GameObjectHandle a = contact->mBodies[0];
         GameObjectHandle b = contact->mBodies[1];

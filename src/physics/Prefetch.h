@@ -10,6 +10,7 @@
 #include "objects/GameObject.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/Contact.h"
+#include "physics/PhysicsComponent.h"
 
 #include <cstddef>
 #include <vector>
@@ -48,13 +49,58 @@ inline void Parts(const GameObjectHandle& handle)
     const GameObject* object = handle.mObject;
     if (!object || object->GetID() != handle.mID)
         return;
-    Line(object->mPhysicsComponent);
+    if (const PhysicsComponent* body = object->mPhysicsComponent)
+    {
+        // A body spans several lines: the flags and velocity, the generator lists, the
+        // sleep state.
+        Line(body);
+        Line(&body->mForceGenContainer);
+        Line(&body->mSteerGenContainer);
+        Line(&body->mLastVelocityChange);
+    }
     Line(object->mComponents.data());
     if (const CollisionDetComponent* collider = object->mCollisionDetComponent)
     {
         Line(collider);
         Line(collider->mPrimitive);
     }
+}
+
+// The object's body while the handle's cached object bears its ID, else null.
+inline const PhysicsComponent* BodyOf(const GameObjectHandle& handle)
+{
+    const GameObject* object = handle.mObject;
+    return object && object->GetID() == handle.mID ? object->mPhysicsComponent : nullptr;
+}
+
+// The first force and steering generator of the object's body, once the body's lines are
+// in: with `nodes` their list nodes, else (a step later) the generators themselves.
+inline void Generators(const GameObjectHandle& handle, bool nodes)
+{
+    const PhysicsComponent* body = BodyOf(handle);
+    if (!body)
+        return;
+    if (!body->mForceGenContainer.empty())
+    {
+        const auto first = body->mForceGenContainer.begin();
+        Line(nodes ? static_cast<const void*>(&*first) : first->second);
+    }
+    if (!body->mSteerGenContainer.empty())
+    {
+        const auto first = body->mSteerGenContainer.begin();
+        Line(nodes ? static_cast<const void*>(&*first) : first->second);
+    }
+}
+
+// Every component of the object, once its component list is in: the calls forwarded to
+// all components (the collision callbacks) read each one's virtual table.
+inline void Components(const GameObjectHandle& handle)
+{
+    const GameObject* object = handle.mObject;
+    if (!object || object->GetID() != handle.mID)
+        return;
+    for (const GameObject::ComponentEntry& entry : object->mComponents)
+        Line(entry.mComponent);
 }
 
 // For a walk over contacts at item i: the contacts ahead, their objects and the objects'

@@ -95,6 +95,32 @@ protected:
     std::string mOldDirectory;
 };
 
+// Sizes a collider's primitive by its kind: `a` is a sphere's or capsule's radius or a
+// hexagon's side, `b` a capsule's half height or a hexagon's height, and a box takes
+// `boxHalfSize`. Other kinds are left as they are. The caller refreshes the collider.
+inline void SizePrimitive(nox::CollisionPrimitive& primitive, float a, float b, const glm::vec3& boxHalfSize)
+{
+    switch (primitive.GetType())
+    {
+    case NOX_PR_SPHERE:
+        static_cast<nox::CollisionSphere&>(primitive).mRadius = a;
+        break;
+    case NOX_PR_BOX:
+        static_cast<nox::CollisionBox&>(primitive).mHalfSize = boxHalfSize;
+        break;
+    case NOX_PR_CAPSULE:
+        static_cast<nox::CollisionCapsule&>(primitive).mRadius = a;
+        static_cast<nox::CollisionCapsule&>(primitive).mHalfHeight = b;
+        break;
+    case NOX_PR_HEXAGON:
+        static_cast<nox::CollisionHexagon&>(primitive).mHexSide = a;
+        static_cast<nox::CollisionHexagon&>(primitive).mHexHeight = b;
+        break;
+    default:
+        break;
+    }
+}
+
 inline bool Finite(const glm::vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

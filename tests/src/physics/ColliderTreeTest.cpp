@@ -55,26 +55,7 @@ protected:
         mGroup.Add(GameObjectHandle(object->GetID(), object));
         nox::CollisionDetComponent& collider = Collider(object);
         collider.SetPrimitiveType(type);
-        nox::CollisionPrimitive* primitive = collider.mPrimitive;
-        switch (type)
-        {
-        case NOX_PR_SPHERE:
-            static_cast<nox::CollisionSphere*>(primitive)->mRadius = a;
-            break;
-        case NOX_PR_BOX:
-            static_cast<nox::CollisionBox*>(primitive)->mHalfSize = vec3(a, b, 0.5f * (a + b));
-            break;
-        case NOX_PR_CAPSULE:
-            static_cast<nox::CollisionCapsule*>(primitive)->mRadius = a;
-            static_cast<nox::CollisionCapsule*>(primitive)->mHalfHeight = b;
-            break;
-        case NOX_PR_HEXAGON:
-            static_cast<nox::CollisionHexagon*>(primitive)->mHexSide = a;
-            static_cast<nox::CollisionHexagon*>(primitive)->mHexHeight = b;
-            break;
-        default:
-            break;
-        }
+        phystest::SizePrimitive(*collider.mPrimitive, a, b, vec3(a, b, 0.5f * (a + b)));
         collider.UpdatePrimitive();
         return object;
     }

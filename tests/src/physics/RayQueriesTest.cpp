@@ -53,26 +53,7 @@ protected:
         nox::CollisionDetComponent& collider = Collider(object);
         if (collider.mPrimitive->GetType() != type)
             collider.SetPrimitiveType(type);
-        nox::CollisionPrimitive* primitive = collider.mPrimitive;
-        switch (type)
-        {
-        case NOX_PR_SPHERE:
-            static_cast<nox::CollisionSphere*>(primitive)->mRadius = a;
-            break;
-        case NOX_PR_BOX:
-            static_cast<nox::CollisionBox*>(primitive)->mHalfSize = vec3(a);
-            break;
-        case NOX_PR_CAPSULE:
-            static_cast<nox::CollisionCapsule*>(primitive)->mRadius = a;
-            static_cast<nox::CollisionCapsule*>(primitive)->mHalfHeight = b;
-            break;
-        case NOX_PR_HEXAGON:
-            static_cast<nox::CollisionHexagon*>(primitive)->mHexSide = a;
-            static_cast<nox::CollisionHexagon*>(primitive)->mHexHeight = b;
-            break;
-        default:
-            break;
-        }
+        phystest::SizePrimitive(*collider.mPrimitive, a, b, vec3(a));
         collider.UpdatePrimitive();
         return object;
     }
@@ -94,6 +75,10 @@ protected:
 
 TEST_F(RayQueriesTest, DegenerateRayGetsTheSmallestLengthAndNoDirection)
 {
+    // Counted from here: the log may already hold lines of earlier tests.
+    const std::string zeroLine = "UpdateInternalData | Ray has a magnitude of zero, setting it to 0.001f";
+    const int before = LogLines(zeroLine);
+    const int beforeAny = LogLines("Ray has a magnitude of zero");
     const vec3 p(1, 2, 3);
     for (float length : {0.0f, 0.001f, -4.0f})
     {
@@ -102,12 +87,12 @@ TEST_F(RayQueriesTest, DegenerateRayGetsTheSmallestLengthAndNoDirection)
         EXPECT_EQ(vec3(0.0f), ray.mDirection);
         EXPECT_EQ(0.25f, ray.mRadius);
     }
-    EXPECT_EQ(3, LogLines("UpdateInternalData | Ray has a magnitude of zero, setting it to 0.001f"));
+    EXPECT_EQ(before + 3, LogLines(zeroLine));
 
     // The length is taken as given, not measured.
     const nox::Ray given(p, p + vec3(4, 0, 0), 2.0f, 0.0f);
     EXPECT_EQ(vec3(2, 0, 0), given.mDirection);
-    EXPECT_EQ(3, LogLines("Ray has a magnitude of zero"));
+    EXPECT_EQ(beforeAny + 3, LogLines("Ray has a magnitude of zero"));
 }
 
 TEST_F(RayQueriesTest, NearestHitOfEachKindWithItsFractionAndNormal)
