@@ -93,28 +93,46 @@ public:
     std::deque<u8*> mSavedWritePositions;
 
 private:
-    // Every copy goes through memcpy (the storage holds bytes, at any alignment). The
-    // heads are read once into locals and written once per call, and the end is compared
-    // before the copy: a byte copy may alias any member, so a member read after it would
-    // be read again from memory.
+    // The value's own type at any address: the store is typed, so the compiler knows it
+    // changes no pointer of the pool and keeps the heads in registers across writes (a
+    // byte copy may alias any member, so the head would be stored again after every field).
+    template <typename T> struct Unaligned
+    {
+        typedef T __attribute__((aligned(1))) Type;
+    };
+
+    // Scalars are stored typed; a class (a vector, a quaternion) is copied as bytes, since
+    // its assignment operator may assume its own alignment.
+    template <typename T> static void StoreAt(u8* at, const T& value)
+    {
+        if constexpr (std::is_scalar<T>::value)
+            *reinterpret_cast<typename Unaligned<T>::Type*>(at) = value;
+        else
+            std::memcpy(at, &value, sizeof(T));
+    }
+
+    // The load mirrors StoreAt: typed for scalars, so the store into `value` is known not
+    // to change the read head.
+    template <typename T> static void LoadAt(const u8* at, T& value)
+    {
+        if constexpr (std::is_scalar<T>::value)
+            value = *reinterpret_cast<const typename Unaligned<T>::Type*>(at);
+        else
+            std::memcpy(&value, at, sizeof(T));
+    }
+
     template <typename T> void WriteValue(const T& value)
     {
         u8* at = mWritePos;
+        StoreAt(at, value);
         u8* next = at + sizeof(T);
-        const bool pastEnd = next >= mEnd;
-        std::memcpy(at, &value, sizeof(T));
-        if (__builtin_expect(pastEnd, 0))
+        // Past the end: stored again one capacity earlier, as often as a value wider
+        // than the whole pool needs; the last store ends at the beginning or after it.
+        while (__builtin_expect(next >= mEnd, 0))
         {
-            // Stored again one capacity earlier, as often as a value wider than the whole
-            // pool needs; the last store ends at the beginning or after it.
-            u8* const end = mEnd;
-            const s32 capacity = mCapacity;
-            while (next >= end)
-            {
-                at -= capacity;
-                next -= capacity;
-                std::memcpy(at, &value, sizeof(T));
-            }
+            at -= mCapacity;
+            next -= mCapacity;
+            StoreAt(at, value);
         }
         mWritePos = next;
     }
@@ -127,7 +145,7 @@ private:
         u8* const next = at + sizeof(T);
         if (__builtin_expect(next < mEnd, 1))
         {
-            std::memcpy(&value, at, sizeof(T));
+            LoadAt(at, value);
             mReadPos = next;
             return;
         }
