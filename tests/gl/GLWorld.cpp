@@ -1,11 +1,15 @@
 #include "GLWorld.h"
 
+#include "core/EngineEnums.h"
 #include "core/FrameRateController.h"
 #include "core/SaveManager.h"
+#include "core/StringToEnum.h"
 #include "core/System.h"
 #include "core/Window.h"
+#include "engine/EngineRegistration.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/ShaderManager.h"
+#include "objects/GameObjectManager.h"
 #include "support/GraphicsManagers.h"
 #include "support/SystemLogLines.h"
 
@@ -137,3 +141,12 @@ void GLTest::SetUp()
     test::Caught().Clear();
 }
 } // namespace gltest
+
+void gltest::StartObjectWorld()
+{
+    nox::System* system = nox::System::Instance();
+    system->mStringToEnum = new nox::StringToEnum();
+    RegisterEngineEnums();
+    system->mObjectManager = new nox::GameObjectManager();
+    nox::RegisterEngineComponents();
+}

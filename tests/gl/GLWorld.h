@@ -36,6 +36,10 @@ nox::Shader* LoadShader(const std::string& name);
 // Writes a file under the world's asset folder ("shaders/x.xml").
 void WriteAsset(const std::string& relative, const std::string& contents);
 
+// The enumeration table and an object manager with the engine's components, for tests
+// that make objects; the test deletes both in its TearDown.
+void StartObjectWorld();
+
 // RGBA bytes of a rectangle of the frame buffer being read (the window's back buffer
 // unless a test binds another), bottom row first.
 std::vector<u8> ReadPixels(int x, int y, int width, int height);

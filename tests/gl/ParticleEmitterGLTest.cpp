@@ -36,11 +36,8 @@ protected:
         gltest::GLTest::SetUp();
         if (IsSkipped())
             return;
+        gltest::StartObjectWorld();
         nox::System* system = nox::System::Instance();
-        system->mStringToEnum = new nox::StringToEnum();
-        RegisterEngineEnums();
-        system->mObjectManager = new nox::GameObjectManager();
-        nox::RegisterEngineComponents();
         system->mParticleSystemManager = new nox::ParticleSystemManager();
         plat::SRand(1);
         nox::RandomSequenceManager::Instance()->Load();

@@ -58,11 +58,7 @@ protected:
         gltest::GLTest::SetUp();
         if (IsSkipped())
             return;
-        nox::System* system = nox::System::Instance();
-        system->mStringToEnum = new nox::StringToEnum();
-        RegisterEngineEnums();
-        system->mObjectManager = new nox::GameObjectManager();
-        nox::RegisterEngineComponents();
+        gltest::StartObjectWorld();
         WriteArchetype("SceneBlock.xml", "<Component Type=\"NOX_CT_GRAPHICS\"><Mesh>Cube.NOXModel</Mesh>"
                                          "<Material>White.xml</Material><ShaderProgram>Default.xml</ShaderProgram>"
                                          "</Component>");
