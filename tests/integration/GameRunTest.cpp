@@ -452,6 +452,12 @@ TEST_F(GameRunTest, AnAltF4TapWithinOneStepEndsTheRun)
 
 TEST_F(GameRunTest, ARefusedDisplayRequestDoesNotEndTheGame)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Once another client has destroyed the window, Mesa's software renderer clears a
+    // drawable it has shrunk to nothing with the window's old size: the sanitizer stops the
+    // game inside glClear. The game's own handling is checked by the other two builds.
+    GTEST_SKIP() << "the software renderer reads past its buffers once the window is destroyed";
+#endif
     GameProcess game("refused");
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);

@@ -78,9 +78,10 @@ protected:
         system->mStateManager->mStateStack.clear();
         delete system->mStateManager;
         system->mStateManager = nullptr;
-        RewindWorld::TearDown();
+        // Before the rewind world's teardown, which deletes the system itself.
         delete system->mCameraManager;
         system->mCameraManager = nullptr;
+        RewindWorld::TearDown();
     }
 
     TimeRewindStreamGunComponent& gun() { return mGunner->GetComponent<TimeRewindStreamGunComponent>(); }
