@@ -901,12 +901,15 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
     PointAt(centreX + 60, optionsY);
     ASSERT_TRUE(game.WaitForLogLine("PlayUISound | UIEnter.xml")) << game.LogText();
     // Lit: brighter, towards the hover colour's light blue, and grown over its edge.
+    // Colour and size change over the behaviours' time, so both are awaited together.
     test::ScreenColor lit;
+    test::ScreenColor edge;
     EXPECT_TRUE(game.WaitFor([&] {
         lit = ScreenPixel(panelX, optionsY);
-        return lit.b > resting.b + 60 && lit.g > resting.g + 40;
-    })) << "resting " << Describe(resting) << ", hovered " << Describe(lit);
-    EXPECT_LT(ColorDistance(ScreenPixel(edgeX, optionsY), lit), 16) << "the hovered button grew";
+        edge = ScreenPixel(edgeX, optionsY);
+        return lit.b > resting.b + 60 && lit.g > resting.g + 40 && ColorDistance(edge, lit) < 16;
+    })) << "resting " << Describe(resting) << ", hovered " << Describe(lit) << ", beyond the resting edge "
+        << Describe(edge) << " (the hovered button grows over it)";
     EXPECT_EQ(0u, CountLogLines(game, "PlayUISound | UIClick.xml")) << "no click before the press";
 
     ClickAndHold(game);
