@@ -88,10 +88,9 @@ void ContactResolver::Prepare(ContactRegistry& registry)
             if (!body)
                 continue;
             const u32 id = parts.objects[side]->GetID();
-            // Objects made together have consecutive IDs and meet in the contacts in
-            // that order: runs of 1,024 IDs take consecutive buckets, so the table is read
-            // in order, and the runs are spread over it by the higher bits.
-            size_t at = (id + (id >> 10) * 0x9E3779B1u) & mask;
+            // Scattered by a multiplicative hash: runs of consecutive IDs placed side by
+            // side make clusters that the linear probing then walks end to end.
+            size_t at = (id * 0x9E3779B1u) & mask;
             while (mSlotTable[at].id != 0 && mSlotTable[at].id != id)
                 at = (at + 1) & mask;
             if (mSlotTable[at].id == 0)
