@@ -429,6 +429,23 @@ TEST_F(GameRunTest, InterruptAndAClosedTerminalEndTheRunCleanly)
     }
 }
 
+namespace
+{
+// Without a window manager the window under the pointer has the keyboard: the pointer goes
+// onto the game's window and the game runs until X says its window has the focus.
+bool GiveKeyboardTo(GameProcess& game)
+{
+    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
+    if (window.empty())
+        return false;
+    test::Shell("xdotool mousemove 100 100");
+    return game.WaitFor([&] {
+        game.RunFor(50);
+        return test::Shell("xdotool getwindowfocus") == window;
+    });
+}
+} // namespace
+
 TEST_F(GameRunTest, AnAltF4TapWithinOneStepEndsTheRun)
 {
     if (test::Shell("command -v xdotool").empty())
@@ -436,14 +453,7 @@ TEST_F(GameRunTest, AnAltF4TapWithinOneStepEndsTheRun)
     GameProcess game("tap");
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
-    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
-    ASSERT_FALSE(window.empty());
-    // Without a window manager the window under the pointer has the keyboard.
-    test::Shell("xdotool mousemove 100 100");
-    ASSERT_TRUE(game.WaitFor([&] {
-        game.RunFor(50);
-        return test::Shell("xdotool getwindowfocus") == window;
-    }));
+    ASSERT_TRUE(GiveKeyboardTo(game));
     // One tap, every event of it sent at once: the pump of one step delivers Alt and F4
     // pressed and released.
     test::Shell("xdotool key --delay 0 alt+F4");
@@ -781,15 +791,9 @@ TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseQuitButtonEndsTheRunWhenClicked
     int height = 0;
     ASSERT_TRUE(plat::GetDesktopSize(width, height));
 
-    // Without a window manager the window under the pointer has the keyboard. Escape is
-    // pressed once the window has it: a second press would close the menu again.
-    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
-    ASSERT_FALSE(window.empty());
-    test::Shell("xdotool mousemove 100 100");
-    ASSERT_TRUE(game.WaitFor([&] {
-        game.RunFor(50);
-        return test::Shell("xdotool getwindowfocus") == window;
-    }));
+    // Escape is pressed once the window has the keyboard: a second press would close the
+    // menu again.
+    ASSERT_TRUE(GiveKeyboardTo(game));
     test::Shell("xdotool key Escape");
     ASSERT_TRUE(game.WaitForLogLine("InGameMenuState::Init | Initing Level")) << game.LogText();
 
