@@ -33,6 +33,9 @@ constexpr int kRecordFixedBytes = kRecordHeaderBytes + sizeof(u8);
 static_assert(kRecordFixedBytes == 11, "ID, archetype hash, mask and count take 11 bytes");
 static_assert(sizeof(float) == 4 && sizeof(u32) == 4, "record fields are 32-bit");
 static_assert(NOX_REC_ALL == 0x0FFF, "twelve recorded fields, bits 0x1000 to 0x8000 unused");
+static_assert(offsetof(GameObject, mID) + 8 <= 64 && offsetof(GameObject, mPosition) >= 64 &&
+                  offsetof(GameObject, mTypeMask) + 4 <= 128,
+              "the fields every step reads fill the object's first two cache lines");
 // The record writes the orientation w first; glm keeps it x, y, z, w.
 static_assert(sizeof(glm::quat) == 16 && offsetof(glm::quat, x) == 0 && offsetof(glm::quat, w) == 12,
               "orientation stored x, y, z, w");
@@ -61,10 +64,10 @@ float Length(const glm::quat& q)
 
 GameObject::GameObject()
     : mPhysicsComponent(nullptr), mCollisionDetComponent(nullptr), mGraphicsComponent(nullptr),
-      mAttachmentComponent(nullptr), mDestroyPending(0), mWorldMatrixValid(0), mInvWorldMatrixValid(0), mPosition(0.0f),
-      mPrevPosition(0.0f), mOrientation(1.0f, 0.0f, 0.0f, 0.0f), mPrevOrientation(1.0f, 0.0f, 0.0f, 0.0f), mScale(1.0f),
-      mMaxScale(1.0f), mWorldMatrix(1.0f), mInvWorldMatrix(1.0f), mTypeMask(1), mFlags(0), mID(0), mNameHash(0),
-      mArchetypeHash(0), mMaster(nullptr)
+      mAttachmentComponent(nullptr), mID(0), mArchetypeHash(0), mDestroyPending(0), mWorldMatrixValid(0),
+      mInvWorldMatrixValid(0), mPosition(0.0f), mOrientation(1.0f, 0.0f, 0.0f, 0.0f), mScale(1.0f), mMaxScale(1.0f),
+      mPrevPosition(0.0f), mTypeMask(1), mPrevOrientation(1.0f, 0.0f, 0.0f, 0.0f), mFlags(0), mNameHash(0),
+      mMaster(nullptr), mWorldMatrix(1.0f), mInvWorldMatrix(1.0f)
 {
     mComponents.reserve(8);
 }

@@ -61,7 +61,7 @@ enum GameObjectRecordBits : u16
     NOX_REC_ALL = 0x0FFF
 };
 
-class GameObject
+class alignas(64) GameObject
 {
 public:
     // One entry of the component map; entries are kept sorted by type id, which is the
@@ -188,31 +188,35 @@ public:
     // The transform fields of the record in order, walked by SaveState and LoadState alike.
     template <class Record> void RecordFields(Record& record, const GameObject* m);
 
-    // Fields in their documented order.
+    // Laid out for the passes that walk thousands of objects every step (physics, scene
+    // preparation): the component list, the typed shortcuts, the ID and the archetype fill
+    // the first cache line, the pose the second; names and matrices come after.
     ComponentMap mComponents;
     PhysicsComponent* mPhysicsComponent;
     CollisionDetComponent* mCollisionDetComponent;
     GraphicsComponent* mGraphicsComponent;
     AttachmentComponent* mAttachmentComponent;
+    u32 mID;
+    u32 mArchetypeHash;
+    // Second line.
     u8 mDestroyPending;
     u8 mWorldMatrixValid;
     u8 mInvWorldMatrixValid;
     glm::vec3 mPosition;
-    glm::vec3 mPrevPosition;
     glm::quat mOrientation;
-    glm::quat mPrevOrientation;
     glm::vec3 mScale;
     float mMaxScale;
+    glm::vec3 mPrevPosition;
+    u32 mTypeMask;
+    // The rest.
+    glm::quat mPrevOrientation;
+    u32 mFlags;
+    u32 mNameHash;
+    GameObject* mMaster;
     glm::mat4 mWorldMatrix;
     glm::mat4 mInvWorldMatrix;
-    u32 mTypeMask;
-    u32 mFlags;
-    u32 mID;
     std::string mName;
-    u32 mNameHash;
     std::string mArchetypeName;
-    u32 mArchetypeHash;
-    GameObject* mMaster;
 
 private:
     void InsertComponent(u32 type, Component* component);

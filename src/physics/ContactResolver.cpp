@@ -16,6 +16,9 @@ namespace nox
 namespace
 {
 constexpr float kNoCandidate = -std::numeric_limits<float>::infinity();
+// Numbers every preparation of every resolver, so a slot a body carries from an earlier
+// pass (or from another resolver) is never taken for one of this pass.
+u64 sResolverPasses = 0;
 } // namespace
 
 ContactResolver::ContactResolver(u32 iterations, float restitutionVelocityLimit, float penetrationEpsilon,
@@ -68,16 +71,12 @@ void ContactResolver::Prepare(ContactRegistry& registry)
     mStamp = 0;
     mSlotBodies.clear();
 
-    // Slots in order of first appearance, found by the body's object ID (one object, one
-    // body) in an open-addressed table: it stays in the cache where the bodies would not.
-    size_t buckets = 16;
-    while (buckets < 4 * count)
-        buckets *= 2;
-    mSlotTable.assign(buckets, SlotEntry{0u, -1});
-    const size_t mask = buckets - 1;
+    // Slots in order of first appearance (one object, one body). A body carries the slot
+    // it got in this pass, so finding it again costs nothing: its line is read anyway.
+    const u64 pass = ++sResolverPasses;
     for (size_t p = 0; p < count; ++p)
     {
-        prefetch::ContactsAhead(mContacts, p);
+        prefetch::ContactsAhead(mContacts, p, prefetch::ContactWalk::Prepare);
         const ContactBodies& parts = mParts[p] = mContacts[p]->FindBodies();
         // HasPhysicsBody and IsResolvable, from the bodies found.
         const bool hasBody = !parts.objects[0] || !parts.objects[1] || parts.bodies[0] || parts.bodies[1];
@@ -87,18 +86,13 @@ void ContactResolver::Prepare(ContactRegistry& registry)
             PhysicsComponent* body = parts.bodies[side];
             if (!body)
                 continue;
-            const u32 id = parts.objects[side]->GetID();
-            // Scattered by a multiplicative hash: runs of consecutive IDs placed side by
-            // side make clusters that the linear probing then walks end to end.
-            size_t at = (id * 0x9E3779B1u) & mask;
-            while (mSlotTable[at].id != 0 && mSlotTable[at].id != id)
-                at = (at + 1) & mask;
-            if (mSlotTable[at].id == 0)
+            if (body->mResolverPass != pass)
             {
-                mSlotTable[at] = SlotEntry{id, static_cast<int>(mSlotBodies.size())};
+                body->mResolverPass = pass;
+                body->mResolverSlot = static_cast<int>(mSlotBodies.size());
                 mSlotBodies.push_back(body);
             }
-            mSlots[side][p] = mSlotTable[at].slot;
+            mSlots[side][p] = body->mResolverSlot;
         }
     }
 
@@ -285,9 +279,9 @@ void ContactResolver::QueueAhead() const
 // A contact and the bodies it corrects; the bodies were found when preparing.
 void ContactResolver::PartsAhead(size_t p) const
 {
-    prefetch::Line(mContacts[p]);
+    prefetch::WholeContact(mContacts[p]);
     for (const PhysicsComponent* body : mParts[p].bodies)
-        prefetch::Line(body);
+        prefetch::BodyToResolve(body);
 }
 
 void ContactResolver::UpdateKey(int index, float key)

@@ -92,12 +92,6 @@ private:
     // Per contact and side: the body's slot (its physics component), or -1.
     std::vector<int> mSlots[2];
     std::vector<PhysicsComponent*> mSlotBodies;
-    struct SlotEntry
-    {
-        u32 id;
-        int slot;
-    };
-    std::vector<SlotEntry> mSlotTable;
     // Per slot: the contacts taking part in which that body appears, in list order, at
     // mSlotContacts[mSlotStart[slot] .. mSlotStart[slot + 1]).
     std::vector<int> mSlotStart;

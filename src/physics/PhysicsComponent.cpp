@@ -92,10 +92,11 @@ bool LoadGenerators(MemoryPool& pool, PhysicsComponent& body, const PhysicsCompo
 } // namespace
 
 PhysicsComponent::PhysicsComponent()
-    : Component(NOX_CT_PHYSICS), mFlags(NOX_PHYS_ENABLED | NOX_PHYS_AWAKE | NOX_PHYS_CAN_SLEEP), mVelocity(0.0f),
-      mInverseMass(0.0f), mLocalInertiaTensor(1.0f), mWorldInertiaTensor(1.0f), mAngularVelocity(0.0f),
-      mForceAccum(0.0f), mLastVelocityChange(0.0f),
-      mSleepMotion(2.0f * PhysicsManager::kSleepThreshold), mFreezePosition{0, 0, 0}, mFreezeRotation{0, 0, 0}
+    : Component(NOX_CT_PHYSICS),
+      mFlags(NOX_PHYS_ENABLED | NOX_PHYS_AWAKE | NOX_PHYS_CAN_SLEEP), mFreezePosition{0, 0, 0}, mVelocity(0.0f),
+      mInverseMass(0.0f), mForceAccum(0.0f), mSleepMotion(2.0f * PhysicsManager::kSleepThreshold), mResolverPass(0),
+      mLastVelocityChange(0.0f), mResolverSlot(-1), mFreezeRotation{0, 0, 0}, mAngularVelocity(0.0f),
+      mLocalInertiaTensor(1.0f), mWorldInertiaTensor(1.0f)
 {
 }
 

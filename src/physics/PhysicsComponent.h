@@ -87,23 +87,29 @@ public:
     void DestroyForceGens();
     void DestroySteerGens();
 
-    // Fields in their documented order.
+    // Laid out for the step, which reads every body several times: what integration and
+    // resolution read first (flags, velocity, mass, forces, sleep state, the resolver's
+    // slot), then the force generators, then the rest.
     u8 mFlags;
+    u8 mFreezePosition[3];
     glm::vec3 mVelocity;
     float mInverseMass;
-    glm::mat3 mLocalInertiaTensor;
-    glm::mat3 mWorldInertiaTensor;
-    glm::vec3 mAngularVelocity;
     glm::vec3 mForceAccum;
-    std::map<int, ForceGenerator*> mForceGenContainer;
-    std::map<int, SteeringGenerator*> mSteerGenContainer;
-    // The velocity the last integration added (averaged acceleration x step).
-    glm::vec3 mLastVelocityChange;
     // Decaying average of the squared speed; below the sleep threshold the body sleeps.
     float mSleepMotion;
-    u8 mFreezePosition[3];
+    // The contact resolver's slot for this body in the pass it numbers; neither recorded
+    // nor copied.
+    u64 mResolverPass;
+    std::map<int, ForceGenerator*> mForceGenContainer;
+    // The velocity the last integration added (averaged acceleration x step).
+    glm::vec3 mLastVelocityChange;
+    int mResolverSlot;
+    std::map<int, SteeringGenerator*> mSteerGenContainer;
     // Recorded and copied; nothing in the physics reads them.
     u8 mFreezeRotation[3];
+    glm::vec3 mAngularVelocity;
+    glm::mat3 mLocalInertiaTensor;
+    glm::mat3 mWorldInertiaTensor;
 
 private:
     // Reports a mass or inverse mass from a file that can't be used and makes the body

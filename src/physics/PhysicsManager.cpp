@@ -85,7 +85,7 @@ void PhysicsManager::Update(GameObjectGroup& group)
     // soon as the member is done.
     mCandidates.clear();
     mBroadPhase.Clear();
-    ForEachMember(group,
+    ForEachMember(group, true,
                   [this, dt](GameObject& object)
                   {
                       PhysicsComponent* body = object.mPhysicsComponent;
@@ -117,7 +117,7 @@ void PhysicsManager::Update(GameObjectGroup& group)
         DebugDraw(group);
 }
 
-template <typename Visit> void PhysicsManager::ForEachMember(GameObjectGroup& group, Visit visit)
+template <typename Visit> void PhysicsManager::ForEachMember(GameObjectGroup& group, bool bodies, Visit visit)
 {
     if (MembersListed(group))
     {
@@ -126,7 +126,7 @@ template <typename Visit> void PhysicsManager::ForEachMember(GameObjectGroup& gr
         size_t kept = 0;
         for (size_t i = 0; i < mMembers.size(); ++i)
         {
-            MembersAhead(i);
+            MembersAhead(i, bodies);
             const GameObjectHandle handle = mMembers[i].handle;
             GameObject* object = LiveObject(handle);
             if (!object)
@@ -154,7 +154,7 @@ template <typename Visit> void PhysicsManager::ForEachMember(GameObjectGroup& gr
             group.PurgeEntry(id);
         for (size_t i = 0; i < mMembers.size(); ++i)
         {
-            MembersAhead(i);
+            MembersAhead(i, bodies);
             visit(*mMembers[i].object);
         }
     }
@@ -239,7 +239,7 @@ void PhysicsManager::UpdatePrimitives(GameObjectGroup& group)
 {
     // The purge and the walk in one (refreshing a primitive changes no other member), over
     // the step's member list while the group is unchanged since it was made.
-    ForEachMember(group,
+    ForEachMember(group, false,
                   [](GameObject& object)
                   {
                       if (CollisionDetComponent* collider = object.mCollisionDetComponent)
@@ -253,18 +253,25 @@ void PhysicsManager::PartnersAhead(size_t k) const
     {
         const Candidate& b = mCandidates[static_cast<size_t>(mPartners[k + prefetch::kDistance / 2])];
         prefetch::Object(b.object);
-        prefetch::Line(b.primitive);
+        prefetch::Primitive(b.primitive);
         prefetch::Line(b.object->mCollisionDetComponent);
     }
 }
 
-void PhysicsManager::MembersAhead(size_t i) const
+void PhysicsManager::MembersAhead(size_t i, bool bodies) const
 {
     const size_t count = mMembers.size();
     if (i + prefetch::kDistance / 2 < count)
         prefetch::Object(mMembers[i + prefetch::kDistance / 2].handle.mObject);
     if (i + prefetch::kDistance / 4 < count)
-        prefetch::Parts(mMembers[i + prefetch::kDistance / 4].handle);
+    {
+        if (bodies)
+            prefetch::Parts(mMembers[i + prefetch::kDistance / 4].handle);
+        else
+            prefetch::Collider(mMembers[i + prefetch::kDistance / 4].handle);
+    }
+    if (!bodies)
+        return;
     if (i + prefetch::kDistance / 8 < count)
         prefetch::Generators(mMembers[i + prefetch::kDistance / 8].handle, true);
     if (i + 1 < count)
@@ -278,7 +285,7 @@ void PhysicsManager::GenerateContacts(GameObjectGroup& group)
 {
     mCandidates.clear();
     mBroadPhase.Clear();
-    ForEachMember(group, [this](GameObject& object) { AddCandidate(object); });
+    ForEachMember(group, false, [this](GameObject& object) { AddCandidate(object); });
     GenerateCandidateContacts(false);
 }
 
@@ -409,7 +416,7 @@ void PhysicsManager::SendCollisionCallbacks()
     for (size_t i = 0; i < mContactRegistry.GetContacts().size(); ++i)
     {
         const std::vector<Contact*>& contacts = mContactRegistry.GetContacts();
-        prefetch::ContactsAhead(contacts, i);
+        prefetch::ContactsAhead(contacts, i, prefetch::ContactWalk::Callbacks);
         if (i + prefetch::kDistance / 8 < contacts.size())
             for (const GameObjectHandle& body : contacts[i + prefetch::kDistance / 8]->mBodies)
                 prefetch::Components(body);

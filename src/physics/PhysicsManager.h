@@ -189,10 +189,11 @@ private:
     // Removes the group's stale entries, lists the others in mMembers and calls
     // visit(object) for each in group order: one walk of the group, or none when it is
     // unchanged since the last list was made of it.
-    template <typename Visit> void ForEachMember(GameObjectGroup& group, Visit visit);
+    // `bodies`: the visit reads the members' bodies and generators, not only their colliders.
+    template <typename Visit> void ForEachMember(GameObjectGroup& group, bool bodies, Visit visit);
     bool MembersListed(const GameObjectGroup& group) const;
     // Prefetches for a walk over the members at item i.
-    void MembersAhead(size_t i) const;
+    void MembersAhead(size_t i, bool bodies) const;
     // Prefetches for the pair tests of a candidate at partner k.
     void PartnersAhead(size_t k) const;
     // Enters the member's collider as the next candidate when it takes part.

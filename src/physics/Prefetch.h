@@ -30,47 +30,92 @@ inline void Line(const void* address)
     asm volatile("");
 }
 
-// The lines of an object the passes read: component pointers and pose, ID, archetype.
-// Reads nothing; a null object asks for nothing.
+// The lines of an object the passes read: the first holds its component list, typed
+// component pointers, ID and archetype, the second its pose. Reads nothing; a null object
+// asks for nothing.
 inline void Object(const GameObject* object)
 {
     if (!object)
         return;
     Line(&object->mComponents);
     Line(&object->mPosition);
-    Line(&object->mID);
-    Line(&object->mArchetypeHash);
 }
 
-// The object's body, collider, primitive and component list, once the object's own lines
-// are in: reads the object only while the handle's cached object bears its ID.
-inline void Parts(const GameObjectHandle& handle)
+// The object the handle caches while it bears the handle's ID, else null: the walks read
+// an object's parts only once its own lines are in and only while it is still the one named.
+inline const GameObject* CachedObject(const GameObjectHandle& handle)
 {
     const GameObject* object = handle.mObject;
-    if (!object || object->GetID() != handle.mID)
+    return object && object->GetID() == handle.mID ? object : nullptr;
+}
+
+// A primitive's lines: a pair test or a refresh reads its matrices, owner and extents,
+// which span the whole object (at most four lines for every kind but the capsule, whose
+// tests read its parts).
+inline void Primitive(const CollisionPrimitive* primitive)
+{
+    if (!primitive)
         return;
-    if (const PhysicsComponent* body = object->mPhysicsComponent)
-    {
-        // A body spans several lines: the flags and velocity, the generator lists, the
-        // sleep state.
-        Line(body);
-        Line(&body->mForceGenContainer);
-        Line(&body->mSteerGenContainer);
-        Line(&body->mLastVelocityChange);
-    }
-    Line(object->mComponents.data());
+    const char* at = reinterpret_cast<const char*>(primitive);
+    for (int line = 0; line < 4; ++line)
+        Line(at + 64 * line);
+}
+
+// A contact's lines: resolving it reads its bodies, basis, normal, penetration and
+// velocity changes.
+inline void WholeContact(const Contact* contact)
+{
+    const char* at = reinterpret_cast<const char*>(contact);
+    for (std::size_t offset = 0; offset < sizeof(Contact); offset += 64)
+        Line(at + offset);
+}
+
+// The lines of a body resolution reads: its velocity and mass, and the velocity the last
+// integration added.
+inline void BodyToResolve(const PhysicsComponent* body)
+{
+    if (!body)
+        return;
+    Line(body);
+    Line(&body->mLastVelocityChange);
+}
+
+// The object's collider and its primitive, once the object's own lines are in: reads the
+// object only while the handle's cached object bears its ID.
+inline void Collider(const GameObjectHandle& handle)
+{
+    const GameObject* object = CachedObject(handle);
+    if (!object)
+        return;
     if (const CollisionDetComponent* collider = object->mCollisionDetComponent)
     {
         Line(collider);
-        Line(collider->mPrimitive);
+        Primitive(collider->mPrimitive);
     }
+}
+
+// The object's body and its collider and primitive, once the object's own lines are in:
+// reads the object only while the handle's cached object bears its ID.
+inline void Parts(const GameObjectHandle& handle)
+{
+    const GameObject* object = CachedObject(handle);
+    if (!object)
+        return;
+    if (const PhysicsComponent* body = object->mPhysicsComponent)
+    {
+        // A body's step fields, its force generator list, its steering generator list.
+        Line(body);
+        Line(&body->mForceGenContainer);
+        Line(&body->mSteerGenContainer);
+    }
+    Collider(handle);
 }
 
 // The object's body while the handle's cached object bears its ID, else null.
 inline const PhysicsComponent* BodyOf(const GameObjectHandle& handle)
 {
-    const GameObject* object = handle.mObject;
-    return object && object->GetID() == handle.mID ? object->mPhysicsComponent : nullptr;
+    const GameObject* object = CachedObject(handle);
+    return object ? object->mPhysicsComponent : nullptr;
 }
 
 // The first force and steering generator of the object's body, once the body's lines are
@@ -96,16 +141,39 @@ inline void Generators(const GameObjectHandle& handle, bool nodes)
 // all components (the collision callbacks) read each one's virtual table.
 inline void Components(const GameObjectHandle& handle)
 {
-    const GameObject* object = handle.mObject;
-    if (!object || object->GetID() != handle.mID)
+    const GameObject* object = CachedObject(handle);
+    if (!object)
         return;
     for (const GameObject::ComponentEntry& entry : object->mComponents)
         Line(entry.mComponent);
 }
 
-// For a walk over contacts at item i: the contacts ahead, their objects and the objects'
-// parts.
-inline void ContactsAhead(const std::vector<Contact*>& contacts, std::size_t i)
+// The object's component list, once the object's own lines are in.
+inline void ComponentList(const GameObjectHandle& handle)
+{
+    if (const GameObject* object = CachedObject(handle))
+        Line(object->mComponents.data());
+}
+
+// The object's body and collider, the lines the resolver's preparation reads.
+inline void BodyAndCollider(const GameObjectHandle& handle)
+{
+    const GameObject* object = CachedObject(handle);
+    if (!object)
+        return;
+    Line(object->mPhysicsComponent);
+    Line(object->mCollisionDetComponent);
+}
+
+// For a walk over contacts at item i: the contacts ahead, their objects and, for the
+// resolver's preparation, the objects' bodies and colliders, or for the collision
+// callbacks, their component lists.
+enum class ContactWalk
+{
+    Prepare,
+    Callbacks
+};
+inline void ContactsAhead(const std::vector<Contact*>& contacts, std::size_t i, ContactWalk walk)
 {
     const std::size_t count = contacts.size();
     if (i + kDistance < count)
@@ -115,7 +183,12 @@ inline void ContactsAhead(const std::vector<Contact*>& contacts, std::size_t i)
             Object(body.mObject);
     if (i + kDistance / 4 < count)
         for (const GameObjectHandle& body : contacts[i + kDistance / 4]->mBodies)
-            Parts(body);
+        {
+            if (walk == ContactWalk::Prepare)
+                BodyAndCollider(body);
+            else
+                ComponentList(body);
+        }
 }
 } // namespace prefetch
 } // namespace nox
