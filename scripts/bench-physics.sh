@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and prints the physics step and the ray casts against
 # Bullet's at N = 64 to 16,384, and the rewind ring's typed writes and reads against plain
-# copies, as one table with the goals checked.
+# copies, as one table with the goals checked. The cost per body ("vs 64") is that of the
+# side-by-side runs, where Bullet's world passes through the cache between two of our steps;
+# the growth of our step alone (our 64 and 16,384-body scenes stepped in turn) follows the
+# table for comparison.
 #
 # Runs on one core: the least busy one over a second of sampling, or NOX_BENCH_CORE. Each
 # benchmark is repeated NOX_BENCH_REPETITIONS times (default 5) and the medians are shown,
@@ -28,7 +31,7 @@ trap 'rm -f "$out"' EXIT
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 taskset -c "$core" ./build/bench/bench/nox_bench \
-  --benchmark_filter='^(PhysicsVsBullet|RayCastVsBullet)/|^(Write|Read)(MemoryPool|Memcpy)$' \
+  --benchmark_filter='^(PhysicsVsBullet|RayCastVsBullet|PhysicsPerBodyGrowth)/|^(Write|Read)(MemoryPool|Memcpy)$' \
   --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
   --benchmark_out="$out" --benchmark_out_format=json >/dev/null 2>&1
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -65,6 +68,9 @@ for n in sizes:
           f"{r.get('ratio', float('nan')):>6.2f} {r.get('hits', 0):>5.0f} {r.get('bullet_hits', 0):>6.0f}")
     ok &= s.get('ratio', 9) <= 0.7 and r.get('ratio', 9) <= 1.0
 ok &= flat <= 1.5
+alone = row('PhysicsPerBodyGrowth/manual_time').get('growth', float('nan'))
+print(f"Our step alone (16,384 bodies and 64 stepped in turn, no Bullet between): "
+      f"ns/body at 16,384 = {alone:.2f} x at 64")
 
 def ring(kind):
     ours = row(f'{kind}MemoryPool').get('real_time', float('nan'))
