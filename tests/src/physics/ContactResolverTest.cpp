@@ -241,44 +241,55 @@ TEST_F(ContactResolverTest, IterationBudgetBoundsBothPasses)
     EXPECT_EQ(0u, mResolver.mIterationsUsed);
 }
 
-// A crowded scene (bodies stacked and squeezed against each other and the floor, some
-// asleep, some frozen, one without Resolve): the resolver and the plain rules end with
-// the same bits.
+// The resolver and the plain rules end with the same bits whatever the iteration budget,
+// including budgets spent before every contact is settled: first on balls that each touch
+// only the floor beside a small stack of balls, which all settle; then with a crowded pile
+// added (bodies stacked and squeezed against each other and the floor, some asleep, some
+// frozen, one without Resolve) and two immovable bodies closing on each other, whose
+// contact never settles, so the velocity pass spends whatever budget it has.
 TEST_F(ContactResolverTest, MatchesThePlainRulesBitForBit)
 {
     Spawn("Floor.xml", vec3(0.0f));
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 12; ++i)
     {
-        const char* archetype = i % 3 == 0 ? "Crate.xml" : (i % 3 == 1 ? "Ball.xml" : "Puck.xml");
-        const float x = static_cast<float>(i % 5) * 0.8f;
-        const float z = static_cast<float>((i / 5) % 2) * 0.7f;
-        nox::GameObject* body = Spawn(archetype, vec3(x, 0.3f + 0.75f * static_cast<float>(i / 10), z));
-        body->mPhysicsComponent->mVelocity = vec3(0.1f * static_cast<float>(i % 4), -1.0f, 0.0f);
-        body->mPhysicsComponent->mLastVelocityChange = vec3(0, -0.16f, 0);
-        if (i % 7 == 0)
-            body->mPhysicsComponent->SetAwake(false);
-        if (i % 11 == 0)
-            body->mPhysicsComponent->mFreezePosition[0] = 1;
-        if (i % 13 == 0)
-            body->mCollisionDetComponent->SetFlag(nox::NOX_COLL_RESOLVE, false);
+        nox::GameObject* ball = Spawn("Ball.xml", vec3(10.0f + 2.0f * static_cast<float>(i), 0.4f, 0.0f));
+        ball->mPhysicsComponent->mVelocity =
+            vec3(0.05f * static_cast<float>(i), -0.5f - 0.1f * static_cast<float>(i), 0);
+        if (i % 5 == 0)
+            ball->mPhysicsComponent->SetAwake(false);
     }
-    physics()->UpdatePrimitives(mGroup);
-    physics()->GenerateContacts(mGroup);
+    for (int i = 0; i < 3; ++i)
+    {
+        nox::GameObject* ball = Spawn("Ball.xml", vec3(-10.0f, 0.4f + 0.9f * static_cast<float>(i), 0.0f));
+        ball->mPhysicsComponent->mVelocity = vec3(0.0f, -1.0f - static_cast<float>(i), 0.0f);
+    }
     nox::ContactRegistry& registry = physics()->GetContactRegistry();
-    ASSERT_GT(registry.GetCount(), 60);
+    const auto makeContacts = [&]()
+    {
+        registry.Clear();
+        physics()->UpdatePrimitives(mGroup);
+        physics()->GenerateContacts(mGroup);
+    };
+    makeContacts();
+    ASSERT_EQ(12 + 1 + 2, registry.GetCount());
 
+    // The scene as it is, to start every resolution from.
     std::vector<BodyState> start;
     std::vector<nox::Contact> contacts;
-    for (const auto& entry : mGroup.mHandles)
+    const auto capture = [&]()
     {
-        nox::GameObject* o = entry.second.mObject;
-        const nox::PhysicsComponent* p = o->mPhysicsComponent;
-        start.push_back(
-            {o->mPosition, p ? p->mVelocity : vec3(0.0f), p ? p->mSleepMotion : 0.0f, p ? p->mFlags : u8(0)});
-    }
-    for (const nox::Contact* c : registry.GetContacts())
-        contacts.push_back(*c);
-
+        start.clear();
+        contacts.clear();
+        for (const auto& entry : mGroup.mHandles)
+        {
+            nox::GameObject* o = entry.second.mObject;
+            const nox::PhysicsComponent* p = o->mPhysicsComponent;
+            start.push_back(
+                {o->mPosition, p ? p->mVelocity : vec3(0.0f), p ? p->mSleepMotion : 0.0f, p ? p->mFlags : u8(0)});
+        }
+        for (const nox::Contact* c : registry.GetContacts())
+            contacts.push_back(*c);
+    };
     const auto restore = [&]()
     {
         size_t i = 0;
@@ -303,22 +314,68 @@ TEST_F(ContactResolverTest, MatchesThePlainRulesBitForBit)
         for (const auto& entry : mGroup.mHandles)
         {
             const nox::GameObject* o = entry.second.mObject;
-            const vec3 v = o->mPhysicsComponent ? o->mPhysicsComponent->mVelocity : vec3(0.0f);
-            bits.insert(bits.end(), {o->mPosition.x, o->mPosition.y, o->mPosition.z, v.x, v.y, v.z});
+            const nox::PhysicsComponent* p = o->mPhysicsComponent;
+            const vec3 v = p ? p->mVelocity : vec3(0.0f);
+            bits.insert(bits.end(), {o->mPosition.x, o->mPosition.y, o->mPosition.z, v.x, v.y, v.z,
+                                     p ? p->mSleepMotion : 0.0f, p ? static_cast<float>(p->mFlags) : 0.0f});
         }
         for (const nox::Contact* c : registry.GetContacts())
             bits.insert(bits.end(), {c->mPenetration, static_cast<float>(c->mCorrectionFlags), c->mVelocityChanges[0].x,
-                                     c->mVelocityChanges[1].y});
+                                     c->mVelocityChanges[0].y, c->mVelocityChanges[1].x, c->mVelocityChanges[1].y});
         return bits;
     };
+    const auto compareAtBudgets = [&](bool everySettles)
+    {
+        capture();
+        const u32 count = static_cast<u32>(registry.GetCount());
+        for (const u32 budget : {1u, 7u, count / 2, count, 15u * count})
+        {
+            SCOPED_TRACE(budget);
+            restore();
+            ReferenceResolver::Resolve(registry, budget);
+            const std::vector<float> expected = snapshot();
+            restore();
+            nox::ContactResolver resolver(budget, 0.25f, 0.01f, 0.01f);
+            resolver.ResolveContacts(registry, 1.0f / 60.0f);
+            const std::vector<float> actual = snapshot();
+            ASSERT_EQ(expected.size(), actual.size());
+            EXPECT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)));
+            if (!everySettles)
+            {
+                EXPECT_EQ(budget, resolver.mIterationsUsed);
+            }
+            else if (budget == 15u * count)
+            {
+                EXPECT_LT(resolver.mIterationsUsed, budget);
+            }
+        }
+    };
+    compareAtBudgets(true);
 
-    const u32 budget = 15u * static_cast<u32>(registry.GetCount());
-    ReferenceResolver::Resolve(registry, budget);
-    const std::vector<float> expected = snapshot();
-    restore();
-    nox::ContactResolver resolver(budget, 0.25f, 0.01f, 0.01f);
-    resolver.ResolveContacts(registry, 1.0f / 60.0f);
-    const std::vector<float> actual = snapshot();
-    ASSERT_EQ(expected.size(), actual.size());
-    EXPECT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)));
+    for (int i = 0; i < 40; ++i)
+    {
+        const char* archetype = i % 3 == 0 ? "Crate.xml" : (i % 3 == 1 ? "Ball.xml" : "Puck.xml");
+        const float x = static_cast<float>(i % 5) * 0.8f;
+        const float z = static_cast<float>((i / 5) % 2) * 0.7f;
+        nox::GameObject* body = Spawn(archetype, vec3(x, 0.3f + 0.75f * static_cast<float>(i / 10), z));
+        body->mPhysicsComponent->mVelocity = vec3(0.1f * static_cast<float>(i % 4), -1.0f, 0.0f);
+        body->mPhysicsComponent->mLastVelocityChange = vec3(0, -0.16f, 0);
+        if (i % 7 == 0)
+            body->mPhysicsComponent->SetAwake(false);
+        if (i % 11 == 0)
+            body->mPhysicsComponent->mFreezePosition[0] = 1;
+        if (i % 13 == 0)
+            body->mCollisionDetComponent->SetFlag(nox::NOX_COLL_RESOLVE, false);
+    }
+    makeContacts();
+    ASSERT_GT(registry.GetCount(), 70);
+    nox::GameObject* stuckA = Spawn("Puck.xml", vec3(0, 20, 0));
+    nox::GameObject* stuckB = Spawn("Puck.xml", vec3(1, 20, 0));
+    stuckA->mPhysicsComponent->mInverseMass = 0.0f;
+    stuckB->mPhysicsComponent->mInverseMass = 0.0f;
+    stuckA->mPhysicsComponent->mVelocity = vec3(1, 0, 0);
+    nox::Contact* stuck = registry.AddContact();
+    stuck->mContactNormal = vec3(1, 0, 0);
+    stuck->SetBodyData(stuckB->GetID(), stuckB, stuckA->GetID(), stuckA, 0.0f);
+    compareAtBudgets(false);
 }
