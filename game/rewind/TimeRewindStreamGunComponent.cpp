@@ -138,18 +138,12 @@ void TimeRewindStreamGunComponent::RecordFields(Record& record, const TimeRewind
     record.Handle(mEngagedTarget, this, m);
     record.Field(mSavedRimColor, m ? &m->mSavedRimColor : nullptr);
     record.Field(mSavedOutlineColor, m ? &m->mSavedOutlineColor : nullptr);
-    record.Field(mLocalHitPoint.x, m ? &m->mLocalHitPoint.x : nullptr);
-    record.Field(mLocalHitPoint.y, m ? &m->mLocalHitPoint.y : nullptr);
-    record.Field(mLocalHitPoint.z, m ? &m->mLocalHitPoint.z : nullptr);
-    record.Field(mLocalHitNormal.x, m ? &m->mLocalHitNormal.x : nullptr);
-    record.Field(mLocalHitNormal.y, m ? &m->mLocalHitNormal.y : nullptr);
-    record.Field(mLocalHitNormal.z, m ? &m->mLocalHitNormal.z : nullptr);
+    nox::RecordEachAxis(record, mLocalHitPoint, m ? &m->mLocalHitPoint : nullptr);
+    nox::RecordEachAxis(record, mLocalHitNormal, m ? &m->mLocalHitNormal : nullptr);
     record.Field(mBeamShown, m ? &m->mBeamShown : nullptr);
     record.Field(mAimAngle, m ? &m->mAimAngle : nullptr);
     record.Field(mArmAimActive, m ? &m->mArmAimActive : nullptr);
-    record.Field(mAimAxis.x, m ? &m->mAimAxis.x : nullptr);
-    record.Field(mAimAxis.y, m ? &m->mAimAxis.y : nullptr);
-    record.Field(mAimAxis.z, m ? &m->mAimAxis.z : nullptr);
+    nox::RecordEachAxis(record, mAimAxis, m ? &m->mAimAxis : nullptr);
     record.Field(mReleaseOnButtonUp, m ? &m->mReleaseOnButtonUp : nullptr);
 }
 

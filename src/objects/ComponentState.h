@@ -191,6 +191,15 @@ private:
     MaskT mBit;
 };
 
+// A vector recorded as three fields, x, y then z, each with a bit of its own (not as one
+// 12-byte field), by a StateWriter or a StateReader.
+template <class Record> void RecordEachAxis(Record& record, glm::vec3& value, const glm::vec3* master)
+{
+    record.Field(value.x, master ? &master->x : nullptr);
+    record.Field(value.y, master ? &master->y : nullptr);
+    record.Field(value.z, master ? &master->z : nullptr);
+}
+
 // Writes `self`'s record: the mask, then the fields its RecordFields lists that differ
 // from `master`'s (all of them without delta or without a master).
 template <typename MaskT, typename Self> void SaveRecord(Self& self, MemoryPool& pool, const Self* master, bool delta)

@@ -504,16 +504,12 @@ void GameObject::ParseValue(const std::string& name, const std::string& text, co
 // One bit per field, in the order of the NOX_REC_ bits.
 template <class Record> void GameObject::RecordFields(Record& record, const GameObject* m)
 {
-    record.Field(mPosition.x, m ? &m->mPosition.x : nullptr);
-    record.Field(mPosition.y, m ? &m->mPosition.y : nullptr);
-    record.Field(mPosition.z, m ? &m->mPosition.z : nullptr);
+    RecordEachAxis(record, mPosition, m ? &m->mPosition : nullptr);
     record.Field(mOrientation.w, m ? &m->mOrientation.w : nullptr);
     record.Field(mOrientation.x, m ? &m->mOrientation.x : nullptr);
     record.Field(mOrientation.y, m ? &m->mOrientation.y : nullptr);
     record.Field(mOrientation.z, m ? &m->mOrientation.z : nullptr);
-    record.Field(mScale.x, m ? &m->mScale.x : nullptr);
-    record.Field(mScale.y, m ? &m->mScale.y : nullptr);
-    record.Field(mScale.z, m ? &m->mScale.z : nullptr);
+    RecordEachAxis(record, mScale, m ? &m->mScale : nullptr);
     record.Field(mFlags, m ? &m->mFlags : nullptr);
     record.Field(mNameHash, m ? &m->mNameHash : nullptr);
 }

@@ -41,9 +41,7 @@ void GravityForceGenerator::CopyFrom(const ForceGenerator& source)
 
 template <class Record> void GravityForceGenerator::RecordFields(Record& record, const GravityForceGenerator* m)
 {
-    record.Field(mGravity.x, m ? &m->mGravity.x : nullptr);
-    record.Field(mGravity.y, m ? &m->mGravity.y : nullptr);
-    record.Field(mGravity.z, m ? &m->mGravity.z : nullptr);
+    RecordEachAxis(record, mGravity, m ? &m->mGravity : nullptr);
     record.Field(mActive, m ? &m->mActive : nullptr);
 }
 

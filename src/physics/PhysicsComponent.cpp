@@ -206,9 +206,7 @@ void PhysicsComponent::DestroySteerGens()
 
 template <class Record> void PhysicsComponent::RecordFields(Record& record, const PhysicsComponent* m)
 {
-    record.Field(mVelocity.x, m ? &m->mVelocity.x : nullptr);
-    record.Field(mVelocity.y, m ? &m->mVelocity.y : nullptr);
-    record.Field(mVelocity.z, m ? &m->mVelocity.z : nullptr);
+    RecordEachAxis(record, mVelocity, m ? &m->mVelocity : nullptr);
     record.Field(mInverseMass, m ? &m->mInverseMass : nullptr);
     record.Field(mFlags, m ? &m->mFlags : nullptr);
     record.Field(mLastVelocityChange, m ? &m->mLastVelocityChange : nullptr);
