@@ -3,7 +3,9 @@
 // its context on it) and go after.
 #pragma once
 
+#include "core/SaveManager.h"
 #include "core/System.h"
+#include "core/Window.h"
 #include "graphics/CameraManager.h"
 #include "graphics/FontManager.h"
 #include "graphics/GraphicsManager.h"
@@ -11,6 +13,8 @@
 #include "graphics/MeshManager.h"
 #include "graphics/ShaderManager.h"
 #include "graphics/TextureManager.h"
+
+#include <string>
 
 namespace test
 {
@@ -42,5 +46,29 @@ inline void DeleteGraphicsManagers()
     DeleteManager(system->mTextureManager);
     DeleteManager(system->mGraphicsManager);
     DeleteManager(system->mCameraManager);
+}
+// A window of the given size (not full screen, from the settings) with the camera manager
+// and the renderer on it, as the renderer's own tests use them; the resource managers are
+// left to the caller.
+inline nox::GraphicsManager& OpenWindowedRenderer(int width = 800, int height = 600)
+{
+    auto& settings = nox::SaveManager::Instance()->mSettings;
+    settings["Width"] = std::to_string(width);
+    settings["Height"] = std::to_string(height);
+    settings["FullScreen"] = "0";
+    nox::System* system = nox::System::Instance();
+    system->mWindow = new nox::Window();
+    system->mCameraManager = new nox::CameraManager();
+    system->mGraphicsManager = new nox::GraphicsManager();
+    return *system->mGraphicsManager;
+}
+
+// Deletes what OpenWindowedRenderer made, the renderer first and the window last.
+inline void CloseWindowedRenderer()
+{
+    nox::System* system = nox::System::Instance();
+    DeleteManager(system->mGraphicsManager);
+    DeleteManager(system->mCameraManager);
+    DeleteManager(system->mWindow);
 }
 } // namespace test

@@ -42,14 +42,7 @@ protected:
 
     nox::GraphicsManager& Open(int width = 800, int height = 600)
     {
-        auto& settings = nox::SaveManager::Instance()->mSettings;
-        settings["Width"] = std::to_string(width);
-        settings["Height"] = std::to_string(height);
-        settings["FullScreen"] = "0";
-        mSystem->mWindow = new nox::Window();
-        mSystem->mCameraManager = new nox::CameraManager();
-        mSystem->mGraphicsManager = new nox::GraphicsManager();
-        return *mSystem->mGraphicsManager;
+        return test::OpenWindowedRenderer(width, height);
     }
 
     static bool QuitPosted()

@@ -1,13 +1,12 @@
 #include "graphics/ParticleEmitterComponent.h"
 
 #include "core/MemoryPool.h"
-#include "core/SaveManager.h"
-#include "core/Window.h"
 #include "graphics/CameraManager.h"
 #include "graphics/DrawInstance.h"
 #include "graphics/GraphicsManager.h"
 #include "objects/GameObjectCollection.h"
 #include "graphics/ParticleSystem.h"
+#include "support/GraphicsManagers.h"
 #include "support/ParticleTestWorld.h"
 
 #include "platform/Random.h"
@@ -509,17 +508,10 @@ protected:
     {
         plat::fake::Reset();
         EmitterTest::SetUp();
-        auto& settings = nox::SaveManager::Instance()->mSettings;
-        settings["Width"] = "800";
-        settings["Height"] = "600";
-        settings["FullScreen"] = "0";
-        nox::System* system = nox::System::Instance();
-        system->mWindow = new nox::Window();
-        system->mCameraManager = new nox::CameraManager();
-        system->mGraphicsManager = new nox::GraphicsManager();
+        test::OpenWindowedRenderer();
         nox::GraphicsManager::Stats().Reset();
         // The default camera sits at (0, 0, 150) looking down -z.
-        Graphics().StartFrame(system->mCameraManager->GetActiveCamera());
+        Graphics().StartFrame(nox::System::Instance()->mCameraManager->GetActiveCamera());
         WriteParticleSystem("Glass.xml", "<Mesh>Cube.NOXModel</Mesh><Shader>Default.xml</Shader>"
                                          "<Material>White.xml</Material><Transparent>1</Transparent>"
                                          "<BoundingRadius>3</BoundingRadius>");
@@ -528,11 +520,7 @@ protected:
 
     void TearDown() override
     {
-        nox::System* system = nox::System::Instance();
-        delete system->mGraphicsManager;
-        system->mGraphicsManager = nullptr;
-        delete system->mCameraManager;
-        delete system->mWindow;
+        test::CloseWindowedRenderer();
         EmitterTest::TearDown();
         plat::fake::Reset();
     }

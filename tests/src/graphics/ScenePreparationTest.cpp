@@ -2,8 +2,6 @@
 // batching, the per-frame lists, the draw-record pool, the light block and the shadow
 // camera, the light-volume test and the skyboxes' turning.
 #include "core/FrameRateController.h"
-#include "core/SaveManager.h"
-#include "core/Window.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
 #include "graphics/GraphicsComponent.h"
@@ -14,6 +12,7 @@
 #include "graphics/ModelFile.h"
 #include "graphics/Shader.h"
 #include "objects/GameObjectCollection.h"
+#include "support/GraphicsManagers.h"
 #include "support/GraphicsTestWorld.h"
 
 #include "platform/fake/FakePlatform.h"
@@ -33,14 +32,7 @@ protected:
     {
         plat::fake::Reset();
         gfxtest::GraphicsTest::SetUp();
-        auto& settings = nox::SaveManager::Instance()->mSettings;
-        settings["Width"] = "800";
-        settings["Height"] = "600";
-        settings["FullScreen"] = "0";
-        nox::System* system = nox::System::Instance();
-        system->mWindow = new nox::Window();
-        system->mCameraManager = new nox::CameraManager();
-        system->mGraphicsManager = new nox::GraphicsManager();
+        test::OpenWindowedRenderer();
         nox::GraphicsManager::Stats().Reset();
         WriteArchetype("Box.xml", "<Component Type=\"NOX_CT_GRAPHICS\"/>");
         WriteArchetype("Lamp.xml", "<Component Type=\"NOX_CT_LIGHT\"/>");
@@ -50,11 +42,7 @@ protected:
 
     void TearDown() override
     {
-        nox::System* system = nox::System::Instance();
-        delete system->mGraphicsManager;
-        system->mGraphicsManager = nullptr;
-        delete system->mCameraManager;
-        delete system->mWindow;
+        test::CloseWindowedRenderer();
         gfxtest::GraphicsTest::TearDown();
         plat::fake::Reset();
     }
