@@ -25,6 +25,9 @@ bool sQuitDue = false;
 bool sReportedFocus = true;
 Uint32 sHoldStart = 0;
 bool sHolding = false;
+// An input event held back for one call while the focus gain it proves is reported.
+Event sAfterFocus;
+bool sHaveAfterFocus = false;
 
 bool HasFocus()
 {
@@ -110,6 +113,27 @@ bool Translate(const SDL_Event& in, Event& out)
         return false;
     }
 }
+// Keys and buttons can reach the window before the window system's focus gain does (SDL
+// reports a gain a moment after it happens), in one pump with it when a step runs long;
+// the gain, reported after them, would clear them. Input for the window proves the focus:
+// the gain is reported first, the input on the next call, and a loss is held a moment
+// while the window system catches up.
+bool FocusBeforeInput(Event& event)
+{
+    const bool input = event.type == EventType::KeyDown || event.type == EventType::KeyUp ||
+                       event.type == EventType::MouseDown || event.type == EventType::MouseUp;
+    if (!input || sReportedFocus || !GameWindow() || IsShowingMessageBox())
+        return false;
+    sAfterFocus = event;
+    sHaveAfterFocus = true;
+    sReportedFocus = true;
+    sHolding = true;
+    sHoldStart = SDL_GetTicks();
+    event = Event{};
+    event.type = EventType::ActivateApp;
+    event.active = true;
+    return true;
+}
 } // namespace
 
 void HoldFocusLoss()
@@ -124,6 +148,7 @@ void ResetEventState()
     sQuitDue = false;
     sReportedFocus = true;
     sHolding = false;
+    sHaveAfterFocus = false;
 }
 } // namespace sdl
 
@@ -136,6 +161,12 @@ bool PollEvent(Event& event)
         event.type = EventType::Quit;
         return true;
     }
+    if (sdl::sHaveAfterFocus)
+    {
+        sdl::sHaveAfterFocus = false;
+        event = sdl::sAfterFocus;
+        return true;
+    }
     SDL_Event in;
     while (SDL_PollEvent(&in))
     {
@@ -143,8 +174,16 @@ bool PollEvent(Event& event)
         // before the keys that follow it.
         const bool focusEvent = in.type == SDL_WINDOWEVENT && (in.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                                                in.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
-        if (focusEvent ? sdl::TakeFocusChange(event) : sdl::Translate(in, event))
+        if (focusEvent)
+        {
+            if (sdl::TakeFocusChange(event))
+                return true;
+        }
+        else if (sdl::Translate(in, event))
+        {
+            sdl::FocusBeforeInput(event);
             return true;
+        }
     }
     if (sdl::TakeFocusChange(event))
         return true;
