@@ -1,5 +1,6 @@
-// The rewind's per-field writes and reads against plain copies of the same bytes, and the
-// paged allocator against the system heap for objects of one size.
+// The rewind's writes and reads (a record in one call, and field by field) against plain
+// copies of the same bytes, and the paged allocator against the system heap for objects
+// of one size.
 #include "core/MemoryPool.h"
 #include "core/ObjectAllocator.h"
 
@@ -30,7 +31,23 @@ constexpr int kRecordsPerIteration = 1000;
 // Not a multiple of the record, so records straddle the end as in the game.
 constexpr int kPoolBytes = 1 << 20;
 
+// The record in one call, as fields that always go together are written.
 void WriteMemoryPool(benchmark::State& state)
+{
+    nox::MemoryPool pool(kPoolBytes);
+    Record r;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kRecordsPerIteration; ++i)
+            pool.Write(r.flags, r.mask, r.id, r.speed, r.position, r.orientation);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kRecordsPerIteration * kRecordBytes);
+}
+BENCHMARK(WriteMemoryPool);
+
+// One call per field, as a record whose fields are each written only when they changed.
+void WriteMemoryPoolFieldByField(benchmark::State& state)
 {
     nox::MemoryPool pool(kPoolBytes);
     Record r;
@@ -49,7 +66,7 @@ void WriteMemoryPool(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kRecordsPerIteration * kRecordBytes);
 }
-BENCHMARK(WriteMemoryPool);
+BENCHMARK(WriteMemoryPoolFieldByField);
 
 // The same fields copied one after the other into a linear buffer, restarting at its end.
 void WriteMemcpy(benchmark::State& state)
@@ -88,6 +105,23 @@ void ReadMemoryPool(benchmark::State& state)
     {
         for (int i = 0; i < kRecordsPerIteration; ++i)
         {
+            pool.Read(r.flags, r.mask, r.id, r.speed, r.position, r.orientation);
+            benchmark::DoNotOptimize(r);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kRecordsPerIteration * kRecordBytes);
+}
+BENCHMARK(ReadMemoryPool);
+
+void ReadMemoryPoolFieldByField(benchmark::State& state)
+{
+    nox::MemoryPool pool(kPoolBytes);
+    std::memset(pool.mBegin, 1, kPoolBytes);
+    Record r;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kRecordsPerIteration; ++i)
+        {
             pool.Read(r.flags);
             pool.Read(r.mask);
             pool.Read(r.id);
@@ -99,7 +133,7 @@ void ReadMemoryPool(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kRecordsPerIteration * kRecordBytes);
 }
-BENCHMARK(ReadMemoryPool);
+BENCHMARK(ReadMemoryPoolFieldByField);
 
 void ReadMemcpy(benchmark::State& state)
 {
@@ -145,21 +179,11 @@ void RingVersusCopies(benchmark::State& state, bool writing)
         {
             if (writing)
             {
-                pool.Write(r.flags);
-                pool.Write(r.mask);
-                pool.Write(r.id);
-                pool.Write(r.speed);
-                pool.Write(r.position);
-                pool.Write(r.orientation);
+                pool.Write(r.flags, r.mask, r.id, r.speed, r.position, r.orientation);
             }
             else
             {
-                pool.Read(r.flags);
-                pool.Read(r.mask);
-                pool.Read(r.id);
-                pool.Read(r.speed);
-                pool.Read(r.position);
-                pool.Read(r.orientation);
+                pool.Read(r.flags, r.mask, r.id, r.speed, r.position, r.orientation);
                 benchmark::DoNotOptimize(r);
             }
         }

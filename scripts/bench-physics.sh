@@ -4,7 +4,9 @@
 # copies, as one table with the goals checked. The cost per body ("vs 64") is that of the
 # side-by-side runs, where Bullet's world passes through the cache between two of our steps;
 # the growth of our step alone (our 64 and 16,384-body scenes stepped in turn) follows the
-# table for comparison.
+# table for comparison. The ring's goal is checked on its records written and read in turn
+# with the plain copies (a batch of each, alternately); the separate runs and the
+# field-by-field calls are printed beside it.
 #
 # Runs on one core: the least busy one over a second of sampling, or NOX_BENCH_CORE. Each
 # benchmark is repeated NOX_BENCH_REPETITIONS times (default 5) and the medians are shown,
@@ -31,7 +33,7 @@ trap 'rm -f "$out"' EXIT
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 taskset -c "$core" ./build/bench/bench/nox_bench \
-  --benchmark_filter='^(PhysicsVsBullet|RayCastVsBullet|PhysicsPerBodyGrowth)/|^(Write|Read)(MemoryPool|Memcpy)$' \
+  --benchmark_filter='^(PhysicsVsBullet|RayCastVsBullet|PhysicsPerBodyGrowth)/|^Ring(Writes|Reads)VsCopies/|^(Write|Read)(MemoryPool|MemoryPoolFieldByField|Memcpy)$' \
   --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
   --benchmark_out="$out" --benchmark_out_format=json >/dev/null 2>&1
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -72,15 +74,18 @@ alone = row('PhysicsPerBodyGrowth/manual_time').get('growth', float('nan'))
 print(f"Our step alone (16,384 bodies and 64 stepped in turn, no Bullet between): "
       f"ns/body at 16,384 = {alone:.2f} x at 64")
 
-def ring(kind):
-    ours = row(f'{kind}MemoryPool').get('real_time', float('nan'))
-    plain = row(f'{kind}Memcpy').get('real_time', float('nan'))
-    return ours, plain, ours / plain
+def alone(name):
+    return row(name).get('real_time', float('nan'))
 print()
-for kind in ('Write', 'Read'):
-    ours, plain, ratio = ring(kind)
+for kind, pair in (('Write', 'RingWritesVsCopies'), ('Read', 'RingReadsVsCopies')):
+    ratio = row(f'{pair}/manual_time').get('ratio', float('nan'))
     ok &= ratio <= 1.5
-    print(f"Ring {kind.lower():>5}s: {ours:8.0f} ns per 1,000 records, plain copies {plain:8.0f} ns, ratio {ratio:4.2f}")
+    plain = alone(f'{kind}Memcpy')
+    ours = alone(f'{kind}MemoryPool')
+    each = alone(f'{kind}MemoryPoolFieldByField')
+    print(f"Ring {kind.lower():>5}s, a record per call, in turn with plain copies: ratio {ratio:4.2f}; "
+          f"run apart: {ours:5.0f} ns per 1,000 records, copies {plain:5.0f} ns ({ours / plain:4.2f}), "
+          f"field by field {each:5.0f} ns ({each / plain:4.2f})")
 print()
 print("Goals (step ratio <= 0.7, ray ratio <= 1.0, ns/body at 16,384 <= 1.5 x at 64, ring <= 1.5 x copies):",
       "met" if ok else "NOT met")

@@ -7,8 +7,7 @@
 
 void WriteMinimalRecord(nox::MemoryPool& pool, nox::GameObject& object, TimeRewindComponent& time)
 {
-    pool.Write(object.mID);
-    pool.Write(object.mArchetypeHash);
+    pool.Write(object.mID, object.mArchetypeHash);
     // Without delta every field is written whatever the archetype holds.
     time.SaveState(&pool, nullptr, false);
 }

@@ -347,8 +347,7 @@ void TimeRewindManager::LoadSnapshot(u32 index, nox::GameObjectGroup& group)
         pool.mReadPos = mHistory.RecordStart(snapshot, k);
         u32 id = 0;
         u32 archetypeHash = 0;
-        pool.Read(id);
-        pool.Read(archetypeHash);
+        pool.Read(id, archetypeHash);
 
         // Records come in ascending ID order, as the group walks: one pass finds them all.
         if (k > 0 && id <= lastID)

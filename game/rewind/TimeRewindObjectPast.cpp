@@ -42,8 +42,7 @@ void LoadRecordAt(nox::MemoryPool& pool, u8* at, nox::GameObject& object)
     pool.mReadPos = at;
     u32 id = 0;
     u32 archetypeHash = 0;
-    pool.Read(id);
-    pool.Read(archetypeHash);
+    pool.Read(id, archetypeHash);
     if (ReadObjectRecord(pool, object) && IsMinimalRewind(object))
         SendTimeUpdateMessage(object);
 }
@@ -136,7 +135,6 @@ void TimeRewindManager::RestoreBackup(const nox::GameObjectHandle& handle)
     mScratchPool.mReadPos = mScratchPool.mStartMark;
     u32 id = 0;
     u32 archetypeHash = 0;
-    mScratchPool.Read(id);
-    mScratchPool.Read(archetypeHash);
+    mScratchPool.Read(id, archetypeHash);
     object->LoadState(&mScratchPool);
 }

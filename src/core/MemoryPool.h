@@ -11,11 +11,13 @@
 // Nothing compares the heads: users keep their live data below the capacity.
 //
 // Write and Read run for every recorded field of every object 60 times a second, so they
-// only copy bytes: no allocation, no call. A write stores the value whole at the write
-// position; the storage has a margin of kMargin bytes before the beginning and after the
-// end, so a value that reaches past the end spills into the margin and is stored again
-// one capacity earlier, where its tail lands at the beginning (and its head in the front
-// margin). The margins hold nothing anyone reads. A read copies at most two pieces.
+// only copy bytes: no allocation, no call. Fields that always go together (an object's ID
+// and archetype) go in one call, which checks the end once for all of them. A write
+// stores the values whole at the write position; the storage has a margin of kMargin
+// bytes before the beginning and after the end, so values that reach past the end spill
+// into the margin and are stored again one capacity earlier, where their tail lands at
+// the beginning (and their head in the front margin). The margins hold nothing anyone
+// reads. A read copies at most two pieces of each value.
 //
 // The storage is reserved address space: its pages become resident only as records reach
 // them, so a large ring costs nothing until it fills.
@@ -32,6 +34,13 @@
 
 namespace nox
 {
+// True for a type the ring stores as its own bytes; false for one whose Write and Read are
+// specialised beside it (a handle), which is then written and read alone, never in one
+// call with other values.
+template <typename T> struct RecordedAsBytes : std::true_type
+{
+};
+
 class MemoryPool
 {
 public:
@@ -51,26 +60,37 @@ public:
     // Spare bytes before the beginning and after the end of the storage.
     static constexpr std::size_t kMargin = 64;
 
-    // Appends the value's bytes at the write position, wrapping at the end.
-    template <typename T> void Write(const T& value)
+    // Appends the values' bytes at the write position, one after the other with nothing
+    // between them, wrapping at the end: the same bytes as one call per value, with one
+    // check of the end for all of them (a record's fields that always go together).
+    template <typename... Ts> void Write(const Ts&... values)
     {
-        static_assert(std::is_trivially_copyable<T>::value, "records hold raw bytes");
-        static_assert(!std::is_pointer<T>::value, "a pointer means nothing once read back");
-        if constexpr (sizeof(T) <= kMargin)
-            WriteValue(value);
+        static_assert(sizeof...(Ts) > 0, "something to write");
+        static_assert((IsRecordable<Ts>() && ...), "records hold raw bytes, no pointers");
+        static_assert(sizeof...(Ts) == 1 || (RecordedAsBytes<Ts>::value && ...), "a handle goes alone");
+        constexpr std::size_t size = (sizeof(Ts) + ...);
+        if constexpr (size <= kMargin)
+            WriteValues(values...);
+        else if constexpr (sizeof...(Ts) == 1)
+            WriteBytes(&values..., size);
         else
-            WriteBytes(&value, sizeof(T));
+            (Write(values), ...);
     }
 
-    // Fills the value from the bytes at the read position, wrapping at the end.
-    template <typename T> void Read(T& value)
+    // Fills the values from the bytes at the read position, in order, wrapping at the end:
+    // what Write wrote with the same values, in one call or one per value.
+    template <typename... Ts> void Read(Ts&... values)
     {
-        static_assert(std::is_trivially_copyable<T>::value, "records hold raw bytes");
-        static_assert(!std::is_pointer<T>::value, "a pointer means nothing once read back");
-        if constexpr (sizeof(T) <= kMargin)
-            ReadValue(value);
+        static_assert(sizeof...(Ts) > 0, "something to read");
+        static_assert((IsRecordable<Ts>() && ...), "records hold raw bytes, no pointers");
+        static_assert(sizeof...(Ts) == 1 || (RecordedAsBytes<Ts>::value && ...), "a handle goes alone");
+        constexpr std::size_t size = (sizeof(Ts) + ...);
+        if constexpr (size <= kMargin)
+            ReadValues(values...);
+        else if constexpr (sizeof...(Ts) == 1)
+            ReadBytes(&values..., size);
         else
-            ReadBytes(&value, sizeof(T));
+            (Read(values), ...);
     }
 
     // Puts the write position aside, for overwriting a record in place; nests.
@@ -121,35 +141,60 @@ private:
             std::memcpy(&value, at, sizeof(T));
     }
 
-    template <typename T> void WriteValue(const T& value)
+    template <typename T> static constexpr bool IsRecordable()
+    {
+        // A pointer means nothing once read back.
+        return std::is_trivially_copyable<T>::value && !std::is_pointer<T>::value;
+    }
+
+    template <typename T> static u8* BytesOf(T& value) { return static_cast<u8*>(static_cast<void*>(&value)); }
+
+    template <typename... Ts> static void StoreAll(u8* at, const Ts&... values)
+    {
+        std::size_t offset = 0;
+        ((StoreAt(at + offset, values), offset += sizeof(Ts)), ...);
+    }
+
+    template <typename... Ts> static void LoadAll(const u8* at, Ts&... values)
+    {
+        std::size_t offset = 0;
+        ((LoadAt(at + offset, values), offset += sizeof(Ts)), ...);
+    }
+
+    // At most kMargin bytes in all.
+    template <typename... Ts> void WriteValues(const Ts&... values)
     {
         u8* at = mWritePos;
-        StoreAt(at, value);
-        u8* next = at + sizeof(T);
-        // Past the end: stored again one capacity earlier, as often as a value wider
-        // than the whole pool needs; the last store ends at the beginning or after it.
+        StoreAll(at, values...);
+        u8* next = at + (sizeof(Ts) + ...);
+        // Past the end: stored again one capacity earlier, as often as values wider than
+        // the whole pool need; the last store ends at the beginning or after it.
         while (__builtin_expect(next >= mEnd, 0))
         {
             at -= mCapacity;
             next -= mCapacity;
-            StoreAt(at, value);
+            StoreAll(at, values...);
         }
         mWritePos = next;
     }
 
-    template <typename T> void ReadValue(T& value)
+    // At most kMargin bytes in all.
+    template <typename... Ts> void ReadValues(Ts&... values)
     {
         u8* const at = mReadPos;
         // Within the storage and its margin, so the comparison is between two pointers of
         // one block.
-        u8* const next = at + sizeof(T);
+        u8* const next = at + (sizeof(Ts) + ...);
         if (__builtin_expect(next < mEnd, 1))
         {
-            LoadAt(at, value);
+            LoadAll(at, values...);
             mReadPos = next;
             return;
         }
-        ReadAcrossEnd(static_cast<u8*>(static_cast<void*>(&value)), sizeof(T));
+        if constexpr (sizeof...(Ts) == 1)
+            ReadAcrossEnd(BytesOf(values)..., sizeof(Ts)...);
+        else
+            (ReadValues(values), ...);
     }
 
     void WriteBytes(const void* source, std::size_t size)

@@ -516,8 +516,7 @@ template <class Record> void GameObject::RecordFields(Record& record, const Game
 
 void GameObject::SaveState(MemoryPool* pool, bool delta)
 {
-    pool->Write(mID);
-    pool->Write(mArchetypeHash);
+    pool->Write(mID, mArchetypeHash);
 
     // The reference is the master registered under the hash, not mMaster. Without one
     // there is nothing to compare with and the record is complete.

@@ -51,6 +51,10 @@ public:
 
 // How a handle goes into the rewind ring. Declared with the handle itself, so that every
 // record writer that can name the type sees these and never the plain byte copy.
+template <> struct RecordedAsBytes<GameObjectHandle> : std::false_type
+{
+};
+
 template <> inline void MemoryPool::Write<GameObjectHandle>(const GameObjectHandle& handle)
 {
     const u32 record[2] = {handle.mID, 0};

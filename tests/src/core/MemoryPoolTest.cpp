@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -232,6 +233,57 @@ TEST_F(MemoryPoolTest, EveryWidthFromEveryStartLeavesTheBytesOfAByteByByteWrite)
             check(glm::quat(0.5f, -0.5f, 0.5f, -0.5f), capacity, start);
             check(matrix, capacity, start);
             check(wide, capacity, start);
+        }
+}
+
+// Several values in one call leave the bytes and move the heads as one call per value
+// would, from every start, through rings smaller and larger than the values: an object's
+// ID and archetype, a record like the rewind's, values filling exactly the spare bytes
+// around the storage, and values wider than those (which go one by one).
+TEST_F(MemoryPoolTest, SeveralValuesInOneCallMatchOneCallEach)
+{
+    const Mixed m;
+    const auto check = [](int capacity, int start, const auto& values)
+    {
+        const size_t total = std::apply([](const auto&... v) { return (sizeof(v) + ...); }, values);
+        SCOPED_TRACE(testing::Message() << total << " bytes, capacity " << capacity << ", start " << start);
+        nox::MemoryPool each(capacity);
+        nox::MemoryPool together(capacity);
+        std::fill(each.mBegin, each.mEnd, 0xEE);
+        std::fill(together.mBegin, together.mEnd, 0xEE);
+        WriteFrom(each, start);
+        WriteFrom(together, start);
+        std::apply([&](const auto&... v) { (each.Write(v), ...); }, values);
+        std::apply([&](const auto&... v) { together.Write(v...); }, values);
+        EXPECT_EQ(Bytes(each), Bytes(together));
+        EXPECT_EQ(each.mWritePos - each.mBegin, together.mWritePos - together.mBegin);
+        if (total > static_cast<size_t>(capacity))
+            return; // the values overwrote their own beginning
+
+        auto back = values;
+        std::apply([](auto&... v) { (std::memset(static_cast<void*>(&v), 0xAB, sizeof(v)), ...); }, back);
+        together.mReadPos = together.mBegin + start;
+        std::apply([&](auto&... v) { together.Read(v...); }, back);
+        EXPECT_EQ(together.mWritePos, together.mReadPos);
+        const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+        EXPECT_TRUE(std::apply([&](const auto&... a)
+                               { return std::apply([&](const auto&... b) { return (same(a, b) && ...); }, back); },
+                               values));
+    };
+    const auto header = std::make_tuple(m.id, u32(0x0BADF00Du));
+    const auto record = std::make_tuple(m.mask8, m.mask16, m.id, m.speed, m.position, m.orientation);
+    const auto spare = std::make_tuple(m.flag, m.mask8, m.mask16, m.id, m.count, m.speed, m.color, m.position,
+                                       m.tint, m.orientation);
+    static_assert(sizeof(bool) + 1 + 2 + 4 + 4 + 4 + 4 + 12 + 16 + 16 == nox::MemoryPool::kMargin,
+                  "fills the spare bytes exactly");
+    const auto wider = std::tuple_cat(spare, std::make_tuple(m.id));
+    for (int capacity : {1, 2, 3, 7, 8, 39, 40, 64, 65, 100})
+        for (int start = 0; start < capacity; ++start)
+        {
+            check(capacity, start, header);
+            check(capacity, start, record);
+            check(capacity, start, spare);
+            check(capacity, start, wider);
         }
 }
 
