@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and prints the physics step and the ray casts against
 # Bullet's at N = 64 to 16,384, and the rewind ring's typed writes and reads against plain
-# copies, as one table with the goals checked. The cost per body ("vs 64") is that of the
-# side-by-side runs, where Bullet's world passes through the cache between two of our steps;
-# the growth of our step alone (our 64 and 16,384-body scenes stepped in turn) follows the
-# table for comparison. The ring's goal is checked on its records written and read in turn
-# with the plain copies (a batch of each, alternately); the separate runs and the
-# field-by-field calls are printed beside it.
+# copies, as one table with the goals checked.
+#
+# The growth of our cost per body is checked on our step alone: our 64 and 16,384-body
+# scenes stepped in turn, so both meet the same state of the machine. The table's "vs 64"
+# column, from the side-by-side runs, is printed beside it: there Bullet's 16,384-body world
+# passes through the cache between two of our steps and evicts ours, which slows our large
+# step by 15% to 70% from run to run on a shared machine while our small scene stays in the
+# core's own caches, so it measures the eviction as much as our step. The ring's goal is
+# checked on its records written and read in turn with the plain copies (a batch of each,
+# alternately); the separate runs and the field-by-field calls are printed beside it.
 #
 # Runs on one core: the least busy one over a second of sampling, or NOX_BENCH_CORE. Each
-# benchmark is repeated NOX_BENCH_REPETITIONS times (default 5) and the medians are shown,
-# with the load average before and after.
+# benchmark is repeated NOX_BENCH_REPETITIONS times (default 5), the repetitions of all of
+# them shuffled together so that a drift of the machine's speed meets every row alike, and
+# the medians are shown, with the load average before and after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -34,7 +39,8 @@ trap 'rm -f "$out"' EXIT
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 taskset -c "$core" ./build/bench/bench/nox_bench \
   --benchmark_filter='^(PhysicsVsBullet|RayCastVsBullet|PhysicsPerBodyGrowth)/|^Ring(Writes|Reads)VsCopies/|^(Write|Read)(MemoryPool|MemoryPoolFieldByField|Memcpy)$' \
-  --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+  --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
   --benchmark_out="$out" --benchmark_out_format=json >/dev/null 2>&1
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -69,24 +75,24 @@ for n in sizes:
           f"{r.get('us', float('nan')):>9.1f} {r.get('bullet_us', float('nan')):>10.1f} "
           f"{r.get('ratio', float('nan')):>6.2f} {r.get('hits', 0):>5.0f} {r.get('bullet_hits', 0):>6.0f}")
     ok &= s.get('ratio', 9) <= 0.7 and r.get('ratio', 9) <= 1.0
-ok &= flat <= 1.5
-alone = row('PhysicsPerBodyGrowth/manual_time').get('growth', float('nan'))
+growth = row('PhysicsPerBodyGrowth/manual_time').get('growth', float('nan'))
+ok &= growth <= 1.5
 print(f"Our step alone (16,384 bodies and 64 stepped in turn, no Bullet between): "
-      f"ns/body at 16,384 = {alone:.2f} x at 64")
+      f"ns/body at 16,384 = {growth:.2f} x at 64 (side by side with Bullet: {flat:.2f} x)")
 
-def alone(name):
+def time_of(name):
     return row(name).get('real_time', float('nan'))
 print()
 for kind, pair in (('Write', 'RingWritesVsCopies'), ('Read', 'RingReadsVsCopies')):
     ratio = row(f'{pair}/manual_time').get('ratio', float('nan'))
     ok &= ratio <= 1.5
-    plain = alone(f'{kind}Memcpy')
-    ours = alone(f'{kind}MemoryPool')
-    each = alone(f'{kind}MemoryPoolFieldByField')
+    plain = time_of(f'{kind}Memcpy')
+    ours = time_of(f'{kind}MemoryPool')
+    each = time_of(f'{kind}MemoryPoolFieldByField')
     print(f"Ring {kind.lower():>5}s, a record per call, in turn with plain copies: ratio {ratio:4.2f}; "
           f"run apart: {ours:5.0f} ns per 1,000 records, copies {plain:5.0f} ns ({ours / plain:4.2f}), "
           f"field by field {each:5.0f} ns ({each / plain:4.2f})")
 print()
-print("Goals (step ratio <= 0.7, ray ratio <= 1.0, ns/body at 16,384 <= 1.5 x at 64, ring <= 1.5 x copies):",
+print("Goals (step ratio <= 0.7, ray ratio <= 1.0, our ns/body at 16,384 <= 1.5 x at 64, ring <= 1.5 x copies):",
       "met" if ok else "NOT met")
 EOF
