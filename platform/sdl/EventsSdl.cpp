@@ -35,6 +35,15 @@ bool HasFocus()
     return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+// The focus as the game is told it from now on.
+void ReportFocus(bool focus, Event& event)
+{
+    sReportedFocus = focus;
+    event = Event{};
+    event.type = EventType::ActivateApp;
+    event.active = focus;
+}
+
 // The focus is reported as a change of state, not per window-system event: the pairs of
 // focus events around a dialog or a mode switch cancel out.
 bool TakeFocusChange(Event& event)
@@ -49,10 +58,7 @@ bool TakeFocusChange(Event& event)
     if (!focus && sHolding && SDL_GetTicks() - sHoldStart < kFocusHoldMs)
         return false;
     sHolding = false;
-    sReportedFocus = focus;
-    event = Event{};
-    event.type = EventType::ActivateApp;
-    event.active = focus;
+    ReportFocus(focus, event);
     return true;
 }
 
@@ -118,21 +124,16 @@ bool Translate(const SDL_Event& in, Event& out)
 // the gain, reported after them, would clear them. Input for the window proves the focus:
 // the gain is reported first, the input on the next call, and a loss is held a moment
 // while the window system catches up.
-bool FocusBeforeInput(Event& event)
+void FocusBeforeInput(Event& event)
 {
     const bool input = event.type == EventType::KeyDown || event.type == EventType::KeyUp ||
                        event.type == EventType::MouseDown || event.type == EventType::MouseUp;
     if (!input || sReportedFocus || !GameWindow() || IsShowingMessageBox())
-        return false;
+        return;
     sAfterFocus = event;
     sHaveAfterFocus = true;
-    sReportedFocus = true;
-    sHolding = true;
-    sHoldStart = SDL_GetTicks();
-    event = Event{};
-    event.type = EventType::ActivateApp;
-    event.active = true;
-    return true;
+    HoldFocusLoss();
+    ReportFocus(true, event);
 }
 } // namespace
 
