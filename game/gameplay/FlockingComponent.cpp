@@ -26,3 +26,7 @@ glm::vec3 FlockingComponent::GetTargetPosition() const
 {
     return mTarget.IsValid() ? mTarget->GetPosition() : glm::vec3(0.0f);
 }
+
+void FlockingComponent::ClearFlocks()
+{
+}

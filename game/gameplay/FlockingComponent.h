@@ -36,6 +36,9 @@ public:
 
     nox::GameObjectHandle mTarget;
 
+    // Forgets every named flock; the gameplay state calls it when its level ends.
+    static void ClearFlocks();
+
     // Shared by every flock.
     static u32 sBehaviourFlags;
 };

@@ -200,7 +200,8 @@ public:
 
     // The main pass: G-buffer, base image, one additive pass per light, fog, ambient
     // occlusion, skyboxes (full scene only), outlines, transparent objects, distortion.
-    // Without `fullScene` the window's image is the base of the G-buffer.
+    // Without `fullScene` the pass draws only the given objects over the window's image (a
+    // menu page over a level): no tiles, fog, ambient occlusion or skyboxes.
     void Process(GameObjectGroup& drawables, GameObjectGroup& emitters, GameObjectGroup& lights, bool fullScene);
     void GBufferPass();
     void GBufferDepthOnlyPass();

@@ -1,8 +1,8 @@
 #include "GameSounds.h"
 
-#include "Synth.h"
-
 #include <cmath>
+
+#include "Synth.h"
 
 namespace soundgen
 {
@@ -152,6 +152,30 @@ Samples LevelGoal()
     return out;
 }
 
+// The jingle of a completed level: a rising major arpeggio ringing out into its chord.
+Samples Win()
+{
+    const int notes[5] = {72, 76, 79, 84, 88}; // C E G C E
+    Samples out = Silence(2.2);
+    for (int i = 0; i < 5; ++i)
+    {
+        AddTone(out, i * 0.12, 2.2 - i * 0.12, Note(notes[i]), 0.22, Wave::Sine, kBell);
+        AddTone(out, i * 0.12, 0.3, Note(notes[i]) * 2.0, 0.06, Wave::Triangle, kPluck);
+    }
+    AddTone(out, 0.6, 1.6, Note(48), 0.2, Wave::Soft, kPad);
+    return out;
+}
+
+// Wind over the levels: dark noise whose gusts swell twice over the loop.
+Samples AmbienceWind()
+{
+    Samples noise = Silence(6.5);
+    AddNoise(noise, 0.0, 6.5, 0.5, 0.985, 1.0, 91u);
+    Samples out = Loop(noise, 0.5);
+    Tremolo(out, 2.0 / 6.0, 0.5);
+    return out;
+}
+
 Samples Impact()
 {
     Samples out = Silence(0.3);
@@ -200,6 +224,8 @@ std::vector<NamedSound> BuildGameSounds()
         {"TimeOrb.wav", ToPcm(Shimmer(880.0, 1320.0, 3.0, 2.0), 0.5)},
         {"TimeOrb2.wav", ToPcm(Shimmer(220.0, 330.0, 1.5, 2.0), 0.5)},
         {"LevelGoal.wav", ToPcm(LevelGoal(), 0.6)},
+        {"Win.wav", ToPcm(Win(), 0.8)},
+        {"AmbienceWind.wav", ToPcm(AmbienceWind(), 0.35)},
         {"Impact.wav", ToPcm(Impact(), 0.9)},
         {"Rolling.wav", ToPcm(Rolling(), 0.5)},
         {"UIEnter.wav", ToPcm(UIEnter(), 0.5)},

@@ -56,9 +56,13 @@ TEST_F(EncounterLevelTest, TheEnemySeesChasesAndShootsTheHeroAndTheGatePlaysItsS
     int cinematicStart = -1;
     int cinematicEnd = -1;
     float heroXAtGate = 0.0f;
-    for (int step = 1; step <= 60 * 25; ++step)
+    // The walk ends in the level's goal, which leaves the level: the encounter is over then.
+    int leavingStep = -1;
+    for (int step = 1; step <= 60 * 25 && leavingStep < 0; ++step)
     {
         Step();
+        if (mSystem->mStateManager->GetCurrentState()->IsLeavingLevel())
+            leavingStep = step;
         const std::string state = brain->GetCurrentState() ? brain->GetCurrentState()->mName : "";
         if (state != brainStates.back())
             brainStates.push_back(state);
@@ -94,6 +98,7 @@ TEST_F(EncounterLevelTest, TheEnemySeesChasesAndShootsTheHeroAndTheGatePlaysItsS
     ASSERT_GT(cinematicEnd, 0);
     EXPECT_NEAR(7.0 * 60.0, cinematicEnd - cinematicStart, 2.0);
     EXPECT_EQ(mSystem->mCameraManager->GetMainCamera(), mSystem->mCameraManager->GetActiveCamera());
+    EXPECT_GT(leavingStep, cinematicEnd) << "the hero reached the goal after the sweep";
 
     EXPECT_TRUE(test::Caught().asserts.empty());
     for (const std::string& box : test::Caught().errorBoxes)
