@@ -9,6 +9,7 @@
 #include "core/System.h"
 #include "game/EditorMode.h"
 #include "game/GameEnums.h"
+#include "game/LevelEditorHooks.h"
 #include "game/audio/GameSoundManager.h"
 #include "game/gameplay/FlockingComponent.h"
 #include "game/postpro/GamePostPro.h"
@@ -72,7 +73,11 @@ GameplayState::GameplayState(const std::string& levelName, TimeRewindManager& re
       mIdleTimer(0.0f), mSoundObjects(0, GAME_CT_SOUNDREWIND), mExitSpin(1.0f, 0.0f, 0.0f, 0.0f), mBarTopTimer(0.0f),
       mBarBottomTimer(0.0f), mBarTopRest(0.0f, 484.0f, 6.0f), mBarBottomRest(0.0f, -484.0f, 6.0f),
       mBarSlide(0.0f, -110.0f, 0.0f), mBarSlideTime(0.5f), mCameraOffset(0.0f, 32.0f, 0.0f), mMaxCameraDistance(50.0f),
-      mCameraDistance(50.0f), mPauseLoopChannel(0), mRewind(&rewind), mMenuRequested(false)
+      mCameraDistance(50.0f), mPauseLoopChannel(0),
+#if NOX_EDITOR
+      mLevelEditor(nullptr),
+#endif
+      mRewind(&rewind), mMenuRequested(false)
 {
 }
 
@@ -83,6 +88,9 @@ GameplayState::~GameplayState()
         mRewind->SetSoundControl(nullptr);
     delete mGameSoundManager;
     delete mPostPro;
+#if NOX_EDITOR
+    DeleteLevelEditor(mLevelEditor);
+#endif
 }
 
 void GameplayState::Load()
@@ -383,17 +391,23 @@ void GameplayState::Unload()
 
 void GameplayState::CreateEditor()
 {
-    // Editor-enabled build: the level editor is made here, given this state and its level.
+#if NOX_EDITOR
+    DeleteLevelEditor(mLevelEditor);
+    mLevelEditor = CreateLevelEditor(*this, mLevelName);
+#endif
 }
 
 void GameplayState::UpdateEditor()
 {
-    // Editor-enabled build: the level editor's step, first in every step.
+#if NOX_EDITOR
+    UpdateLevelEditor(mLevelEditor);
+#endif
 }
 
 void GameplayState::DeleteEditor()
 {
 #if NOX_EDITOR
     NOX_LOG(1) << "GameState::Unload | Deleting editor" << std::endl;
+    DeleteLevelEditor(mLevelEditor);
 #endif
 }

@@ -24,12 +24,14 @@
 // the slow exit fade; once the fade is opaque the state changes to the next level, or to
 // the main menu for "MenuMain.xml".
 //
-// The level editor of the editor-enabled build meets the state at four seams: made after
-// the level is loaded, updated first in every step, drawing in the state's place and
-// deleted at Unload. In its modes other than Game and Play no game logic runs.
+// The level editor of the editor-enabled build meets the state at four seams, through
+// LevelEditorHooks.h: made after the level is loaded, updated first in every step, drawing
+// in the state's place and deleted at Unload. In its modes other than Game and Play no game
+// logic runs.
 #pragma once
 
 #include "core/NOXMath.h"
+#include "nox/Config.h"
 #include "game/states/GameplayCamera.h"
 #include "game/states/SkyboxDescription.h"
 #include "objects/GameObjectCollection.h"
@@ -47,6 +49,7 @@
 
 class GamePostPro;
 class GameSoundManager;
+class LevelEditor;
 class TimeRewindManager;
 
 class GameplayState : public nox::GameState
@@ -172,6 +175,10 @@ public:
     plat::ChannelHandle mPauseLoopChannel;
     // Follows the hero and turns with the mouse.
     GameplayCamera mCamera;
+#if NOX_EDITOR
+    // Made after the level is loaded, deleted at Unload; null when no editor is installed.
+    LevelEditor* mLevelEditor;
+#endif
 
 private:
     // A heads-up object of the UI group: the archetype at `position`, identity orientation.

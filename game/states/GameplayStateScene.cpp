@@ -4,6 +4,7 @@
 #include "core/System.h"
 #include "core/XMLHelpers.h"
 #include "game/GameOptions.h"
+#include "game/LevelEditorHooks.h"
 #include "game/audio/AudioLayeringConditions.h"
 #include "game/postpro/GamePostPro.h"
 #include "game/rewind/TimeRewindManager.h"
@@ -112,8 +113,12 @@ void GameplayState::SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2:
 
 void GameplayState::Draw()
 {
-    // Editor-enabled build: the level editor draws in the state's place once it exists (in
-    // Game mode the scene only, in its other modes the scene and its bars).
+    // The level editor draws in the state's place (in Game mode the scene only, in its
+    // other modes the scene and its bars); without one the state draws its scene.
+#if NOX_EDITOR
+    if (DrawLevelEditor(mLevelEditor))
+        return;
+#endif
     nox::GameState::Draw();
 }
 

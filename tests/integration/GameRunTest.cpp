@@ -366,6 +366,9 @@ protected:
         EXPECT_FALSE(settings["Height"].empty());
         settings.erase("Width");
         settings.erase("Height");
+        // A title menu asks for the level to continue with, which stores the empty answer.
+        if (settings.count("LastCompletedLevel") && settings["LastCompletedLevel"].empty())
+            settings.erase("LastCompletedLevel");
         const std::map<std::string, std::string> expected = {
             {"AOActive", "1"}, {"AOSampleDistance", "8"}, {"AOSamples", "3"},      {"AOSamples2", "2"},
             {"AOScale", "20"}, {"AOStrength", "0.33"},    {"FullScreen", "1"},     {"MaxLights", "5"},
