@@ -6,6 +6,8 @@
 #include "objects/GameManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
+#include "physics/ForceGenerator.h"
+#include "physics/PhysicsComponent.h"
 
 #include "platform/Random.h"
 
@@ -48,4 +50,11 @@ void MarkTransformChanged(nox::GameObject& object)
 {
     object.mWorldMatrixValid = 0;
     object.mInvWorldMatrixValid = 0;
+}
+
+nox::GravityForceGenerator* FindGravity(const nox::GameObject& object)
+{
+    if (!object.mPhysicsComponent)
+        return nullptr;
+    return dynamic_cast<nox::GravityForceGenerator*>(object.mPhysicsComponent->FindForceGen(NOX_FG_GRAVITY));
 }

@@ -15,6 +15,7 @@ namespace nox
 {
 class GameObject;
 class GameObjectManager;
+class GravityForceGenerator;
 } // namespace nox
 
 // Seconds per step (1/60 without a frame-rate controller).
@@ -32,6 +33,9 @@ plat::ChannelHandle PlayGameSound(const std::string& name, const nox::GameObject
                                   plat::ChannelHandle reuse = 0);
 // One draw of the process-wide generator as a fraction: Rand() / 32767, in [0, 1].
 float RandomFraction();
+// The gravity generator of the object's body, or null (no body, or a body without one);
+// never adds one.
+nox::GravityForceGenerator* FindGravity(const nox::GameObject& object);
 // After a write to the object's position, orientation or scale: its cached matrices are
 // rebuilt when next read.
 void MarkTransformChanged(nox::GameObject& object);
