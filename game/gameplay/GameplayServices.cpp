@@ -1,5 +1,6 @@
 #include "game/gameplay/GameplayServices.h"
 
+#include "audio/SoundManager.h"
 #include "core/FrameRateController.h"
 #include "core/System.h"
 #include "game/audio/GameSoundManager.h"
@@ -39,6 +40,38 @@ plat::ChannelHandle PlayGameSound(const std::string& name, const nox::GameObject
 {
     GameSoundManager* sounds = nox::GameManagerManager::Instance()->FindManager<GameSoundManager>();
     return sounds ? sounds->Play(name, attached, 1.0f, false, keep, reuse) : 0;
+}
+
+namespace
+{
+plat::AudioSystem* Audio()
+{
+    nox::SoundManager* sounds = nox::System::Instance()->mSoundManager;
+    return sounds ? &sounds->GetSystem() : nullptr;
+}
+} // namespace
+
+bool IsChannelPlaying(plat::ChannelHandle channel)
+{
+    bool playing = false;
+    if (plat::AudioSystem* audio = Audio())
+        if (channel != 0)
+            audio->IsPlaying(channel, &playing);
+    return playing;
+}
+
+void StopChannel(plat::ChannelHandle channel)
+{
+    if (plat::AudioSystem* audio = Audio())
+        if (channel != 0)
+            audio->Stop(channel);
+}
+
+void SetChannelVolume(plat::ChannelHandle channel, float volume)
+{
+    if (plat::AudioSystem* audio = Audio())
+        if (channel != 0)
+            audio->SetVolume(channel, volume);
 }
 
 float RandomFraction()

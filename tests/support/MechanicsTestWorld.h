@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -125,22 +126,50 @@ protected:
     {
         for (int i = 0; i < count; ++i)
         {
+            Listen();
             mAll->UpdateAll();
+            Listen();
             mSounds->Update();
             mAll->PostUpdateAll();
+            Listen();
             Objects().RecycleDestroyedObjects();
             mAll->Purge();
             Timing().mLevelClock += Timing().mStep;
         }
     }
 
-    // How many game sounds played `name` so far (ended ones the manager forgot do not count).
-    int Played(const char* name) const
+    // How many game sounds played `name` since the start or the last ForgetSounds, ended
+    // ones included.
+    int Played(const char* name)
     {
+        Listen();
         int count = 0;
-        for (const auto& entry : mSounds->GetInstances())
-            count += entry.second->mName == name;
+        for (const auto& entry : mHeard)
+            count += entry.second.mName == name;
         return count;
+    }
+    // The sound played under `key`, as it was when last seen.
+    struct Heard
+    {
+        std::string mName;
+        u32 mAttachedID = 0;
+    };
+    const std::map<int, Heard>& HeardSounds()
+    {
+        Listen();
+        return mHeard;
+    }
+    // Stops every game sound and forgets what was heard.
+    void ForgetSounds()
+    {
+        mSounds->Clear();
+        mHeard.clear();
+    }
+    // Notes the sounds the manager holds (it forgets ended ones at its Update).
+    void Listen()
+    {
+        for (const auto& entry : mSounds->GetInstances())
+            mHeard[entry.first] = Heard{entry.second->mName, entry.second->mAttachedID};
     }
 
     // Live objects made from `archetype`.
@@ -158,5 +187,6 @@ protected:
     nox::GameObjectCollection* mSoundObjects = nullptr;
     GameSoundManager* mSounds = nullptr;
     std::unique_ptr<TimeRewindManager> mRewind;
+    std::map<int, Heard> mHeard;
 };
 } // namespace mechtest

@@ -51,7 +51,7 @@ TEST_F(EatOnTouchTest, TheEatenHeroRollsAfterTheDevourerAsAnAnimatedCopy)
     EXPECT_EQ(3.0f, copy->mMaxScale);
     EXPECT_EQ(mDevourer.GetID(), copy->GetComponent<RollAndChaseTargetComponent>().mTarget.GetID());
     ASSERT_EQ(1, Played("GobbleObject.xml"));
-    EXPECT_EQ(copy.GetID(), mSounds->GetInstances().begin()->second->mAttachedID);
+    EXPECT_EQ(copy.GetID(), HeardSounds().begin()->second.mAttachedID);
 }
 
 TEST_F(EatOnTouchTest, APlainVictimLeavesAChasingCopyWithItsLookAndNoOutline)
@@ -74,7 +74,7 @@ TEST_F(EatOnTouchTest, AVictimWithoutALookGoesWithoutACopyAndTheGobbleFollowsNot
     EXPECT_FALSE(shade.IsValid());
     EXPECT_EQ(0, Count("DeadChasingObject.xml"));
     ASSERT_EQ(1, Played("GobbleObject.xml"));
-    EXPECT_EQ(0u, mSounds->GetInstances().begin()->second->mAttachedID);
+    EXPECT_EQ(0u, HeardSounds().begin()->second.mAttachedID);
 
     mDevourer->GetComponent<EatOnTouchComponent>().mPlaySound = false;
     Eat(Make("Runner.xml"));

@@ -120,7 +120,7 @@ TEST_F(TouchHazardTest, AKilledObjectLeavesAMovingCopyWithTheKillSound)
     ASSERT_NE(nullptr, copy->mPhysicsComponent);
     EXPECT_EQ(4.0f, copy->mPhysicsComponent->mVelocity.x) << "the copy keeps the victim's motion";
     ASSERT_EQ(1, Played("DoorOpen.xml"));
-    EXPECT_EQ(copy.GetID(), mSounds->GetInstances().begin()->second->mAttachedID);
+    EXPECT_EQ(copy.GetID(), HeardSounds().begin()->second.mAttachedID);
 
     spikes->GetComponent<KillOnTouchComponent>().mPlaySound = false;
     spikes->GetComponent<KillOnTouchComponent>().mOnlyOutside = true;
