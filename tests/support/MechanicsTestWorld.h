@@ -7,9 +7,11 @@
 // without the physics step (contacts are handed to OnCollision by the tests).
 #pragma once
 
+#include "audio/AudioLayeringManager.h"
 #include "audio/SoundManager.h"
 #include "core/EngineEnums.h"
 #include "core/FrameRateController.h"
+#include "core/Input.h"
 #include "core/StringManager.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
@@ -55,6 +57,8 @@ protected:
             mFolder.Write(std::string("/assets/sounddescriptors/") + name, Descriptor("once.wav", false));
         for (const char* name : kLoopSounds)
             mFolder.Write(std::string("/assets/sounddescriptors/") + name, Descriptor("loop.wav", true));
+        // A descriptor whose file is missing: it plays on no channel.
+        mFolder.Write("/assets/sounddescriptors/Unplayable.xml", Descriptor("absent.wav", false));
 
         nox::System* system = nox::System::Instance();
         system->mStringToEnum = new nox::StringToEnum();
@@ -62,6 +66,8 @@ protected:
         RegisterGameEnums();
         system->mStringManager = new nox::StringManager();
         system->mFrameRateController = new nox::FrameRateController(60.0f);
+        system->mInput = new nox::Input();
+        system->mAudioLayeringManager = new nox::AudioLayeringManager();
         system->mSoundManager = new nox::SoundManager();
         system->mPhysicsManager = new nox::PhysicsManager();
         system->mObjectManager = new nox::GameObjectManager();
@@ -93,6 +99,8 @@ protected:
         delete system->mObjectManager;
         delete system->mPhysicsManager;
         delete system->mSoundManager;
+        delete system->mAudioLayeringManager;
+        delete system->mInput;
         delete system->mFrameRateController;
         delete system->mStringManager;
         delete system->mStringToEnum;
@@ -120,8 +128,9 @@ protected:
         return handle;
     }
 
-    // World steps without physics: every object's Update, the game sounds, every
-    // PostUpdate, the recycling of what was destroyed, then the level clock moves on.
+    // World steps without physics: every object's Update, the sound system and the game
+    // sounds by one step, every PostUpdate, the recycling of what was destroyed, then the
+    // level clock moves on.
     void Step(int count = 1)
     {
         for (int i = 0; i < count; ++i)
@@ -129,6 +138,7 @@ protected:
             Listen();
             mAll->UpdateAll();
             Listen();
+            nox::System::Instance()->mSoundManager->Update(Timing().mStep);
             mSounds->Update();
             mAll->PostUpdateAll();
             Listen();
