@@ -12,9 +12,14 @@ enum class EventType
     ActivateApp, // the game gained (active) or lost the focus
     KeyDown,     // `key` is a virtual-key code; held keys repeat their key-down
     KeyUp,
-    MouseDown, // `button`: 0 left, 1 right, 2 middle
+    MouseDown, // `button`: 0 left, 1 right, 2 middle; pressed where the last MouseMove put the pointer
     MouseUp,
-    MouseWheel // `wheelDelta`: 120 per notch, positive when turned forward
+    MouseWheel, // `wheelDelta`: 120 per notch, positive when turned forward
+    // The pointer moved over the window: `x`, `y` where it stands now in client pixels
+    // (outside the client area only while a held button keeps the pointer), `dx`, `dy` how
+    // far it went. In relative mode the pointer stays put and only `dx`, `dy` count.
+    MouseMove,
+    MouseLeave // the pointer left the window
 };
 
 struct Event
@@ -26,6 +31,10 @@ struct Event
     int button;
     int wheelDelta;
     bool active;
+    int x;
+    int y;
+    int dx;
+    int dy;
 };
 
 // Takes the next pending event. False when none is left, which ends the pump.
