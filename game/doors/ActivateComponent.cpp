@@ -7,6 +7,7 @@
 #include "game/gameplay/GameplayServices.h"
 #include "game/gameplay/OscillateComponent.h"
 #include "game/movers/RandomResizeComponent.h"
+#include "game/movers/RotatingObjectComponent.h"
 #include "game/setpieces/ShatteredMemoryComponent.h"
 #include "game/spawning/LifeTimeComponent.h"
 #include "game/spawning/SpawnerComponent.h"
@@ -96,6 +97,9 @@ void ActivateComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage* messag
         region->mFlags = static_cast<u8>(region->mFlags & ~nox::TriggerRegionComponent::kActive);
     if (!mSound.empty())
         PlayGameSound(mSound, nox::GameObjectHandle(owner.GetID(), &owner));
+    if (mToggleRotating)
+        if (auto* rotation = owner.FindComponent<RotatingObjectComponent>())
+            rotation->mActive = !rotation->mActive;
     if (mToggleRandomResize)
         if (auto* resize = owner.FindComponent<RandomResizeComponent>())
             resize->mActive = !resize->mActive;

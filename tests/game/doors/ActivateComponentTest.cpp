@@ -8,6 +8,7 @@
 #include "game/gameplay/GameplayServices.h"
 #include "game/gameplay/OscillateComponent.h"
 #include "game/movers/RandomResizeComponent.h"
+#include "game/movers/RotatingObjectComponent.h"
 #include "game/setpieces/ShatteredMemoryComponent.h"
 #include "game/spawning/LifeTimeComponent.h"
 #include "game/spawning/SpawnerComponent.h"
@@ -41,6 +42,7 @@ protected:
         state += o.FindComponent<nox::LightComponent>()->mActive ? "L" : "l";
         state += o.mGraphicsComponent->GetVisible() ? "V" : "v";
         state += o.FindComponent<LifeTimeComponent>()->GetActive() ? "T" : "t";
+        state += o.FindComponent<RotatingObjectComponent>()->mActive ? "W" : "w";
         state += o.FindComponent<RandomResizeComponent>()->mActive ? "R" : "r";
         state += o.FindComponent<OscillateComponent>()->mActive ? "O" : "o";
         state += o.FindComponent<SpawnerComponent>()->IsActive() ? "S" : "s";
@@ -53,12 +55,12 @@ protected:
 TEST_F(ActivateTest, TwoMessagesRestoreEveryToggle)
 {
     nox::GameObjectHandle board = Make("Switchboard.xml");
-    EXPECT_EQ("GfLVtROs0", Switches(board));
+    EXPECT_EQ("GfLVtWROs0", Switches(board));
     Message(board);
-    EXPECT_EQ("gFlvTroS1", Switches(board));
+    EXPECT_EQ("gFlvTwroS1", Switches(board));
     board->FindComponent<ShatteredMemoryComponent>()->SetState(0);
     Message(board);
-    EXPECT_EQ("GfLVTROs1", Switches(board)) << "restored, but for the one-way switches";
+    EXPECT_EQ("GfLVTWROs1", Switches(board)) << "restored, but for the one-way switches";
     EXPECT_EQ(2, Played("SwitchActivate.xml"));
 }
 
