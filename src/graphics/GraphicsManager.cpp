@@ -16,6 +16,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/Events.h"
+#include "platform/Process.h"
 #include "platform/WindowSystem.h"
 
 #include <string>
@@ -184,6 +185,8 @@ GraphicsManager::GraphicsManager()
             return;
         }
         SetGLReady(true);
+        // The loading screen shows first; the targets and buffers are made behind it.
+        DrawLoadingScreen();
     }
     CreateResources();
     Window::SetSizeListener(&OnWindowSizeChanged);
@@ -367,7 +370,9 @@ void GraphicsManager::StartFrame(Camera* camera)
 
 void GraphicsManager::EndFrame()
 {
-    if (mHasContext)
+    // A frame finished after a quit request would be seen by no one: the window is about
+    // to close, and presenting it would keep the quit waiting on its rendering.
+    if (mHasContext && !plat::QuitRequested())
         plat::SwapWindowBuffers();
     CheckGLError();
 }

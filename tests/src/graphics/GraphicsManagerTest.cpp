@@ -13,10 +13,13 @@
 #include "support/TestSupport.h"
 
 #include "platform/Events.h"
+#include "platform/Process.h"
 #include "platform/fake/FakePlatform.h"
 
 #include <glm/gtc/matrix_access.hpp>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace
 {
@@ -85,6 +88,13 @@ TEST_F(GraphicsManagerTest, MakesTheContextOnTheWindowSwapsAtFrameEndAndReleases
     graphics.StartFrame(camera);
     EXPECT_EQ(camera, graphics.mCamera);
     graphics.EndFrame();
+    EXPECT_EQ(1, plat::fake::Window().swapCount);
+    // A frame ended after a termination signal is not presented: the window is closing.
+    plat::InstallQuitSignals();
+    ASSERT_EQ(0, std::raise(SIGTERM));
+    graphics.StartFrame(camera);
+    graphics.EndFrame();
+    plat::ClearQuitRequest();
     EXPECT_EQ(1, plat::fake::Window().swapCount);
 
     delete mSystem->mGraphicsManager;
