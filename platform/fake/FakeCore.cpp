@@ -3,6 +3,8 @@
 #include "platform/Time.h"
 #include "platform/fake/FakePlatform.h"
 
+#include <deque>
+
 #include "FakeInternal.h"
 
 namespace plat
@@ -14,6 +16,9 @@ namespace
 u64 sNow = 0;
 std::vector<u32> sSleeps;
 std::vector<MessageBoxRecord> sBoxes;
+std::vector<QuestionRecord> sQuestions;
+std::deque<Answer> sAnswers;
+bool sCapsLock = false;
 } // namespace
 
 void Reset()
@@ -21,6 +26,9 @@ void Reset()
     sNow = 0;
     sSleeps.clear();
     sBoxes.clear();
+    sQuestions.clear();
+    sAnswers.clear();
+    sCapsLock = false;
     ResetWindowState();
     ClearQuitRequest();
 }
@@ -48,6 +56,26 @@ const std::vector<MessageBoxRecord>& MessageBoxes()
 void ClearMessageBoxes()
 {
     sBoxes.clear();
+}
+
+const std::vector<QuestionRecord>& Questions()
+{
+    return sQuestions;
+}
+
+void ClearQuestions()
+{
+    sQuestions.clear();
+}
+
+void QueueAnswer(Answer answer)
+{
+    sAnswers.push_back(answer);
+}
+
+void SetCapsLock(bool on)
+{
+    sCapsLock = on;
 }
 } // namespace fake
 
@@ -80,5 +108,26 @@ bool IsNonInteractive()
 bool IsShowingMessageBox()
 {
     return false;
+}
+
+Answer AskQuestion(const char* caption, const char* text, QuestionButtons buttons)
+{
+    Answer answer = Answer::Cancel;
+    if (!fake::sAnswers.empty())
+    {
+        answer = fake::sAnswers.front();
+        fake::sAnswers.pop_front();
+    }
+    // As on the real platform, only the box's own buttons answer.
+    const bool yesNo = buttons == QuestionButtons::YesNoCancel;
+    if ((yesNo && answer == Answer::Ok) || (!yesNo && (answer == Answer::Yes || answer == Answer::No)))
+        answer = Answer::Cancel;
+    fake::sQuestions.push_back({caption, text, buttons, answer});
+    return answer;
+}
+
+bool IsCapsLockOn()
+{
+    return fake::sCapsLock;
 }
 } // namespace plat

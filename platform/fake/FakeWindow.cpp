@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <deque>
+#include <iterator>
 #include <sstream>
 
 #include "FakeInternal.h"
@@ -35,6 +36,9 @@ std::deque<Event> sEvents;
 bool sQuitPosted = false;
 bool sQuitDue = false;
 DisplayErrorHook sDisplayErrorHook = nullptr;
+BarRouter sBarRouter = nullptr;
+// Keys down as the pump delivered them: a key-down of a key already down is a repeat.
+bool sKeysDown[256] = {};
 
 WindowRecord EmptyRecord()
 {
@@ -68,6 +72,68 @@ void ResetWindowState()
     sQuitPosted = false;
     sQuitDue = false;
     sDisplayErrorHook = nullptr;
+    std::fill(std::begin(sKeysDown), std::end(sKeysDown), false);
+}
+
+namespace
+{
+int HeldModifiers()
+{
+    return (sKeysDown[16] ? TW_MOD_SHIFT : 0) | (sKeysDown[17] ? TW_MOD_CTRL : 0) | (sKeysDown[18] ? TW_MOD_ALT : 0);
+}
+
+// Offers the event to the bars; false when it ends there. A left press or release the bars
+// took reaches the window as button 3.
+bool PassBars(Event& event)
+{
+    TwInput input{};
+    switch (event.type)
+    {
+    case EventType::KeyDown:
+    case EventType::KeyUp:
+    {
+        const int key = event.key & 255;
+        const bool down = event.type == EventType::KeyDown;
+        input.kind = down ? TwInput::KeyDown : TwInput::KeyUp;
+        input.repeat = down && sKeysDown[key];
+        sKeysDown[key] = down;
+        input.key = event.key;
+        input.modifiers = HeldModifiers();
+        break;
+    }
+    case EventType::MouseDown:
+    case EventType::MouseUp:
+        input.kind = event.type == EventType::MouseDown ? TwInput::MouseDown : TwInput::MouseUp;
+        input.button = event.button;
+        break;
+    case EventType::MouseWheel:
+        input.kind = TwInput::MouseWheel;
+        input.wheel = event.wheelDelta / 120;
+        break;
+    default:
+        return true;
+    }
+    input.x = sWindow.cursorX;
+    input.y = sWindow.cursorY;
+    if (!sBarRouter)
+        return true;
+    switch (sBarRouter(input))
+    {
+    case TwRoute::Consumed:
+        return false;
+    case TwRoute::BarButton:
+        event.button = 3;
+        return true;
+    case TwRoute::Pass:
+    default:
+        return true;
+    }
+}
+} // namespace
+
+void SetBarRouter(BarRouter router)
+{
+    sBarRouter = router;
 }
 
 void SetDesktopSize(int width, int height)
@@ -349,6 +415,8 @@ bool PollEvent(Event& event)
     }
     event = fake::sEvents.front();
     fake::sEvents.pop_front();
+    if (!fake::PassBars(event))
+        return PollEvent(event);
     return true;
 }
 

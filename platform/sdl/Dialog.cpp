@@ -47,4 +47,52 @@ void ShowMessageBox(const char* caption, const char* text, bool owned)
     // leave fullscreen or mute.
     sdl::HoldFocusLoss();
 }
+
+Answer AskQuestion(const char* caption, const char* text, QuestionButtons buttons)
+{
+    const bool yesNo = buttons == QuestionButtons::YesNoCancel;
+    if (IsNonInteractive())
+    {
+        std::fprintf(stderr, "[%s] %s (%s: Cancel)\n", caption, text, yesNo ? "Yes/No/Cancel" : "OK/Cancel");
+        std::fflush(stderr);
+        return Answer::Cancel;
+    }
+    const SDL_MessageBoxButtonData yesNoCancel[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(Answer::Yes), "Yes"},
+        {0, static_cast<int>(Answer::No), "No"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(Answer::Cancel), "Cancel"},
+    };
+    const SDL_MessageBoxButtonData okCancel[] = {
+        {0, static_cast<int>(Answer::Ok), "OK"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+         static_cast<int>(Answer::Cancel), "Cancel"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_ERROR | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = sdl::GameWindow();
+    box.title = caption;
+    box.message = text;
+    box.numbuttons = yesNo ? 3 : 2;
+    box.buttons = yesNo ? yesNoCancel : okCancel;
+    int pressed = -1;
+    sShowing = true;
+    const int result = SDL_ShowMessageBox(&box, &pressed);
+    sShowing = false;
+    sdl::HoldFocusLoss();
+    if (result != 0)
+    {
+        std::fprintf(stderr, "[%s] %s (no box: %s; Cancel)\n", caption, text, SDL_GetError());
+        return Answer::Cancel;
+    }
+    // Closing the box gives -1; only the box's own buttons count.
+    for (int i = 0; i < box.numbuttons; ++i)
+        if (box.buttons[i].buttonid == pressed)
+            return static_cast<Answer>(pressed);
+    return Answer::Cancel;
+}
+
+bool IsCapsLockOn()
+{
+    return (SDL_GetModState() & KMOD_CAPS) != 0;
+}
 } // namespace plat

@@ -28,6 +28,7 @@ bool sHolding = false;
 // An input event held back for one call while the focus gain it proves is reported.
 Event sAfterFocus;
 bool sHaveAfterFocus = false;
+BarRouter sBarRouter = nullptr;
 
 bool HasFocus()
 {
@@ -119,6 +120,61 @@ bool Translate(const SDL_Event& in, Event& out)
         return false;
     }
 }
+int Modifiers(Uint16 mod)
+{
+    return ((mod & KMOD_SHIFT) ? TW_MOD_SHIFT : 0) | ((mod & KMOD_CTRL) ? TW_MOD_CTRL : 0) |
+           ((mod & KMOD_ALT) ? TW_MOD_ALT : 0);
+}
+
+// The tweak bars' step of the pump: the input event as the bars see it, offered to them
+// before the game translates it. False when the event is not input the bars take.
+bool OfferToBars(const SDL_Event& in, TwRoute& route)
+{
+    TwInput input{};
+    switch (in.type)
+    {
+    case SDL_MOUSEMOTION:
+        input.kind = TwInput::MouseMove;
+        input.x = in.motion.x;
+        input.y = in.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        input.kind = in.type == SDL_MOUSEBUTTONDOWN ? TwInput::MouseDown : TwInput::MouseUp;
+        input.x = in.button.x;
+        input.y = in.button.y;
+        input.button = in.button.button == SDL_BUTTON_LEFT     ? 0
+                       : in.button.button == SDL_BUTTON_RIGHT  ? 1
+                       : in.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                               : -1;
+        if (input.button < 0)
+            return false;
+        break;
+    case SDL_MOUSEWHEEL:
+        input.kind = TwInput::MouseWheel;
+        input.wheel = in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -in.wheel.y : in.wheel.y;
+        SDL_GetMouseState(&input.x, &input.y);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        input.kind = in.type == SDL_KEYDOWN ? TwInput::KeyDown : TwInput::KeyUp;
+        input.key = VirtualKeyFromScancode(in.key.keysym.scancode);
+        input.modifiers = Modifiers(in.key.keysym.mod);
+        input.repeat = in.key.repeat != 0;
+        if (input.key == 0)
+            return false;
+        break;
+    case SDL_TEXTINPUT:
+        input.kind = TwInput::Text;
+        input.text = in.text.text;
+        break;
+    default:
+        return false;
+    }
+    route = sBarRouter(input);
+    return true;
+}
+
 // Keys and buttons can reach the window before the window system's focus gain does (SDL
 // reports a gain a moment after it happens), in one pump with it when a step runs long;
 // the gain, reported after them, would clear them. Input for the window proves the focus:
@@ -141,6 +197,11 @@ void HoldFocusLoss()
 {
     sHolding = true;
     sHoldStart = SDL_GetTicks();
+}
+
+void SetBarRouter(BarRouter router)
+{
+    sBarRouter = router;
 }
 
 void ResetEventState()
@@ -179,9 +240,17 @@ bool PollEvent(Event& event)
         {
             if (sdl::TakeFocusChange(event))
                 return true;
+            continue;
         }
-        else if (sdl::Translate(in, event))
+        // The editor's bars come first: what they consume ends there, and a left press or
+        // release they take reaches the game as mouse button 3.
+        TwRoute route = TwRoute::Pass;
+        if (sdl::sBarRouter && sdl::OfferToBars(in, route) && route == TwRoute::Consumed)
+            continue;
+        if (sdl::Translate(in, event))
         {
+            if (route == TwRoute::BarButton && (event.type == EventType::MouseDown || event.type == EventType::MouseUp))
+                event.button = 3;
             sdl::FocusBeforeInput(event);
             return true;
         }

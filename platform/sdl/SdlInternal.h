@@ -1,6 +1,8 @@
 // Shared state of the SDL back end; only platform/sdl includes this.
 #pragma once
 
+#include "platform/TweakBars.h"
+
 #include <string>
 
 struct SDL_Window;
@@ -26,5 +28,10 @@ void HoldFocusLoss();
 
 // Clears the event state of a closed window.
 void ResetEventState();
+
+// The editor's tweak bars see every input event of the pump first; null while they are not
+// started (always in the shipping build, which has no bars).
+using BarRouter = TwRoute (*)(const TwInput& input);
+void SetBarRouter(BarRouter router);
 } // namespace sdl
 } // namespace plat

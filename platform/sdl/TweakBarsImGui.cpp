@@ -1,10 +1,26 @@
-// The tweak bars on Dear ImGui with its SDL and OpenGL 2 back ends.
+// The tweak bars drawn with Dear ImGui: one fixed window per bar at its rectangle, in its
+// colour, in creation order, built anew every frame from the shared model.
+//
+// Input arrives through TwOfferInput from the window's event pump and is held until the
+// next TwDraw, which is when ImGui sees it and when the user's edits reach the program
+// (presses and keys that come and go between two frames still count). Whether a press is
+// the bars' is decided at once, from the bars' rectangles and from whether a list was open
+// in the last frame. Headless, the bars lay themselves out without drawing (tests).
+#include "platform/Time.h"
 #include "platform/TweakBars.h"
+#include "platform/bars/BarModel.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <imgui.h>
 #include <imgui_impl_opengl2.h>
-#include <imgui_impl_sdl.h>
+#include <imgui_internal.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "SdlInternal.h"
 
@@ -12,14 +28,428 @@ namespace plat
 {
 namespace
 {
-bool sStarted = false;
-bool sSdlBackEnd = false;
-bool sGlBackEnd = false;
+struct State
+{
+    bool started = false;
+    bool headless = false;
+    bool glBackEnd = false;
+    // Held between frames: ImGui reads input once per frame.
+    int mouseX = -1;
+    int mouseY = -1;
+    bool buttonsHeld[3] = {false, false, false};
+    bool buttonsPressed[3] = {false, false, false};
+    float wheel = 0.0f;
+    bool keysHeld[256] = {};
+    bool keysPressed[256] = {};
+    int modifiers = TW_MOD_NONE;
+    std::string typed;
+    // Seen in the last frame.
+    bool popupOpen = false;
+    // The text field being edited (ids), with what the user has typed so far.
+    int editBar = 0;
+    int editItem = 0;
+    std::string editBuffer;
+    bool textInputOn = false;
+    u64 lastFrame = 0;
+};
+
+State sState;
+
+bars::Model& TheModel()
+{
+    return bars::Model::Get();
+}
+
+bool EditingText()
+{
+    return sState.editItem != 0;
+}
+
+// Compact rows: five entries and a title fit a 105-pixel bar.
+void ApplyStyle()
+{
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowPadding = ImVec2(3.0f, 2.0f);
+    style.FramePadding = ImVec2(3.0f, 1.0f);
+    style.ItemSpacing = ImVec2(3.0f, 1.0f);
+    style.ItemInnerSpacing = ImVec2(2.0f, 1.0f);
+    style.IndentSpacing = 8.0f;
+    style.ScrollbarSize = 8.0f;
+    style.GrabMinSize = 6.0f;
+    style.WindowRounding = 0.0f;
+    style.FrameRounding = 0.0f;
+    style.WindowBorderSize = 1.0f;
+    style.WindowMinSize = ImVec2(8.0f, 8.0f);
+}
+
+void MapKeys(ImGuiIO& io)
+{
+    // The key array is indexed by virtual-key code, as the input events carry it.
+    const int map[][2] = {
+        {ImGuiKey_Tab, 9},        {ImGuiKey_LeftArrow, 37}, {ImGuiKey_RightArrow, 39}, {ImGuiKey_UpArrow, 38},
+        {ImGuiKey_DownArrow, 40}, {ImGuiKey_PageUp, 33},    {ImGuiKey_PageDown, 34},   {ImGuiKey_Home, 36},
+        {ImGuiKey_End, 35},       {ImGuiKey_Insert, 45},    {ImGuiKey_Delete, 46},     {ImGuiKey_Backspace, 8},
+        {ImGuiKey_Space, 32},     {ImGuiKey_Enter, 13},     {ImGuiKey_Escape, 27},     {ImGuiKey_KeyPadEnter, 13},
+        {ImGuiKey_A, 'A'},        {ImGuiKey_C, 'C'},        {ImGuiKey_V, 'V'},         {ImGuiKey_X, 'X'},
+        {ImGuiKey_Y, 'Y'},        {ImGuiKey_Z, 'Z'},
+    };
+    for (const auto& entry : map)
+        io.KeyMap[entry[0]] = entry[1];
+}
+
+const char* ClipboardText(void*)
+{
+    static std::string text;
+    char* held = SDL_GetClipboardText();
+    text = held ? held : "";
+    SDL_free(held);
+    return text.c_str();
+}
+
+void SetClipboardText(void*, const char* text)
+{
+    SDL_SetClipboardText(text);
+}
+
+bool StartContext(int width, int height, bool headless)
+{
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // The editor keeps its own panel layout; nothing is written next to the game.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigWindowsMoveFromTitleBarOnly = true;
+    MapKeys(io);
+    if (!headless)
+    {
+        io.SetClipboardTextFn = SetClipboardText;
+        io.GetClipboardTextFn = ClipboardText;
+    }
+    ApplyStyle();
+    // Headless frames need the font atlas that the OpenGL back end would otherwise build.
+    unsigned char* pixels = nullptr;
+    int atlasWidth = 0;
+    int atlasHeight = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &atlasWidth, &atlasHeight);
+    sState = State();
+    sState.headless = headless;
+    sState.lastFrame = Now();
+    TheModel().Start(width, height);
+    sState.started = true;
+    return true;
+}
+
+// Text colour that reads on a background colour.
+ImVec4 TextOn(const u8* color)
+{
+    const float luminance = 0.299f * color[0] + 0.587f * color[1] + 0.114f * color[2];
+    return luminance > 140.0f ? ImVec4(0.0f, 0.0f, 0.0f, 1.0f) : ImVec4(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+ImVec4 Shade(const u8* color, float factor, float alpha)
+{
+    return ImVec4(color[0] / 255.0f * factor, color[1] / 255.0f * factor, color[2] / 255.0f * factor, alpha);
+}
+
+void Label(const std::string& text, float valuesX)
+{
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::SameLine(valuesX);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+}
+
+int ResizeText(ImGuiInputTextCallbackData* data)
+{
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize)
+    {
+        std::string* text = static_cast<std::string*>(data->UserData);
+        text->resize(static_cast<size_t>(data->BufTextLen));
+        data->Buf = &(*text)[0];
+    }
+    return 0;
+}
+
+bool InputString(const char* id, std::string& text, ImGuiInputTextFlags flags)
+{
+    return ImGui::InputText(id, &text[0], text.capacity() + 1, flags | ImGuiInputTextFlags_CallbackResize, ResizeText,
+                            &text);
+}
+
+void DrawText(int barId, int itemId, const bars::Value& value, bool editable)
+{
+    const bool active = sState.editBar == barId && sState.editItem == itemId;
+    std::string shown = value.text;
+    std::string& buffer = active ? sState.editBuffer : shown;
+    ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue;
+    if (!editable)
+        flags |= ImGuiInputTextFlags_ReadOnly;
+    // The text reaches the program once, when Enter commits it; leaving the field
+    // otherwise drops the edit.
+    const bool committed = InputString("##value", buffer, flags);
+    const bool nowActive = ImGui::IsItemActive();
+    if (committed && editable)
+    {
+        bars::Value written;
+        written.text = buffer;
+        sState.editBar = 0;
+        sState.editItem = 0;
+        TheModel().Write(barId, itemId, written);
+        return;
+    }
+    if (nowActive && !active && editable)
+    {
+        sState.editBar = barId;
+        sState.editItem = itemId;
+        sState.editBuffer = buffer;
+    }
+    else if (!nowActive && active)
+    {
+        sState.editBar = 0;
+        sState.editItem = 0;
+    }
+}
+
+void DrawEnum(int barId, int itemId, TwType type, bars::Value value)
+{
+    const bars::Enumeration* enumeration = TheModel().FindEnum(type);
+    if (!enumeration)
+        return;
+    std::string preview = std::to_string(static_cast<int>(value.number));
+    for (const bars::EnumEntry& entry : enumeration->entries)
+        if (entry.value == static_cast<int>(value.number))
+            preview = entry.label;
+    bool chosen = false;
+    if (ImGui::BeginCombo("##value", preview.c_str()))
+    {
+        // Entries are copied: the setter may redefine the enumeration.
+        const std::vector<bars::EnumEntry> entries = enumeration->entries;
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            ImGui::PushID(static_cast<int>(i));
+            const bool selected = entries[i].value == static_cast<int>(value.number);
+            // Choosing the entry already shown sets it again (a level reloads, a search
+            // repeats).
+            if (ImGui::Selectable(entries[i].label.c_str(), selected) && !chosen)
+            {
+                chosen = true;
+                value.number = entries[i].value;
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    if (chosen)
+        TheModel().Write(barId, itemId, value);
+}
+
+void DrawVariable(int barId, int itemId, float valuesX)
+{
+    bars::Value value;
+    if (!TheModel().Read(barId, itemId, value))
+        return;
+    bars::Bar* bar = TheModel().FindBarById(barId);
+    const bars::Item* found = bar ? bar->Find(itemId) : nullptr;
+    if (!found)
+        return;
+    const bars::Item item = *found;
+    const bool editable = item.IsEditable();
+    Label(item.Shown(), valuesX);
+    if (item.type == TW_TYPE_STDSTRING)
+    {
+        DrawText(barId, itemId, value, editable);
+        return;
+    }
+    ImGui::BeginDisabled(!editable);
+    bool changed = false;
+    switch (item.type)
+    {
+    case TW_TYPE_BOOLCPP:
+    {
+        bool on = value.number != 0.0;
+        changed = ImGui::Checkbox("##value", &on);
+        value.number = on ? 1.0 : 0.0;
+        const std::string& text = on ? item.trueText : item.falseText;
+        if (!text.empty())
+        {
+            ImGui::SameLine();
+            ImGui::TextUnformatted(text.c_str());
+        }
+        break;
+    }
+    case TW_TYPE_UINT8:
+    case TW_TYPE_INT16:
+    case TW_TYPE_INT32:
+    case TW_TYPE_UINT32:
+    {
+        double low = item.type == TW_TYPE_UINT8    ? 0.0
+                     : item.type == TW_TYPE_INT16  ? -32768.0
+                     : item.type == TW_TYPE_UINT32 ? 0.0
+                                                   : -2147483648.0;
+        double high = item.type == TW_TYPE_UINT8    ? 255.0
+                      : item.type == TW_TYPE_INT16  ? 32767.0
+                      : item.type == TW_TYPE_UINT32 ? 4294967295.0
+                                                    : 2147483647.0;
+        if (item.hasMin)
+            low = std::max(low, item.min);
+        if (item.hasMax)
+            high = std::min(high, item.max);
+        const float speed = static_cast<float>(item.step > 0.0 ? item.step : 1.0);
+        changed = ImGui::DragScalar("##value", ImGuiDataType_Double, &value.number, speed, &low, &high, "%.0f",
+                                    ImGuiSliderFlags_AlwaysClamp);
+        value.number = std::round(value.number);
+        break;
+    }
+    case TW_TYPE_FLOAT:
+    {
+        float number = static_cast<float>(value.number);
+        char format[16] = "%g";
+        if (item.precision >= 0)
+            std::snprintf(format, sizeof(format), "%%.%df", item.precision);
+        const float speed = static_cast<float>(item.step > 0.0 ? item.step : 0.1);
+        const float low = item.hasMin ? static_cast<float>(item.min) : -FLT_MAX;
+        const float high = item.hasMax ? static_cast<float>(item.max) : FLT_MAX;
+        changed = ImGui::DragFloat("##value", &number, speed, low, high, format,
+                                   (item.hasMin || item.hasMax) ? ImGuiSliderFlags_AlwaysClamp : 0);
+        value.number = number;
+        break;
+    }
+    case TW_TYPE_COLOR32:
+    {
+        float color[4];
+        for (int i = 0; i < 4; ++i)
+            color[i] = value.color[i] / 255.0f;
+        const ImGuiColorEditFlags flags = ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel |
+                                          ImGuiColorEditFlags_Uint8 |
+                                          (item.colorAlpha ? ImGuiColorEditFlags_AlphaPreviewHalf : 0);
+        changed =
+            item.colorAlpha ? ImGui::ColorEdit4("##value", color, flags) : ImGui::ColorEdit3("##value", color, flags);
+        if (changed)
+            for (int i = 0; i < 4; ++i)
+                value.color[i] = static_cast<u8>(std::lround(std::clamp(color[i], 0.0f, 1.0f) * 255.0f));
+        break;
+    }
+    case TW_TYPE_DIR3F:
+        changed = ImGui::DragFloat3("##value", value.dir, 0.01f, 0.0f, 0.0f, "%.2f");
+        break;
+    default:
+        ImGui::EndDisabled();
+        DrawEnum(barId, itemId, item.type, value);
+        return;
+    }
+    ImGui::EndDisabled();
+    if (changed && editable)
+        TheModel().Write(barId, itemId, value);
+}
+
+void DrawChildren(int barId, int parent, float valuesX)
+{
+    bars::Bar* bar = TheModel().FindBarById(barId);
+    if (!bar)
+        return;
+    // Ids first: the program's callbacks may change the bar while it is drawn.
+    const std::vector<int> ids = bar->Children(parent);
+    for (int id : ids)
+    {
+        bar = TheModel().FindBarById(barId);
+        if (!bar)
+            return;
+        bars::Item* item = bar->Find(id);
+        if (!item || !item->visible)
+            continue;
+        ImGui::PushID(id);
+        switch (item->kind)
+        {
+        case bars::ItemKind::Group:
+        {
+            ImGui::SetNextItemOpen(item->opened, ImGuiCond_Always);
+            const bool open = ImGui::TreeNodeEx(
+                "##group", ImGuiTreeNodeFlags_Framed | ImGuiTreeNodeFlags_SpanAvailWidth, "%s", item->Shown().c_str());
+            // The user opens and closes groups; TwDefine may do so too.
+            item->opened = open;
+            if (open)
+            {
+                DrawChildren(barId, id, valuesX);
+                ImGui::TreePop();
+            }
+            break;
+        }
+        case bars::ItemKind::Separator:
+            ImGui::Separator();
+            break;
+        case bars::ItemKind::Button:
+            if (ImGui::Button(item->Shown().c_str(), ImVec2(-FLT_MIN, 0.0f)))
+                TheModel().Press(barId, id);
+            break;
+        case bars::ItemKind::Variable:
+            DrawVariable(barId, id, valuesX);
+            break;
+        }
+        ImGui::PopID();
+    }
+}
+
+void DrawBars()
+{
+    for (int barId : TheModel().BarIds())
+    {
+        bars::Bar* bar = TheModel().FindBarById(barId);
+        if (!bar || !bar->visible)
+            continue;
+        const float alpha = bar->alpha / 255.0f;
+        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(bar->x), static_cast<float>(bar->y)), ImGuiCond_Always);
+        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(bar->width), static_cast<float>(bar->height)),
+                                 ImGuiCond_Always);
+        ImGui::PushStyleColor(ImGuiCol_TitleBg, Shade(bar->color, 1.0f, alpha));
+        ImGui::PushStyleColor(ImGuiCol_TitleBgActive, Shade(bar->color, 1.0f, alpha));
+        ImGui::PushStyleColor(ImGuiCol_TitleBgCollapsed, Shade(bar->color, 1.0f, alpha));
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, Shade(bar->color, 0.45f, alpha));
+        ImGui::PushStyleColor(ImGuiCol_Header, Shade(bar->color, 0.7f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, Shade(bar->color, 0.85f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_Button, Shade(bar->color, 0.7f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, Shade(bar->color, 0.85f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_FrameBg, Shade(bar->color, 0.25f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_Text, TextOn(bar->color));
+        // "###" keeps one ImGui window per bar name across the bar's rebuilds.
+        const std::string title = bar->label + "###" + bar->name;
+        const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing;
+        const float valuesX = std::max(0.0f, static_cast<float>(bar->width - bar->valuesWidth));
+        if (ImGui::Begin(title.c_str(), nullptr, flags))
+        {
+            // Creation order: every bar in turn comes to the front.
+            ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+            ImGui::PopStyleColor();
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
+            DrawChildren(barId, 0, valuesX);
+        }
+        ImGui::End();
+        ImGui::PopStyleColor(10);
+    }
+    // An open list stays above every bar, the one it belongs to included.
+    ImGuiContext& context = *ImGui::GetCurrentContext();
+    for (ImGuiPopupData& popup : context.OpenPopupStack)
+        if (popup.Window)
+            ImGui::BringWindowToDisplayFront(popup.Window);
+}
+
+void UpdateTextInput()
+{
+    if (sState.headless || EditingText() == sState.textInputOn)
+        return;
+    sState.textInputOn = EditingText();
+    if (sState.textInputOn)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
 } // namespace
 
 bool InitTweakBars(const char** error)
 {
-    if (sStarted)
+    if (sState.started)
         return true;
     SDL_Window* window = sdl::GameWindow();
     SDL_GLContext context = SDL_GL_GetCurrentContext();
@@ -29,34 +459,142 @@ bool InitTweakBars(const char** error)
             *error = "no game window with an OpenGL context";
         return false;
     }
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    // The editor keeps its own panel layout; nothing is written next to the game.
-    ImGui::GetIO().IniFilename = nullptr;
-    sSdlBackEnd = ImGui_ImplSDL2_InitForOpenGL(window, context);
-    sGlBackEnd = ImGui_ImplOpenGL2_Init();
-    sStarted = true;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    StartContext(width, height, false);
+    sState.glBackEnd = ImGui_ImplOpenGL2_Init();
+    // Typed text is delivered only while a field is edited.
+    SDL_StopTextInput();
+    sdl::SetBarRouter(TwOfferInput);
     return true;
+}
+
+bool InitTweakBarsHeadless(int width, int height)
+{
+    if (sState.started)
+        return true;
+    return StartContext(width, height, true);
 }
 
 void TerminateTweakBars()
 {
-    if (!sStarted)
+    if (!sState.started)
         return;
+    sdl::SetBarRouter(nullptr);
     // The OpenGL objects are made on the first drawn frame and go with the context; the
-    // back ends only let go of their own records here.
-    if (sGlBackEnd)
+    // back end only lets go of its own records here.
+    if (sState.glBackEnd)
         ImGui_ImplOpenGL2_Shutdown();
-    if (sSdlBackEnd)
-        ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
-    sGlBackEnd = false;
-    sSdlBackEnd = false;
-    sStarted = false;
+    TheModel().Stop();
+    sState = State();
 }
 
 bool TweakBarsStarted()
 {
-    return sStarted;
+    return sState.started;
+}
+
+TwRoute TwOfferInput(const TwInput& input)
+{
+    if (!sState.started)
+        return TwRoute::Pass;
+    switch (input.kind)
+    {
+    case TwInput::MouseMove:
+        sState.mouseX = input.x;
+        sState.mouseY = input.y;
+        break;
+    case TwInput::MouseDown:
+    case TwInput::MouseUp:
+        sState.mouseX = input.x;
+        sState.mouseY = input.y;
+        if (input.button >= 0 && input.button < 3)
+        {
+            const bool down = input.kind == TwInput::MouseDown;
+            sState.buttonsHeld[input.button] = down;
+            if (down)
+                sState.buttonsPressed[input.button] = true;
+        }
+        break;
+    case TwInput::MouseWheel:
+        sState.mouseX = input.x;
+        sState.mouseY = input.y;
+        break;
+    case TwInput::KeyDown:
+    case TwInput::KeyUp:
+        sState.modifiers = input.modifiers;
+        break;
+    case TwInput::Text:
+        break;
+    }
+    const bool over = TheModel().BarAt(input.x, input.y) != nullptr || sState.popupOpen;
+    const bool editing = EditingText();
+    const TwRoute route = TheModel().Route(input, over, editing);
+    // ImGui hears the wheel over the bars and the keyboard only while a text field is
+    // edited; key releases always, so no key stays down in it.
+    if (input.kind == TwInput::MouseWheel && route == TwRoute::Consumed)
+        sState.wheel += static_cast<float>(input.wheel);
+    else if (input.kind == TwInput::KeyDown && editing && input.key > 0 && input.key < 256)
+    {
+        sState.keysHeld[input.key] = true;
+        sState.keysPressed[input.key] = true;
+    }
+    else if (input.kind == TwInput::KeyUp && input.key > 0 && input.key < 256)
+        sState.keysHeld[input.key] = false;
+    else if (input.kind == TwInput::Text && editing && input.text)
+        sState.typed += input.text;
+    return route;
+}
+
+bool TwIsEditingText()
+{
+    return sState.started && EditingText();
+}
+
+int TwDraw()
+{
+    if (!sState.started)
+        return 0;
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize =
+        ImVec2(static_cast<float>(TheModel().WindowWidth()), static_cast<float>(TheModel().WindowHeight()));
+    const u64 now = Now();
+    const double seconds = static_cast<double>(now - sState.lastFrame) / static_cast<double>(TickFrequency());
+    sState.lastFrame = now;
+    io.DeltaTime = static_cast<float>(std::clamp(seconds, 0.001, 0.1));
+    io.MousePos = sState.mouseX >= 0 ? ImVec2(static_cast<float>(sState.mouseX), static_cast<float>(sState.mouseY))
+                                     : ImVec2(-FLT_MAX, -FLT_MAX);
+    for (int i = 0; i < 3; ++i)
+    {
+        io.MouseDown[i] = sState.buttonsHeld[i] || sState.buttonsPressed[i];
+        sState.buttonsPressed[i] = false;
+    }
+    io.MouseWheel = sState.wheel;
+    sState.wheel = 0.0f;
+    for (int i = 0; i < 256; ++i)
+    {
+        io.KeysDown[i] = sState.keysHeld[i] || sState.keysPressed[i];
+        sState.keysPressed[i] = false;
+    }
+    io.KeyShift = (sState.modifiers & TW_MOD_SHIFT) != 0;
+    io.KeyCtrl = (sState.modifiers & TW_MOD_CTRL) != 0;
+    io.KeyAlt = (sState.modifiers & TW_MOD_ALT) != 0;
+    if (!sState.typed.empty())
+    {
+        io.AddInputCharactersUTF8(sState.typed.c_str());
+        sState.typed.clear();
+    }
+    if (sState.glBackEnd)
+        ImGui_ImplOpenGL2_NewFrame();
+    ImGui::NewFrame();
+    DrawBars();
+    sState.popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    ImGui::Render();
+    if (sState.glBackEnd && !sState.headless)
+        ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    UpdateTextInput();
+    return 1;
 }
 } // namespace plat

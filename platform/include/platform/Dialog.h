@@ -19,4 +19,27 @@ void BreakIfDebuggerAttached();
 
 // Called around a box the game shows itself, so the focus events it causes can be ignored.
 bool IsShowingMessageBox();
+
+enum class QuestionButtons
+{
+    YesNoCancel, // Yes is the default button
+    OkCancel     // Cancel is the default button
+};
+
+enum class Answer
+{
+    Yes,
+    No,
+    Ok,
+    Cancel
+};
+
+// Asks a question in a box owned by the game window, with an error icon, in front of it
+// until answered. The answer is one of the box's buttons; Escape, closing the box, a box
+// that cannot be shown or answers otherwise, and non-interactive mode (the question then
+// goes to standard error) all answer Cancel.
+Answer AskQuestion(const char* caption, const char* text, QuestionButtons buttons);
+
+// Whether Caps Lock is toggled on (not whether the key is held).
+bool IsCapsLockOn();
 } // namespace plat

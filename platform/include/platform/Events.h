@@ -12,7 +12,9 @@ enum class EventType
     ActivateApp, // the game gained (active) or lost the focus
     KeyDown,     // `key` is a virtual-key code; held keys repeat their key-down
     KeyUp,
-    MouseDown, // `button`: 0 left, 1 right, 2 middle
+    // `button`: 0 left, 1 right, 2 middle, 3 a left press or release that the editor's
+    // tweak bars took
+    MouseDown,
     MouseUp,
     MouseWheel // `wheelDelta`: 120 per notch, positive when turned forward
 };

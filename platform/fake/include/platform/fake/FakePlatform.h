@@ -6,6 +6,7 @@
 // cursor, then read back what the engine asked for.
 #pragma once
 
+#include "platform/Dialog.h"
 #include "platform/Events.h"
 #include "platform/Types.h"
 #include "platform/WindowSystem.h"
@@ -62,6 +63,21 @@ const std::vector<u32>& Sleeps();
 
 const std::vector<MessageBoxRecord>& MessageBoxes();
 void ClearMessageBoxes();
+
+struct QuestionRecord
+{
+    std::string caption;
+    std::string text;
+    QuestionButtons buttons;
+    Answer answer;
+};
+// The questions asked, with the answers they got.
+const std::vector<QuestionRecord>& Questions();
+void ClearQuestions();
+// The answers the next questions get, in order; a question without one is cancelled.
+void QueueAnswer(Answer answer);
+// The Caps Lock toggle state (off after Reset).
+void SetCapsLock(bool on);
 
 // Display script. By default the desktop is 1920 x 1080 and the modes are 1920 x 1080,
 // 1280 x 720, 1024 x 768 and 800 x 600 at 32 bits; a listed size is accepted.

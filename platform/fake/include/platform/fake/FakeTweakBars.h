@@ -1,0 +1,50 @@
+// Control of the scripted tweak bars (editor-enabled build): tests read what the program put
+// on its bars and act as the user would, through the same model and callbacks the Dear
+// ImGui bars use.
+//
+// An item is named by its name, by its shown label (for the many variables without a name)
+// or by "group/label" when a label repeats in other groups. Edits reach the program at
+// once, through its set callback or its bound memory; read-only variables refuse them.
+#pragma once
+
+#include "platform/Types.h"
+#include "platform/bars/BarModel.h"
+
+#include <string>
+#include <vector>
+
+namespace plat
+{
+namespace fake
+{
+// The pointer is over a bar (true) or over the scene (false), whatever the bars'
+// rectangles say, until ClearPointerOverBar.
+void SetPointerOverBar(bool over);
+// Left presses are then over a bar when the cursor lies in a bar's rectangle.
+void ClearPointerOverBar();
+// TwDraw calls since the bars started.
+int BarDrawCount();
+
+// Bar names in creation order.
+std::vector<std::string> BarNames();
+// The bar's items in the order it shows them: each as its group path and label,
+// "Save/Save Level", separators as "-" after their group path.
+std::vector<std::string> BarLayout(const std::string& bar);
+// The item, or null.
+const bars::Item* FindBarItem(const std::string& bar, const std::string& item);
+// The labels of an enumeration variable's entries, in order.
+std::vector<std::string> BarEnumLabels(const std::string& bar, const std::string& item);
+
+// Reads the variable as the bar would show it (through its get callback).
+bool ReadBarValue(const std::string& bar, const std::string& item, bars::Value& out);
+// The user sets a number, a switch (0 or 1) or an enumeration value.
+bool EditBarValue(const std::string& bar, const std::string& item, double value);
+// The user types a text and presses Enter.
+bool EditBarText(const std::string& bar, const std::string& item, const std::string& text);
+// The user picks a colour; the alpha is kept unless the variable shows it.
+bool EditBarColor(const std::string& bar, const std::string& item, u8 red, u8 green, u8 blue, u8 alpha);
+// The user chooses an enumeration entry by its label; choosing the shown entry sets it too.
+bool ChooseBarEntry(const std::string& bar, const std::string& item, const std::string& entry);
+bool PressBarButton(const std::string& bar, const std::string& item);
+} // namespace fake
+} // namespace plat

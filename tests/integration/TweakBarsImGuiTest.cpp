@@ -1,0 +1,201 @@
+// The Dear ImGui bars started headless: input offered as the window's pump offers it, frames
+// laid out by TwDraw without drawing. The bars' rows are compact: a 15-pixel title, then one
+// 16-pixel row per entry, values right of the bar's width minus its values width.
+#include "platform/TweakBars.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// Row i of a bar placed at the top left holds y 17 + 16 i to 31 + 16 i.
+int RowY(int row)
+{
+    return 24 + 16 * row;
+}
+
+class TweakBarsImGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(plat::InitTweakBarsHeadless(1024, 768));
+        mBar = plat::TwNewBar("Bar");
+        ASSERT_NE(nullptr, mBar);
+        ASSERT_TRUE(plat::TwDefine("Bar size='300 200' position='0 0' valueswidth=150"));
+    }
+
+    void TearDown() override { plat::TerminateTweakBars(); }
+
+    static plat::TwRoute Offer(plat::TwInput::Kind kind, int x = 0, int y = 0, int button = 0)
+    {
+        plat::TwInput input{};
+        input.kind = kind;
+        input.x = x;
+        input.y = y;
+        input.button = button;
+        return plat::TwOfferInput(input);
+    }
+
+    static plat::TwRoute Key(int key, bool down)
+    {
+        plat::TwInput input{};
+        input.kind = down ? plat::TwInput::KeyDown : plat::TwInput::KeyUp;
+        input.key = key;
+        return plat::TwOfferInput(input);
+    }
+
+    // A click at (x, y): a frame with the pointer there, one with the press, one with the
+    // release.
+    static void Click(int x, int y)
+    {
+        Offer(plat::TwInput::MouseMove, x, y);
+        plat::TwDraw();
+        Offer(plat::TwInput::MouseDown, x, y);
+        plat::TwDraw();
+        Offer(plat::TwInput::MouseUp, x, y);
+        plat::TwDraw();
+    }
+
+    plat::TwBar* mBar = nullptr;
+};
+
+std::string sText;
+int sTextSets = 0;
+int sChoice = 1;
+int sChoiceSets = 0;
+} // namespace
+
+TEST_F(TweakBarsImGuiTest, LeftPressesOverABarAreButtonThreeAndTheirReleasesFollowThem)
+{
+    plat::TwDraw();
+    struct RouteCase
+    {
+        const char* what;
+        plat::TwInput::Kind kind;
+        int x;
+        plat::TwRoute route;
+    };
+    const RouteCase cases[] = {
+        {"press on the bar", plat::TwInput::MouseDown, 100, plat::TwRoute::BarButton},
+        {"released in the scene", plat::TwInput::MouseUp, 600, plat::TwRoute::BarButton},
+        {"press in the scene", plat::TwInput::MouseDown, 600, plat::TwRoute::Pass},
+        {"released on the bar", plat::TwInput::MouseUp, 100, plat::TwRoute::Pass},
+        {"wheel on the bar", plat::TwInput::MouseWheel, 100, plat::TwRoute::Consumed},
+        {"wheel in the scene", plat::TwInput::MouseWheel, 600, plat::TwRoute::Pass},
+        {"pointer moving", plat::TwInput::MouseMove, 100, plat::TwRoute::Pass},
+    };
+    for (const RouteCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.route, Offer(c.kind, c.x, 50));
+        plat::TwDraw();
+    }
+    // The right button is never the bars'.
+    EXPECT_EQ(plat::TwRoute::Pass, Offer(plat::TwInput::MouseDown, 100, 50, 1));
+    EXPECT_EQ(plat::TwRoute::Pass, Offer(plat::TwInput::MouseUp, 100, 50, 1));
+}
+
+TEST_F(TweakBarsImGuiTest, TypedTextReachesTheProgramOnceOnEnter)
+{
+    sText = "old";
+    sTextSets = 0;
+    ASSERT_TRUE(plat::TwAddVarCB(
+        mBar, "Name", plat::TW_TYPE_STDSTRING,
+        [](const void* value, void*)
+        {
+            ++sTextSets;
+            sText = *static_cast<const std::string*>(value);
+        },
+        [](void* value, void*) { plat::TwCopyStdStringToLibrary(*static_cast<std::string*>(value), sText); }, nullptr,
+        ""));
+    Click(220, RowY(0));
+    ASSERT_TRUE(plat::TwIsEditingText());
+
+    // Every key goes to the field, W and E too, which the editor would take otherwise.
+    EXPECT_EQ(plat::TwRoute::Consumed, Key('W', true));
+    EXPECT_EQ(plat::TwRoute::Pass, Key('W', false));
+    plat::TwInput text{};
+    text.kind = plat::TwInput::Text;
+    text.text = "W";
+    EXPECT_EQ(plat::TwRoute::Consumed, plat::TwOfferInput(text));
+    plat::TwDraw();
+    EXPECT_EQ(0, sTextSets);
+
+    EXPECT_EQ(plat::TwRoute::Consumed, Key(13, true));
+    plat::TwDraw();
+    EXPECT_EQ(plat::TwRoute::Pass, Key(13, false));
+    for (int frame = 0; frame < 5; ++frame)
+        plat::TwDraw();
+    EXPECT_EQ(1, sTextSets);
+    EXPECT_EQ("oldW", sText);
+    EXPECT_FALSE(plat::TwIsEditingText());
+    EXPECT_EQ(plat::TwRoute::Pass, Key('W', true));
+}
+
+TEST_F(TweakBarsImGuiTest, ReadOnlyVariablesNeverChangeAndColoursKeepTheirBytes)
+{
+    int readOnly = 7;
+    int readWrite = 7;
+    u8 color[4] = {1, 128, 254, 77};
+    ASSERT_TRUE(plat::TwAddVarRO(mBar, "RO", plat::TW_TYPE_INT32, &readOnly, ""));
+    ASSERT_TRUE(plat::TwAddVarCB(
+        mBar, "NoSetter", plat::TW_TYPE_INT32, nullptr, [](void* value, void*) { *static_cast<int*>(value) = 3; },
+        nullptr, ""));
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "RW", plat::TW_TYPE_INT32, &readWrite, ""));
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "Color", plat::TW_TYPE_COLOR32, color, ""));
+
+    // Drag each number field to the right by 60 pixels.
+    for (int row = 0; row < 3; ++row)
+    {
+        SCOPED_TRACE(row);
+        Offer(plat::TwInput::MouseMove, 200, RowY(row));
+        plat::TwDraw();
+        Offer(plat::TwInput::MouseDown, 200, RowY(row));
+        plat::TwDraw();
+        for (int x = 210; x <= 260; x += 10)
+        {
+            Offer(plat::TwInput::MouseMove, x, RowY(row));
+            plat::TwDraw();
+        }
+        Offer(plat::TwInput::MouseUp, 260, RowY(row));
+        plat::TwDraw();
+    }
+    EXPECT_EQ(7, readOnly);
+    EXPECT_GT(readWrite, 7) << "the drag gesture moves an editable number";
+    EXPECT_EQ((std::vector<u8>{1, 128, 254, 77}), std::vector<u8>(color, color + 4));
+}
+
+TEST_F(TweakBarsImGuiTest, ChoosingTheShownEntrySetsItAgain)
+{
+    const plat::TwEnumVal entries[] = {{0, "Free"}, {1, "Front"}, {2, "Back"}};
+    const plat::TwType type = plat::TwDefineEnum("ViewDirecType", entries, 3);
+    sChoice = 1;
+    sChoiceSets = 0;
+    ASSERT_TRUE(plat::TwAddVarCB(
+        mBar, "View", type,
+        [](const void* value, void*)
+        {
+            ++sChoiceSets;
+            sChoice = *static_cast<const int*>(value);
+        },
+        [](void* value, void*) { *static_cast<int*>(value) = sChoice; }, nullptr, "keyIncr=o"));
+    Click(220, RowY(0));
+    // The list is open below the field; a click anywhere is the bars' while it is.
+    EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 600, 600));
+    EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseUp, 600, 600));
+    plat::TwDraw();
+    plat::TwDraw();
+    EXPECT_EQ(0, sChoiceSets);
+
+    // Open it again and click "Front", the entry shown.
+    Click(220, RowY(0));
+    Click(220, 40 + 14 * 1);
+    EXPECT_EQ(1, sChoiceSets);
+    EXPECT_EQ(1, sChoice);
+    Click(220, RowY(0));
+    Click(220, 40 + 14 * 2);
+    EXPECT_EQ(2, sChoiceSets);
+    EXPECT_EQ(2, sChoice);
+}
