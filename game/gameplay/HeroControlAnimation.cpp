@@ -6,6 +6,7 @@
 #include "core/NOXMath.h"
 #include "core/System.h"
 #include "game/audio/GameSoundManager.h"
+#include "game/gameplay/GameplayServices.h"
 #include "game/rewind/TimeRewindStreamGunComponent.h"
 #include "graphics/AnimationComponent.h"
 #include "graphics/Camera.h"
@@ -65,13 +66,13 @@ void HeroControlComponent::Land()
 {
     Play(mAirTime < kLightLanding ? "LandingLight.xml"
                                   : (mAirTime < kMediumLanding ? "LandingMedium.xml" : "LandingHeavy.xml"));
-    if (nox::GameObjectManager* objects = nox::System::Instance()->mObjectManager)
+    if (nox::GameObjectManager* objects = Objects())
         objects->MakeInstanceAt("ParticleHeroLand.xml", mOwner->mPosition, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 void HeroControlComponent::TakeOff()
 {
-    if (nox::GameObjectManager* objects = nox::System::Instance()->mObjectManager)
+    if (nox::GameObjectManager* objects = Objects())
         objects->MakeInstanceAt("ParticleHeroJump.xml", mOwner->mPosition, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     Play("Jump.xml");
     // Setting the idle clip first makes the jump start from its beginning.

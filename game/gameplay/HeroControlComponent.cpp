@@ -7,7 +7,7 @@
 #include "core/HashString.h"
 #include "core/Logger.h"
 #include "core/System.h"
-#include "core/XMLHelpers.h"
+#include "objects/ComponentSettings.h"
 #include "game/rewind/TimeRewindStreamGunComponent.h"
 #include "graphics/AnimationComponent.h"
 #include "objects/ComponentState.h"
@@ -24,25 +24,6 @@ const char* const kIdleClip = "idle02";
 constexpr float kIdleClipSpeed = 0.45f;
 // Each primitive's probe is this much of the collider in every extent.
 constexpr float kProbeScale = 0.9f;
-
-// The eight settings by tag, in the order they are written.
-struct HeroSetting
-{
-    const char* mTag;
-    float HeroControlComponent::*mField;
-    float (HeroControlComponent::*mGetter)() const;
-};
-const HeroSetting kSettings[] = {
-    {"ForceForward", &HeroControlComponent::mForceForward, &HeroControlComponent::GetForceForward},
-    {"ForceUp", &HeroControlComponent::mForceUp, &HeroControlComponent::GetForceUp},
-    {"ForceAir", &HeroControlComponent::mForceAir, &HeroControlComponent::GetForceAir},
-    {"MaxForceAirMultiplier", &HeroControlComponent::mMaxForceAirMultiplier,
-     &HeroControlComponent::GetMaxForceAirMultiplier},
-    {"MaxInclineAngle", &HeroControlComponent::mMaxInclineAngle, &HeroControlComponent::GetMaxInclineAngle},
-    {"MaxSpeed", &HeroControlComponent::mMaxSpeed, &HeroControlComponent::GetMaxSpeed},
-    {"AirControlFactor", &HeroControlComponent::mAirControlFactor, &HeroControlComponent::GetAirControlFactor},
-    {"ForwardJumpBias", &HeroControlComponent::mForwardJumpBias, &HeroControlComponent::GetForwardJumpBias},
-};
 
 template <class Record> void RecordQuat(Record& record, glm::quat& value, const glm::quat* master)
 {
@@ -90,6 +71,18 @@ template <class Record> void HeroControlComponent::RecordFields(Record& record, 
     record.Field(mJumpLatchTimer, m ? &m->mJumpLatchTimer : nullptr);
 }
 
+template <class Settings> void HeroControlComponent::SettingFields(Settings& s)
+{
+    s.Field("ForceForward", &HeroControlComponent::mForceForward);
+    s.Field("ForceUp", &HeroControlComponent::mForceUp);
+    s.Field("ForceAir", &HeroControlComponent::mForceAir);
+    s.Field("MaxForceAirMultiplier", &HeroControlComponent::mMaxForceAirMultiplier);
+    s.Field("MaxInclineAngle", &HeroControlComponent::mMaxInclineAngle);
+    s.Field("MaxSpeed", &HeroControlComponent::mMaxSpeed);
+    s.Field("AirControlFactor", &HeroControlComponent::mAirControlFactor);
+    s.Field("ForwardJumpBias", &HeroControlComponent::mForwardJumpBias);
+}
+
 void HeroControlComponent::SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta)
 {
     nox::SaveRecord<u32>(*this, *pool, static_cast<const HeroControlComponent*>(master), delta);
@@ -125,17 +118,8 @@ void HeroControlComponent::LoadState(nox::MemoryPool* pool, const nox::Component
 void HeroControlComponent::ParseXMLElement(const std::string& name, const std::string& text,
                                            const tinyxml2::XMLElement*)
 {
-    for (const HeroSetting& setting : kSettings)
-    {
-        if (name == setting.mTag)
-        {
-            nox::ParseXMLText(text, this->*setting.mField);
-            return;
-        }
-    }
-    if (name == "SomeTagWithChildren")
-        return;
-    NOX_LOG(2) << "Unrecognised tag: '" << name << "' in hero control component" << std::endl;
+    if (!nox::ParseSetting(*this, name, text))
+        NOX_LOG(2) << "Unrecognised tag: '" << name << "' in hero control component" << std::endl;
 }
 
 void HeroControlComponent::CopyFrom(const nox::Component* source)
@@ -181,12 +165,7 @@ void HeroControlComponent::OnCollision(nox::GameObjectHandle*)
 bool HeroControlComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document,
                                    nox::GameObject* master)
 {
-    const auto* archetype = master ? master->FindComponent<HeroControlComponent>() : nullptr;
-    if (!archetype)
-        return false;
-    for (const HeroSetting& setting : kSettings)
-        nox::WriteXMLElementIfChanged<float>(element, document, setting.mTag, setting.mGetter, archetype, this);
-    return archetype == this;
+    return nox::SaveSettings(*this, element, document, master);
 }
 
 void HeroControlComponent::OnBSplineMessage(nox::BSplineMessage* message)

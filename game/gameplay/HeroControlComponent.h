@@ -89,6 +89,8 @@ public:
     void SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta) override;
     void LoadState(nox::MemoryPool* pool, const nox::Component* master) override;
     template <class Record> void RecordFields(Record& record, const HeroControlComponent* m);
+    // The eight settings in the order they are written.
+    template <class Settings> void SettingFields(Settings& s);
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     // The settings and the motion state; not the boost sum, the sensitivity, the sound
@@ -126,14 +128,9 @@ public:
     // Makes the ground probe again from the hero's collider (the old one is given back).
     void CreateProbe();
 
+    // What the hero inspector edits.
     float GetForceForward() const { return mForceForward; }
     float GetForceUp() const { return mForceUp; }
-    float GetForceAir() const { return mForceAir; }
-    float GetMaxForceAirMultiplier() const { return mMaxForceAirMultiplier; }
-    float GetMaxInclineAngle() const { return mMaxInclineAngle; }
-    float GetMaxSpeed() const { return mMaxSpeed; }
-    float GetAirControlFactor() const { return mAirControlFactor; }
-    float GetForwardJumpBias() const { return mForwardJumpBias; }
     float GetSensitivity() const { return mSensitivity; }
     void SetForceForward(float value) { mForceForward = value; }
     void SetForceUp(float value) { mForceUp = value; }

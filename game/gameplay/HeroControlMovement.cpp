@@ -10,6 +10,7 @@
 #include "core/System.h"
 #include "game/EditorMode.h"
 #include "game/audio/GameSoundManager.h"
+#include "game/gameplay/GameplayServices.h"
 #include "game/movers/PivotingComponent.h"
 #include "game/movers/RotatingObjectComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
@@ -62,12 +63,6 @@ enum Missing : u32
     kNoCollider = 8,
     kNoCamera = 16
 };
-
-float StepSeconds()
-{
-    const nox::FrameRateController* frc = nox::System::Instance()->mFrameRateController;
-    return frc ? frc->mStep : 1.0f / 60.0f;
-}
 
 // The angle of the normal's y part from vertical, in degrees; |y| beyond 1 counts as 1.
 float SlopeDegrees(float y)
@@ -361,8 +356,7 @@ void HeroControlComponent::Turn(float dt)
     if ((q.x != t.x || q.y != t.y || q.z != t.z || q.w != t.w) && HasControl())
     {
         mOwner->mOrientation = nox::Slerp(q, t, mTurnProgress);
-        mOwner->mWorldMatrixValid = 0;
-        mOwner->mInvWorldMatrixValid = 0;
+        MarkTransformChanged(*mOwner);
     }
 }
 
@@ -425,8 +419,7 @@ void HeroControlComponent::RideTurningPlatform(nox::PhysicsComponent& body, floa
     const glm::vec3 carried(platform->GetWorldMatrix() * glm::vec4(mPlatformOffset, 1.0f));
     mOwner->mPosition = glm::vec3(carried.x + body.mVelocity.x * dt, carried.y, carried.z + body.mVelocity.z * dt);
     mOwner->mOrientation = platform->mOrientation * mPlatformOrientation;
-    mOwner->mWorldMatrixValid = 0;
-    mOwner->mInvWorldMatrixValid = 0;
+    MarkTransformChanged(*mOwner);
     mOwner->mCollisionDetComponent->mPrimitive->UpdateTransform();
     mPlatformOffset = PlusZero(glm::vec3(platform->GetInverseWorldMatrix() * glm::vec4(mOwner->mPosition, 1.0f)));
 }

@@ -1,13 +1,10 @@
 #include "game/hazards/GamePlayDataComponent.h"
 
-#include "core/FrameRateController.h"
-#include "core/System.h"
-#include "core/XMLHelpers.h"
-#include "game/audio/GameSoundManager.h"
 #include "game/gameplay/DeathSpawns.h"
+#include "game/gameplay/GameplayServices.h"
 #include "graphics/GraphicsComponent.h"
+#include "objects/ComponentSettings.h"
 #include "objects/ComponentState.h"
-#include "objects/GameManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "physics/CollisionDetComponent.h"
@@ -18,12 +15,6 @@ namespace
 {
 const char* const kBulletHum = "Laser.xml";
 const char* const kTouchBurst = "ExplosionSmall.xml";
-
-float StepSeconds()
-{
-    const nox::FrameRateController* frc = nox::System::Instance()->mFrameRateController;
-    return frc ? frc->mStep : 1.0f / 60.0f;
-}
 
 bool Typed(const nox::GameObject& object, u32 bits)
 {
@@ -44,6 +35,12 @@ template <class Record> void GamePlayDataComponent::RecordFields(Record& record,
     record.Field(mHit, m ? &m->mHit : nullptr);
 }
 
+template <class Settings> void GamePlayDataComponent::SettingFields(Settings& s)
+{
+    s.Field("Health", &GamePlayDataComponent::mHealth);
+    s.Field("Damage", &GamePlayDataComponent::mDamage);
+}
+
 void GamePlayDataComponent::SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta)
 {
     nox::SaveRecord<u8>(*this, *pool, static_cast<const GamePlayDataComponent*>(master), delta);
@@ -57,10 +54,8 @@ void GamePlayDataComponent::LoadState(nox::MemoryPool* pool, const nox::Componen
 void GamePlayDataComponent::ParseXMLElement(const std::string& name, const std::string& text,
                                             const tinyxml2::XMLElement*)
 {
-    if (name == "Health")
-        nox::ParseXMLText(text, mHealth);
-    else if (name == "Damage")
-        nox::ParseXMLText(text, mDamage);
+    // Other elements are ignored without a message.
+    nox::ParseSetting(*this, name, text);
 }
 
 void GamePlayDataComponent::CopyFrom(const nox::Component* source)
@@ -77,8 +72,7 @@ void GamePlayDataComponent::Init()
 {
     if (!mOwner || !Typed(*mOwner, GAME_GOT_ENEMYBULLET))
         return;
-    if (GameSoundManager* sounds = nox::GameManagerManager::Instance()->FindManager<GameSoundManager>())
-        sounds->Play(kBulletHum, nox::GameObjectHandle(mOwner->GetID(), mOwner), 1.0f, false, false, 0);
+    PlayGameSound(kBulletHum, nox::GameObjectHandle(mOwner->GetID(), mOwner));
 }
 
 void GamePlayDataComponent::Update()
@@ -120,7 +114,7 @@ void GamePlayDataComponent::TakeDamage(float amount)
         mBlinkTimer = 0.0f;
         return;
     }
-    nox::GameObjectManager* objects = nox::System::Instance()->mObjectManager;
+    nox::GameObjectManager* objects = Objects();
     if (mOwner && objects && !mOwner->mDestroyPending)
         objects->DestroyObject(mOwner);
 }
@@ -130,7 +124,7 @@ void GamePlayDataComponent::OnCollision(nox::GameObjectHandle* other)
     if (!mOwner || !other || !other->IsValid())
         return;
     nox::GameObject& touched = *other->operator->();
-    nox::GameObjectManager* objects = nox::System::Instance()->mObjectManager;
+    nox::GameObjectManager* objects = Objects();
     if (Typed(touched, GAME_GOT_PLAYER) && Typed(*mOwner, GAME_GOT_ENEMY))
     {
         if (objects)
@@ -155,12 +149,5 @@ void GamePlayDataComponent::OnCollision(nox::GameObjectHandle* other)
 bool GamePlayDataComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document,
                                     nox::GameObject* master)
 {
-    const auto* archetype = master ? master->FindComponent<GamePlayDataComponent>() : nullptr;
-    if (!archetype)
-        return false;
-    nox::WriteXMLElementIfChanged<float>(element, document, "Health", &GamePlayDataComponent::GetHealth, archetype,
-                                         this);
-    nox::WriteXMLElementIfChanged<float>(element, document, "Damage", &GamePlayDataComponent::GetDamage, archetype,
-                                         this);
-    return archetype == this;
+    return nox::SaveSettings(*this, element, document, master);
 }

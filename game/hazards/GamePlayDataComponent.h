@@ -29,6 +29,8 @@ public:
     void SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta) override;
     void LoadState(nox::MemoryPool* pool, const nox::Component* master) override;
     template <class Record> void RecordFields(Record& record, const GamePlayDataComponent* m);
+    // The settings in the order they are written.
+    template <class Settings> void SettingFields(Settings& s);
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     // All five fields.
@@ -44,9 +46,6 @@ public:
     // Takes `amount` off the health unless still blinking from a hit: above zero the
     // blinking starts, otherwise the owner is destroyed (once).
     void TakeDamage(float amount);
-
-    float GetHealth() const { return mHealth; }
-    float GetDamage() const { return mDamage; }
 
     // Fields in their documented order.
     float mHealth;

@@ -1,9 +1,8 @@
 #include "game/movers/PivotingComponent.h"
 
-#include "core/FrameRateController.h"
-#include "core/System.h"
-#include "core/XMLHelpers.h"
+#include "game/gameplay/GameplayServices.h"
 #include "objects/AttachmentComponent.h"
+#include "objects/ComponentSettings.h"
 #include "objects/ComponentState.h"
 #include "objects/GameObject.h"
 
@@ -11,25 +10,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
-#include <sstream>
 
 namespace
 {
 constexpr float kRadiansPerDegree = 0.017453292f;
-
-float StepSeconds()
-{
-    const nox::FrameRateController* frc = nox::System::Instance()->mFrameRateController;
-    return frc ? frc->mStep : 1.0f / 60.0f;
-}
-
-glm::vec3 ReadVector(const std::string& text, const glm::vec3& fallback)
-{
-    glm::vec3 value = fallback;
-    std::istringstream in(text);
-    nox::ReadVec3(in, value);
-    return value;
-}
 
 // v turned by the unit quaternion (u, w): v + 2w (u x v) + 2 u x (u x v).
 glm::vec3 Turn(const glm::quat& q, const glm::vec3& v)
@@ -55,6 +39,19 @@ template <class Record> void PivotingComponent::RecordFields(Record& record, con
     record.Field(mElapsed, m ? &m->mElapsed : nullptr);
 }
 
+template <class Settings> void PivotingComponent::SettingFields(Settings& s)
+{
+    s.Field("AxisAngle", &PivotingComponent::mAxisAngle);
+    s.Field("Speed", &PivotingComponent::mSpeed);
+    s.Accessor("LocalRotation", &PivotingComponent::GetLocalRotation, &PivotingComponent::SetLocalRotation);
+    s.Accessor("IsLocal", &PivotingComponent::GetLocalRotation, &PivotingComponent::SetLocalRotation,
+               nox::kNeverWritten);
+    s.Accessor("LocalOrigin", &PivotingComponent::GetLocalOrigin, &PivotingComponent::SetLocalOrigin);
+    s.Field("Origin", &PivotingComponent::mOrigin);
+    s.Accessor("Pivoting", &PivotingComponent::GetPivoting, &PivotingComponent::SetPivoting);
+    s.Accessor("PivotObject", &PivotingComponent::GetPivotObject, &PivotingComponent::SetPivotObject);
+}
+
 void PivotingComponent::SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta)
 {
     nox::SaveRecord<u16>(*this, *pool, static_cast<const PivotingComponent*>(master), delta);
@@ -73,21 +70,7 @@ void PivotingComponent::SetFlag(u32 bit, bool on)
 void PivotingComponent::ParseXMLElement(const std::string& name, const std::string& text,
                                         const tinyxml2::XMLElement*)
 {
-    bool on = false;
-    if (name == "AxisAngle")
-        mAxisAngle = ReadVector(text, mAxisAngle);
-    else if (name == "Speed")
-        nox::ParseXMLText(text, mSpeed);
-    else if (name == "Origin")
-        mOrigin = ReadVector(text, mOrigin);
-    else if ((name == "LocalRotation" || name == "IsLocal") && nox::ParseXMLText(text, on))
-        SetFlag(kLocalRotation, on);
-    else if (name == "LocalOrigin" && nox::ParseXMLText(text, on))
-        SetFlag(kLocalOrigin, on);
-    else if (name == "Pivoting" && nox::ParseXMLText(text, on))
-        SetFlag(kPivoting, on);
-    else if (name == "PivotObject" && nox::ParseXMLText(text, on))
-        SetFlag(kPivotObject, on);
+    nox::ParseSetting(*this, name, text);
 }
 
 void PivotingComponent::CopyFrom(const nox::Component* source)
@@ -144,8 +127,7 @@ void PivotingComponent::ApplyPose()
     const glm::vec3 start(mBaseTransform[3]);
     mOwner->mPosition = pivot + Turn(turn, start - pivot);
     mOwner->mOrientation = turn * mBaseOrientation;
-    mOwner->mWorldMatrixValid = 0;
-    mOwner->mInvWorldMatrixValid = 0;
+    MarkTransformChanged(*mOwner);
     if (attachment)
         attachment->UpdateLocalMatrix();
 }
@@ -153,21 +135,5 @@ void PivotingComponent::ApplyPose()
 bool PivotingComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document,
                                 nox::GameObject* master)
 {
-    const auto* archetype = master ? master->FindComponent<PivotingComponent>() : nullptr;
-    if (!archetype)
-        return false;
-    nox::WriteXMLElementIfChanged<glm::vec3>(element, document, "AxisAngle", &PivotingComponent::GetAxisAngle,
-                                             archetype, this);
-    nox::WriteXMLElementIfChanged<float>(element, document, "Speed", &PivotingComponent::GetSpeed, archetype, this);
-    nox::WriteXMLElementIfChanged<bool>(element, document, "LocalRotation", &PivotingComponent::GetLocalRotation,
-                                        archetype, this);
-    nox::WriteXMLElementIfChanged<bool>(element, document, "LocalOrigin", &PivotingComponent::GetLocalOrigin,
-                                        archetype, this);
-    nox::WriteXMLElementIfChanged<glm::vec3>(element, document, "Origin", &PivotingComponent::GetOrigin, archetype,
-                                             this);
-    nox::WriteXMLElementIfChanged<bool>(element, document, "Pivoting", &PivotingComponent::GetPivoting, archetype,
-                                        this);
-    nox::WriteXMLElementIfChanged<bool>(element, document, "PivotObject", &PivotingComponent::GetPivotObject,
-                                        archetype, this);
-    return archetype == this;
+    return nox::SaveSettings(*this, element, document, master);
 }

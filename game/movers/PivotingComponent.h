@@ -40,6 +40,8 @@ public:
     void SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta) override;
     void LoadState(nox::MemoryPool* pool, const nox::Component* master) override;
     template <class Record> void RecordFields(Record& record, const PivotingComponent* m);
+    // The settings in the order they are written.
+    template <class Settings> void SettingFields(Settings& s);
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     // The settings, the elapsed time and the base orientation.
@@ -53,13 +55,14 @@ public:
     // The owner's pose for the present elapsed time (nothing when the parent pivot is gone).
     void ApplyPose();
 
-    glm::vec3 GetAxisAngle() const { return mAxisAngle; }
-    float GetSpeed() const { return mSpeed; }
     bool GetLocalRotation() const { return (mFlags & kLocalRotation) != 0; }
     bool GetLocalOrigin() const { return (mFlags & kLocalOrigin) != 0; }
     bool GetPivoting() const { return (mFlags & kPivoting) != 0; }
     bool GetPivotObject() const { return (mFlags & kPivotObject) != 0; }
-    glm::vec3 GetOrigin() const { return mOrigin; }
+    void SetLocalRotation(bool on) { SetFlag(kLocalRotation, on); }
+    void SetLocalOrigin(bool on) { SetFlag(kLocalOrigin, on); }
+    void SetPivoting(bool on) { SetFlag(kPivoting, on); }
+    void SetPivotObject(bool on) { SetFlag(kPivotObject, on); }
     void SetFlag(u32 bit, bool on);
 
     // Fields in their documented order.

@@ -1,8 +1,7 @@
 #include "game/movers/RotatingObjectComponent.h"
 
-#include "core/FrameRateController.h"
-#include "core/System.h"
-#include "core/XMLHelpers.h"
+#include "game/gameplay/GameplayServices.h"
+#include "objects/ComponentSettings.h"
 #include "objects/ComponentState.h"
 #include "objects/GameObject.h"
 
@@ -10,25 +9,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
-#include <sstream>
 
 namespace
 {
 constexpr float kRadiansPerDegree = 0.017453292f;
-
-float StepSeconds()
-{
-    const nox::FrameRateController* frc = nox::System::Instance()->mFrameRateController;
-    return frc ? frc->mStep : 1.0f / 60.0f;
-}
-
-glm::vec3 ReadVector(const std::string& text, const glm::vec3& fallback)
-{
-    glm::vec3 value = fallback;
-    std::istringstream in(text);
-    nox::ReadVec3(in, value);
-    return value;
-}
 } // namespace
 
 RotatingObjectComponent::RotatingObjectComponent()
@@ -46,6 +30,15 @@ template <class Record> void RotatingObjectComponent::RecordFields(Record& recor
     record.Field(mActive, m ? &m->mActive : nullptr);
 }
 
+template <class Settings> void RotatingObjectComponent::SettingFields(Settings& s)
+{
+    s.Field("AxisAngle", &RotatingObjectComponent::mAxisAngle);
+    s.Field("Speed", &RotatingObjectComponent::mSpeed);
+    s.Field("LocalRotation", &RotatingObjectComponent::mLocalRotation);
+    s.Field("IsLocal", &RotatingObjectComponent::mLocalRotation, nox::kNeverWritten);
+    s.Field("Active", &RotatingObjectComponent::mActive);
+}
+
 void RotatingObjectComponent::SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta)
 {
     nox::SaveRecord<u8>(*this, *pool, static_cast<const RotatingObjectComponent*>(master), delta);
@@ -59,14 +52,7 @@ void RotatingObjectComponent::LoadState(nox::MemoryPool* pool, const nox::Compon
 void RotatingObjectComponent::ParseXMLElement(const std::string& name, const std::string& text,
                                               const tinyxml2::XMLElement*)
 {
-    if (name == "AxisAngle")
-        mAxisAngle = ReadVector(text, mAxisAngle);
-    else if (name == "Speed")
-        nox::ParseXMLText(text, mSpeed);
-    else if (name == "LocalRotation" || name == "IsLocal")
-        nox::ParseXMLText(text, mLocalRotation);
-    else if (name == "Active")
-        nox::ParseXMLText(text, mActive);
+    nox::ParseSetting(*this, name, text);
 }
 
 void RotatingObjectComponent::CopyFrom(const nox::Component* source)
@@ -104,23 +90,11 @@ void RotatingObjectComponent::ApplyPose()
     const glm::quat turned = glm::quat(std::cos(half), v.x, v.y, v.z) * mBaseOrientation;
     const float length = glm::length(turned);
     mOwner->mOrientation = length > 0.0f ? turned / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    mOwner->mWorldMatrixValid = 0;
-    mOwner->mInvWorldMatrixValid = 0;
+    MarkTransformChanged(*mOwner);
 }
 
 bool RotatingObjectComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document,
                                       nox::GameObject* master)
 {
-    const auto* archetype = master ? master->FindComponent<RotatingObjectComponent>() : nullptr;
-    if (!archetype)
-        return false;
-    nox::WriteXMLElementIfChanged<glm::vec3>(element, document, "AxisAngle", &RotatingObjectComponent::GetAxisAngle,
-                                             archetype, this);
-    nox::WriteXMLElementIfChanged<float>(element, document, "Speed", &RotatingObjectComponent::GetSpeed, archetype,
-                                         this);
-    nox::WriteXMLElementIfChanged<bool>(element, document, "LocalRotation", &RotatingObjectComponent::GetLocalRotation,
-                                        archetype, this);
-    nox::WriteXMLElementIfChanged<bool>(element, document, "Active", &RotatingObjectComponent::GetActive, archetype,
-                                        this);
-    return archetype == this;
+    return nox::SaveSettings(*this, element, document, master);
 }

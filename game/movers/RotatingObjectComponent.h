@@ -28,6 +28,8 @@ public:
     void SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta) override;
     void LoadState(nox::MemoryPool* pool, const nox::Component* master) override;
     template <class Record> void RecordFields(Record& record, const RotatingObjectComponent* m);
+    // The settings in the order they are written.
+    template <class Settings> void SettingFields(Settings& s);
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     // The settings, the elapsed time and the base orientation.
@@ -40,11 +42,6 @@ public:
 
     // The owner's orientation for the present elapsed time.
     void ApplyPose();
-
-    glm::vec3 GetAxisAngle() const { return mAxisAngle; }
-    float GetSpeed() const { return mSpeed; }
-    bool GetLocalRotation() const { return mLocalRotation; }
-    bool GetActive() const { return mActive; }
 
     // Fields in their documented order.
     glm::vec3 mAxisAngle;
