@@ -17,8 +17,15 @@ void SetRelativeMouse(bool relative)
     if (!sdl::GameWindow())
         return;
     const SDL_bool wanted = relative ? SDL_TRUE : SDL_FALSE;
-    if (SDL_GetRelativeMouseMode() != wanted)
+    if (SDL_GetRelativeMouseMode() == wanted)
+        return;
+    // Without raw device motion (an X server without XInput 2) SDL refuses the mode; its
+    // warp variant then holds the pointer by warping it back and reports the motion.
+    if (SDL_SetRelativeMouseMode(wanted) != 0 && relative)
+    {
+        SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
         SDL_SetRelativeMouseMode(wanted);
+    }
 }
 
 void ClipCursor(int x, int y, int width, int height)
