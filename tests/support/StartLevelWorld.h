@@ -54,6 +54,20 @@ protected:
         mSystem->GameLogicUpdate();
     }
 
+    // Steers the hero as a player would: D held (the camera looks down -z, so the hero runs
+    // along +x) until it has passed `x`, then let go. At most `limit` steps.
+    void RunHeroPast(float x, int limit = 600)
+    {
+        nox::GameObject* hero = Named("Hero");
+        ASSERT_NE(nullptr, hero);
+        plat::fake::PushKey(NOX_KEY_D, true);
+        for (int i = 0; i < limit && hero->GetPosition().x < x; ++i)
+            Step();
+        plat::fake::PushKey(NOX_KEY_D, false);
+        Step();
+        EXPECT_GE(hero->GetPosition().x, x);
+    }
+
     // The live object of that name, or null.
     nox::GameObject* Named(const std::string& name) const
     {

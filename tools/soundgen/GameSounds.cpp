@@ -193,6 +193,45 @@ Samples Rolling()
     return out;
 }
 
+// A landing: a dull thud of dark noise over a falling tone, heavier and longer as the
+// fall was longer.
+Samples Landing(double weight, u32 seed)
+{
+    const double length = 0.18 + 0.2 * weight;
+    Samples out = Silence(length);
+    AddNoise(out, 0.0, length, 0.4 + 0.3 * weight, 0.85 + 0.1 * weight, 0.002, seed);
+    AddSweep(out, 0.0, length, 140.0 - 50.0 * weight, 45.0, 0.5 + 0.3 * weight, 0.002);
+    return out;
+}
+
+// One footstep on stone: a short scuff, each of the three a little different.
+Samples Footstep(double pitch, u32 seed)
+{
+    Samples out = Silence(0.14);
+    AddNoise(out, 0.0, 0.12, 0.45, 0.6, 1e-4, seed);
+    AddSweep(out, 0.0, 0.08, 180.0 * pitch, 90.0 * pitch, 0.3, 0.001);
+    return out;
+}
+
+// The take-off: a quick rising whoosh.
+Samples Jump()
+{
+    Samples out = Silence(0.3);
+    AddNoise(out, 0.0, 0.28, 0.35, 0.5, 0.05, 17u);
+    AddSweep(out, 0.0, 0.25, 220.0, 660.0, 0.35, 0.01);
+    return out;
+}
+
+// An enemy shot's hum while it flies: a buzzing loop of whole cycles over 0.5 s.
+Samples Laser()
+{
+    Samples out = Silence(0.5);
+    AddTone(out, 0.0, 0.5, 440.0, 0.25, Wave::Soft, kSteady);
+    AddTone(out, 0.0, 0.5, 660.0, 0.12, Wave::Triangle, kSteady);
+    Tremolo(out, 24.0, 0.5);
+    return out;
+}
+
 Samples UIEnter()
 {
     Samples out = Silence(0.09);
@@ -230,6 +269,14 @@ std::vector<NamedSound> BuildGameSounds()
         {"Rolling.wav", ToPcm(Rolling(), 0.5)},
         {"UIEnter.wav", ToPcm(UIEnter(), 0.5)},
         {"UIClick.wav", ToPcm(UIClick(), 0.6)},
+        {"LandingLight.wav", ToPcm(Landing(0.0, 41u), 0.6)},
+        {"LandingMedium.wav", ToPcm(Landing(0.5, 43u), 0.75)},
+        {"LandingHeavy.wav", ToPcm(Landing(1.0, 47u), 0.9)},
+        {"Run0.wav", ToPcm(Footstep(1.0, 51u), 0.5)},
+        {"Run1.wav", ToPcm(Footstep(0.9, 53u), 0.5)},
+        {"Run2.wav", ToPcm(Footstep(1.1, 59u), 0.5)},
+        {"Jump.wav", ToPcm(Jump(), 0.6)},
+        {"Laser.wav", ToPcm(Laser(), 0.5)},
     };
 }
 } // namespace soundgen

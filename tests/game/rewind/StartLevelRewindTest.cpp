@@ -1,6 +1,6 @@
 // The start level under the whole engine on the scripted platform, driven by key events
-// as a player would: after eight seconds of its encounter (the hero stand-in walking, the
-// enemies watching, chasing and shooting) and its falling crates, Shift+Q and Q take the
+// as a player would: after eight seconds of its encounter (the hero run up to an enemy,
+// the enemies watching, chasing and shooting) and its falling crates, Shift+Q and Q take the
 // world back to the fourth second, which equals what it was then; W resumes, and four more
 // seconds bring back the eighth second's world byte for byte.
 #include "core/EngineEnums.h"
@@ -67,6 +67,8 @@ TEST_F(StartLevelRewindTest, PlayingBackAndResumingRepeatsTheLevel)
     ASSERT_TRUE(mSystem->mStateManager->IsRunning());
     mLastLevelID = mSystem->mObjectManager->mLastObjectID;
     TimeRewindManager& rewind = TimeRewindManager::Global();
+    // Close enough to the sentinel to be shot at, well before the fourth second.
+    RunHeroPast(46.0f);
 
     std::map<u32, std::vector<u8>> at240;
     s32 frame240 = 0;
