@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         RewindWorld::SetUp();
+        // Doors, spawners and switches hear their regions through the game's handlers.
+        RegisterGameMessageHandlers();
         // The rewind world restores the directory it found at its teardown.
         ASSERT_EQ(0, chdir(test::SourcePath("tests/fixtures/mechlevels").c_str()));
     }
