@@ -232,6 +232,85 @@ Samples Laser()
     return out;
 }
 
+// A dissolving door thins away: a rising shimmer over a breath of noise.
+Samples DoorOpen()
+{
+    Samples out = Silence(0.8);
+    AddSweep(out, 0.0, 0.75, 330.0, 990.0, 0.35, 0.05);
+    AddSweep(out, 0.05, 0.7, 495.0, 1485.0, 0.2, 0.05);
+    AddNoise(out, 0.0, 0.8, 0.15, 0.6, 0.05, 71u);
+    return out;
+}
+
+// ...and gathers again: the shimmer falling.
+Samples DoorClose()
+{
+    Samples out = Silence(0.8);
+    AddSweep(out, 0.0, 0.75, 990.0, 330.0, 0.35, 0.05);
+    AddSweep(out, 0.05, 0.7, 1485.0, 495.0, 0.2, 0.05);
+    AddNoise(out, 0.0, 0.8, 0.15, 0.6, 0.05, 73u);
+    return out;
+}
+
+// Stone grinding on stone while a door slides: dark noise over a low hum, wavering four
+// times a second, looping.
+Samples DoorSliding()
+{
+    Samples noise = Silence(1.2);
+    AddNoise(noise, 0.0, 1.2, 0.6, 0.95, 1.0, 79u);
+    Samples out = Loop(noise, 0.2);
+    AddTone(out, 0.0, 1.0, 55.0, 0.25, Wave::Soft, kSteady);
+    Tremolo(out, 4.0, 0.3);
+    return out;
+}
+
+// A switch thrown: a click, then two rising blips.
+Samples SwitchActivate()
+{
+    Samples out = Silence(0.3);
+    AddNoise(out, 0.0, 0.03, 0.4, 0.2, 1e-6, 83u);
+    AddTone(out, 0.03, 0.1, Note(76), 0.3, Wave::Sine, Envelope{0.003, 0.09});
+    AddTone(out, 0.13, 0.15, Note(83), 0.3, Wave::Sine, Envelope{0.003, 0.14});
+    return out;
+}
+
+// A devourer's bite: a dull thump and a gulp that falls away.
+Samples GobbleObject()
+{
+    Samples out = Silence(0.6);
+    AddNoise(out, 0.0, 0.12, 0.5, 0.9, 1e-4, 89u);
+    AddSweep(out, 0.0, 0.2, 180.0, 60.0, 0.6, 0.004);
+    AddSweep(out, 0.25, 0.3, 240.0, 90.0, 0.4, 0.01);
+    return out;
+}
+
+// A devourer's breathing while it is about: a low growl rising and falling twice a loop.
+Samples GobblerLoop()
+{
+    Samples out = Silence(1.6);
+    AddTone(out, 0.0, 1.6, 73.75, 0.3, Wave::Soft, kSteady);
+    AddTone(out, 0.0, 1.6, 110.0, 0.15, Wave::Triangle, kSteady);
+    Tremolo(out, 2.0 / 1.6, 0.6);
+    return out;
+}
+
+// A memory speaking: a voice-like line of gliding, humming syllables.
+Samples MemoryVoice(const int* notes, int count, double syllable, u32 seed)
+{
+    Samples out = Silence(syllable * count + 0.4);
+    for (int i = 0; i < count; ++i)
+    {
+        const double start = i * syllable;
+        const double pitch = Note(notes[i]);
+        AddSweep(out, start, syllable * 0.9, pitch, pitch * 0.94, 0.3, 0.04);
+        AddTone(out, start, syllable * 0.9, pitch * 2.0, 0.08, Wave::Sine, Envelope{0.04, 0.2});
+        AddTone(out, start, syllable * 0.9, pitch * 3.0, 0.05, Wave::Triangle, Envelope{0.04, 0.2});
+        AddNoise(out, start, 0.04, 0.05, 0.3, 1e-3, seed + static_cast<u32>(i));
+    }
+    Tremolo(out, 5.5, 0.15);
+    return out;
+}
+
 Samples UIEnter()
 {
     Samples out = Silence(0.09);
@@ -246,6 +325,10 @@ Samples UIClick()
     AddTone(out, 0.0, 0.05, 2000.0, 0.3, Wave::Sine, Envelope{0.001, 0.045});
     return out;
 }
+// The two lines of the shattered memory: it breaks while the first plays and mends while
+// the second does.
+const int kMemoryLine[8] = {57, 60, 62, 60, 57, 55, 57, 52};
+const int kMendLine[5] = {52, 55, 57, 60, 64};
 } // namespace
 
 std::vector<NamedSound> BuildGameSounds()
@@ -277,6 +360,14 @@ std::vector<NamedSound> BuildGameSounds()
         {"Run2.wav", ToPcm(Footstep(1.1, 59u), 0.5)},
         {"Jump.wav", ToPcm(Jump(), 0.6)},
         {"Laser.wav", ToPcm(Laser(), 0.5)},
+        {"DoorOpen.wav", ToPcm(DoorOpen(), 0.7)},
+        {"DoorClose.wav", ToPcm(DoorClose(), 0.7)},
+        {"DoorSliding.wav", ToPcm(DoorSliding(), 0.5)},
+        {"SwitchActivate.wav", ToPcm(SwitchActivate(), 0.7)},
+        {"GobbleObject.wav", ToPcm(GobbleObject(), 0.8)},
+        {"GobblerLoop.wav", ToPcm(GobblerLoop(), 0.5)},
+        {"MemoryVoice.wav", ToPcm(MemoryVoice(kMemoryLine, 8, 0.42, 97u), 0.6)},
+        {"MemoryMend.wav", ToPcm(MemoryVoice(kMendLine, 5, 0.5, 101u), 0.6)},
     };
 }
 } // namespace soundgen
