@@ -11,9 +11,11 @@
 #include "core/XMLHelpers.h"
 #include "game/EditorMode.h"
 #include "game/GameEnums.h"
+#include "game/LevelEditorHooks.h"
 #include "game/audio/AudioLayeringConditions.h"
 #include "game/audio/GameSoundManager.h"
 #include "game/rewind/TimeRewindManager.h"
+#include "game/states/SubMenuStates.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
 #include "graphics/GraphicsManager.h"
@@ -21,16 +23,15 @@
 #include "graphics/MeshManager.h"
 #include "grid/GridManager.h"
 #include "nox/Config.h"
-#include "game/states/SubMenuStates.h"
 #include "physics/PhysicsManager.h"
 #include "states/GameStateManager.h"
 #include "ui/UIManager.h"
 #include "world/TileManager.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -126,6 +127,10 @@ void GameplayState::Unload()
     // rewind that drives them go.
     SetPauseLoopPaused(true);
     nox::GameState::Unload();
+#if NOX_EDITOR
+    NOX_LOG(1) << "GameState::Unload | Deleting editor" << std::endl;
+    DeleteLevelEditor(mLevelEditor);
+#endif
     if (nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager)
         layering->Clear();
     NOX_LOG(1) << "GameState::Unload | Deleting GameSoundManager" << std::endl;
@@ -146,6 +151,22 @@ void GameplayState::Unload()
     if (mPauseLoopChannel && system->mSoundManager)
         system->mSoundManager->GetSystem().Stop(mPauseLoopChannel);
     mPauseLoopChannel = 0;
+}
+
+void GameplayState::Draw()
+{
+#if NOX_EDITOR
+    if (mLevelEditor)
+    {
+        // As the base does: the frame starts from a cleared colour buffer.
+        nox::CameraManager* cameras = nox::System::Instance()->mCameraManager;
+        if (cameras && cameras->GetActiveCamera())
+            cameras->GetActiveCamera()->mClearMask |= nox::Camera::kColorBufferBit;
+        DrawLevelEditor(mLevelEditor);
+        return;
+    }
+#endif
+    nox::GameState::Draw();
 }
 
 void GameplayState::DrawScene()
@@ -195,8 +216,8 @@ void GameplayState::ParseSceneElement(const std::string& name, const std::string
             std::istringstream in(count->Value());
             if (!(in >> value))
                 value = 0;
-            system->mTileManager->LoadLevelMeshes(text, static_cast<s32>(
-                                                            std::min<unsigned>(value, nox::TileManager::kMaxLevelMeshes)));
+            system->mTileManager->LoadLevelMeshes(
+                text, static_cast<s32>(std::min<unsigned>(value, nox::TileManager::kMaxLevelMeshes)));
         }
     }
     else if (name == "HexTile")
@@ -220,8 +241,7 @@ void GameplayState::ParseSceneElement(const std::string& name, const std::string
     }
 }
 
-void GameplayState::ParseSkyboxElement(const std::string& name, const std::string& text,
-                                       const tinyxml2::XMLElement*)
+void GameplayState::ParseSkyboxElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     if (mSkyboxDescriptions.empty())
         return;
@@ -265,12 +285,17 @@ void GameplayState::ParseSkyboxElement(const std::string& name, const std::strin
 
 GameplayState::GameplayState(const std::string& levelName, TimeRewindManager& rewind)
     : nox::GameState(levelName, kGameplay), mSoundObjects(0, GAME_CT_SOUNDREWIND), mGameSoundManager(nullptr),
-      mShowStats(false), mPauseLoopChannel(0), mRewind(&rewind), mListenerPosition(0.0f), mListenerPlaced(false)
+      mShowStats(false), mLevelEditor(nullptr), mPauseLoopChannel(0), mRewind(&rewind), mListenerPosition(0.0f),
+      mListenerPlaced(false)
 {
 }
 
 GameplayState::~GameplayState()
 {
+#if NOX_EDITOR
+    // A state deleted without its Unload (a failed start) still lets its editor go.
+    DeleteLevelEditor(mLevelEditor);
+#endif
     if (mGameSoundManager)
         mRewind->SetSoundControl(nullptr);
     delete mGameSoundManager;
@@ -288,6 +313,9 @@ void GameplayState::Load()
     mGameSoundManager = new GameSoundManager(&mSoundObjects, StepSeconds());
     mRewind->SetSoundControl(mGameSoundManager);
     nox::GameState::Load();
+#if NOX_EDITOR
+    mLevelEditor = CreateLevelEditor(*this, GetLevelName());
+#endif
 }
 
 void GameplayState::ParseLevelElement(const std::string& name, const std::string& text,
@@ -329,6 +357,13 @@ void GameplayState::SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2:
 
 void GameplayState::Update()
 {
+#if NOX_EDITOR
+    UpdateLevelEditor(mLevelEditor);
+    // The game runs in the editor's Game and Play modes only.
+    const int mode = GetEditorMode();
+    if (mode != EDITOR_MODE_GAME && mode != EDITOR_MODE_PLAY)
+        return;
+#endif
     if (!mRewind->IsRewinding())
     {
         SetPauseLoopPaused(true);
@@ -338,7 +373,8 @@ void GameplayState::Update()
         nox::GameState::Update();
         mRewind->RewindSaving();
         mCamera.Update();
-        PushMenuOnBack();
+        if (IsEditorGameMode())
+            PushMenuOnBack();
     }
     else
     {

@@ -28,6 +28,7 @@
 #include <vector>
 
 class GameSoundManager;
+class LevelEditor;
 class TimeRewindManager;
 // One "Skybox" element of a level.
 struct SkyboxDescription
@@ -78,6 +79,8 @@ public:
     // hex grid.
     void Unload() override;
     void DrawScene() override;
+    // Through the level editor when there is one (editor-enabled build), else the scene.
+    void Draw() override;
     // "BGM": a music track (sound descriptor name) the level plays, in file order;
     // "TimeRewind" goes to the rewind manager, "AudioLayering" (a music layer) to the
     // audio-layering manager; the rest are the scene's elements.
@@ -114,6 +117,9 @@ public:
     std::vector<SkyboxDescription> mSkyboxDescriptions;
     // Draw the renderer's statistics after the user interface (editor-enabled build).
     bool mShowStats;
+    // Made after the level has loaded and deleted at Unload (editor-enabled build, when
+    // the program installed an editor); null otherwise.
+    LevelEditor* mLevelEditor;
     // Follows the hero and turns with the mouse.
     GameplayCamera mCamera;
     // The pause loop's channel (sound manager), 0 when it could not be played.
