@@ -58,6 +58,18 @@ std::string StringToEnum::GetString(const std::string& enumeration, s32 value) c
     return valueFound->second;
 }
 
+bool StringToEnum::FindString(const std::string& enumeration, s32 value, std::string& name) const
+{
+    const auto enumFound = mEnums.find(enumeration);
+    if (enumFound == mEnums.end())
+        return false;
+    const auto valueFound = enumFound->second.find(value);
+    if (valueFound == enumFound->second.end())
+        return false;
+    name = valueFound->second;
+    return true;
+}
+
 std::vector<std::string> StringToEnum::GetString(const std::string& enumeration) const
 {
     std::vector<std::string> names;

@@ -33,6 +33,9 @@ public:
 
     // The name of `value` in `enumeration`; empty (after a level-2 message) when unknown.
     std::string GetString(const std::string& enumeration, s32 value) const;
+    // The name of `value` in `enumeration`, quietly: false, with `name` untouched, when
+    // either is unknown.
+    bool FindString(const std::string& enumeration, s32 value, std::string& name) const;
 
     // Every enumerator name of `enumeration`, in ascending value order; empty (after a
     // level-2 message) when the enumeration is unknown.
@@ -73,5 +76,5 @@ void AddEnumTable(StringToEnum& table, const char* enumeration, const EnumTableE
 #define NOX_ENUMERATOR(e)                                                                                              \
     ::nox::EnumTableEntry                                                                                              \
     {                                                                                                                  \
-        #e, static_cast<s32>(e)                                                                                        \
+#e, static_cast < s32>(e)                                                                                      \
     }

@@ -96,6 +96,13 @@ std::string XMLText(const glm::vec3& value)
     return out.str();
 }
 
+std::string XMLText(const glm::vec4& value)
+{
+    ClassicOut out;
+    out << value.x << ' ' << value.y << ' ' << value.z << ' ' << value.w;
+    return out.str();
+}
+
 std::string XMLText(const glm::bvec3& value)
 {
     std::string text = XMLText(value.x);
@@ -263,6 +270,7 @@ template void WriteXMLElement<char>(tinyxml2::XMLElement*, tinyxml2::XMLDocument
 template void WriteXMLElement<std::string>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*,
                                            const std::string&);
 template void WriteXMLElement<glm::vec3>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*, const glm::vec3&);
+template void WriteXMLElement<glm::vec4>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*, const glm::vec4&);
 template void WriteXMLElement<glm::bvec3>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*,
                                           const glm::bvec3&);
 template void WriteXMLElement<Color>(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, const char*, const Color&);

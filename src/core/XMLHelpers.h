@@ -10,6 +10,7 @@
 //   char          the character itself
 //   std::string   as it is
 //   glm::vec3     "x y z" (1 0.5 -2)
+//   glm::vec4     "x y z w"
 //   glm::bvec3    three flags "1 0 1"
 //   Color         "r g b a" as decimal bytes (255 128 0 255)
 //   glm::quat     "w x y z"
@@ -25,6 +26,7 @@
 
 #include <glm/ext/quaternion_float.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <tinyxml2.h>
 
 #include <istream>
@@ -41,6 +43,7 @@ std::string XMLText(bool value);
 std::string XMLText(char value);
 std::string XMLText(const std::string& value);
 std::string XMLText(const glm::vec3& value);
+std::string XMLText(const glm::vec4& value);
 std::string XMLText(const glm::bvec3& value);
 std::string XMLText(const Color& value);
 std::string XMLText(const glm::quat& value);
@@ -85,7 +88,7 @@ tinyxml2::XMLElement* AppendXMLTextElement(tinyxml2::XMLElement* parent, tinyxml
                                            const char* name, const std::string& text);
 
 // Appends an element holding the value's text. Instantiated for float, int, unsigned int,
-// u16, bool, char, std::string, glm::vec3, glm::bvec3, Color and glm::quat.
+// u16, bool, char, std::string, glm::vec3, glm::vec4, glm::bvec3, Color and glm::quat.
 template <typename T>
 void WriteXMLElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* document, const char* name, const T& value);
 
@@ -105,6 +108,10 @@ inline bool XMLValuesEqual(float a, float b)
 inline bool XMLValuesEqual(const glm::vec3& a, const glm::vec3& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+inline bool XMLValuesEqual(const glm::vec4& a, const glm::vec4& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 inline bool XMLValuesEqual(const glm::quat& a, const glm::quat& b)
 {
