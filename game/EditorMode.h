@@ -1,9 +1,9 @@
 // The level editor's current mode, as the game reads it. The editor lives above the game,
-// so the game owns the value and the editor sets it when it changes modes.
+// so the game owns the value and the editor sets it when it changes modes (the editor's
+// LevelEditor::CurrentMode reads it back).
 //
 // Only in Game mode does the game take the player's rewind input and aim the stream gun;
 // in the shipping build there is no editor and the game always behaves as in Game mode.
-// Entering Game or Play mode resumes every sound, leaving them pauses every sound.
 #pragma once
 
 enum EditorModeType
@@ -18,7 +18,6 @@ enum EditorModeType
 int GetEditorMode();
 // True while the player plays the game (always in the shipping build).
 bool IsEditorGameMode();
-// Stores the mode (editor-enabled build only; the shipping build ignores it). Moving into
-// Game or Play mode from another mode calls SoundManager::ResumeAll, moving out of them
-// SoundManager::PauseAll.
+// Stores the mode (editor-enabled build only; the shipping build ignores it). The editor's
+// modes start and stop what goes with them (sounds, fog, cameras) when it enters them.
 void SetEditorMode(int mode);

@@ -4,6 +4,7 @@
 #include "nox/Config.h"
 
 #if NOX_EDITOR
+#include "editor/LevelEditor.h"
 #include "game/states/GameplayState.h"
 #else
 #include "game/states/SplashScreenState.h"
@@ -11,11 +12,16 @@
 
 int main()
 {
-    return RunGame([]() -> nox::GameState* {
 #if NOX_EDITOR
-        return new GameplayState("level0.xml");
-#else
-        return new SplashScreenState("SplashScreen.xml");
+    InstallLevelEditor();
 #endif
-    });
+    return RunGame(
+        []() -> nox::GameState*
+        {
+#if NOX_EDITOR
+            return new GameplayState("level0.xml");
+#else
+            return new SplashScreenState("SplashScreen.xml");
+#endif
+        });
 }

@@ -3,6 +3,18 @@
 #include "objects/GameObject.h"
 
 u32 FlockingComponent::sBehaviourFlags = 0;
+bool FlockingComponent::sSlerp = true;
+float FlockingComponent::sMaxForceSq = 1.0f;
+float FlockingComponent::sSeekStrength = 0.005f;
+float FlockingComponent::sCohesionMultiplier = 1.0f;
+float FlockingComponent::sSeparationMultiplier = 1.0f;
+float FlockingComponent::sAlignmentMultiplier = 1.0f;
+float FlockingComponent::sRadius = 1.0f;
+float FlockingComponent::sMaxSpeed = 1.0f;
+float FlockingComponent::sWanderRadius = 1.0f;
+float FlockingComponent::sWanderDistance = 1.0f;
+float FlockingComponent::sWanderJitter = 1.0f;
+float FlockingComponent::sWanderMultiplier = 1.0f;
 
 FlockingComponent::FlockingComponent() : nox::Component(kComponentType)
 {

@@ -41,4 +41,20 @@ public:
 
     // Shared by every flock.
     static u32 sBehaviourFlags;
+    // Tuning shared by every flock, edited on the level editor's File bar: turning by
+    // slerp, the largest steering force (squared), the weights of seeking, cohesion,
+    // separation and alignment, the neighbourhood radius and the top speed; the wander
+    // circle's radius and distance, its jitter and weight.
+    static bool sSlerp;
+    static float sMaxForceSq;
+    static float sSeekStrength;
+    static float sCohesionMultiplier;
+    static float sSeparationMultiplier;
+    static float sAlignmentMultiplier;
+    static float sRadius;
+    static float sMaxSpeed;
+    static float sWanderRadius;
+    static float sWanderDistance;
+    static float sWanderJitter;
+    static float sWanderMultiplier;
 };

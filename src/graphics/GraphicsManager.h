@@ -228,6 +228,12 @@ public:
     void DrawStats();
     // The user-interface objects and strings, sorted by z, in window pixels.
     void DrawUI(GameObjectGroup& uiObjects, GameObjectGroup& texts);
+    // Around an overlay that code outside the renderer draws with fixed-function OpenGL
+    // (the editor's tweak bars): Begin leaves no program, buffer or off-screen target bound,
+    // the viewport on the whole window and the texture targets (2D, cube map and seamless
+    // cube filtering) off; End turns the texture targets back on. Nothing without OpenGL.
+    void BeginToolOverlay();
+    void EndToolOverlay();
     void DrawUIInstances();
     // One string in a bitmap font; "\n" and "#" start a new line. `color` holds the bytes
     // red, green, blue, alpha from the lowest byte.

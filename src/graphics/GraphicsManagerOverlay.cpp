@@ -73,6 +73,42 @@ glm::mat4 MirroredWorld(GameObject* object)
 }
 } // namespace
 
+void GraphicsManager::BeginToolOverlay()
+{
+    if (!GLReady())
+        return;
+    UseShader(nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // Generic attribute 0 stands for the fixed-function vertex position.
+    GLint attributes = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+    for (GLint i = 0; i < attributes; ++i)
+        glDisableVertexAttribArray(static_cast<GLuint>(i));
+    glActiveTexture(GL_TEXTURE0);
+    const Window* window = System::Instance()->mWindow;
+    if (window)
+    {
+        glViewport(0, 0, window->mClientWidth, window->mClientHeight);
+        glScissor(0, 0, window->mClientWidth, window->mClientHeight);
+    }
+    if (GLEW_VERSION_3_2 || GLEW_ARB_seamless_cube_map)
+        glDisable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+}
+
+void GraphicsManager::EndToolOverlay()
+{
+    if (!GLReady())
+        return;
+    if (GLEW_VERSION_3_2 || GLEW_ARB_seamless_cube_map)
+        glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_CUBE_MAP);
+}
+
 glm::mat4 GraphicsManager::WindowProjection() const
 {
     const Window* window = System::Instance()->mWindow;

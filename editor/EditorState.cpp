@@ -1,0 +1,162 @@
+#include "editor/EditorState.h"
+
+#include "audio/SoundManager.h"
+#include "core/Assert.h"
+#include "core/Input.h"
+#include "core/System.h"
+#include "core/Window.h"
+#include "editor/LevelEditor.h"
+#include "graphics/Camera.h"
+#include "graphics/CameraManager.h"
+#include "graphics/GraphicsManager.h"
+#include "physics/PhysicsManager.h"
+
+namespace
+{
+const int kKeyBacktick = 192;
+const int kKeyF12 = 123;
+// Fog distance that puts the fog out of sight while editing.
+const float kFogOutOfSight = 10000.0f;
+
+nox::System* Sys()
+{
+    return nox::System::Instance();
+}
+
+void SetSoundsPaused(bool paused)
+{
+    if (nox::SoundManager* sounds = Sys()->mSoundManager)
+    {
+        if (paused)
+            sounds->PauseAll();
+        else
+            sounds->ResumeAll();
+    }
+}
+
+bool KeyTriggered(int key)
+{
+    const nox::Input* input = Sys()->mInput;
+    return input && input->IsKeyTriggered(key);
+}
+
+bool KeyPressed(int key)
+{
+    const nox::Input* input = Sys()->mInput;
+    return input && input->IsKeyPressed(key);
+}
+} // namespace
+
+void GameMode::Enter()
+{
+    nox::CameraManager* cameras = Sys()->mCameraManager;
+    if (cameras && !mEditor->IsCinematicActive())
+        cameras->SetActiveCamera(cameras->GetMainCamera());
+    mEditor->mFogDisabled = false;
+    if (nox::GraphicsManager* graphics = Sys()->mGraphicsManager)
+    {
+        graphics->mFogNear = mEditor->mSavedFogNear;
+        graphics->mFogFar = mEditor->mSavedFogFar;
+    }
+    mEditor->ClearSelection();
+    mEditor->HideMouseCursor(false);
+    SetSoundsPaused(false);
+    mEditor->DeleteBars();
+    if (nox::Camera* camera = mEditor->GetCamera())
+        camera->mPerspective = true;
+}
+
+void GameMode::Update()
+{
+    if (KeyTriggered(kKeyBacktick))
+        mEditor->ChangeMode(LevelEditor::kPauseMode);
+}
+
+void GameMode::Exit()
+{
+    mEditor->mFogDisabled = true;
+    if (nox::GraphicsManager* graphics = Sys()->mGraphicsManager)
+    {
+        graphics->mFogNear = kFogOutOfSight;
+        graphics->mFogFar = kFogOutOfSight;
+    }
+    SetSoundsPaused(true);
+}
+
+void PauseMode::Enter()
+{
+    mEditor->mSelection.Purge();
+    nox::CameraManager* cameras = Sys()->mCameraManager;
+    if (cameras && mEditor->GetCamera() && !mEditor->IsCinematicActive())
+        cameras->SetActiveCamera(mEditor->GetCamera());
+    mEditor->ShowMouseCursor();
+    mEditor->RebuildBars();
+    mEditor->mRebuildObjectInfoPending = true;
+}
+
+void PauseMode::Update()
+{
+    if (KeyTriggered(kKeyBacktick))
+        mEditor->ChangeMode(LevelEditor::kGameMode);
+    nox::PhysicsManager* physics = Sys()->mPhysicsManager;
+    if (physics && KeyPressed(kKeyF12))
+        physics->Update(mEditor->mEditableObjects);
+    if (physics && physics->mDebugDraw)
+        physics->DebugDraw(mEditor->mEditableObjects);
+
+    const nox::Window* window = Sys()->mWindow;
+    if (window && window->mActive)
+    {
+        mEditor->HandleKeys();
+        mEditor->HandleCreateKeys();
+        mEditor->HandleMouse();
+    }
+    else
+    {
+        mEditor->mPlacingNewObjects = false;
+        mEditor->mPlacingClones = false;
+        mEditor->ShowMouseCursor();
+    }
+
+    if (nox::Camera* camera = mEditor->GetCamera())
+    {
+        switch (mEditor->mViewMode)
+        {
+        case 0:
+            camera->mPerspective = true;
+            break;
+        case 1:
+            camera->SetOrthographic();
+            break;
+        default:
+            NOX_ASSERT(false);
+            break;
+        }
+    }
+    mEditor->UpdateHelperObjects();
+}
+
+void PauseMode::Exit()
+{
+}
+
+void StopMode::Enter()
+{
+    mEditor->RestartLevel();
+    PauseMode::Enter();
+    nox::CameraManager* cameras = Sys()->mCameraManager;
+    if (cameras && mEditor->GetCamera())
+        cameras->SetActiveCamera(mEditor->GetCamera());
+}
+
+void PlayMode::Enter()
+{
+    PauseMode::Enter();
+    SetSoundsPaused(false);
+}
+
+void PlayMode::Exit()
+{
+    PauseMode::Exit();
+    SetSoundsPaused(true);
+}
