@@ -1,10 +1,12 @@
 // What the set-piece tests share: the level-mechanics world (MechanicsTestWorld.h) with the
-// archetypes of tests/fixtures/setpieces added, the flocks' class-wide settings back at
-// their start values around every test, and a world step that runs the physics between
-// the updates and the post-updates, as the gameplay state does.
+// archetypes of tests/fixtures/setpieces added, the "Fracture.xml" sound, a shader manager
+// with the game's "Dissolve.xml" program, the flocks' class-wide settings back at their
+// start values around every test, and a world step that runs the physics between the
+// updates and the post-updates, as the gameplay state does.
 #pragma once
 
 #include "game/gameplay/FlockingComponent.h"
+#include "graphics/ShaderManager.h"
 #include "physics/PhysicsManager.h"
 #include "support/MechanicsTestWorld.h"
 
@@ -24,11 +26,21 @@ protected:
              std::filesystem::directory_iterator(test::SourcePath("tests/fixtures/setpieces/objects")))
             std::filesystem::copy_file(file.path(), objects + file.path().filename().string(),
                                        std::filesystem::copy_options::overwrite_existing);
+        mFolder.Write("/assets/sounddescriptors/Fracture.xml", Descriptor("once.wav", false));
+        const std::string shaders = mFolder.mWorld + "/assets/shaders/";
+        std::filesystem::create_directories(shaders + "sourcecode");
+        for (const char* file : {"Dissolve.xml", "sourcecode/Default.vert", "sourcecode/Default.frag"})
+            std::filesystem::copy_file(test::SourcePath(std::string("assets/shaders/") + file), shaders + file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        nox::System::Instance()->mShaderManager = new nox::ShaderManager();
         ResetFlockSettings();
+        test::Caught().Clear();
     }
 
     void TearDown() override
     {
+        delete nox::System::Instance()->mShaderManager;
+        nox::System::Instance()->mShaderManager = nullptr;
         FlockingComponent::ClearFlocks();
         ResetFlockSettings();
         mechtest::MechanicsTest::TearDown();
