@@ -93,8 +93,7 @@ FlockingComponent::~FlockingComponent()
         ClearFlocks();
 }
 
-void FlockingComponent::ParseXMLElement(const std::string& name, const std::string& text,
-                                        const tinyxml2::XMLElement*)
+void FlockingComponent::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     if (name == "Flock")
     {

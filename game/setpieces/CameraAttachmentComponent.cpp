@@ -86,14 +86,15 @@ void CameraAttachmentComponent::DrawFrustum(const nox::Camera& camera, const nox
         return;
     const glm::quat& q = mOwner->mOrientation;
     const float x = q.x, y = q.y, z = q.z, w = q.w;
-    const glm::vec3 right =
-        glm::normalize(glm::vec3(1.0f - 2.0f * y * y - 2.0f * z * z, 2.0f * x * y + 2.0f * z * w, 2.0f * x * z - 2.0f * y * w));
-    const glm::vec3 up =
-        glm::normalize(glm::vec3(2.0f * x * y - 2.0f * z * w, 1.0f - 2.0f * x * x - 2.0f * z * z, 2.0f * y * z + 2.0f * w * x));
+    const glm::vec3 right = glm::normalize(
+        glm::vec3(1.0f - 2.0f * y * y - 2.0f * z * z, 2.0f * x * y + 2.0f * z * w, 2.0f * x * z - 2.0f * y * w));
+    const glm::vec3 up = glm::normalize(
+        glm::vec3(2.0f * x * y - 2.0f * z * w, 1.0f - 2.0f * x * x - 2.0f * z * z, 2.0f * y * z + 2.0f * w * x));
     const glm::vec3 forward = -glm::normalize(
         glm::vec3(2.0f * x * z + 2.0f * w * y, 2.0f * y * z - 2.0f * w * x, 1.0f - 2.0f * x * x - 2.0f * y * y));
 
-    const float aspect = camera.mHeight != 0 ? static_cast<float>(camera.mWidth) / static_cast<float>(camera.mHeight) : 1.0f;
+    const float aspect =
+        camera.mHeight != 0 ? static_cast<float>(camera.mWidth) / static_cast<float>(camera.mHeight) : 1.0f;
     const float slope = std::tan(camera.mFov * 0.5f * 0.017453292f);
     const glm::vec3 position = mOwner->mPosition;
     glm::vec3 corners[2][4];

@@ -43,10 +43,9 @@ std::string ObjectLabel(const nox::GameObject* owner)
 
 ClothComponent::ClothComponent()
     : nox::Component(kComponentType), mNumCols(1), mNumRows(1), mGravity(0.0f, -1.0f, 0.0f), mWind(0.0f),
-      mSpringConstantMultiplier(1.0f), mTimeMultiplier(1.0f), mIntegrator(GAME_CLOTH_INTEGRATOR_RK4),
-      mVertexCount(0), mTriangleCount(0), mMass(1.0f), mDragK1(0.0f), mDragK2(0.0f), mSize(100.0f),
-      mSpringStructKs(1.0f), mSpringStructKd(1.0f), mSpringBendKs(1.0f), mSpringBendKd(1.0f),
-      mSpringShearKs(1.0f), mSpringShearKd(1.0f)
+      mSpringConstantMultiplier(1.0f), mTimeMultiplier(1.0f), mIntegrator(GAME_CLOTH_INTEGRATOR_RK4), mVertexCount(0),
+      mTriangleCount(0), mMass(1.0f), mDragK1(0.0f), mDragK2(0.0f), mSize(100.0f), mSpringStructKs(1.0f),
+      mSpringStructKd(1.0f), mSpringBendKs(1.0f), mSpringBendKd(1.0f), mSpringShearKs(1.0f), mSpringShearKd(1.0f)
 {
 }
 

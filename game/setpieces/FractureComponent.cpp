@@ -15,12 +15,12 @@
 #include "physics/PhysicsComponent.h"
 #include "physics/PhysicsManager.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -235,8 +235,7 @@ void FractureComponent::Fracture(const nox::Contact& contact)
     }
 }
 
-bool FractureComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document,
-                                nox::GameObject* master)
+bool FractureComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master)
 {
     return nox::SaveSettings(*this, element, document, master);
 }

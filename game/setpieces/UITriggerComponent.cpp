@@ -20,8 +20,8 @@ u8 FadeAlpha(float timer, float duration)
 } // namespace
 
 UITriggerComponent::UITriggerComponent()
-    : nox::MessageHandlingComponent<UITriggerComponent>(kComponentType), mTriggerHash(0), mStartAlpha(0),
-      mEndAlpha(0), mFadeInTime(0.0f), mFadeOutTime(0.0f), mFadeTimer(0.0f), mTriggerDelay(0.0f), mDelayTimer(0.0f),
+    : nox::MessageHandlingComponent<UITriggerComponent>(kComponentType), mTriggerHash(0), mStartAlpha(0), mEndAlpha(0),
+      mFadeInTime(0.0f), mFadeOutTime(0.0f), mFadeTimer(0.0f), mTriggerDelay(0.0f), mDelayTimer(0.0f),
       mCloseDelay(0.0f), mCloseTimer(0.0f), mTriggerUIType(GAME_TRIGGERUI_TOGGLE), mTarget(kHidden), mCurrent(kHidden)
 {
 }
@@ -41,8 +41,7 @@ template <class Record> void UITriggerComponent::RecordFields(Record& record, co
 
 template <class Settings> void UITriggerComponent::SettingFields(Settings& s)
 {
-    s.Accessor("TriggerName", &UITriggerComponent::GetTriggerName, &UITriggerComponent::SetTriggerName,
-               nox::kWordText);
+    s.Accessor("TriggerName", &UITriggerComponent::GetTriggerName, &UITriggerComponent::SetTriggerName, nox::kWordText);
     s.Enum("TriggerUIType", &UITriggerComponent::mTriggerUIType, "GAME_TRIGGERUI_TYPES");
     s.Accessor("StartAlpha", &UITriggerComponent::GetStartAlpha, &UITriggerComponent::SetStartAlpha);
     s.Accessor("EndAlpha", &UITriggerComponent::GetEndAlpha, &UITriggerComponent::SetEndAlpha);
@@ -68,8 +67,7 @@ void UITriggerComponent::LoadState(nox::MemoryPool* pool, const nox::Component* 
     nox::LoadRecord<u8>(*this, *pool, static_cast<const UITriggerComponent*>(master));
 }
 
-void UITriggerComponent::ParseXMLElement(const std::string& name, const std::string& text,
-                                         const tinyxml2::XMLElement*)
+void UITriggerComponent::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     if (!nox::ParseSetting(*this, name, text))
         NOX_LOG(2) << "UITriggerComponent::ParseXMLElement| Invalid data" << std::endl;

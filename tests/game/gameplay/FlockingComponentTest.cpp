@@ -127,8 +127,8 @@ TEST_F(FlockingTest, AFalseRuleLeavesItsBitAndSharedValuesReachEveryFlock)
         const char* text;
         u32 flags;
     } steps[] = {
-        {"Cohesion", "1", 1},    {"Cohesion", "0", 1}, {"Seperation", "1", 3},
-        {"Separation", "0", 3},  {"Alignment", "0", 3}, {"Alignment", "1", 7},
+        {"Cohesion", "1", 1},   {"Cohesion", "0", 1},  {"Seperation", "1", 3},
+        {"Separation", "0", 3}, {"Alignment", "0", 3}, {"Alignment", "1", 7},
     };
     for (const auto& step : steps)
     {

@@ -12,9 +12,8 @@
 #include "objects/DebugManager.h"
 #include "support/SetPieceTestWorld.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace
 {

@@ -79,9 +79,9 @@ TEST_F(ClothTest, PointsStartOnTheSheetAndSpringsRestAtTheirFirstLength)
     EXPECT_EQ(glm::vec3(2.0f * 2.0f / 3.0f, 2.0f / 3.0f, 0.0f), cloth.GetParticle(2, 1).mPosition);
     EXPECT_EQ(&cloth.mParticles[1 + 2 * 3], &cloth.GetParticle(2, 1)) << "stored column by column";
     for (const ClothSpring& spring : cloth.mSprings)
-        EXPECT_FLOAT_EQ(glm::length(cloth.mParticles[spring.mFirst].mPosition -
-                                    cloth.mParticles[spring.mSecond].mPosition),
-                        spring.mRestLength);
+        EXPECT_FLOAT_EQ(
+            glm::length(cloth.mParticles[spring.mFirst].mPosition - cloth.mParticles[spring.mSecond].mPosition),
+            spring.mRestLength);
     const nox::MeshVertex& back = cloth.mVertices[1 + 3 * (2 + 3 * 1)];
     EXPECT_EQ(glm::vec3(0.0f, 0.0f, -1.0f), back.mNormal);
     EXPECT_EQ(glm::vec2(2.0f / 3.0f, 1.0f / 3.0f), back.mTexCoord);
@@ -177,7 +177,7 @@ TEST_F(ClothTest, SizesItCannotDrawAreRepairedAndNamed)
         int cols, rows;
         int fitCols, fitRows;
     } cases[] = {
-        {3, 3, 3, 3},   {0, 5, 1, 5},     {-3, -2, 1, 1},       {200, 200, 200, 163},
+        {3, 3, 3, 3},         {0, 5, 1, 5},         {-3, -2, 1, 1},       {200, 200, 200, 163},
         {1, 40000, 1, 32767}, {40000, 2, 32767, 1}, {181, 181, 181, 181},
     };
     for (const auto& c : cases)
@@ -233,7 +233,8 @@ TEST_F(ClothTest, SettingsReadByNameAndNothingIsWrittenBack)
     EXPECT_EQ(7, cloth.mNumCols);
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
     cloth.ParseXMLElement("Colums", "7", nullptr);
-    EXPECT_EQ(static_cast<int>(test::Boxes(1u)), test::BoxesContaining("ClothComponent::ParseXMLElement| Invalid data"));
+    EXPECT_EQ(static_cast<int>(test::Boxes(1u)),
+              test::BoxesContaining("ClothComponent::ParseXMLElement| Invalid data"));
 
     nox::GameObjectHandle banner = Make("Banner.xml");
     tinyxml2::XMLDocument document;

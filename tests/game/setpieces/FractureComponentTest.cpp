@@ -107,8 +107,8 @@ TEST_F(FractureTest, AnObjectWithoutABodyStaysWhole)
     Make("Blast.xml", glm::vec3(1.0f, 0.5f, 0.0f));
     PhysicsStep(3);
     EXPECT_TRUE(statue.IsValid());
-    statue->GetComponent<FractureComponent>().Fracture(ContactAt(statue, glm::vec3(0.5f, 0.5f, 0.0f),
-                                                                 glm::vec3(1.0f, 0.0f, 0.0f)));
+    statue->GetComponent<FractureComponent>().Fracture(
+        ContactAt(statue, glm::vec3(0.5f, 0.5f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
     Step();
     EXPECT_TRUE(statue.IsValid());
     EXPECT_EQ(0, Pieces());
