@@ -2,7 +2,9 @@
 # Measures the frames per second of the start level as a player sees it: runs the built game
 # under Xvfb (Mesa's software renderer) in a 1024 x 768 window for some seconds, counts the
 # frames it presents and prints the rate over the time after a warm-up (level loading and
-# the first frames are left out). A measurement, reported, never a pass/fail check.
+# the first frames are left out). It also prints the loop's rate: the level clock the game
+# reached over the wall time the level ran, in steps per second (60 when the fixed-step loop
+# keeps up). Measurements, reported, never a pass/fail check.
 #
 #     scripts/fps.sh [game binary] [seconds] [warm-up seconds]
 #
@@ -74,9 +76,22 @@ SAVE_DIR="$USERPROFILE/My Documents/Orlith/GlimmerWake"
 mkdir -p "$SAVE_DIR"
 printf '<Width>1024</Width>\n<Height>768</Height>\n<FullScreen>0</FullScreen>\n' > "$SAVE_DIR/Save.xml"
 rm -f "$COUNTS"
-# The time limit ends the game inside xvfb-run, so the server goes with it.
+# The time limit ends the game inside xvfb-run, so the server goes with it. Meanwhile the log
+# is watched for the level's start and the loop's end, for the loop's rate.
 xvfb-run -a -s "-screen 0 1280x1024x24" timeout -s INT "$SECONDS_RUN" env LD_PRELOAD="$PWD/$SHIM" "$GAME" \
-  >/dev/null 2>&1 || true
+  >/dev/null 2>&1 &
+RUN=$!
+LEVEL_AT=""
+ENDED_AT=""
+while kill -0 "$RUN" 2>/dev/null; do
+  LOG="$(ls "$TMPDIR"/NOXLog_* 2>/dev/null | head -n 1 || true)"
+  if [ -n "$LOG" ]; then
+    if [ -z "$LEVEL_AT" ] && grep -q "^GameState::Init | Initing Level" "$LOG"; then LEVEL_AT="$(date +%s.%N)"; fi
+    if [ -z "$ENDED_AT" ] && grep -q "^Main | Main loop ended at level clock " "$LOG"; then ENDED_AT="$(date +%s.%N)"; fi
+  fi
+  sleep 0.05
+done
+wait "$RUN" || true
 [ -s "$COUNTS" ] || { echo "fps.sh: no frames were counted" >&2; exit 1; }
 # The game writes its settings back when it ends: the size it ran at.
 if grep -q "<Width>1024</Width>" "$SAVE_DIR/Save.xml" && grep -q "<Height>768</Height>" "$SAVE_DIR/Save.xml"; then
@@ -92,3 +107,12 @@ awk -v warm="$WARMUP" -v size="$SIZE" -v load="$(cut -d' ' -f1-3 /proc/loadavg)"
     printf "level0 %s: %.1f frames per second (%d frames in %.1f s after %.0f s warm-up; load average %s)\n",
            size, (f1 - f0) / (t1 - t0), f1 - f0, t1 - t0, warm, load
   }' "$COUNTS"
+LOG="$(ls "$TMPDIR"/NOXLog_* 2>/dev/null | head -n 1 || true)"
+CLOCK="$(sed -n 's/^Main | Main loop ended at level clock \([0-9.e+-]*\).*/\1/p' "${LOG:-/dev/null}" | head -n 1)"
+if [ -n "$LEVEL_AT" ] && [ -n "$ENDED_AT" ] && [ -n "$CLOCK" ]; then
+  awk -v clock="$CLOCK" -v from="$LEVEL_AT" -v to="$ENDED_AT" 'BEGIN {
+    printf "loop: level clock %.2f s over %.2f s of running: %.1f steps per second (60 keeps up)\n",
+           clock, to - from, clock * 60 / (to - from) }'
+else
+  echo "fps.sh: the loop's rate could not be read from the log"
+fi

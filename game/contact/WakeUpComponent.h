@@ -1,8 +1,5 @@
-// Wakes its object's body when something touches it.
-//
-// Not built yet: the class stands under its final name and type id so that every archetype naming
-// it loads; it reads no setting (its settings are skipped silently), records nothing in the rewind
-// and writes nothing.
+// Wakes every sleeping body that touches its object. No settings, no record; its element
+// is not kept in saved files.
 #pragma once
 
 #include "game/GameEnums.h"
@@ -18,6 +15,7 @@ public:
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     void CopyFrom(const nox::Component* source) override;
-    // Writes nothing and keeps no element: false.
+    void OnCollision(nox::GameObjectHandle* other) override;
+    // Writes nothing: false.
     bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master) override;
 };

@@ -15,6 +15,7 @@ namespace nox
 {
 class GameObject;
 class GameObjectManager;
+class GravityForceGenerator;
 } // namespace nox
 
 // Seconds per step (1/60 without a frame-rate controller).
@@ -30,8 +31,17 @@ nox::GameObjectHandle FindHero();
 // offered for reuse; 0 when nothing plays or no game sound manager is registered.
 plat::ChannelHandle PlayGameSound(const std::string& name, const nox::GameObjectHandle& attached, bool keep = false,
                                   plat::ChannelHandle reuse = 0);
+// Whether the channel still plays (false for 0, an ended channel or without sound).
+bool IsChannelPlaying(plat::ChannelHandle channel);
+// Stops the channel; nothing for 0 or an ended channel.
+void StopChannel(plat::ChannelHandle channel);
+// Sets the channel's volume (0 to 1); nothing for 0 or an ended channel.
+void SetChannelVolume(plat::ChannelHandle channel, float volume);
 // One draw of the process-wide generator as a fraction: Rand() / 32767, in [0, 1].
 float RandomFraction();
+// The gravity generator of the object's body, or null (no body, or a body without one);
+// never adds one.
+nox::GravityForceGenerator* FindGravity(const nox::GameObject& object);
 // After a write to the object's position, orientation or scale: its cached matrices are
 // rebuilt when next read.
 void MarkTransformChanged(nox::GameObject& object);

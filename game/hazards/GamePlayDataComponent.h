@@ -1,8 +1,16 @@
-// An object's health: the damage it takes from touches and bullets, its blinking and its death.
+// An object's health and the damage it deals. An enemy (GAME_GOT_ENEMY) that touches the
+// player (GAME_GOT_PLAYER) bursts a small explosion between them and takes its Damage off
+// the player's Health. A hit that leaves health above zero makes the victim blink (its
+// visibility toggled every 0.05 s) and ignore further hits for 1.5 s, after which it is
+// visible again; health at or below zero destroys it (for the hero that is death, which
+// the gameplay state notices). An enemy bullet (GAME_GOT_ENEMYBULLET) hums "Laser.xml"
+// from Init on and bursts into a time explosion on the first solid object it hits; an
+// object typed GAME_GOT_DESTROY_ON_COLLISION is destroyed on its first other collision.
 //
-// Not built yet: the class stands under its final name and type id so that every archetype naming
-// it loads; it reads no setting (its settings are skipped silently), records nothing in the rewind
-// and writes nothing.
+// Settings: "Health" and "Damage" (floats); other elements are ignored silently.
+// Record: a u8 mask, then 0x1 Health, 0x2 Damage, 0x4 the blinking time left (floats),
+// 0x8 the blinking flag (1 byte), each when it differs from the archetype's. The time to
+// the next toggle is not recorded.
 #pragma once
 
 #include "game/GameEnums.h"
@@ -12,12 +20,39 @@ class GamePlayDataComponent : public nox::Component
 {
 public:
     static constexpr int kComponentType = GAME_CT_GAMEPLAYDATA;
+    // How long a hit that does not kill protects its victim, and its blink period.
+    static constexpr float kHitTime = 1.5f;
+    static constexpr float kBlinkTime = 0.05f;
 
     GamePlayDataComponent();
 
+    void SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta) override;
+    void LoadState(nox::MemoryPool* pool, const nox::Component* master) override;
+    template <class Record> void RecordFields(Record& record, const GamePlayDataComponent* m);
+    // The settings in the order they are written.
+    template <class Settings> void SettingFields(Settings& s);
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
+    // All five fields.
     void CopyFrom(const nox::Component* source) override;
-    // Writes nothing and keeps no element: false.
+    // An enemy bullet starts its hum.
+    void Init() override;
+    // Counts the blinking down while hit.
+    void Update() override;
+    void OnDestroy() override;
+    void OnCollision(nox::GameObjectHandle* other) override;
     bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master) override;
+
+    // Takes `amount` off the health unless still blinking from a hit: above zero the
+    // blinking starts, otherwise the owner is destroyed (once).
+    void TakeDamage(float amount);
+
+    // Fields in their documented order.
+    float mHealth;
+    float mDamage;
+    bool mHit;
+    // Seconds of blinking left.
+    float mHitTimer;
+    // Seconds to the next toggle of visibility.
+    float mBlinkTimer;
 };

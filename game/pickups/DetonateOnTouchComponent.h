@@ -1,8 +1,11 @@
-// A detonator: explodes into its spawned objects and grants the rewind.
+// Makes its object a time bomb: when its trigger region fires it spawns an explosion
+// ("ExplosionDissolver.xml"), light beams ("LargeLightBeams.xml") and a gravity manipulator
+// ("GravityManipulator.xml") at its place, plays "TimeExplosion1.xml", destroys what hangs
+// on it and hides; GiveAbilityDelay seconds after the first message it destroys itself.
+// Whenever it is destroyed it allows the player's rewind in the level.
 //
-// Not built yet: the class stands under its final name and type id so that every archetype naming
-// it loads; it reads no setting (its settings are skipped silently), records nothing in the rewind
-// and writes nothing.
+// Settings: "PlaySound" (0 or 1; kept, the explosion sounds whatever it says),
+// "GiveAbilityDelay" (seconds, 0 unless set). Nothing is written back and nothing recorded.
 #pragma once
 
 #include "game/GameEnums.h"
@@ -20,11 +23,24 @@ public:
 
     DetonateOnTouchComponent();
 
+    template <class Settings> void SettingFields(Settings& s);
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     void CopyFrom(const nox::Component* source) override;
-    // Writes nothing and keeps no element: false.
+    // The countdown starts at GiveAbilityDelay.
+    void Init() override;
+    // After the detonation: counts down and destroys the object at the end.
+    void Update() override;
+    // Allows the rewind.
+    void OnDestroy() override;
+    // Writes nothing; true only for the archetype's own component.
     bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master) override;
-    // Registered at start-up as the class's handler; does nothing yet.
+
+    // Explodes (again on every message).
     void OnTriggerRegionMessage(nox::TriggerRegionMessage* message);
+
+    bool mPlaySound;
+    bool mDetonated;
+    float mGiveAbilityDelay;
+    float mAbilityTimer;
 };

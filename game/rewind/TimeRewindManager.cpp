@@ -265,8 +265,12 @@ void TimeRewindManager::UpdateRewinding()
 
     const s32 steps = static_cast<s32>(speed);
     SetSoundSpeed(mHistory.Empty() || IsAtOldest() || IsAtNewest() ? 0 : steps);
+    const bool wasAtOldest = IsAtOldest();
     if (mRewindables)
         StepSnapshots(steps, *mRewindables);
+    // Once per arrival: from here the rewind can go no further back.
+    if (!wasAtOldest && IsAtOldest())
+        LogRewindEvent("TimeRewindManager::UpdateRewinding | The oldest snapshot is reached");
 
     if (speed > 0.0f && IsAtNewest())
     {

@@ -1,22 +1,217 @@
 #include "game/spawning/SpawnerComponent.h"
 
-SpawnerComponent::SpawnerComponent() : nox::MessageHandlingComponent<SpawnerComponent>(kComponentType)
+#include "core/Logger.h"
+#include "core/MemoryPool.h"
+#include "core/StringManager.h"
+#include "core/System.h"
+#include "game/gameplay/DeathSpawns.h"
+#include "game/gameplay/GameplayServices.h"
+#include "objects/ComponentSettings.h"
+#include "objects/ComponentState.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
+#include "physics/PhysicsComponent.h"
+
+#include <glm/ext/quaternion_float.hpp>
+
+namespace
+{
+nox::StringManager* Strings()
+{
+    return nox::System::Instance()->mStringManager;
+}
+
+// One coordinate between the two corners' (drawn as every random setting is).
+float Between(float a, float b)
+{
+    return RandomFraction() * (b - a) + a;
+}
+} // namespace
+
+SpawnerComponent::SpawnerComponent()
+    : MessageHandlingComponent(kComponentType), mSpawnPosMin(0.0f), mSpawnPosMax(0.0f), mSpawnNameHash(0), mAmount(0),
+      mRate(0.0f), mSpawnTimer(0.0f), mMaxAlive(1), mInitialTimer(0.0f), mFlags(0), mSpawnVel(0.0f)
 {
 }
 
-void SpawnerComponent::ParseXMLElement(const std::string&, const std::string&, const tinyxml2::XMLElement*)
+template <class Record> void SpawnerComponent::RecordFields(Record& record, const SpawnerComponent* m)
 {
+    record.Field(mFlags, m ? &m->mFlags : nullptr);
+    record.Field(mSpawnTimer, m ? &m->mSpawnTimer : nullptr);
+    record.Field(mSpawnNameHash, m ? &m->mSpawnNameHash : nullptr);
 }
 
-void SpawnerComponent::CopyFrom(const nox::Component*)
+template <class Settings> void SpawnerComponent::SettingFields(Settings& s)
 {
+    s.Field("ObjectXML", &SpawnerComponent::mObjectXML, nox::kWordText);
+    s.Field("Rate", &SpawnerComponent::mRate);
+    s.Field("InitialTimer", &SpawnerComponent::mInitialTimer);
+    s.Field("Amount", &SpawnerComponent::mAmount);
+    s.Accessor("MaxAlive", &SpawnerComponent::GetMaxAlive, &SpawnerComponent::SetMaxAlive);
+    s.Accessor("Active", &SpawnerComponent::IsActive, &SpawnerComponent::SetActive);
+    s.Field("SpawnPosMin", &SpawnerComponent::mSpawnPosMin);
+    s.Field("SpawnPosMax", &SpawnerComponent::mSpawnPosMax);
+    s.Accessor("DestroyEarlierSpawn", &SpawnerComponent::IsDestroyEarlierSpawn,
+               &SpawnerComponent::SetDestroyEarlierSpawn);
+    s.Accessor("ObjectSpawnName", &SpawnerComponent::GetObjectSpawnName, &SpawnerComponent::SetObjectSpawnName);
+    s.Field("SpawnVel", &SpawnerComponent::mSpawnVel);
 }
 
-bool SpawnerComponent::SaveXML(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, nox::GameObject*)
+void SpawnerComponent::SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta)
 {
-    return false;
+    nox::SaveRecord<u8>(*this, *pool, static_cast<const SpawnerComponent*>(master), delta);
+    RemoveDeadSpawns();
+    // The count is one byte: a list longer than the limit allows keeps its newest.
+    const size_t count = std::min<size_t>(mSpawnedObjList.size(), kMaxAliveLimit);
+    pool->Write(static_cast<u8>(count));
+    for (size_t i = mSpawnedObjList.size() - count; i < mSpawnedObjList.size(); ++i)
+        pool->Write(mSpawnedObjList[i]);
+}
+
+void SpawnerComponent::LoadState(nox::MemoryPool* pool, const nox::Component* master)
+{
+    nox::LoadRecord<u8>(*this, *pool, static_cast<const SpawnerComponent*>(master));
+    mSpawnedObjList.clear();
+    u8 count = 0;
+    pool->Read(count);
+    for (u8 i = 0; i < count; ++i)
+    {
+        nox::GameObjectHandle handle;
+        pool->Read(handle);
+        mSpawnedObjList.push_back(handle);
+    }
+    std::string name;
+    if ((mFlags & kHasName) && Strings())
+        Strings()->GetString(mSpawnNameHash, name);
+    SetObjectSpawnName(name);
+}
+
+void SpawnerComponent::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
+{
+    nox::ParseSetting(*this, name, text);
+}
+
+void SpawnerComponent::CopyFrom(const nox::Component* source)
+{
+    const auto* s = static_cast<const SpawnerComponent*>(source);
+    mAmount = s->mAmount;
+    mObjectXML = s->mObjectXML;
+    mSpawnPosMin = s->mSpawnPosMin;
+    mSpawnPosMax = s->mSpawnPosMax;
+    mRate = s->mRate;
+    SetActive(s->IsActive());
+    mMaxAlive = s->mMaxAlive;
+    mSpawnTimer = s->mSpawnTimer;
+    mInitialTimer = s->mInitialTimer;
+    SetDestroyEarlierSpawn(s->IsDestroyEarlierSpawn());
+    SetObjectSpawnName(s->GetObjectSpawnName());
+    mSpawnVel = s->mSpawnVel;
+}
+
+void SpawnerComponent::Init()
+{
+    mSpawnTimer = mInitialTimer;
+}
+
+void SpawnerComponent::Update()
+{
+    if (!IsActive())
+        return;
+    RemoveDeadSpawns();
+    if (mRate > mSpawnTimer)
+    {
+        mSpawnTimer += StepSeconds();
+        return;
+    }
+    mSpawnTimer -= mRate;
+    Spawn();
 }
 
 void SpawnerComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage*)
 {
+    Spawn();
+}
+
+void SpawnerComponent::Spawn()
+{
+    nox::GameObjectManager* objects = Objects();
+    if (!mOwner || !objects)
+        return;
+    const glm::vec3 origin = mOwner->mPosition;
+    const glm::vec3 low = origin + mSpawnPosMin;
+    const glm::vec3 high = origin + mSpawnPosMax;
+    for (u32 i = 0; i < mAmount; ++i)
+    {
+        if (mSpawnedObjList.size() >= mMaxAlive)
+        {
+            if (!IsDestroyEarlierSpawn() || mSpawnedObjList.empty())
+                break;
+            // The oldest leaves as a dead copy that keeps moving and shows the beams.
+            SpawnDeadObject(mSpawnedObjList.front(), true, true);
+            mSpawnedObjList.pop_front();
+        }
+        glm::vec3 position;
+        position.z = Between(low.z, high.z);
+        position.y = Between(low.y, high.y);
+        position.x = Between(low.x, high.x);
+        const nox::GameObjectHandle spawned =
+            objects->MakeInstanceAt(mObjectXML, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        if (!spawned.IsValid())
+            continue;
+        mSpawnedObjList.push_back(spawned);
+        if (nox::PhysicsComponent* body = spawned->mPhysicsComponent)
+            body->mVelocity = mSpawnVel;
+        if (mFlags & kHasName)
+            spawned->SetName(GetObjectSpawnName());
+    }
+}
+
+void SpawnerComponent::RemoveDeadSpawns()
+{
+    for (auto it = mSpawnedObjList.begin(); it != mSpawnedObjList.end();)
+        it = it->IsValid() ? it + 1 : mSpawnedObjList.erase(it);
+}
+
+void SpawnerComponent::SetObjectSpawnName(const std::string& name)
+{
+    mObjectSpawnName = name;
+    if (name.empty())
+    {
+        SetFlag(kHasName, false);
+        return;
+    }
+    u32 hash = 0;
+    if (nox::StringManager* strings = Strings())
+        strings->AddString(name, hash);
+    mSpawnNameHash = hash;
+    SetFlag(kHasName | kNameFetched, true);
+}
+
+const std::string& SpawnerComponent::GetObjectSpawnName() const
+{
+    if ((mFlags & kHasName) && !(mFlags & kNameFetched))
+    {
+        if (nox::StringManager* strings = Strings())
+            strings->GetString(mSpawnNameHash, mObjectSpawnName);
+        const_cast<SpawnerComponent*>(this)->SetFlag(kNameFetched, true);
+    }
+    static const std::string kNone;
+    return (mFlags & kHasName) ? mObjectSpawnName : kNone;
+}
+
+void SpawnerComponent::SetMaxAlive(u32 maxAlive)
+{
+    if (maxAlive < 1 || maxAlive > kMaxAliveLimit)
+    {
+        const u32 kept = maxAlive < 1 ? 1 : kMaxAliveLimit;
+        NOX_LOG(1) << "SpawnerComponent::SetMaxAlive | MaxAlive " << maxAlive << " is outside 1 to 255; " << kept
+                   << " is used" << std::endl;
+        maxAlive = kept;
+    }
+    mMaxAlive = maxAlive;
+}
+
+bool SpawnerComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master)
+{
+    return nox::SaveSettings(*this, element, document, master);
 }

@@ -110,11 +110,14 @@ bool PassBars(Event& event)
         input.kind = TwInput::MouseWheel;
         input.wheel = event.wheelDelta / 120;
         break;
+    case EventType::MouseMove:
+        input.kind = TwInput::MouseMove;
+        break;
     default:
         return true;
     }
-    input.x = sWindow.cursorX;
-    input.y = sWindow.cursorY;
+    input.x = event.type == EventType::MouseMove ? event.x : sWindow.cursorX;
+    input.y = event.type == EventType::MouseMove ? event.y : sWindow.cursorY;
     if (!sBarRouter)
         return true;
     switch (sBarRouter(input))
@@ -244,8 +247,23 @@ size_t PendingEvents()
 
 void MoveCursor(int x, int y)
 {
-    sWindow.cursorX = x;
-    sWindow.cursorY = y;
+    Event event = MakeEvent(EventType::MouseMove);
+    event.dx = x - sWindow.cursorX;
+    event.dy = y - sWindow.cursorY;
+    // Relative mode holds the pointer where it is; only the motion is reported.
+    if (!sWindow.relativeMouse)
+    {
+        sWindow.cursorX = x;
+        sWindow.cursorY = y;
+    }
+    event.x = sWindow.cursorX;
+    event.y = sWindow.cursorY;
+    PushEvent(event);
+}
+
+void LeaveWindow()
+{
+    PushEvent(MakeEvent(EventType::MouseLeave));
 }
 } // namespace fake
 
@@ -276,6 +294,7 @@ void DestroyGameWindow()
 {
     Record("DestroyGameWindow");
     sWindow.exists = false;
+    sWindow.relativeMouse = false;
     sWindow.glContext = false;
     sWindow.displayModeChanged = false;
     sWindow.displayWidth = sScript.desktopWidth;
@@ -434,13 +453,13 @@ void ForgetFocusChanges()
                         fake::sEvents.end());
 }
 
-bool GetCursorPosition(int& x, int& y)
+void SetRelativeMouse(bool relative)
 {
-    if (!sWindow.exists)
-        return false;
-    x = sWindow.cursorX;
-    y = sWindow.cursorY;
-    return true;
+    if (sWindow.exists && sWindow.relativeMouse != relative)
+    {
+        Record("SetRelativeMouse", relative ? 1 : 0);
+        sWindow.relativeMouse = relative;
+    }
 }
 
 void WarpCursor(int x, int y)

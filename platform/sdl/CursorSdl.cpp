@@ -6,27 +6,26 @@
 
 namespace plat
 {
-bool GetCursorPosition(int& x, int& y)
-{
-    SDL_Window* window = sdl::GameWindow();
-    if (!window)
-        return false;
-    // The global position, so a cursor outside the window is seen as outside.
-    int globalX = 0;
-    int globalY = 0;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
-    int windowX = 0;
-    int windowY = 0;
-    SDL_GetWindowPosition(window, &windowX, &windowY);
-    x = globalX - windowX;
-    y = globalY - windowY;
-    return true;
-}
-
 void WarpCursor(int x, int y)
 {
     if (SDL_Window* window = sdl::GameWindow())
         SDL_WarpMouseInWindow(window, x, y);
+}
+
+void SetRelativeMouse(bool relative)
+{
+    if (!sdl::GameWindow())
+        return;
+    const SDL_bool wanted = relative ? SDL_TRUE : SDL_FALSE;
+    if (SDL_GetRelativeMouseMode() == wanted)
+        return;
+    // Without raw device motion (an X server without XInput 2) SDL refuses the mode; its
+    // warp variant then holds the pointer by warping it back and reports the motion.
+    if (SDL_SetRelativeMouseMode(wanted) != 0 && relative)
+    {
+        SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
+        SDL_SetRelativeMouseMode(wanted);
+    }
 }
 
 void ClipCursor(int x, int y, int width, int height)

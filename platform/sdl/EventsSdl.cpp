@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <deque>
+
 #include "SdlInternal.h"
 
 namespace plat
@@ -25,9 +27,13 @@ bool sQuitDue = false;
 bool sReportedFocus = true;
 Uint32 sHoldStart = 0;
 bool sHolding = false;
-// An input event held back for one call while the focus gain it proves is reported.
-Event sAfterFocus;
-bool sHaveAfterFocus = false;
+// Events held back while one that must come before them is reported: the focus gain an
+// input event proves, the move to where a button event happened.
+std::deque<Event> sHeld;
+// Where the last MouseMove put the pointer, in client pixels.
+int sPointerX = 0;
+int sPointerY = 0;
+bool sPointerKnown = false;
 BarRouter sBarRouter = nullptr;
 
 bool HasFocus()
@@ -72,6 +78,11 @@ bool Translate(const SDL_Event& in, Event& out)
         out.type = EventType::Quit;
         return true;
     case SDL_WINDOWEVENT:
+        if (in.window.event == SDL_WINDOWEVENT_LEAVE)
+        {
+            out.type = EventType::MouseLeave;
+            return true;
+        }
         if (in.window.event != SDL_WINDOWEVENT_CLOSE)
             return false;
         out.type = EventType::Close;
@@ -103,6 +114,15 @@ bool Translate(const SDL_Event& in, Event& out)
             return false;
         }
         out.type = in.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+        out.x = in.button.x;
+        out.y = in.button.y;
+        return true;
+    case SDL_MOUSEMOTION:
+        out.type = EventType::MouseMove;
+        out.x = in.motion.x;
+        out.y = in.motion.y;
+        out.dx = in.motion.xrel;
+        out.dy = in.motion.yrel;
         return true;
     case SDL_MOUSEWHEEL:
     {
@@ -186,10 +206,76 @@ void FocusBeforeInput(Event& event)
                        event.type == EventType::MouseDown || event.type == EventType::MouseUp;
     if (!input || sReportedFocus || !GameWindow() || IsShowingMessageBox())
         return;
-    sAfterFocus = event;
-    sHaveAfterFocus = true;
+    sHeld.push_front(event);
     HoldFocusLoss();
     ReportFocus(true, event);
+}
+
+// A button event comes with where it happened. When the pointer's last move was reported
+// elsewhere (a window system that delivers no motion for a warped or synthetic pointer), a
+// move there comes first, so the press acts where it happened. In relative mode the pointer
+// is held and its place means nothing.
+void MoveBeforeButton(Event& event)
+{
+    if (event.type == EventType::MouseMove)
+    {
+        sPointerX = event.x;
+        sPointerY = event.y;
+        sPointerKnown = true;
+        return;
+    }
+    // A press the bars took (button 3) happened over them, not in the game.
+    const bool button = (event.type == EventType::MouseDown || event.type == EventType::MouseUp) && event.button != 3;
+    if (!button || SDL_GetRelativeMouseMode() || (sPointerKnown && event.x == sPointerX && event.y == sPointerY))
+        return;
+    sHeld.push_front(event);
+    Event move{};
+    move.type = EventType::MouseMove;
+    move.x = event.x;
+    move.y = event.y;
+    move.dx = sPointerKnown ? event.x - sPointerX : 0;
+    move.dy = sPointerKnown ? event.y - sPointerY : 0;
+    event = move;
+    MoveBeforeButton(event);
+}
+
+// The next event: one held back, else the next of the window system's that the game hears
+// of. False when none is left.
+bool TakeEvent(Event& event)
+{
+    if (!sHeld.empty())
+    {
+        event = sHeld.front();
+        sHeld.pop_front();
+        return true;
+    }
+    SDL_Event in;
+    while (SDL_PollEvent(&in))
+    {
+        // The focus is compared where its event stands in the queue, so a change is reported
+        // before the keys that follow it.
+        const bool focusEvent = in.type == SDL_WINDOWEVENT && (in.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                               in.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+        if (focusEvent)
+        {
+            if (TakeFocusChange(event))
+                return true;
+            continue;
+        }
+        // The editor's bars come first: what they consume ends there, and a left press or
+        // release they take reaches the game as mouse button 3.
+        TwRoute route = TwRoute::Pass;
+        if (sBarRouter && OfferToBars(in, route) && route == TwRoute::Consumed)
+            continue;
+        if (Translate(in, event))
+        {
+            if (route == TwRoute::BarButton && (event.type == EventType::MouseDown || event.type == EventType::MouseUp))
+                event.button = 3;
+            FocusBeforeInput(event);
+            return true;
+        }
+    }
+    return TakeFocusChange(event);
 }
 } // namespace
 
@@ -210,7 +296,8 @@ void ResetEventState()
     sQuitDue = false;
     sReportedFocus = true;
     sHolding = false;
-    sHaveAfterFocus = false;
+    sHeld.clear();
+    sPointerKnown = false;
 }
 } // namespace sdl
 
@@ -223,40 +310,11 @@ bool PollEvent(Event& event)
         event.type = EventType::Quit;
         return true;
     }
-    if (sdl::sHaveAfterFocus)
+    if (sdl::TakeEvent(event))
     {
-        sdl::sHaveAfterFocus = false;
-        event = sdl::sAfterFocus;
+        sdl::MoveBeforeButton(event);
         return true;
     }
-    SDL_Event in;
-    while (SDL_PollEvent(&in))
-    {
-        // The focus is compared where its event stands in the queue, so a change is reported
-        // before the keys that follow it.
-        const bool focusEvent = in.type == SDL_WINDOWEVENT && (in.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                                                               in.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
-        if (focusEvent)
-        {
-            if (sdl::TakeFocusChange(event))
-                return true;
-            continue;
-        }
-        // The editor's bars come first: what they consume ends there, and a left press or
-        // release they take reaches the game as mouse button 3.
-        TwRoute route = TwRoute::Pass;
-        if (sdl::sBarRouter && sdl::OfferToBars(in, route) && route == TwRoute::Consumed)
-            continue;
-        if (sdl::Translate(in, event))
-        {
-            if (route == TwRoute::BarButton && (event.type == EventType::MouseDown || event.type == EventType::MouseUp))
-                event.button = 3;
-            sdl::FocusBeforeInput(event);
-            return true;
-        }
-    }
-    if (sdl::TakeFocusChange(event))
-        return true;
     // The pump ends here; a quit posted during it arrives with the next one.
     sdl::sQuitDue = sdl::sQuitPosted;
     sdl::sQuitPosted = false;

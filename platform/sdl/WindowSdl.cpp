@@ -31,6 +31,10 @@ bool EnsureVideo(std::string* error)
     // what losing the focus in fullscreen does.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Relative mode reads the pointer's motion events and puts it back by a warp: XInput2's
+    // raw motion, SDL's default, carries nothing of a synthetic pointer (XTEST, remote
+    // desktops), so a held cursor would never move.
+    SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
     InstallDisplayErrorHandler();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
@@ -106,6 +110,7 @@ void DestroyGameWindow()
     DestroyGLContext();
     if (sWindow)
     {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_SetWindowMouseRect(sWindow, nullptr);
         // Destroying a fullscreen window gives the display its desktop mode back.
         SDL_DestroyWindow(sWindow);

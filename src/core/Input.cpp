@@ -20,7 +20,7 @@ int KeyIndex(int key)
 
 Input::Input()
     : mMousePosition(0.0f, 0.0f, 0.0f), mLockX(0), mLockY(0), mWheel(kWheelNone), mCursorLocked(false),
-      mCursorShown(true), mInputEvent(false)
+      mCursorShown(true), mInputEvent(false), mPointerOutside(false), mRelative(false), mMotionX(0), mMotionY(0)
 {
     Reset();
 }
@@ -42,30 +42,71 @@ void Input::Update()
     std::fill(mKeysReleasePending, mKeysReleasePending + kKeyCount, false);
     std::fill(mButtonsReleasePending, mButtonsReleasePending + kButtonCount, false);
     mInputEvent = false;
-
-    int x = 0;
-    int y = 0;
-    const bool havePosition = plat::GetCursorPosition(x, y);
     mWheel = kWheelNone;
 
+    // A locked cursor is held by the window system itself: a pointer put back by a warp each
+    // step can be read stale (X11 with synthetic input), and would stop at the screen's edge.
+    // The pointer stands at the lock point while it is held, and is shown there when let go.
+    if (mCursorLocked != mRelative)
+    {
+        mRelative = mCursorLocked;
+        if (mRelative)
+        {
+            plat::WarpCursor(mLockX, mLockY);
+            plat::SetRelativeMouse(true);
+        }
+        else
+        {
+            plat::SetRelativeMouse(false);
+            plat::WarpCursor(mLockX, mLockY);
+            mMousePosition = glm::vec3(static_cast<float>(mLockX), static_cast<float>(mLockY), 0.0f);
+        }
+    }
     if (mCursorLocked)
-        plat::WarpCursor(mLockX, mLockY);
+    {
+        mMotionX = 0;
+        mMotionY = 0;
+        mMousePosition = glm::vec3(static_cast<float>(mLockX), static_cast<float>(mLockY), 0.0f);
+        mPointerOutside = false;
+    }
     plat::ShowCursor(mCursorShown);
 
-    if (!havePosition)
+    // A button held outside the window would never see its release.
+    if (mPointerOutside)
+        ReleaseButtons();
+}
+
+void Input::OnMouseMove(int x, int y, int dx, int dy)
+{
+    if (mCursorLocked)
+    {
+        mMotionX += dx;
+        mMotionY += dy;
+        mMousePosition = glm::vec3(static_cast<float>(mLockX + mMotionX), static_cast<float>(mLockY + mMotionY), 0.0f);
         return;
+    }
     const Window* window = System::Instance()->mWindow;
     const int width = window ? window->mClientWidth : 0;
     const int height = window ? window->mClientHeight : 0;
-    if (x >= 0 && x < width && y >= 0 && y < height)
-    {
-        mMousePosition = glm::vec3(static_cast<float>(x), static_cast<float>(y), 0.0f);
-    }
+    mPointerOutside = x < 0 || x >= width || y < 0 || y >= height;
+    if (mPointerOutside)
+        ReleaseButtons();
     else
-    {
-        // A button held outside the window would never see its release.
-        std::fill(mButtonsNow, mButtonsNow + kButtonCount, false);
-    }
+        mMousePosition = glm::vec3(static_cast<float>(x), static_cast<float>(y), 0.0f);
+}
+
+void Input::OnMouseLeave()
+{
+    if (mCursorLocked)
+        return;
+    mPointerOutside = true;
+    ReleaseButtons();
+}
+
+void Input::ReleaseButtons()
+{
+    std::fill(mButtonsNow, mButtonsNow + kButtonCount, false);
+    std::fill(mButtonsReleasePending, mButtonsReleasePending + kButtonCount, false);
 }
 
 void Input::OnKeyDown(int key)
@@ -200,6 +241,8 @@ void Input::LockCursor(bool atCursor)
         mLockY = window ? window->mClientHeight / 2 : 0;
     }
     mMousePosition = glm::vec3(static_cast<float>(mLockX), static_cast<float>(mLockY), 0.0f);
+    mMotionX = 0;
+    mMotionY = 0;
     plat::WarpCursor(mLockX, mLockY);
 }
 } // namespace nox

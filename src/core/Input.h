@@ -7,6 +7,11 @@
 // triggered (and pressed) in step n and released in step n + 1, and a key released and
 // pressed again within one pump is triggered anew. Mouse buttons behave the same. Created
 // by System::Init after the window and reached through the System's input pointer.
+//
+// The mouse position follows the window's motion events as the pump delivers them, so a
+// button event acts where the motion before it left the pointer. While the cursor is locked
+// the window system holds the pointer (relative mode) and the position is the lock point plus
+// the motion of this step.
 #pragma once
 
 #include "platform/Types.h"
@@ -29,9 +34,9 @@ public:
     Input();
 
     // Start of a step: the now snapshot becomes the before snapshot, releases held back
-    // from taps of the last step take effect, the cursor position is read, the cursor lock
-    // and visibility are applied. Buttons are released while the cursor is outside the
-    // client area.
+    // from taps of the last step take effect, the cursor lock and visibility are applied (a
+    // locked cursor's position goes back to the lock point). Buttons are released while the
+    // pointer is outside the client area.
     void Update();
 
     // A key that is up goes down and counts as triggered in this step.
@@ -44,6 +49,12 @@ public:
     // Takes the wheel message's parameter: its signed high word is the wheel delta. A
     // positive delta turns the wheel forward, any other backward.
     void OnMouseWheel(u32 wheelParam);
+    // The pointer moved to (x, y) in client pixels, by (dx, dy). Inside the client area the
+    // position follows it; outside, the position stays and every button is released. While
+    // the cursor is locked only the motion counts.
+    void OnMouseMove(int x, int y, int dx, int dy);
+    // The pointer left the window: every button is released, the position stays.
+    void OnMouseLeave();
     // Every key and button up, now and before.
     void Reset();
 
@@ -63,14 +74,15 @@ public:
     void InjectKeyTrigger(int key);
 
     // Holds the cursor at the current mouse position (atCursor) or at the client centre;
-    // each step's Update then reads how far the user moved it and puts it back.
+    // from then on each step's position is the lock point plus how far the user moved the
+    // mouse in that step. Once unlocked, the cursor shows at the lock point.
     void LockCursor(bool atCursor);
 
     bool mKeysNow[kKeyCount];
     bool mKeysBefore[kKeyCount];
     bool mButtonsNow[kButtonCount];
     bool mButtonsBefore[kButtonCount];
-    // Client pixels, y down, z always 0; kept while the cursor is outside the client area.
+    // Client pixels, y down, z always 0; kept while the pointer is outside the client area.
     glm::vec3 mMousePosition;
     int mLockX;
     int mLockY;
@@ -83,10 +95,18 @@ public:
 
 private:
     static bool IsButton(int button);
+    void ReleaseButtons();
 
     // Keys and buttons released in the same step that pressed them: they go up at the start
     // of the next step.
     bool mKeysReleasePending[kKeyCount];
     bool mButtonsReleasePending[kButtonCount];
+    // The pointer was last reported outside the client area, or leaving the window.
+    bool mPointerOutside;
+    // The window system holds the pointer and reports its motion only.
+    bool mRelative;
+    // Motion of this step while the cursor is locked.
+    int mMotionX;
+    int mMotionY;
 };
 } // namespace nox

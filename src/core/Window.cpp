@@ -193,6 +193,17 @@ void Window::HandleEvent(const plat::Event& event)
 
     if (!input)
         return;
+    // Motion is no input event: the main menu's idle timer runs on under a resting hand.
+    if (event.type == plat::EventType::MouseMove)
+    {
+        input->OnMouseMove(event.x, event.y, event.dx, event.dy);
+        return;
+    }
+    if (event.type == plat::EventType::MouseLeave)
+    {
+        input->OnMouseLeave();
+        return;
+    }
     input->mInputEvent = true;
     switch (event.type)
     {

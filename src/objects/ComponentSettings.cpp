@@ -51,15 +51,17 @@ bool ReadText(const std::string& text, SettingText form, bool& value)
     return true;
 }
 
+// A text of blanks only is the character 0: what the writer leaves of that character.
 bool ReadText(const std::string& text, SettingText, char& value)
 {
+    value = 0;
     for (const char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
         {
             value = c;
-            return true;
+            break;
         }
-    return false;
+    return true;
 }
 
 bool ReadText(const std::string& text, SettingText form, std::string& value)

@@ -34,7 +34,7 @@
 // WrittenIf condition reads that component's own members.
 //
 // Text forms follow the member's type as XMLHelpers.h reads and writes it (float, int,
-// unsigned, bool "1"/"0", char: its first non-blank character, glm::vec3, glm::vec4, Color, and
+// unsigned, bool "1"/"0", char: its first non-blank character (0 for none), glm::vec3, glm::vec4, Color, and
 // std::string: the whole text), unless a form says otherwise:
 //   kWordText     the first blank-delimited word of the text (strings)
 //   kNonZeroText  an integer, non-zero for true (bools); written "1" or "0"

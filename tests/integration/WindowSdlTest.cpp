@@ -220,3 +220,48 @@ TEST_F(WindowSdlTest, XTestKeyPressesArriveAsVirtualKeys)
         EXPECT_TRUE(up);
     }
 }
+
+// The pointer as XTEST moves it (as every real-game test and many remote desktops do): the
+// window's motion events place it with no button pressed, a press comes where the motion
+// before it left the pointer, and a held cursor reports the motion of the device.
+TEST_F(WindowSdlTest, XTestPointerMotionArrivesWithoutAButton)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    Open(640, 480, false);
+    Step();
+    nox::Input& input = *mSystem->mInput;
+    const auto stepUntil = [&](const auto& done) {
+        for (int step = 0; step < 2000 && !done(); ++step)
+            Step();
+        return done();
+    };
+
+    test::Shell("xdotool mousemove 200 150");
+    EXPECT_TRUE(stepUntil([&] { return input.mMousePosition == glm::vec3(200.0f, 150.0f, 0.0f); }))
+        << input.mMousePosition.x << ", " << input.mMousePosition.y;
+    for (int button = 0; button < nox::Input::kButtonCount; ++button)
+        EXPECT_FALSE(input.IsMousePressed(button));
+
+    test::Shell("xdotool mousemove 320 240 mousedown 1");
+    ASSERT_TRUE(stepUntil([&] { return input.IsMousePressed(NOX_INPUT_MOUSE_1); }));
+    EXPECT_EQ(glm::vec3(320.0f, 240.0f, 0.0f), input.mMousePosition);
+    test::Shell("xdotool mouseup 1");
+    EXPECT_TRUE(stepUntil([&] { return !input.IsMousePressed(NOX_INPUT_MOUSE_1); }));
+
+    // Held: each step's position is the lock point plus that step's motion.
+    input.LockCursor(false);
+    input.mCursorShown = false;
+    Step();
+    float moved = 0.0f;
+    for (int nudge = 0; nudge < 20 && moved > -10.0f; ++nudge)
+    {
+        test::Shell("xdotool mousemove_relative -- -10 0");
+        for (int step = 0; step < 100; ++step)
+        {
+            Step();
+            moved += input.mMousePosition.x - static_cast<float>(input.mLockX);
+        }
+    }
+    EXPECT_LE(moved, -10.0f);
+}

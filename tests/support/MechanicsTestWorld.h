@@ -7,9 +7,11 @@
 // without the physics step (contacts are handed to OnCollision by the tests).
 #pragma once
 
+#include "audio/AudioLayeringManager.h"
 #include "audio/SoundManager.h"
 #include "core/EngineEnums.h"
 #include "core/FrameRateController.h"
+#include "core/Input.h"
 #include "core/StringManager.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -54,6 +57,8 @@ protected:
             mFolder.Write(std::string("/assets/sounddescriptors/") + name, Descriptor("once.wav", false));
         for (const char* name : kLoopSounds)
             mFolder.Write(std::string("/assets/sounddescriptors/") + name, Descriptor("loop.wav", true));
+        // A descriptor whose file is missing: it plays on no channel.
+        mFolder.Write("/assets/sounddescriptors/Unplayable.xml", Descriptor("absent.wav", false));
 
         nox::System* system = nox::System::Instance();
         system->mStringToEnum = new nox::StringToEnum();
@@ -61,6 +66,8 @@ protected:
         RegisterGameEnums();
         system->mStringManager = new nox::StringManager();
         system->mFrameRateController = new nox::FrameRateController(60.0f);
+        system->mInput = new nox::Input();
+        system->mAudioLayeringManager = new nox::AudioLayeringManager();
         system->mSoundManager = new nox::SoundManager();
         system->mPhysicsManager = new nox::PhysicsManager();
         system->mObjectManager = new nox::GameObjectManager();
@@ -92,6 +99,8 @@ protected:
         delete system->mObjectManager;
         delete system->mPhysicsManager;
         delete system->mSoundManager;
+        delete system->mAudioLayeringManager;
+        delete system->mInput;
         delete system->mFrameRateController;
         delete system->mStringManager;
         delete system->mStringToEnum;
@@ -119,28 +128,58 @@ protected:
         return handle;
     }
 
-    // World steps without physics: every object's Update, the game sounds, every
-    // PostUpdate, the recycling of what was destroyed, then the level clock moves on.
+    // World steps without physics: every object's Update, the sound system and the game
+    // sounds by one step, every PostUpdate, the recycling of what was destroyed, then the
+    // level clock moves on.
     void Step(int count = 1)
     {
         for (int i = 0; i < count; ++i)
         {
+            Listen();
             mAll->UpdateAll();
+            Listen();
+            nox::System::Instance()->mSoundManager->Update(Timing().mStep);
             mSounds->Update();
             mAll->PostUpdateAll();
+            Listen();
             Objects().RecycleDestroyedObjects();
             mAll->Purge();
             Timing().mLevelClock += Timing().mStep;
         }
     }
 
-    // How many game sounds played `name` so far (ended ones the manager forgot do not count).
-    int Played(const char* name) const
+    // How many game sounds played `name` since the start or the last ForgetSounds, ended
+    // ones included.
+    int Played(const char* name)
     {
+        Listen();
         int count = 0;
-        for (const auto& entry : mSounds->GetInstances())
-            count += entry.second->mName == name;
+        for (const auto& entry : mHeard)
+            count += entry.second.mName == name;
         return count;
+    }
+    // The sound played under `key`, as it was when last seen.
+    struct Heard
+    {
+        std::string mName;
+        u32 mAttachedID = 0;
+    };
+    const std::map<int, Heard>& HeardSounds()
+    {
+        Listen();
+        return mHeard;
+    }
+    // Stops every game sound and forgets what was heard.
+    void ForgetSounds()
+    {
+        mSounds->Clear();
+        mHeard.clear();
+    }
+    // Notes the sounds the manager holds (it forgets ended ones at its Update).
+    void Listen()
+    {
+        for (const auto& entry : mSounds->GetInstances())
+            mHeard[entry.first] = Heard{entry.second->mName, entry.second->mAttachedID};
     }
 
     // Live objects made from `archetype`.
@@ -158,5 +197,6 @@ protected:
     nox::GameObjectCollection* mSoundObjects = nullptr;
     GameSoundManager* mSounds = nullptr;
     std::unique_ptr<TimeRewindManager> mRewind;
+    std::map<int, Heard> mHeard;
 };
 } // namespace mechtest

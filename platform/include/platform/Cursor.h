@@ -1,12 +1,17 @@
 // The system cursor over the game window. Positions are client pixels of the game window
 // (origin at the top-left of the client area, y down); they may lie outside it.
+//
+// Where the pointer is comes with the window's own events (MouseMove, MouseLeave), never
+// from a query of the global pointer: under X11 that is cached and, with synthetic input
+// (XTEST, remote desktops), changes only at a button event.
 #pragma once
 
 namespace plat
 {
-// False when there is no window.
-bool GetCursorPosition(int& x, int& y);
 void WarpCursor(int x, int y);
+// Relative mode holds the pointer hidden where it is, and its MouseMove events report only
+// how far the device moved, with no edge to stop it. Nothing happens without a window.
+void SetRelativeMouse(bool relative);
 // Keeps the cursor inside the rectangle until released.
 void ClipCursor(int x, int y, int width, int height);
 void ReleaseCursorClip();

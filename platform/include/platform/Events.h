@@ -13,10 +13,15 @@ enum class EventType
     KeyDown,     // `key` is a virtual-key code; held keys repeat their key-down
     KeyUp,
     // `button`: 0 left, 1 right, 2 middle, 3 a left press or release that the editor's
-    // tweak bars took
+    // tweak bars took; pressed where the last MouseMove put the pointer
     MouseDown,
     MouseUp,
-    MouseWheel // `wheelDelta`: 120 per notch, positive when turned forward
+    MouseWheel, // `wheelDelta`: 120 per notch, positive when turned forward
+    // The pointer moved over the window: `x`, `y` where it stands now in client pixels
+    // (outside the client area only while a held button keeps the pointer), `dx`, `dy` how
+    // far it went. In relative mode the pointer stays put and only `dx`, `dy` count.
+    MouseMove,
+    MouseLeave // the pointer left the window
 };
 
 struct Event
@@ -28,6 +33,10 @@ struct Event
     int button;
     int wheelDelta;
     bool active;
+    int x;
+    int y;
+    int dx;
+    int dy;
 };
 
 // Takes the next pending event. False when none is left, which ends the pump.

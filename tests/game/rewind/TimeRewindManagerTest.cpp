@@ -115,6 +115,8 @@ TEST_F(TimeRewindManagerTest, TheWorldFreezesAtBothEndsAndWithNeitherKeyHeld)
     Step(10);
     ASSERT_TRUE(rewind().IsAtOldest());
     EXPECT_EQ(0, CurrentFrame());
+    const std::string reached = "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached at frame 0,";
+    EXPECT_EQ(1u, LogLines(reached)) << "once when the rewind gets there";
     const auto oldest = Records();
     Step(3);
     EXPECT_EQ(0, rewind().GetFrameIndex());
@@ -135,6 +137,7 @@ TEST_F(TimeRewindManagerTest, TheWorldFreezesAtBothEndsAndWithNeitherKeyHeld)
     EXPECT_EQ(0, sounds().GetSpeed());
     EXPECT_FALSE(rewind().IsAtOldest());
     EXPECT_FALSE(rewind().IsAtNewest());
+    EXPECT_EQ(1u, LogLines(reached)) << "not again while it stays there";
 
     // Forward to the newest end: nothing more is loaded there and the sounds stay held.
     Hold(NOX_KEY_E);

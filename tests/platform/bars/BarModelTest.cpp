@@ -326,8 +326,10 @@ TEST_F(BarModelTest, ThePumpGivesTheBarsTheirPressesWheelAndKeys)
     {
         std::vector<plat::Event> events;
         plat::Event event{};
+        // The pointer's moves always reach the game; this is about what else does.
         while (plat::PollEvent(event))
-            events.push_back(event);
+            if (event.type != plat::EventType::MouseMove)
+                events.push_back(event);
         return events;
     };
     struct PumpCase

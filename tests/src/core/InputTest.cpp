@@ -198,25 +198,106 @@ TEST_F(InputTest, ResetClearsBothSnapshots)
     EXPECT_FALSE(In().IsMouseReleased(NOX_INPUT_MOUSE_3));
 }
 
-TEST_F(InputTest, LockedCursorYieldsTheMovementAndReturnsToTheLockPoint)
+// The pointer is where the window's motion events put it, with no button needed to make
+// the window system notice it; a press acts where the motion before it left the pointer,
+// also within one pump. Motion is no input event (the main menu's idle timer runs on).
+TEST_F(InputTest, ThePointerFollowsTheWindowsMotionEvents)
 {
+    Step();
+    EXPECT_EQ(glm::vec3(100.0f, 100.0f, 0.0f), In().mMousePosition);
+
+    plat::fake::MoveCursor(250, 120);
+    plat::fake::MoveCursor(251, 122);
+    Step();
+    EXPECT_EQ(glm::vec3(251.0f, 122.0f, 0.0f), In().mMousePosition);
+    EXPECT_FALSE(In().mInputEvent);
+    for (int button = 0; button < nox::Input::kButtonCount; ++button)
+        EXPECT_FALSE(In().IsMousePressed(button));
+
+    // Moved and pressed in the same pump: the press sees the new place.
+    plat::fake::MoveCursor(600, 500);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, true);
+    Step();
+    EXPECT_TRUE(In().IsMouseTriggered(NOX_INPUT_MOUSE_1));
+    EXPECT_EQ(glm::vec3(600.0f, 500.0f, 0.0f), In().mMousePosition);
+    EXPECT_TRUE(In().mInputEvent);
+
+    // A move with the button held (a drag) keeps it down.
+    plat::fake::MoveCursor(610, 505);
+    Step();
+    EXPECT_TRUE(In().IsMousePressed(NOX_INPUT_MOUSE_1));
+    EXPECT_EQ(610.0f, In().mMousePosition.x);
+}
+
+TEST_F(InputTest, ThePointerLeavingTheWindowReleasesTheButtonsAndKeepsThePosition)
+{
+    plat::fake::MoveCursor(300, 200);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, true);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_2, true);
+    Step();
+    plat::fake::LeaveWindow();
+    Step();
+    EXPECT_TRUE(In().IsMouseReleased(NOX_INPUT_MOUSE_1));
+    EXPECT_TRUE(In().IsMouseReleased(NOX_INPUT_MOUSE_2));
+    EXPECT_EQ(glm::vec3(300.0f, 200.0f, 0.0f), In().mMousePosition);
+
+    // A press that reaches the game while the pointer is away is not held.
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, false);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, true);
+    Step();
+    Step();
+    EXPECT_FALSE(In().IsMousePressed(NOX_INPUT_MOUSE_1));
+
+    // Back inside, presses count again.
+    plat::fake::MoveCursor(310, 210);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, false);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, true);
+    Step();
+    Step();
+    EXPECT_TRUE(In().IsMousePressed(NOX_INPUT_MOUSE_1));
+}
+
+// A locked cursor is held by the window system's relative mode: each step's position is the
+// lock point plus that step's motion, with no edge to stop it. Let go, it shows at the lock
+// point and follows the pointer again.
+TEST_F(InputTest, ALockedCursorYieldsEachStepsMotionFromTheLockPoint)
+{
+    Step();
     In().LockCursor(false);
     EXPECT_EQ(400, In().mLockX);
     EXPECT_EQ(300, In().mLockY);
-    EXPECT_EQ(400.0f, In().mMousePosition.x);
-    EXPECT_EQ(300.0f, In().mMousePosition.y);
+    EXPECT_EQ(glm::vec3(400.0f, 300.0f, 0.0f), In().mMousePosition);
     EXPECT_EQ(400, plat::fake::Window().cursorX);
 
     plat::fake::MoveCursor(417, 291);
     Step();
-    EXPECT_EQ(417.0f, In().mMousePosition.x);
-    EXPECT_EQ(291.0f, In().mMousePosition.y);
-    EXPECT_EQ(400, plat::fake::Window().cursorX);
-    EXPECT_EQ(300, plat::fake::Window().cursorY);
+    EXPECT_TRUE(plat::fake::Window().relativeMouse);
+    EXPECT_EQ(glm::vec3(417.0f, 291.0f, 0.0f), In().mMousePosition);
+
+    // Each step's motion counts from the lock point, also far beyond the window's edge.
+    struct Motion
+    {
+        std::vector<int> dx;
+        float x;
+    };
+    const Motion steps[] = {{{}, 400.0f}, {{5}, 405.0f}, {{5, 5}, 410.0f}, {{-1000}, -600.0f}, {{900}, 1300.0f}};
+    for (const Motion& motion : steps)
+    {
+        for (int dx : motion.dx)
+            plat::fake::MoveCursor(plat::fake::Window().cursorX + dx, 300);
+        Step();
+        EXPECT_EQ(motion.x, In().mMousePosition.x);
+        EXPECT_EQ(300.0f, In().mMousePosition.y);
+        EXPECT_EQ(400, plat::fake::Window().cursorX) << "the pointer is held";
+    }
 
     In().mCursorLocked = false;
+    Step();
+    EXPECT_FALSE(plat::fake::Window().relativeMouse);
+    EXPECT_EQ(glm::vec3(400.0f, 300.0f, 0.0f), In().mMousePosition);
     plat::fake::MoveCursor(123, 45);
     Step();
+    EXPECT_EQ(glm::vec3(123.0f, 45.0f, 0.0f), In().mMousePosition);
     In().LockCursor(true);
     EXPECT_EQ(123, In().mLockX);
     EXPECT_EQ(45, In().mLockY);

@@ -46,6 +46,8 @@ struct WindowRecord
     int cursorX;
     int cursorY;
     bool cursorShown;
+    // The pointer is held and only its motion reported.
+    bool relativeMouse;
     bool cursorClipped;
     int clipX;
     int clipY;
@@ -101,7 +103,7 @@ const WindowRecord& Window();
 // Every operation the engine asked for, one line each ("SetPopupStyle 1",
 // "SetDisplayMode 1024 768", "RestoreDesktopMode", "SetWindowRect 0 0 1024 768",
 // "Minimize", "Show", "ClipCursor 0 0 1024 768", "ReleaseCursorClip", "WarpCursor 512 384",
-// "ForgetFocusChanges"). ShowCursor and GetCursorPosition are not listed.
+// "ForgetFocusChanges", "SetRelativeMouse 1" when the mode changes). ShowCursor is not listed.
 const std::vector<std::string>& Calls();
 void ClearCalls();
 
@@ -116,7 +118,11 @@ void PushQuit();
 // Pending scripted events (a posted quit that is not yet due is not counted).
 size_t PendingEvents();
 
-// The user moves the cursor to that client position.
+// The user moves the cursor to that client position: a MouseMove for the next pump, with
+// the motion from where the cursor stood. In relative mode the cursor stays put and the
+// event reports the motion only.
 void MoveCursor(int x, int y);
+// The pointer leaves the window: a MouseLeave for the next pump.
+void LeaveWindow();
 } // namespace fake
 } // namespace plat
