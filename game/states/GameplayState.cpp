@@ -13,6 +13,7 @@
 #include "game/GameEnums.h"
 #include "game/audio/AudioLayeringConditions.h"
 #include "game/audio/GameSoundManager.h"
+#include "game/gameplay/FlockingComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
@@ -428,6 +429,7 @@ void GameplayState::UnInit()
         mGameSoundManager->Clear();
     for (BGMEntry& track : mBGMs)
         track.mChannel = 0;
+    FlockingComponent::ClearFlocks();
 }
 
 void GameplayState::OnLevelComplete(const std::string&)
