@@ -184,6 +184,16 @@ Samples Impact()
     return out;
 }
 
+// A box breaking: a sharp crack, splinters rattling after it and a low knock.
+Samples Fracture()
+{
+    Samples out = Silence(0.5);
+    AddNoise(out, 0.0, 0.08, 0.8, 0.2, 1e-4, 41u);
+    AddNoise(out, 0.03, 0.45, 0.35, 0.75, 2e-3, 43u);
+    AddSweep(out, 0.0, 0.2, 160.0, 55.0, 0.6, 0.001);
+    return out;
+}
+
 Samples Rolling()
 {
     Samples noise = Silence(1.2);
@@ -349,6 +359,7 @@ std::vector<NamedSound> BuildGameSounds()
         {"Win.wav", ToPcm(Win(), 0.8)},
         {"AmbienceWind.wav", ToPcm(AmbienceWind(), 0.35)},
         {"Impact.wav", ToPcm(Impact(), 0.9)},
+        {"Fracture.wav", ToPcm(Fracture(), 0.9)},
         {"Rolling.wav", ToPcm(Rolling(), 0.5)},
         {"UIEnter.wav", ToPcm(UIEnter(), 0.5)},
         {"UIClick.wav", ToPcm(UIClick(), 0.6)},

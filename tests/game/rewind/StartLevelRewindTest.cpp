@@ -4,6 +4,7 @@
 // world back to the fourth second, which equals what it was then; W resumes, and four more
 // seconds bring back the eighth second's world byte for byte.
 #include "core/EngineEnums.h"
+#include "game/GameEnums.h"
 #include "core/MemoryPool.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "objects/GameObject.h"
@@ -27,16 +28,18 @@ protected:
             Step();
     }
 
-    // Every level object's complete record, by ID (objects made later are left out: their
-    // IDs differ between runs; so are sound objects, whose play positions follow the
-    // audio clock, which runs on while time is rewound).
+    // Every rewound level object's complete record, by ID (objects made later are left out:
+    // their IDs differ between runs; so are sound objects, whose play positions follow the
+    // audio clock, which runs on while time is rewound, and objects the rewind does not
+    // record, such as the fireflies, which wander by the shared random sequence).
     std::map<u32, std::vector<u8>> LevelRecords() const
     {
         std::map<u32, std::vector<u8>> records;
         nox::MemoryPool pool(1 << 16);
         for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
         {
-            if (entry.first > mLastLevelID || entry.second->GetArchetypeName() == "SoundObject.xml")
+            if (entry.first > mLastLevelID || entry.second->GetArchetypeName() == "SoundObject.xml" ||
+                !(entry.second->GetTypeMask() & GAME_GOT_CAN_REWIND))
                 continue;
             records[entry.first] = rewindtest::WorldRecord(*entry.second, pool);
         }
