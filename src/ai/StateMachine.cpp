@@ -3,6 +3,7 @@
 #include "ai/AIManager.h"
 #include "ai/AIState.h"
 #include "core/Assert.h"
+#include "core/FileLimits.h"
 #include "core/HashString.h"
 #include "core/Logger.h"
 #include "core/StringToEnum.h"
@@ -16,7 +17,7 @@ namespace nox
 {
 StateMachine::StateMachine(const std::string& name)
     : mName(name), mActive(true), mCurrentState(nullptr), mCurrentStateHash(0), mPreviousState(nullptr),
-      mPreviousStateHash(0), mGlobalState(nullptr), mGlobalStateHash(0)
+      mPreviousStateHash(0), mGlobalState(nullptr), mGlobalStateHash(0), mRefusedStates(false)
 {
 }
 
@@ -50,6 +51,16 @@ void StateMachine::ParseValue(const std::string& tag, const std::string& text, c
         AIState* state = MakeStateFromXML(element);
         if (!state)
             return;
+        if (mStates.size() >= limits::kMaxAIStates && !FindState(HashString(state->mName)))
+        {
+            if (!mRefusedStates)
+                NOX_LOG(2) << "StateMachine::ParseValue | Machine " << mName << " holds " << limits::kMaxAIStates
+                           << " states; the rest are ignored" << std::endl;
+            mRefusedStates = true;
+            if (AIManager* manager = TheAIManager())
+                manager->DeleteAIState(state);
+            return;
+        }
         state = AddAIState(state);
         if (tag == "InitialState")
         {

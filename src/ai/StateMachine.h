@@ -41,7 +41,9 @@ public:
 
     // ParseValue for `first` and each following sibling. A null element is logged.
     void Load(const tinyxml2::XMLElement* first);
-    // One child of a machine element: "State", "InitialState" or "Active".
+    // One child of a machine element: "State", "InitialState" or "Active". A state of a
+    // new name past limits::kMaxAIStates is given back and ignored (one level-2 line per
+    // machine).
     void ParseValue(const std::string& tag, const std::string& text, const tinyxml2::XMLElement* element);
 
     // Enters the state under the hash of its name and returns it. When a state of that
@@ -102,5 +104,8 @@ private:
     AIState* MakeStateFromXML(const tinyxml2::XMLElement* element);
     // Reads the record of a state this machine lacks into a scratch copy of `masterState`.
     bool SkipStateRecord(MemoryPool* pool, const AIState* masterState, u32 hash);
+
+    // Set once a state past limits::kMaxAIStates was refused (and said so).
+    bool mRefusedStates;
 };
 } // namespace nox

@@ -1,9 +1,9 @@
 #include "graphics/Material.h"
 
+#include "core/AssetFile.h"
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/System.h"
-#include "graphics/AssetFile.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 
@@ -28,8 +28,17 @@ const MapElement kMapElements[] = {
 static_assert(sizeof(kMapElements) / sizeof(kMapElements[0]) == kMaterialMapCount, "one element per map role");
 } // namespace
 
-Material::Material() : mMaps(), mKeep(false)
+Material::Material() : mMaps(), mKeep(false), mReportedMissing(0)
 {
+}
+
+bool Material::FirstMissing(MapType type)
+{
+    const unsigned int bit = 1u << static_cast<unsigned int>(type);
+    if (type < 0 || type >= kMaterialMapCount || (mReportedMissing & bit) != 0)
+        return false;
+    mReportedMissing |= bit;
+    return true;
 }
 
 void Material::Load(const std::string& name, bool keep)

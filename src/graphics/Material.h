@@ -48,7 +48,16 @@ public:
     Texture* GetTexture(MapType type) const;
     bool IsKept() const { return mKeep; }
 
+    // True the first time a program finds the map of `type` missing. A material whose file
+    // failed lacks every map, and a program samples it in every frame: the missing map is
+    // asserted once, not once per draw.
+    bool FirstMissing(MapType type);
+
     Texture* mMaps[kMaterialMapCount];
     bool mKeep;
+
+private:
+    // One bit per map role already found missing.
+    unsigned int mReportedMissing;
 };
 } // namespace nox

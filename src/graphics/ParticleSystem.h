@@ -40,13 +40,14 @@ struct ParticleSystem : public Resource
 
     // Reads the named file from the particle-system folder, applies its elements, records
     // the name and fills in the default mesh, shader and material (each logged at level 2
-    // when it was missing). A missing or broken file is logged at level 2 and leaves the
-    // defaults.
+    // when it was missing). A missing or broken file, or one whose name leads out of the
+    // folder (refused with a line of its own), is logged at level 2 and leaves the defaults.
     virtual void Load(const std::string& name);
     // Applies every child element of `root` in document order; a null root is logged.
     void LoadXML(const tinyxml2::XMLElement* root);
     // Applies one element: its tag, its text ("" when none) and the element itself. An
-    // unknown tag is logged at level 2 and stores nothing; "Mesh" appends, every other
+    // unknown tag is logged at level 2 and stores nothing; "Mesh" appends (up to
+    // limits::kMaxParticleMeshes; the rest are ignored with one level-1 line), every other
     // tag overwrites.
     void ParseValue(const std::string& tag, const std::string& text, const tinyxml2::XMLElement* element);
 
@@ -93,5 +94,9 @@ struct ParticleSystem : public Resource
     // Particles turn to face the camera (batched evaluation only).
     bool OrientToCamera;
     Color RimColor;
+
+private:
+    // Set once Mesh elements past limits::kMaxParticleMeshes were ignored (and said so).
+    bool mIgnoredMeshes;
 };
 } // namespace nox

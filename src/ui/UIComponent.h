@@ -36,6 +36,8 @@ public:
     // Gives every behaviour back to the factory of its type.
     ~UIComponent() override;
 
+    // "SoundEnter", "SoundOnClick", "FlushType" and "AddButton"; an "AddButton" past
+    // limits::kMaxButtonBehaviours behaviours is ignored (one level-1 line per component).
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     // Appends clones of the master's behaviours (each with its own binding) to the ones
@@ -74,6 +76,10 @@ public:
     glm::vec3 mHitPoint;
     // UI_FLUSH_TYPE.
     int mFlushType;
+
+private:
+    // Set once an "AddButton" past limits::kMaxButtonBehaviours was ignored (and said so).
+    bool mRefusedButtons;
 };
 
 // Plays a sound descriptor the way the user interface plays its sounds: on a free

@@ -273,14 +273,15 @@ TEST_F(SoundManagerTest, PauseAllHoldsEveryChannelUntilResumed)
     EXPECT_EQ(125u, position);
 }
 
-TEST_F(SoundManagerTest, AFileThatIsNotAudioIsReportedOnceAndPlaysNothing)
+TEST_F(SoundManagerTest, AFileThatIsNotAudioIsReportedOnceAndPlaysTheBlankSound)
 {
     mFolder.Write("/assets/sounds/broken.wav", "not audio");
     mFolder.Write("/assets/sounddescriptors/Broken.xml", "<D><Filename>broken.wav</Filename></D>");
     nox::SoundManager sound;
     const std::string line = "Audio error!6The file holds no audio that can be decoded. assets/sounds/broken.wav";
     const size_t before = test::Count(test::LogFile(), line);
-    EXPECT_EQ(0u, sound.Play("Broken.xml", 1.0f, false, 0));
-    EXPECT_EQ(0u, sound.Play("Broken.xml", 1.0f, false, 0));
+    EXPECT_NE(0u, sound.Play("Broken.xml", 1.0f, false, 0));
+    EXPECT_NE(0u, sound.Play("Broken.xml", 1.0f, false, 0));
     EXPECT_EQ(before + 1, test::Count(test::LogFile(), line));
+    EXPECT_EQ("blank.wav", sound.GetResource("Broken.xml")->mFilename);
 }

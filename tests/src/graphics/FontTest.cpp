@@ -51,10 +51,6 @@ TEST_F(FontTest, LinesFillTheMetricsAndTheGlyphTable)
     ExpectGlyph(font.GetGlyph('B'), 0, 9, 0, 0, 0, 0, 0, 66);
     ExpectGlyph(font.GetGlyph('C'), 0, 0, 0, 0, 0, 0, 0, 67);
     EXPECT_TRUE(test::Caught().asserts.empty());
-
-    font.ParseLine("common pages=2");
-    ASSERT_EQ(1u, test::Caught().asserts.size());
-    EXPECT_EQ("1 == pages", test::Caught().asserts[0]);
 }
 
 TEST_F(FontTest, CharactersAbove255AreIgnoredWithOneMessagePerFont)

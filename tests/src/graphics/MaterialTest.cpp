@@ -67,9 +67,11 @@ TEST_F(MaterialTest, ElementsAreReadByNameAndBadFilesLeaveNoMaps)
                             "<ColorMap>Black.png</ColorMap><GlossMap/></Anything>"));
     EXPECT_EQ(Textures().GetCubeMap("Black.png"), material.GetTexture(nox::NOX_SHADER_MAPTYPE_COLOR));
     EXPECT_EQ(nullptr, material.GetTexture(nox::NOX_SHADER_MAPTYPE_EMISSIVE));
-    // An empty map element asks for the texture "", which does not load.
+    // An empty map element asks for the texture "", which does not load: the white
+    // texture stands in for it.
     ASSERT_NE(nullptr, material.GetTexture(nox::NOX_SHADER_MAPTYPE_GLOSS));
-    EXPECT_FALSE(material.GetTexture(nox::NOX_SHADER_MAPTYPE_GLOSS)->IsInitialized());
+    EXPECT_TRUE(material.GetTexture(nox::NOX_SHADER_MAPTYPE_GLOSS)->IsInitialized());
+    EXPECT_TRUE(material.GetTexture(nox::NOX_SHADER_MAPTYPE_GLOSS)->IsFallback());
     test::Caught().Clear();
 
     struct Case
