@@ -51,13 +51,7 @@ SoundManager::SoundManager()
     : ResourceManager<NOXSound>("SoundManager"), mSystem(new plat::AudioSystem()), mMuted(false), mPaused(false),
       mMutedWhileInactive(false), mPlayerMuted(false)
 {
-    plat::AudioFileLimits fileLimits;
-    fileLimits.maxFileBytes = limits::kMaxAssetFileBytes;
-    fileLimits.maxSamples = limits::kMaxSoundSamples;
-    fileLimits.maxChannels = limits::kMaxSoundChannels;
-    fileLimits.minSampleRate = limits::kMinSoundSampleRate;
-    fileLimits.maxSampleRate = limits::kMaxSoundSampleRate;
-    mSystem->SetFileLimits(fileLimits);
+    mSystem->SetFileLimits(FileLimits());
     // Without an output the manager still answers every call; nothing is heard.
     InitAudio();
     Window::SetActivationListener(&OnWindowActivation);
@@ -66,6 +60,17 @@ SoundManager::SoundManager()
         Mute();
     if (!SetVolume(settings->GetValue("Volume", 1.0f)))
         SetVolume(1.0f);
+}
+
+plat::AudioFileLimits SoundManager::FileLimits()
+{
+    plat::AudioFileLimits fileLimits;
+    fileLimits.maxFileBytes = limits::kMaxAssetFileBytes;
+    fileLimits.maxSamples = limits::kMaxSoundSamples;
+    fileLimits.maxChannels = limits::kMaxSoundChannels;
+    fileLimits.minSampleRate = limits::kMinSoundSampleRate;
+    fileLimits.maxSampleRate = limits::kMaxSoundSampleRate;
+    return fileLimits;
 }
 
 SoundManager::~SoundManager()

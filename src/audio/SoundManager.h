@@ -58,6 +58,10 @@ public:
     // Stops every channel, releases every sound, closes the audio system.
     ~SoundManager() override;
 
+    // What a sound file may be (limits' bounds on files and sounds), as this manager sets
+    // them on its audio system.
+    static plat::AudioFileLimits FileLimits();
+
     // Opens the output (the device, else a renderer without one) with 100 channels and
     // sets the 3D rules; every failure is logged. False when the system did not start.
     bool InitAudio();

@@ -29,6 +29,15 @@ namespace nox
 {
 namespace
 {
+// The object a message names: its own name, else its archetype's (an archetype's emitter
+// is read before any instance has a name).
+std::string OwnerName(const GameObject* owner)
+{
+    if (!owner)
+        return "?";
+    return owner->GetName().empty() ? owner->mArchetypeName : owner->GetName();
+}
+
 constexpr int kRecordFields = 2;
 constexpr float kRandScale = 1.0f / 32767.0f;
 
@@ -349,8 +358,8 @@ void ParticleEmitterComponent::ParseXMLElement(const std::string& name, const st
         if (mSpawnNum > limits::kMaxParticlesPerEmitter)
         {
             NOX_LOG(1) << "ParticleEmitterComponent::ParseXMLElement | SpawnNum " << mSpawnNum << " of object "
-                       << (mOwner ? mOwner->GetName() : std::string("?")) << " is more than "
-                       << limits::kMaxParticlesPerEmitter << " particles; cut to that" << std::endl;
+                       << OwnerName(mOwner) << " is more than " << limits::kMaxParticlesPerEmitter
+                       << " particles; cut to that" << std::endl;
             mSpawnNum = limits::kMaxParticlesPerEmitter;
         }
     }
@@ -530,9 +539,9 @@ u32 ParticleEmitterComponent::Evaluate(float levelClock, const glm::quat* camera
     if (cut && !mReportedCut)
     {
         mReportedCut = true;
-        NOX_LOG(1) << "ParticleEmitterComponent::Evaluate | The emitter of object "
-                   << (mOwner ? mOwner->GetName() : std::string("?")) << " asks for more than "
-                   << limits::kMaxParticlesPerEmitter << " particles at once; only that many are drawn" << std::endl;
+        NOX_LOG(1) << "ParticleEmitterComponent::Evaluate | The emitter of object " << OwnerName(mOwner)
+                   << " asks for more than " << limits::kMaxParticlesPerEmitter
+                   << " particles at once; only that many are drawn" << std::endl;
     }
     plat::SRand(saved);
     return count;
