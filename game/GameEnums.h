@@ -1,6 +1,8 @@
 // The game's enumerations: its manager types, component type ids (after the engine's),
-// object type bits and object flags. Data files name these enumerators; RegisterGameEnums
-// hands the same names and values to the engine's StringToEnum.
+// object type bits and object flags, door, oscillation, cloth-integrator and UI-trigger
+// types. Data files name these enumerators; RegisterGameEnums hands the same names and
+// values, with those of the AI states, button behaviours and music-layer conditions
+// (declared beside their classes), to the engine's StringToEnum.
 #pragma once
 
 namespace nox
@@ -97,6 +99,17 @@ enum GAME_OBJECT_TYPES
     GAME_GOT_CAN_MINIMAL_REWIND = 0x400000
 };
 
+// How a door answers its trigger region.
+enum GAME_DOOR_TYPES
+{
+    GAME_DOOR_TRIGGER = 0,
+    GAME_DOOR_TOGGLE = 1,
+    GAME_DOOR_TIMELIMIT = 2,
+    GAME_DOOR_PERSIST = 3,
+    GAME_DOOR_FULLPERSIST = 4,
+    GAME_DOOR_NUM = 5
+};
+
 // What an oscillator moves (bits; several may be set).
 enum GAME_OSCILLATE_TYPES
 {
@@ -110,6 +123,25 @@ enum GAME_OSCILLATE_TYPES
     GAME_OSC_NUM = 129
 };
 
-// Registers the tables above, in this order: manager types, component types, object
-// flags, object types, oscillation types.
+// How a cloth integrates its springs.
+enum GAME_CLOTH_INTEGRATOR_TYPES
+{
+    GAME_CLOTH_INTEGRATOR_EULER = 0,
+    GAME_CLOTH_INTEGRATOR_RK4 = 1,
+    GAME_CLOTH_INTEGRATOR_MDPT = 2,
+    GAME_CLOTH_INTEGRATOR_NUM = 3
+};
+
+// How a UI trigger fades its objects.
+enum GAME_TRIGGERUI_TYPES
+{
+    GAME_TRIGGERUI_TOGGLE = 0,
+    GAME_TRIGGERUI_TIMELIMIT = 1,
+    GAME_TRIGGERUI_FULLPERSIST = 2,
+    GAME_TRIGGERUI_NUM = 3
+};
+
+// Registers the game's eleven tables, in this order: manager types, component types,
+// object flags, object types, AI states, button behaviours, door types, oscillation types,
+// cloth integrators, UI-trigger types, music-layer conditions.
 void AddGameEnumTables(nox::StringToEnum& table);

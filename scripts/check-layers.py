@@ -4,7 +4,9 @@
 The layers and what each links come from the nox_layer() lines of src/CMakeLists.txt. The
 build already rejects most upward includes (a library sees only the include roots of what
 it links); this also catches a header that is only ever compiled from above. It checks,
-too, that SDL, OpenAL, libsndfile and Dear ImGui headers appear only under platform/.
+too, that SDL, OpenAL, libsndfile and Dear ImGui headers appear only under platform/, and
+that no code calls the C library's random generator: every draw goes through plat::Rand,
+whose range and sequence the game relies on.
 """
 import pathlib
 import re
@@ -28,6 +30,7 @@ def below(layer, seen=None):
 
 include = re.compile(r'^\s*#\s*include\s+"(\w+)/')
 foreign = re.compile(r"^\s*#\s*include\s+[<\"](SDL|AL/|sndfile|imgui)")
+crand = re.compile(r"(?<![\w.>:])(?:std::)?s?rand\s*\(|::s?rand\s*\(")
 problems = []
 for layer in links:
     allowed = below(layer) | {layer, "platform", "nox"}
@@ -41,6 +44,9 @@ for folder in ("src", "game", "editor", "tools"):
         for number, line in enumerate(path.read_text().splitlines(), 1):
             if foreign.match(line):
                 problems.append(f"{path.relative_to(root)}:{number}: platform library header outside platform/")
+            code = line.split("//", 1)[0]
+            if crand.search(code):
+                problems.append(f"{path.relative_to(root)}:{number}: the C library's rand; use plat::Rand")
 
 for problem in problems:
     print(problem)

@@ -10,7 +10,6 @@ enum GAME_AISTATE_TYPES
     GAME_AI_ENEMY_SHOOT = 3
 };
 
-// Enters GAME_AISTATE_TYPES in the enumeration table (part of the game's enumerations).
-void RegisterAIStateTypeNames();
-// One factory per state class with the AI manager, 512 states a page.
+// One factory per state class with the AI manager, 512 states a page, in the order patrol,
+// pursuit, shoot, idle.
 void RegisterEnemyAIStates();

@@ -10,9 +10,9 @@
 #include "physics/CollisionPrimitives.h"
 #include "physics/PhysicsComponent.h"
 
-#include <glm/geometric.hpp>
+#include "platform/Random.h"
 
-#include <cstdlib>
+#include <glm/geometric.hpp>
 
 namespace
 {
@@ -120,7 +120,7 @@ nox::GameObjectHandle SpawnTimeExplosion(const nox::GameObjectHandle& source)
         light->mDiffuse = look->GetColor();
         light->mIntensityMultiplier = kExplosionLightIntensity;
         // Between four and eight times the size of the object.
-        light->mLightFar = (static_cast<float>(std::rand()) / 32767.0f + 1.0f) * 4.0f * glm::length(blast.mScale);
+        light->mLightFar = (static_cast<float>(plat::Rand()) / 32767.0f + 1.0f) * 4.0f * glm::length(blast.mScale);
     }
     return explosion;
 }

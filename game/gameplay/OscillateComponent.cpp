@@ -9,11 +9,12 @@
 #include "objects/ComponentState.h"
 #include "objects/GameObject.h"
 
+#include "platform/Random.h"
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 namespace
@@ -55,8 +56,7 @@ void OscillateComponent::LoadState(nox::MemoryPool* pool, const nox::Component* 
     nox::LoadRecord<u8>(*this, *pool, static_cast<const OscillateComponent*>(master));
 }
 
-void OscillateComponent::ParseXMLElement(const std::string& name, const std::string& text,
-                                         const tinyxml2::XMLElement*)
+void OscillateComponent::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     if (name == "OscillateType")
     {
@@ -110,7 +110,7 @@ void OscillateComponent::Init()
     mBaseOrientation = mOwner->mOrientation;
     mBasePosition = mOwner->mPosition;
     if (mRandomPhase)
-        mPhaseOffset = static_cast<float>(std::rand()) * (1.0f / 32767.0f) * kTwoPi;
+        mPhaseOffset = static_cast<float>(plat::Rand()) * (1.0f / 32767.0f) * kTwoPi;
 }
 
 void OscillateComponent::Update()

@@ -70,30 +70,6 @@ void RewindHistory::BeginStep(s32 frameIndex, float gameClock, u32 maxRecords)
     if (shortened)
         ReportShortened();
 
-    // When every retained step lies behind the write head and the space before the oldest
-    // takes the largest step twice over, the step starts at the beginning: the ring then
-    // turns within the pages it has touched instead of moving on into fresh ones, and a
-    // history capped by its step count stays as small as it is. The skipped end belongs
-    // to the newest step until that one is dropped.
-    const u32 head = static_cast<u32>(mPool.mWritePos - mPool.mBegin);
-    if (mCount > 0 && mLargestStep > 0 && Oldest().mDataOffset <= head &&
-        Oldest().mDataOffset / 2 >= mLargestStep)
-    {
-        const u32 skipped = static_cast<u32>(mPool.mCapacity) - head;
-        mSnapshots[Slot(mCount - 1)].mByteCount += skipped;
-        mBytesInUse += skipped;
-        mPool.mWritePos = mPool.mBegin;
-    }
-    // The position ring the same way.
-    if (mCount > 0 && maxRecords > 0 && Oldest().mFirstRecord <= mPositionHead &&
-        Oldest().mFirstRecord / 2 >= maxRecords)
-    {
-        const u32 skipped = mPositionCapacity - mPositionHead;
-        mSnapshots[Slot(mCount - 1)].mPositionSpan += skipped;
-        mPositionsInUse += skipped;
-        mPositionHead = 0;
-    }
-
     mStepFreeBytes = FreeBytes();
     mStepLastID = 0;
     RewindSnapshot& step = mSnapshots[Slot(mCount)];

@@ -14,8 +14,10 @@
 // The ring never wraps onto a retained step: before a step is recorded the oldest
 // snapshots are dropped while the space ahead is smaller than the largest step so far, and
 // a step that still runs into older records drops those snapshots before anything can read
-// them. Positions handed out stay valid until their snapshot is dropped. While the history
-// is short of the pool, the ring turns early, so it keeps to the pages it has touched.
+// them. Positions handed out stay valid until their snapshot is dropped. The rings always
+// turn at their end, so every byte of the pool serves the history: a history capped by its
+// step count that later grows (more objects, larger steps) keeps its length until the pool
+// is really full.
 //
 // Snapshots of consecutive recordings have consecutive frame indexes (the rewind only cuts
 // the newest end), so a frame is found by its distance from the oldest.

@@ -20,10 +20,10 @@
 #include "physics/PhysicsComponent.h"
 #include "physics/PhysicsManager.h"
 
-#include <glm/geometric.hpp>
+#include "platform/Random.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <glm/geometric.hpp>
 
 namespace
 {
@@ -297,7 +297,7 @@ void TimeRewindComponent::OnCollision(nox::GameObjectHandle* other)
                                                        glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (GameSoundManager* sounds = nox::GameManagerManager::Instance()->FindManager<GameSoundManager>())
     {
-        const int pick = static_cast<int>(static_cast<float>(std::rand()) / 32767.0f * 2.0f);
+        const int pick = static_cast<int>(static_cast<float>(plat::Rand()) / 32767.0f * 2.0f);
         sounds->Play(pick == 1 ? "TimeExplosion1.xml" : "TimeExplosion2.xml", burst, 1.0f, false, false, 0);
     }
     BlockHeroStreamGun();

@@ -3,8 +3,8 @@
 #include "core/Assert.h"
 #include "core/Factory.h"
 #include "core/Logger.h"
-#include "core/StringToEnum.h"
 #include "core/System.h"
+#include "game/timeline/TimelineButtons.h"
 #include "game/ui/ButtonChangeResolution.h"
 #include "game/ui/FadeOutButtons.h"
 #include "game/ui/SliderButtons.h"
@@ -21,53 +21,6 @@ template <class Button> void Register(nox::FactoryList<nox::BaseButton>& list, i
     nox::AddFactory(new nox::Factory<nox::BaseButton, Button>(type, objPerPage), list);
 }
 } // namespace
-
-void RegisterGameButtonTypeNames()
-{
-    nox::StringToEnum* table = nox::System::Instance()->mStringToEnum;
-    NOX_ASSERT(table);
-    if (!table)
-        return;
-    static const char* const names[] = {"GAME_BUTTON_TYPE",
-                                        "NOX_GAME_BUTTON_CHANGE_GAMEPLAY_STATE",
-                                        "NOX_GAME_BUTTON_PUSH_SUB_MENU_STATE",
-                                        "NOX_GAME_BUTTON_CHANGE_MAIN_MENU_STATE",
-                                        "NOX_GAME_BUTTON_QUIT_GAME",
-                                        "NOX_GAME_BUTTON_TOGGLE_FULLSCREEN",
-                                        "NOX_GAME_BUTTON_TOGGLE_SOUND",
-                                        "NOX_GAME_BUTTON_POP_STATE",
-                                        "NOX_GAME_BUTTON_RESTART_STATE",
-                                        "NOX_GAME_BUTTON_CHANGE_VOLUME",
-                                        "NOX_GAME_BUTTON_VOLUME_SLIDER",
-                                        "NOX_GAME_BUTTON_CHANGE_SENSITIVITY",
-                                        "NOX_GAME_BUTTON_SENSITIVITY_SLIDER",
-                                        "NOX_GAME_BUTTON_BAR_SENSITIVITY",
-                                        "NOX_GAME_BUTTON_BAR_VOLUME",
-                                        "NOX_GAME_BUTTON_TOGGLE_PARTICLES",
-                                        "NOX_GAME_BUTTON_TOGGLE_POST_PROCESSING",
-                                        "NOX_GAME_BUTTON_CHANGE_RESOLUTION",
-                                        nullptr};
-    static const s32 values[] = {NOX_GAME_BUTTON_CHANGE_GAMEPLAY_STATE,
-                                 NOX_GAME_BUTTON_PUSH_SUB_MENU_STATE,
-                                 NOX_GAME_BUTTON_CHANGE_MAIN_MENU_STATE,
-                                 NOX_GAME_BUTTON_QUIT_GAME,
-                                 NOX_GAME_BUTTON_TOGGLE_FULLSCREEN,
-                                 NOX_GAME_BUTTON_TOGGLE_SOUND,
-                                 NOX_GAME_BUTTON_POP_STATE,
-                                 NOX_GAME_BUTTON_RESTART_STATE,
-                                 NOX_GAME_BUTTON_CHANGE_VOLUME,
-                                 NOX_GAME_BUTTON_VOLUME_SLIDER,
-                                 NOX_GAME_BUTTON_CHANGE_SENSITIVITY,
-                                 NOX_GAME_BUTTON_SENSITIVITY_SLIDER,
-                                 NOX_GAME_BUTTON_BAR_SENSITIVITY,
-                                 NOX_GAME_BUTTON_BAR_VOLUME,
-                                 NOX_GAME_BUTTON_TOGGLE_PARTICLES,
-                                 NOX_GAME_BUTTON_TOGGLE_POST_PROCESSING,
-                                 NOX_GAME_BUTTON_CHANGE_RESOLUTION};
-    static_assert(sizeof(names) / sizeof(names[0]) == sizeof(values) / sizeof(values[0]) + 2,
-                  "one value per enumerator name");
-    table->AddEnum(names, values);
-}
 
 void RegisterGameMenuButtons()
 {
@@ -95,6 +48,12 @@ void RegisterGameMenuButtons()
     Register<ButtonBarVolume>(list, NOX_GAME_BUTTON_BAR_VOLUME, kMenuButtonsPerPage);
     Register<ButtonToggleParticles>(list, NOX_GAME_BUTTON_TOGGLE_PARTICLES, kMenuButtonsPerPage);
     Register<ButtonTogglePostProcessing>(list, NOX_GAME_BUTTON_TOGGLE_POST_PROCESSING, kMenuButtonsPerPage);
+    Register<ButtonSliderAnimation>(list, NOX_GAME_BUTTON_EDITOR_ANIMATION_SLIDER, kMenuButtonsPerPage);
+    Register<ButtonScrollBarAnimation>(list, NOX_GAME_BUTTON_EDITOR_SCROLL_BAR, kMenuButtonsPerPage);
+    Register<ButtonChangeEditorAnimationRange>(list, NOX_GAME_BUTTON_CHANGE_EDITOR_ANIMATION_RANGE,
+                                               kMenuButtonsPerPage);
+    Register<ButtonSliderTimeLine>(list, NOX_GAME_BUTTON_EDITOR_ANIMATION_TIME_LINE_SLIDER, kMenuButtonsPerPage);
+    Register<ButtonScrollBarTimeLine>(list, NOX_GAME_BUTTON_EDITOR_TIME_LINE_BAR, kMenuButtonsPerPage);
     Register<ButtonChangeResolution>(list, NOX_GAME_BUTTON_CHANGE_RESOLUTION, kMenuButtonsPerPage);
     Register<nox::HighlightButtonOnHover>(list, NOX_BUTTON_HIGHLIGHT_ON_HOVER, kHighlightsPerPage);
 }

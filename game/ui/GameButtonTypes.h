@@ -1,6 +1,6 @@
-// The game's button behaviour types: the values its menu-button factories are registered
-// under and the enumerator names the menus' "AddButton" elements use. Stored menus rely
-// on these ids. The values 22 to 27 belong to the level editor's timeline buttons.
+// The game's button behaviour types: the values its button factories are registered under
+// and the enumerator names the menus' "AddButton" elements use. Stored menus rely on these
+// ids. The values 22 to 27 belong to the level editor's timeline; 27 has no factory.
 #pragma once
 
 enum GAME_BUTTON_TYPE
@@ -21,11 +21,16 @@ enum GAME_BUTTON_TYPE
     NOX_GAME_BUTTON_BAR_VOLUME = 19,
     NOX_GAME_BUTTON_TOGGLE_PARTICLES = 20,
     NOX_GAME_BUTTON_TOGGLE_POST_PROCESSING = 21,
+    NOX_GAME_BUTTON_CHANGE_EDITOR_ANIMATION_RANGE = 22,
+    NOX_GAME_BUTTON_EDITOR_ANIMATION_SLIDER = 23,
+    NOX_GAME_BUTTON_EDITOR_SCROLL_BAR = 24,
+    NOX_GAME_BUTTON_EDITOR_ANIMATION_TIME_LINE_SLIDER = 25,
+    NOX_GAME_BUTTON_EDITOR_TIME_LINE_BAR = 26,
+    NOX_GAME_BUTTON_EDITOR_KEY_FRAME = 27,
     NOX_GAME_BUTTON_CHANGE_RESOLUTION = 28
 };
 
-// Enters GAME_BUTTON_TYPE in the enumeration table (part of the game's enumerations).
-void RegisterGameButtonTypeNames();
-// The factories of the menu buttons (16 a page) in the UI manager, then the engine's
-// highlight behaviour (NOX_BUTTON_HIGHLIGHT_ON_HOVER, 128 a page), which the game adds.
+// The factories of the menu and timeline buttons (16 a page) in the UI manager, then the
+// engine's highlight behaviour (NOX_BUTTON_HIGHLIGHT_ON_HOVER, 128 a page), which the game
+// adds.
 void RegisterGameMenuButtons();

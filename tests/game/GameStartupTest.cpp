@@ -86,6 +86,32 @@ TEST_F(GameStartupTest, SaveFolderIsCreatedAndRegisteredAsMyDocuments)
     EXPECT_EQ(folder, nox::SaveManager::Instance()->GetSaveFolder());
 }
 
+TEST_F(GameStartupTest, ALongProfileFitsAndASecondRunFindsItsFoldersInPlace)
+{
+    // 259 characters: the longest profile a Windows path buffer held; far below this
+    // system's own limit.
+    std::string profile = test::ScratchFolder() + "/long";
+    while (profile.size() < 259)
+        profile += (profile.size() % 200 == 0) ? '/' : 'p';
+    profile.back() = 'q';
+    ASSERT_EQ(259u, profile.size());
+    std::filesystem::create_directories(profile);
+    setenv("USERPROFILE", profile.c_str(), 1);
+    const std::string folder = profile + "/My Documents/Orlith/GlimmerWake/";
+
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        SetupSaveFolder();
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_EQ(folder, nox::PathManager::Instance()->ConcatWithPath("MyDocuments", ""));
+        EXPECT_TRUE(test::Caught().errorBoxes.empty());
+        EXPECT_TRUE(test::Caught().asserts.empty());
+        // The next run starts with a fresh path manager.
+        nox::NOXDeleteSingletons();
+    }
+}
+
 TEST_F(GameStartupTest, WithoutAProfileNothingIsRegistered)
 {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";

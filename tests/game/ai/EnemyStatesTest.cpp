@@ -1,5 +1,7 @@
 // The game's enemy states on small scenes: range tests at their boundaries, the pursuit's
 // aim, shooting, patrols, and their records.
+#include "core/System.h"
+#include "game/GameEnums.h"
 #include "game/ai/AIEnemyIdleState.h"
 #include "game/ai/AIEnemyPursuitState.h"
 #include "game/ai/AIEnemyShootState.h"
@@ -22,7 +24,7 @@ class EnemyWorld : public aitest::AIWorld
 protected:
     void RegisterStates() override
     {
-        RegisterAIStateTypeNames();
+        AddGameEnumTables(*nox::System::Instance()->mStringToEnum);
         RegisterEnemyAIStates();
     }
 

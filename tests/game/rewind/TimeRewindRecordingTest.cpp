@@ -216,37 +216,85 @@ TEST_F(TimeRewindRecordingTest, APoolTooSmallForTheHistoryNeverLoadsOverwrittenR
     EXPECT_EQ(1u, LogLines("the history is shortened to"));
 }
 
-// Once the step cap drops old steps, the ring starts again at its beginning instead of
-// moving on into pages it never touched; every retained step stays readable.
-TEST_F(TimeRewindRecordingTest, AHistoryCappedByItsStepCountTurnsWithinThePagesItTouched)
+// Once the pool is full, a new step drops only as many of the oldest steps as it needs:
+// with steps of one size the count stays as it is. A history first held by its step cap
+// keeps its length when its steps grow, until the pool itself is full. The shortening is
+// logged once, and every retained step stays readable.
+TEST_F(TimeRewindRecordingTest, AFullPoolDropsOnlyTheOldestStepsANewStepNeeds)
 {
-    Loaded(1024 * 1024);
-    nox::GameObject* orb = Spawn("Orb.xml", glm::vec3(0.0f));
-    auto& time = orb->GetComponent<TimeRewindComponent>();
-    const u32 stepBytes = 4 + kMinimalRecordBytes;
-    for (int step = 0; step < 11000; ++step)
+    struct Case
     {
-        time.mLastMoved = rewind().GetFrameIndex();
-        Record();
-    }
-    const RewindHistory& history = rewind().GetHistory();
-    nox::MemoryPool& pool = rewind().GetHistory().Pool();
-    ASSERT_EQ(TimeRewindManager::kHistoryLimit, history.Count());
-    EXPECT_LT(static_cast<u64>(pool.mWritePos - pool.mBegin), 300u * stepBytes) << "turned early";
-    for (u32 i = 0; i < history.Count(); ++i)
+        const char* name;
+        s32 poolBytes;
+        int probes;      // moving from the start, so every step has the same size
+        int laterProbes; // added once the history has reached its step cap
+        int steps;
+    };
+    const Case cases[] = {
+        {"a pool full after a few hundred steps", 64 * 1024, 5, 0, 1000},
+        {"a capped history whose steps grow", 1024 * 1024, 0, 5, 17000},
+    };
+    for (const Case& c : cases)
     {
-        const RewindSnapshot& snapshot = history.At(i);
-        pool.mReadPos = history.FindRecord(snapshot, orb->GetID());
-        ASSERT_NE(nullptr, pool.mReadPos);
-        u32 id = 0;
-        u32 hash = 0;
-        pool.Read(id);
-        pool.Read(hash);
-        TimeRewindComponent loaded;
-        loaded.LoadState(&pool, nullptr);
-        ASSERT_EQ(snapshot.mFrameIndex, loaded.mLastMoved) << "snapshot " << i;
+        SCOPED_TRACE(c.name);
+        test::Caught().Clear();
+        const std::size_t logged = LogLines("the history is shortened to");
+        Loaded(c.poolBytes);
+        nox::GameObject* orb = Spawn("Orb.xml", glm::vec3(0.0f));
+        std::vector<nox::GameObject*> probes;
+        for (int i = 0; i < c.probes; ++i)
+            probes.push_back(Spawn("Probe.xml", glm::vec3(0.0f)));
+        const RewindHistory& history = rewind().GetHistory();
+        const u64 capacity = static_cast<u64>(rewind().GetHistory().Pool().mCapacity);
+        u32 fullCount = 0;
+        for (int step = 0; step < c.steps; ++step)
+        {
+            if (step == static_cast<int>(TimeRewindManager::kHistoryLimit) + 100)
+                for (int i = 0; i < c.laterProbes; ++i)
+                    probes.push_back(Spawn("Probe.xml", glm::vec3(0.0f)));
+            for (size_t i = 0; i < probes.size(); ++i)
+                probes[i]->mPosition = glm::vec3(float(i), float(step) * 0.5f, 1.0f);
+            orb->GetComponent<TimeRewindComponent>().mLastMoved = rewind().GetFrameIndex();
+            const u32 before = history.Count();
+            Record();
+            const u64 unused = capacity - history.BytesInUse();
+            const u32 newest = history.Newest().mByteCount;
+            if (history.Count() < TimeRewindManager::kHistoryLimit && history.Count() <= before)
+            {
+                ASSERT_LT(unused, 2u * newest) << "steps dropped with room left, step " << step;
+                if (c.laterProbes == 0)
+                {
+                    if (fullCount == 0)
+                        fullCount = history.Count();
+                    ASSERT_EQ(fullCount, history.Count()) << "one step dropped per step, step " << step;
+                }
+            }
+        }
+        EXPECT_LT(history.Count(), TimeRewindManager::kHistoryLimit) << "the pool filled";
+        EXPECT_GT(history.Count(), 100u);
+        EXPECT_EQ(logged + 1, LogLines("the history is shortened to"));
+
+        nox::MemoryPool& pool = rewind().GetHistory().Pool();
+        for (u32 i = 0; i < history.Count(); ++i)
+        {
+            const RewindSnapshot& snapshot = history.At(i);
+            pool.mReadPos = history.FindRecord(snapshot, orb->GetID());
+            ASSERT_NE(nullptr, pool.mReadPos);
+            u32 id = 0;
+            u32 hash = 0;
+            pool.Read(id, hash);
+            TimeRewindComponent loaded;
+            loaded.LoadState(&pool, nullptr);
+            ASSERT_EQ(snapshot.mFrameIndex, loaded.mLastMoved) << "snapshot " << i;
+        }
+        EXPECT_TRUE(test::Caught().asserts.empty());
+        mRewind->Unload();
+        mRewind.reset();
+        for (nox::GameObject* probe : probes)
+            objects().DestroyObject(probe);
+        objects().DestroyObject(orb);
+        objects().RecycleDestroyedObjects();
     }
-    EXPECT_EQ(0u, LogLines("the history is shortened to"));
 }
 
 TEST_F(TimeRewindRecordingTest, AStepLargerThanThePoolEmptiesTheHistoryInsteadOfReadingItself)

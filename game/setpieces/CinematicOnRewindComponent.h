@@ -1,0 +1,23 @@
+// Completes the level when its object is rewound on its own.
+//
+// Not built yet: the class stands under its final name and type id so that every archetype naming
+// it loads; it reads no setting (its settings are skipped silently), records nothing in the rewind
+// and writes nothing. It handles no message: every message sent to it is ignored.
+#pragma once
+
+#include "game/GameEnums.h"
+#include "objects/MessageHandlingComponent.h"
+
+class CinematicOnRewindComponent : public nox::MessageHandlingComponent<CinematicOnRewindComponent>
+{
+public:
+    static constexpr int kComponentType = GAME_CT_CINEONREWIND;
+
+    CinematicOnRewindComponent();
+
+    void ParseXMLElement(const std::string& name, const std::string& text,
+                         const tinyxml2::XMLElement* element) override;
+    void CopyFrom(const nox::Component* source) override;
+    // Writes nothing and keeps no element: false.
+    bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master) override;
+};

@@ -1,0 +1,30 @@
+// Spawns objects at a rate, on trigger-region messages and up to its limits.
+//
+// Not built yet: the class stands under its final name and type id so that every archetype naming
+// it loads; it reads no setting (its settings are skipped silently), records nothing in the rewind
+// and writes nothing.
+#pragma once
+
+#include "game/GameEnums.h"
+#include "objects/MessageHandlingComponent.h"
+
+namespace nox
+{
+class TriggerRegionMessage;
+} // namespace nox
+
+class SpawnerComponent : public nox::MessageHandlingComponent<SpawnerComponent>
+{
+public:
+    static constexpr int kComponentType = GAME_CT_SPAWNER;
+
+    SpawnerComponent();
+
+    void ParseXMLElement(const std::string& name, const std::string& text,
+                         const tinyxml2::XMLElement* element) override;
+    void CopyFrom(const nox::Component* source) override;
+    // Writes nothing and keeps no element: false.
+    bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master) override;
+    // Registered at start-up as the class's handler; does nothing yet.
+    void OnTriggerRegionMessage(nox::TriggerRegionMessage* message);
+};
