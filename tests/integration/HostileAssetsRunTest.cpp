@@ -188,9 +188,9 @@ const HostileCase kCases[] = {
      []
      {
          return std::vector<std::pair<std::string, std::string>>{
-             {"textures/Clouds_Color.png", Hostile("ImageFile", "ShortData.png")}};
+             {"textures/White.png", Hostile("ImageFile", "ShortData.png")}};
      },
-     "devIL Unable to load image Clouds_Color.png. Texture is invalid! (broken PNG", false},
+     "devIL Unable to load image White.png. Texture is invalid! (broken PNG", false},
     {"AFontWithTwoPages",
      []
      {
