@@ -17,7 +17,7 @@ namespace nox
 {
 StateMachine::StateMachine(const std::string& name)
     : mName(name), mActive(true), mCurrentState(nullptr), mCurrentStateHash(0), mPreviousState(nullptr),
-      mPreviousStateHash(0), mGlobalState(nullptr), mGlobalStateHash(0), mRefusedStates(false)
+      mPreviousStateHash(0), mGlobalState(nullptr), mGlobalStateHash(0), mStateElements(0)
 {
 }
 
@@ -48,19 +48,19 @@ void StateMachine::ParseValue(const std::string& tag, const std::string& text, c
 {
     if (tag == "State" || tag == "InitialState")
     {
+        // Counted before anything is made: a state element past the bound costs no state,
+        // no factory look-up and no assertion.
+        if (mStateElements >= limits::kMaxAIStates)
+        {
+            if (mStateElements++ == limits::kMaxAIStates)
+                NOX_LOG(2) << "StateMachine::ParseValue | Machine " << mName << " has more than "
+                           << limits::kMaxAIStates << " state elements; the rest are ignored" << std::endl;
+            return;
+        }
+        ++mStateElements;
         AIState* state = MakeStateFromXML(element);
         if (!state)
             return;
-        if (mStates.size() >= limits::kMaxAIStates && !FindState(HashString(state->mName)))
-        {
-            if (!mRefusedStates)
-                NOX_LOG(2) << "StateMachine::ParseValue | Machine " << mName << " holds " << limits::kMaxAIStates
-                           << " states; the rest are ignored" << std::endl;
-            mRefusedStates = true;
-            if (AIManager* manager = TheAIManager())
-                manager->DeleteAIState(state);
-            return;
-        }
         state = AddAIState(state);
         if (tag == "InitialState")
         {

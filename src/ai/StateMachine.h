@@ -13,6 +13,7 @@
 
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -41,9 +42,9 @@ public:
 
     // ParseValue for `first` and each following sibling. A null element is logged.
     void Load(const tinyxml2::XMLElement* first);
-    // One child of a machine element: "State", "InitialState" or "Active". A state of a
-    // new name past limits::kMaxAIStates is given back and ignored (one level-2 line per
-    // machine).
+    // One child of a machine element: "State", "InitialState" or "Active". State elements
+    // past limits::kMaxAIStates are ignored unread (one level-2 line per machine), so a
+    // machine never holds more states than that.
     void ParseValue(const std::string& tag, const std::string& text, const tinyxml2::XMLElement* element);
 
     // Enters the state under the hash of its name and returns it. When a state of that
@@ -105,7 +106,7 @@ private:
     // Reads the record of a state this machine lacks into a scratch copy of `masterState`.
     bool SkipStateRecord(MemoryPool* pool, const AIState* masterState, u32 hash);
 
-    // Set once a state past limits::kMaxAIStates was refused (and said so).
-    bool mRefusedStates;
+    // "State" and "InitialState" elements read; past limits::kMaxAIStates they are ignored.
+    std::size_t mStateElements;
 };
 } // namespace nox

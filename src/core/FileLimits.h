@@ -24,9 +24,14 @@ constexpr std::size_t kMaxAssetFileBytes = 64u * 1024u * 1024u;
 // wrapping 32 bits.
 constexpr u32 kMaxImageSide = 8192;
 
-// Bitmap fonts: a font has exactly one page; a glyph lies within the page, which is no
-// larger than an image may be.
+// Bitmap fonts: a font has exactly one page (and one page image: further "page" lines are
+// not looked at); a glyph lies within the page, which is no larger than an image may be.
 constexpr int kFontPages = 1;
+
+// Resources other than meshes that one file may name, each of which is loaded: a
+// material's maps, a particle system's shaders and materials. Past the bound the names are
+// not looked at.
+constexpr std::size_t kMaxNamedResources = 16;
 
 // Particles alive at once in one emitter (a burst's SpawnNum; a stream's lifetime over its
 // SpawnTime), and the meshes one particle system may name.

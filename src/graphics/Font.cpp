@@ -62,7 +62,7 @@ const char* const Font::kDefaultFont = "DefaultFont.fnt";
 
 Font::Font()
     : mTexture(nullptr), mGlyphs(), mScaleW(12), mScaleH(12), mSize(0), mCount(0), mLineHeight(12), mKeepTexture(false),
-      mReportedWideGlyph(false), mRefused(false)
+      mReportedWideGlyph(false), mRefused(false), mPageFiles(0)
 {
 }
 
@@ -171,6 +171,13 @@ void Font::ParseLine(const std::string& line)
         {
             if (key == "file")
             {
+                if (mPageFiles++ >= limits::kFontPages)
+                {
+                    if (mPageFiles == limits::kFontPages + 1)
+                        NOX_LOG(1) << "Font::ParseLine | " << mResourceName << " names more than " << limits::kFontPages
+                                   << " page image; the rest are ignored" << std::endl;
+                    continue;
+                }
                 std::string file;
                 for (char c : value)
                 {

@@ -50,7 +50,8 @@ public:
     // field unchanged, keys of a "char" line before its "id" fill glyph 0, and a "char"
     // line whose id is 256 or more is ignored from its id on (one level-1 message per
     // font). A page count other than 1 refuses the font (one level-1 line): the rest of the
-    // description is ignored and text asked of it is drawn with the default font.
+    // description is ignored and text asked of it is drawn with the default font. Only the
+    // first page image named is loaded (one level-1 line for the rest).
     void ParseLine(const std::string& line);
 
     // The font that draws in this one's place: "DefaultFont.fnt".
@@ -82,5 +83,7 @@ private:
     bool mKeepTexture;
     bool mReportedWideGlyph;
     bool mRefused;
+    // Page images named so far; only the first is loaded.
+    int mPageFiles;
 };
 } // namespace nox

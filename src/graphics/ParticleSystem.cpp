@@ -155,7 +155,7 @@ ParticleSystem::ParticleSystem()
       MinFacingInitialEulerAngles(-90.0f, 0.0f, 0.0f), MaxFacingInitialEulerAngles(-90.0f, 0.0f, 0.0f),
       MinFacingVelocityEulerAngles(0.0f), MaxFacingVelocityEulerAngles(0.0f), MinFacingAccelerationEulerAngles(0.0f),
       MaxFacingAccelerationEulerAngles(0.0f), mMaterial(nullptr), mShader(nullptr), BlendingMode(NOX_BM_NORMAL),
-      Transparent(false), OrientToCamera(false), RimColor(), mIgnoredMeshes(false)
+      Transparent(false), OrientToCamera(false), RimColor(), mIgnoredMeshes(false), mNamedResources(0)
 {
 }
 
@@ -209,6 +209,14 @@ void ParticleSystem::ParseValue(const std::string& tag, const std::string& text,
     }
     System* system = System::Instance();
     const std::string name = FirstWord(text);
+    if ((tag == "Material" || tag == "Shader") && mNamedResources++ >= limits::kMaxNamedResources)
+    {
+        // Each one loads its resource: a file naming a flood of them gets the first few.
+        if (mNamedResources == limits::kMaxNamedResources + 1)
+            NOX_LOG(1) << "ParticleSystem::ParseValue | " << mResourceName << " names more than "
+                       << limits::kMaxNamedResources << " shaders and materials; the rest are ignored" << std::endl;
+        return;
+    }
     if (tag == "Material")
     {
         NOX_ASSERT(system->mMaterialManager);

@@ -20,6 +20,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ struct ParticleSystem : public Resource
     // Applies one element: its tag, its text ("" when none) and the element itself. An
     // unknown tag is logged at level 2 and stores nothing; "Mesh" appends (up to
     // limits::kMaxParticleMeshes; the rest are ignored with one level-1 line), every other
-    // tag overwrites.
+    // tag overwrites; "Shader" and "Material" elements past limits::kMaxNamedResources are
+    // ignored (one level-1 line).
     void ParseValue(const std::string& tag, const std::string& text, const tinyxml2::XMLElement* element);
 
     // Fields named after their XML tags.
@@ -98,5 +100,7 @@ struct ParticleSystem : public Resource
 private:
     // Set once Mesh elements past limits::kMaxParticleMeshes were ignored (and said so).
     bool mIgnoredMeshes;
+    // Shader and Material elements read; past limits::kMaxNamedResources they are ignored.
+    std::size_t mNamedResources;
 };
 } // namespace nox

@@ -38,7 +38,7 @@ std::string EnumName(const char* enumeration, s32 value)
 
 UIComponent::UIComponent()
     : Component(NOX_CT_UI), mHovered(false), mHoveredBefore(false), mHitPoint(0.0f), mFlushType(NOX_UI_FLUSH_NONE),
-      mRefusedButtons(false)
+      mButtonElements(0)
 {
 }
 
@@ -78,15 +78,17 @@ void UIComponent::ParseXMLElement(const std::string& name, const std::string& te
         mFlushType = EnumValue(text);
     else if (name == "AddButton")
     {
-        if (mButtons.size() >= limits::kMaxButtonBehaviours)
+        // Counted before anything is made: an element past the bound costs no behaviour, no
+        // look-up and no assertion.
+        if (mButtonElements >= limits::kMaxButtonBehaviours)
         {
-            if (!mRefusedButtons)
+            if (mButtonElements++ == limits::kMaxButtonBehaviours)
                 NOX_LOG(1) << "UIComponent::ParseXMLElement | Object "
-                           << (mOwner ? mOwner->GetName() : std::string("?")) << " has " << limits::kMaxButtonBehaviours
-                           << " button behaviours; the rest are ignored" << std::endl;
-            mRefusedButtons = true;
+                           << (mOwner ? mOwner->GetName() : std::string("?")) << " has more than "
+                           << limits::kMaxButtonBehaviours << " button behaviours; the rest are ignored" << std::endl;
             return;
         }
+        ++mButtonElements;
         BaseButton* button = AddButton(EnumValue(text));
         // A type without a behaviour skips the element, settings and all.
         NOX_ASSERT(button);

@@ -20,6 +20,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ public:
     // Gives every behaviour back to the factory of its type.
     ~UIComponent() override;
 
-    // "SoundEnter", "SoundOnClick", "FlushType" and "AddButton"; an "AddButton" past
-    // limits::kMaxButtonBehaviours behaviours is ignored (one level-1 line per component).
+    // "SoundEnter", "SoundOnClick", "FlushType" and "AddButton"; "AddButton" elements past
+    // limits::kMaxButtonBehaviours are ignored unread (one level-1 line per component).
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     // Appends clones of the master's behaviours (each with its own binding) to the ones
@@ -78,8 +79,8 @@ public:
     int mFlushType;
 
 private:
-    // Set once an "AddButton" past limits::kMaxButtonBehaviours was ignored (and said so).
-    bool mRefusedButtons;
+    // "AddButton" elements read; past limits::kMaxButtonBehaviours they are ignored.
+    std::size_t mButtonElements;
 };
 
 // Plays a sound descriptor the way the user interface plays its sounds: on a free

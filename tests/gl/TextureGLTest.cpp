@@ -29,6 +29,9 @@ nox::TextureManager& Textures()
 // A 2 x 2 image, top row red, bottom row blue, in the file format `type`.
 std::string TwoRowImage(ILenum type)
 {
+    // The game no longer reads images through DevIL; the tests still write them with it.
+    static const bool started = (ilInit(), true);
+    (void)started;
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);

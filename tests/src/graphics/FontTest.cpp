@@ -162,7 +162,10 @@ TEST_F(FontTest, HostileDescriptionsAreRefusedOrCutToTheirPageWithOneLine)
         {"PageOutsideTheTree.fnt",
          false,
          {"Texture::Load | Refusing file name outside the assets folder: ../../../../../../../../../../dev/zero",
-          "Texture::Load | Refusing file name outside the assets folder: /etc/passwd"}},
+          "Font::ParseLine | PageOutsideTheTree.fnt names more than 1 page image; the rest are ignored"}},
+        {"ManyPageImages.fnt",
+         false,
+         {"Font::ParseLine | ManyPageImages.fnt names more than 1 page image; the rest are ignored"}},
     };
     for (const Case& c : cases)
     {
@@ -189,7 +192,10 @@ TEST_F(FontTest, HostileDescriptionsAreRefusedOrCutToTheirPageWithOneLine)
     EXPECT_EQ(60, a.x);
     EXPECT_EQ(4, a.width);
     EXPECT_EQ(65535, a.xadvance);
-    // A refused font loads no page.
+    // A refused font loads no page, and a font loads one page image at most.
     EXPECT_FALSE(Textures().HasResource("AgencyFont_0.png"));
+    EXPECT_FALSE(Textures().HasResource("/etc/passwd"));
+    EXPECT_TRUE(Textures().HasResource("Missing0.png"));
+    EXPECT_FALSE(Textures().HasResource("Missing1.png"));
     EXPECT_TRUE(test::Caught().asserts.empty());
 }

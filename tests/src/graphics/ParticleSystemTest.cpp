@@ -158,4 +158,16 @@ TEST_F(ParticleTest, NamesOutsideTheFolderAndMeshesPastTheBoundAreRefused)
     EXPECT_EQ(nox::limits::kMaxParticleMeshes, crowded->mMeshes.size());
     EXPECT_EQ(1u, test::Count(test::LogFile(), "ParticleSystem::ParseValue | Crowded.xml names more than 64 meshes; "
                                                "the rest are ignored\n"));
+
+    // Shaders and materials: each named one is loaded, so only the first sixteen are.
+    std::string named;
+    for (int i = 0; i < 100; ++i)
+        named += "<Shader>Missing" + std::to_string(i) + ".xml</Shader>";
+    WriteParticleSystem("Named.xml", named + "<Material>White.xml</Material>");
+    const nox::ParticleSystem* flooded = particleSystems()->GetResource("Named.xml");
+    EXPECT_EQ("Missing15.xml", flooded->mShader->mResourceName);
+    EXPECT_EQ("Cube.NOXModel", flooded->mMeshes[0]->mResourceName);
+    EXPECT_EQ(1u, test::Count(test::LogFile(), "ParticleSystem::ParseValue | Named.xml names more than 16 shaders and "
+                                               "materials; the rest are ignored\n"));
+    EXPECT_EQ(0u, test::Count(test::LogFile(), "Shader::Load | Failed to load Missing16.xml"));
 }
