@@ -1,5 +1,5 @@
 // Names from data files stay inside the folder they are joined to.
-#include "graphics/AssetFile.h"
+#include "core/AssetFile.h"
 
 #include "core/PathManager.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "graphics/AssetFile.h"
+#include "core/AssetFile.h"
 
 #include "core/Logger.h"
 #include "core/PathManager.h"
@@ -41,10 +41,26 @@ bool AssetPath(int pathType, const std::string& name, const char* caller, std::s
     return true;
 }
 
-bool ReadAssetFile(int pathType, const std::string& name, std::string& contents, const char* caller)
+bool ReadAssetFile(int pathType, const std::string& name, std::string& contents, const char* caller,
+                   std::size_t maxBytes)
 {
+    contents.clear();
     std::string path;
-    return AssetPath(pathType, name, caller, path) && plat::ReadFile(plat::ToNativePath(path), contents);
+    if (!AssetPath(pathType, name, caller, path))
+        return false;
+    switch (plat::ReadFileBounded(plat::ToNativePath(path), contents, maxBytes))
+    {
+    case plat::ReadStatus::Ok:
+        return true;
+    case plat::ReadStatus::TooLarge:
+        NOX_LOG(1) << caller << " | Refusing " << name << ": larger than " << maxBytes << " bytes" << std::endl;
+        return false;
+    case plat::ReadStatus::NotAFile:
+        NOX_LOG(1) << caller << " | Refusing " << name << ": not a regular file" << std::endl;
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool ReadAssetXML(int pathType, const std::string& name, tinyxml2::XMLDocument& document, const char* caller)
