@@ -161,7 +161,7 @@ void SpawnerComponent::Spawn()
             if (!IsDestroyEarlierSpawn() || mSpawnedObjList.empty())
                 break;
             // The oldest leaves as a dead copy that keeps moving and shows the beams.
-            SpawnDeadObject(mSpawnedObjList.front(), true, true);
+            SpawnDeadObject(mSpawnedObjList.front(), DeadCopyMotion::kKeepsMoving, DeadCopyBeams::kWith);
             mSpawnedObjList.pop_front();
         }
         glm::vec3 position;

@@ -332,7 +332,7 @@ void GameplayState::OnLevelComplete(const std::string& targetLevel)
     {
         // The hero lets go of the controls and floats: what it lacks is skipped.
         if (auto* control = hero->FindComponent<HeroControlComponent>())
-            control->mFlags = static_cast<u8>(control->mFlags & ~HeroControlComponent::kPlayerControls);
+            control->mStateFlags = static_cast<u8>(control->mStateFlags & ~HeroControlComponent::kControlEnabled);
         if (nox::CollisionDetComponent* collider = hero->mCollisionDetComponent)
             collider->SetFlag(nox::NOX_COLL_ETHEREAL, true);
         if (nox::PhysicsComponent* body = hero->mPhysicsComponent)

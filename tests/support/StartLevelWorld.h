@@ -3,6 +3,7 @@
 // the game's registrations. Tests drive it one fixed step per frame.
 #pragma once
 
+#include "core/EngineEnums.h"
 #include "core/FrameRateController.h"
 #include "core/System.h"
 #include "game/Registration.h"
