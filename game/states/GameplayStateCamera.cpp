@@ -105,8 +105,11 @@ void GameplayState::UpdateCamera()
     else
         mCameraDistance = std::min(mCameraDistance * (camera->mPitch > 0.9f * kPitchUp ? 1.001f : 1.01f),
                                    mMaxCameraDistance);
+    // The heading first: rebuilding a stale orientation re-places the target at the orbit
+    // distance the camera holds, which must still be the one it stands at.
+    const glm::vec3 forward = camera->GetForward();
     camera->mDistance = mCameraDistance;
-    camera->mPosition = camera->mTarget - camera->GetForward() * mCameraDistance;
+    camera->mPosition = camera->mTarget - forward * mCameraDistance;
     camera->UpdateOrbit();
 
     // Mouse look: the cursor is held at the lock point, so each step's position is that
