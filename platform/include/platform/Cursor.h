@@ -12,7 +12,8 @@ void WarpCursor(int x, int y);
 // Relative mode holds the pointer hidden where it is, and its MouseMove events report only
 // how far the device moved, with no edge to stop it. Nothing happens without a window.
 void SetRelativeMouse(bool relative);
-// Keeps the cursor inside the rectangle until released.
+// Keeps the cursor inside the rectangle until released; while relative mode holds the
+// pointer the rectangle waits, so that it cannot stop the motion at its edge.
 void ClipCursor(int x, int y, int width, int height);
 void ReleaseCursorClip();
 // Idempotent: the cursor is visible exactly when the last call said so.
