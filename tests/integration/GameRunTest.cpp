@@ -954,6 +954,13 @@ TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseButtonsActOnOneClick)
     // The window fills the display. The menu's Options button stands 10 pixels below the
     // centre, Quit 170; the options page's Back 300.
     const int x = width / 2 + 60;
+    // The level's mouse look held the pointer at the centre, where it shows again, on
+    // Options, which lights up with its enter sound by itself. The pointer leaves it first,
+    // so that the hover below is the test's own.
+    test::ScreenColor options;
+    ASSERT_TRUE(game.WaitFor([&] { return IsLitPanel(options = ScreenPixel(x, height / 2 + 10)); }))
+        << "Options under the pointer at the centre: " << Describe(options);
+    PointAt(5, 5);
     ASSERT_TRUE(HoverOn(game, x, height / 2 + 10)) << game.LogText();
     EXPECT_EQ(0u, CountLogLines(game, "PlayUISound | UIClick.xml")) << "no click before the press";
     Click();
