@@ -433,13 +433,15 @@ TEST_F(HeroControlComponentTest, AHeroMissingAPartItNeedsIsReportedOnceAndNotMov
             system->mCameraManager = nullptr;
         }
         test::Caught().Clear();
+        const size_t mark = test::LogFile().size();
         const glm::vec3 start = hero->mPosition;
         Press({NOX_KEY_W, NOX_KEY_SPACE});
         Step(60);
         system->mCameraManager = cameras;
-        ASSERT_EQ(1u, test::Caught().errorBoxes.size());
-        EXPECT_NE(std::string::npos, test::Caught().errorBoxes[0].find(c.part));
-        EXPECT_NE(std::string::npos, test::Caught().errorBoxes[0].find("cannot be steered"));
+        // Logged once (a box in the editor-enabled build, the log file in both).
+        const std::string logged = test::LogFile().substr(mark);
+        EXPECT_EQ(1u, test::Count(logged, "cannot be steered")) << logged;
+        EXPECT_EQ(1u, test::Count(logged, std::string(c.part) + " and cannot be steered")) << logged;
         EXPECT_TRUE(test::Caught().asserts.empty());
         EXPECT_EQ(start.x, hero->mPosition.x);
         EXPECT_EQ(start.z, hero->mPosition.z);
@@ -565,12 +567,12 @@ TEST_F(HeroControlComponentTest, WritesItsSettingsAndReportsTagsItDoesNotKnow)
     control().SaveXML(element, &document, master);
     EXPECT_EQ(std::vector<std::string>{"MaxSpeed"}, Tags(element));
 
-    test::Caught().Clear();
+    const size_t mark = test::LogFile().size();
     control().ParseXMLElement("SomeTagWithChildren", "", nullptr);
     control().ParseXMLElement("ForceSideways", "12", nullptr);
-    ASSERT_EQ(1u, test::Caught().errorBoxes.size());
-    EXPECT_NE(std::string::npos,
-              test::Caught().errorBoxes[0].find("Unrecognised tag: 'ForceSideways' in hero control component"));
+    const std::string logged = test::LogFile().substr(mark);
+    EXPECT_EQ(1u, test::Count(logged, "Unrecognised tag: ")) << logged;
+    EXPECT_EQ(1u, test::Count(logged, "Unrecognised tag: 'ForceSideways' in hero control component")) << logged;
     EXPECT_EQ(600.0f, control().mForceForward);
 }
 
