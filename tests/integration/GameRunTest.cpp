@@ -786,7 +786,7 @@ bool WaitForTheFirstCratesToLand(GameProcess& game)
 TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
 {
 #if !NOX_EDITOR
-    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
+    GTEST_SKIP() << "the shipping build starts at the splash screen, not in a level";
 #endif
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
@@ -856,8 +856,8 @@ float LoggedHeight(const std::string& log, const std::string& prefix)
 TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
 {
 #if !NOX_EDITOR
-    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
-#else
+    GTEST_SKIP() << "the shipping build starts at the splash screen, not in a level";
+#endif
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     int width = 0;
@@ -907,7 +907,6 @@ TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
     // released well above where it was taken.
     EXPECT_LT(LoggedHeight(log, held), 2.0f);
     EXPECT_GT(LoggedHeight(log, released), LoggedHeight(log, held) + 2.0f) << log;
-#endif
 }
 
 TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatus)
