@@ -66,8 +66,8 @@ void HeroControlComponent::Play(const char* sound)
 void HeroControlComponent::Land()
 {
     const glm::vec3 at = mOwner->mPosition;
-    NOX_LOG(0) << "HeroControlComponent::Land | '" << mOwner->GetName() << "' lands at (" << at.x << ", " << at.y << ", "
-               << at.z << ") after " << mAirTime << " s in the air" << std::endl;
+    NOX_LOG(0) << "HeroControlComponent::Land | '" << mOwner->GetName() << "' lands at (" << at.x << ", " << at.y
+               << ", " << at.z << ") after " << mAirTime << " s in the air" << std::endl;
     Play(mAirTime < kLightLanding ? "LandingLight.xml"
                                   : (mAirTime < kMediumLanding ? "LandingMedium.xml" : "LandingHeavy.xml"));
     if (nox::GameObjectManager* objects = Objects())

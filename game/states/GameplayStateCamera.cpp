@@ -103,8 +103,8 @@ void GameplayState::UpdateCamera()
     if (blocked && floorDistance < orbit)
         mCameraDistance = std::max(mCameraDistance * 0.9f, floorDistance);
     else
-        mCameraDistance = std::min(mCameraDistance * (camera->mPitch > 0.9f * kPitchUp ? 1.001f : 1.01f),
-                                   mMaxCameraDistance);
+        mCameraDistance =
+            std::min(mCameraDistance * (camera->mPitch > 0.9f * kPitchUp ? 1.001f : 1.01f), mMaxCameraDistance);
     // The heading first: rebuilding a stale orientation re-places the target at the orbit
     // distance the camera holds, which must still be the one it stands at.
     const glm::vec3 forward = camera->GetForward();
@@ -116,9 +116,9 @@ void GameplayState::UpdateCamera()
     // point plus the step's motion; a free cursor turns by its motion since the last step.
     if (const nox::Input* input = system->mInput)
     {
-        const glm::vec3 from = input->mCursorLocked ? glm::vec3(static_cast<float>(input->mLockX),
-                                                                static_cast<float>(input->mLockY), 0.0f)
-                                                    : mLastMouse;
+        const glm::vec3 from =
+            input->mCursorLocked ? glm::vec3(static_cast<float>(input->mLockX), static_cast<float>(input->mLockY), 0.0f)
+                                 : mLastMouse;
         const bool known = input->mCursorLocked || mMouseKnown;
         mLastMouse = input->mMousePosition;
         mMouseKnown = true;

@@ -11,6 +11,7 @@
 #include "objects/GameObject.h"
 
 #include <algorithm>
+
 #include <cmath>
 
 namespace

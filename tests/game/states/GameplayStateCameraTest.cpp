@@ -45,8 +45,8 @@ const char* const kWall = R"(<Object>
 std::string Placed(const std::string& archetype, const std::string& name, const std::string& position,
                    const std::string& extra = "")
 {
-    return "<Object Type=\"" + archetype + "\"><Name>" + name + "</Name><Position>" + position + "</Position>" +
-           extra + "</Object>";
+    return "<Object Type=\"" + archetype + "\"><Name>" + name + "</Name><Position>" + position + "</Position>" + extra +
+           "</Object>";
 }
 
 // The hero at the origin and `objects` around it.
@@ -223,7 +223,9 @@ TEST_F(GameplayStateCameraTest, WhatHidesTheHeroFadesToHalfAndComesBack)
         std::vector<int> up;
     };
     const Case cases[] = {
-        {255, {245, 235, 225, 215, 205, 195, 185, 175, 165, 155, 145, 135, 127, 127}, {147, 167, 187, 207, 227, 247, 255}},
+        {255,
+         {245, 235, 225, 215, 205, 195, 185, 175, 165, 155, 145, 135, 127, 127},
+         {147, 167, 187, 207, 227, 247, 255}},
         {100, {90, 80, 70, 60, 50, 50}, {70, 90, 100}},
     };
     for (const Case& c : cases)
@@ -231,8 +233,8 @@ TEST_F(GameplayStateCameraTest, WhatHidesTheHeroFadesToHalfAndComesBack)
         SCOPED_TRACE("own alpha " + std::to_string(c.own));
         // Behind the hero, the camera stands 50 away along -z, level with the target; the
         // level's first frame already finds the wall in its way.
-        const std::string color = "<Component Type=\"NOX_CT_GRAPHICS\"><Color>255 255 255 " + std::to_string(c.own) +
-                                  "</Color></Component>";
+        const std::string color =
+            "<Component Type=\"NOX_CT_GRAPHICS\"><Color>255 255 255 " + std::to_string(c.own) + "</Color></Component>";
         Play(Placed("Wall.xml", "Wall", "0 30 -25", color));
         nox::GameObject* wall = Named("Wall");
         ASSERT_NE(nullptr, wall);
