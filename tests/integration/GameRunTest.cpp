@@ -700,13 +700,11 @@ bool IsWhite(const test::ScreenColor& c)
     return c.r >= 220 && c.g >= 220 && c.b >= 220;
 }
 
-#if NOX_EDITOR
 // The held target's outline: pure red at rest in its past, pure yellow while it moves.
 bool IsHeldOutline(const test::ScreenColor& c)
 {
     return c.r >= 230 && c.b <= 40 && (c.g <= 40 || c.g >= 230);
 }
-#endif
 } // namespace
 
 namespace
@@ -829,7 +827,6 @@ TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
     EXPECT_LT(resume.clock, start.clock) << "the level clock went back with the world";
 }
 
-#if NOX_EDITOR
 namespace
 {
 // The height in the last "(x, y, z)" of the first log line that starts with `prefix`; NaN
@@ -851,7 +848,6 @@ float LoggedHeight(const std::string& log, const std::string& prefix)
     return std::numeric_limits<float>::quiet_NaN();
 }
 } // namespace
-#endif
 
 // level0's hero carries the stream gun. Turning the camera down and a little to the right
 // with the mouse aims it at the first of the crates north of the hero's start, once they
