@@ -15,8 +15,6 @@
 
 namespace
 {
-constexpr u64 kBytesPerMiB = 1024 * 1024;
-constexpr u64 kBytesPerKiB = 1024;
 // Objects whose positions a rewind event writes to the log.
 constexpr int kLoggedPositions = 4;
 } // namespace
@@ -143,6 +141,8 @@ void TimeRewindManager::ClearHistory()
 void TimeRewindManager::LogStatistics(bool rewinding)
 {
 #if NOX_EDITOR
+    constexpr u64 kBytesPerMiB = 1024 * 1024;
+    constexpr u64 kBytesPerKiB = 1024;
     NOX_LOG(3) << (rewinding ? "CurrentFrameIndex: " : "CurFrameIndex: ") << mFrameIndex << std::endl;
     NOX_LOG(3) << "SnapShots: " << mHistory.Count() << std::endl;
     NOX_LOG(3) << "OffsetObjectData: " << mTimelines.Count() << std::endl;
