@@ -64,6 +64,29 @@ inline void StartScratch(bool objects = false)
     nox::SetAssertHook([](const char*, const char*, int) {});
 }
 
+// Links the files of the project's "assets/<folder>" one by one into the scratch folder's,
+// so a target can add files of its own (its input) beside the game's.
+inline void LinkProjectAssets(const char* folder)
+{
+    namespace fs = std::filesystem;
+    const std::string target = ScratchFolder() + "/assets/" + folder;
+    fs::create_directories(target);
+    for (const auto& entry : fs::directory_iterator(std::string(NOX_SOURCE_DIR) + "/assets/" + folder))
+    {
+        std::error_code ignored;
+        fs::create_symlink(entry.path(), target + "/" + entry.path().filename().string(), ignored);
+    }
+}
+
+// Stops the run: a bound the loaders promise did not hold.
+inline void ExpectBound(bool held, const char* what)
+{
+    if (held)
+        return;
+    std::fprintf(stderr, "Bound broken: %s\n", what);
+    std::abort();
+}
+
 // A writer's output read back and written again must give the same bytes.
 inline void ExpectSame(const std::string& first, const std::string& second, const char* what)
 {

@@ -11,6 +11,7 @@
 #include "states/GameStateManager.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 namespace fuzz
@@ -22,10 +23,13 @@ public:
     void OnLevelComplete(const std::string&) override {}
 };
 
-// Starts the engine in a scratch folder holding the project's archetypes.
-inline void StartEngine()
+// Starts the engine in a scratch folder holding the project's archetypes and the files of
+// the other asset folders named.
+inline void StartEngine(std::initializer_list<const char*> assetFolders = {})
 {
     StartScratch(true);
+    for (const char* folder : assetFolders)
+        LinkProjectAssets(folder);
     std::ofstream("assets/levels/Empty.xml") << "<Level/>";
     nox::GameObjectCollectionManager::Instance()->PushStack();
     nox::System::Instance()->Init(new FuzzState("Empty.xml"));

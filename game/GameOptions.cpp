@@ -42,6 +42,17 @@ void SetParticlesOption(bool enabled)
     nox::SaveManager::Instance()->SetValue("Particles", enabled);
 }
 
+void FlipParticlesOptionUnsaved()
+{
+    sParticles = !sParticles;
+    nox::GameState::SetParticlesShown(sParticles);
+}
+
+void FlipPostProcessingOptionUnsaved()
+{
+    sPostProcessing = !sPostProcessing;
+}
+
 float GetSensitivityOption()
 {
     return sSensitivity;

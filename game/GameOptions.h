@@ -11,6 +11,11 @@ void SetSensitivityOption(float sensitivity);
 void SetPostProcessingOption(bool enabled);
 void SetParticlesOption(bool enabled);
 
+// Debug keys of the editor-enabled build: flip the option for this run only, leaving the
+// setting as it is.
+void FlipParticlesOptionUnsaved();
+void FlipPostProcessingOptionUnsaved();
+
 float GetSensitivityOption();
 bool GetPostProcessingOption();
 bool GetParticlesOption();

@@ -11,7 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=$(sed -n 's/^set(NOX_FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt)
+# The list may run over several lines.
+targets=$(awk '/^set\(NOX_FUZZ_TARGETS/ { f = 1 } f { print } f && /\)/ { exit }' fuzz/CMakeLists.txt |
+  sed 's/set(NOX_FUZZ_TARGETS//; s/)//' | xargs)
 usage() {
   echo "usage: $0 TARGET SECONDS | $0 --corpora    targets: $targets" >&2
   exit 2

@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  libtinyxml2-dev libglm-dev libsdl2-dev libglew-dev libdevil-dev
+  libtinyxml2-dev libglm-dev libsdl2-dev libglew-dev libdevil-dev libpng-dev
   libopenal-dev libsndfile1-dev libimgui-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev

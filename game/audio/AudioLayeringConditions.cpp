@@ -101,7 +101,7 @@ bool ConditionDistanceTravelled::Evaluate() const
     nox::GameObject* hero = FindHero(mHeroNameHash);
     if (!hero)
         return false;
-    const std::map<float, float>& record = hero->GetComponent<HeroControlComponent>().mTravelRecord;
+    const std::map<float, float>& record = hero->GetComponent<HeroControlComponent>().mDistanceHistory;
     const float from = std::max(0.0f, LevelClock() - mTime);
     auto since = record.lower_bound(from);
     if (since == record.end())

@@ -47,7 +47,7 @@ nox::GraphicsComponent* GraphicsOf(nox::GameObject& object, bool add)
 }
 } // namespace
 
-nox::GameObjectHandle SpawnDeadObject(const nox::GameObjectHandle& source, bool copyPhysics, bool withBeams)
+nox::GameObjectHandle SpawnDeadObject(const nox::GameObjectHandle& source, DeadCopyMotion motion, DeadCopyBeams beams)
 {
     nox::GameObjectManager* objects = Objects();
     if (!source.IsValid() || !objects)
@@ -56,20 +56,30 @@ nox::GameObjectHandle SpawnDeadObject(const nox::GameObjectHandle& source, bool 
     nox::GameObjectHandle copy;
     if (nox::GraphicsComponent* look = victim.mGraphicsComponent)
     {
-        copy = objects->MakeInstanceAt(withBeams ? "DeadObject.xml" : "DeadObjectNoBeams.xml", victim.mPosition,
-                                       victim.mOrientation);
+        const nox::Component* pose = victim.FindComponentByType(NOX_CT_ANIMATION);
+        const bool withBeams = beams == DeadCopyBeams::kWith;
+        const char* archetype = pose ? (withBeams ? "DeadObjectAnimated.xml" : "DeadObjectAnimatedNoBeams.xml")
+                                     : (withBeams ? "DeadObject.xml" : "DeadObjectNoBeams.xml");
+        copy = objects->MakeInstanceAt(archetype, victim.mPosition, victim.mOrientation);
         if (copy.IsValid())
         {
             nox::GameObject& dead = *copy.mObject;
+            if (pose)
+                dead.SetName("DeadHero");
+            // Also sets the largest scale from the three.
             dead.SetScale(victim.mScale);
             if (nox::GraphicsComponent* graphics = GraphicsOf(dead, true))
             {
                 graphics->CopyFrom(look);
                 graphics->SetTransparent(true);
                 graphics->SetOutlineColor(nox::Color());
-                UseShader(*graphics, "Dissolve.xml");
+                UseShader(*graphics, pose ? "DissolveSkeleton.xml" : "Dissolve.xml");
             }
-            if (copyPhysics && victim.mPhysicsComponent)
+            // The copy holds the pose and clip of the moment of death.
+            if (pose)
+                if (nox::Component* animation = dead.AddComponent(NOX_CT_ANIMATION))
+                    animation->CopyFrom(pose);
+            if (motion == DeadCopyMotion::kKeepsMoving && victim.mPhysicsComponent)
             {
                 if (!dead.mPhysicsComponent)
                     dead.AddComponent(NOX_CT_PHYSICS);
@@ -121,6 +131,13 @@ nox::GameObjectHandle SpawnTimeExplosion(const nox::GameObjectHandle& source)
         light->mIntensityMultiplier = kExplosionLightIntensity;
         // Between four and eight times the size of the object.
         light->mLightFar = (static_cast<float>(plat::Rand()) / 32767.0f + 1.0f) * 4.0f * glm::length(blast.mScale);
+    }
+    if (collider)
+    {
+        if (!blast.mCollisionDetComponent)
+            blast.AddComponent(NOX_CT_COLLISION);
+        if (blast.mCollisionDetComponent)
+            blast.mCollisionDetComponent->CopyFrom(collider);
     }
     return explosion;
 }

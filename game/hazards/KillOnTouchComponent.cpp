@@ -44,7 +44,8 @@ void KillOnTouchComponent::OnCollision(nox::GameObjectHandle* other)
         return;
     if (!IsVictim(*mOwner, *other->mObject, mKillObjectType, mExcludeObjectType, mOnlyOutside))
         return;
-    const nox::GameObjectHandle copy = SpawnDeadObject(*other, true, mOnlyOutside);
+    const nox::GameObjectHandle copy = SpawnDeadObject(*other, DeadCopyMotion::kKeepsMoving,
+                                                       mOnlyOutside ? DeadCopyBeams::kWith : DeadCopyBeams::kWithout);
     if (mPlaySound)
         PlayGameSound("DoorOpen.xml", copy);
 }

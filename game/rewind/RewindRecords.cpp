@@ -22,17 +22,21 @@ void WriteTimelineRecord(nox::MemoryPool& pool, nox::GameObject& object, TimeRew
 
 bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object)
 {
+    nox::GameObjectManager* objects = nox::System::Instance()->mObjectManager;
+    return ReadObjectRecord(pool, object, objects ? objects->FindMaster(object.mArchetypeHash) : nullptr);
+}
+
+bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object, const nox::GameObject* master)
+{
     if (!IsMinimalRewind(object))
     {
-        object.LoadState(&pool);
+        object.LoadState(&pool, master);
         return true;
     }
     TimeRewindComponent* timeComp = FindTimeRewindComponent(object);
     NOX_ASSERT(timeComp);
     if (!timeComp)
         return false;
-    nox::GameObjectManager* objects = nox::System::Instance()->mObjectManager;
-    const nox::GameObject* master = objects ? objects->FindMaster(object.mArchetypeHash) : nullptr;
     const nox::Component* archetypeTime = master ? master->FindComponentByType(GAME_CT_TIMEREWIND) : nullptr;
     timeComp->LoadState(&pool, archetypeTime);
     return true;

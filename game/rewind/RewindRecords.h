@@ -48,3 +48,6 @@ void WriteTimelineRecord(nox::MemoryPool& pool, nox::GameObject& object, TimeRew
 // or a full one through GameObject::LoadState. False, after the assertion "timeComp", for
 // a minimal-rewind object without a time component: nothing is read.
 bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object);
+// The same against `master`, the master registered under the object's archetype hash
+// (null: none).
+bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object, const nox::GameObject* master);

@@ -288,8 +288,8 @@ void TimeRewindComponent::OnCollision(nox::GameObjectHandle* other)
     SpawnTimeExplosion(target);
     const glm::vec3 midpoint = (target->mPosition + mOwner->mPosition) * 0.5f;
     // Both objects go here; this component's owner with them, so nothing below uses it.
-    SpawnDeadObject(self, true, false);
-    SpawnDeadObject(target, true, false);
+    SpawnDeadObject(self, DeadCopyMotion::kKeepsMoving, DeadCopyBeams::kWithout);
+    SpawnDeadObject(target, DeadCopyMotion::kKeepsMoving, DeadCopyBeams::kWithout);
 
     nox::GameObjectHandle burst;
     if (system->mObjectManager)

@@ -47,6 +47,7 @@ TimeRewindManager::TimeRewindManager(s32 mainPoolBytes, s32 alternatePoolBytes, 
       mRewindVelocity(0.0f), mFrameIndex(0), mRewinding(false), mRewindAllowed(true), mGlobalRewindEnabled(true),
       mEndOfHistoryTimer(0.0f), mFastForwardScale(1.0f), mReplaySpace(false), mBackupID(0), mSoundSpeed(1)
 {
+    ForgetMasters();
 }
 
 TimeRewindManager::~TimeRewindManager()
@@ -67,6 +68,7 @@ void TimeRewindManager::Load()
     // A Load without Unload (a failed level change) must not leave collections behind.
     delete mRewindables;
     delete mTimeUpdateListeners;
+    mMembers.Forget();
     mRewindables = new nox::GameObjectCollection(kRewindableTypes, std::vector<s32>());
     mTimeUpdateListeners = new nox::GameObjectCollection(NOX_GOT_ANY, GAME_CT_OSCILLATE);
     mGlobalRewindEnabled = true;
@@ -335,76 +337,75 @@ void TimeRewindManager::LoadSnapshot(u32 index, nox::GameObjectGroup& group)
     if (index >= mHistory.Count())
         return;
     const RewindSnapshot snapshot = mHistory.At(index);
+    RewindFrame* frame = mHistory.Frame(index);
+    if (!frame)
+        return;
     if (nox::FrameRateController* timing = Timing())
         timing->mLevelClock = snapshot.mGameClock;
     mFrameIndex = snapshot.mFrameIndex;
 
-    nox::MemoryPool& pool = mHistory.Pool();
+    nox::MemoryPool& pool = frame->Pool();
     nox::GameObjectManager* objects = nox::System::Instance()->mObjectManager;
-    auto& members = group.mHandles;
-    auto member = members.begin();
-    u32 lastID = 0;
-    for (u32 k = 0; k < snapshot.mRecordCount; ++k)
+    std::vector<RewindMembers::Member>& members = mMembers.Of(group);
+    mLoadedMembers.assign(members.size(), 0);
+    ForgetMasters();
+    // The step's records and the group's members both come in ascending ID: one walk over
+    // both finds each record's object.
+    std::size_t member = 0;
+    for (const FrameRecord& record : frame->Records())
     {
-        // Each record is read from its own start, so a record that cannot be loaded does
-        // not keep the ones after it from being read.
-        pool.mReadPos = mHistory.RecordStart(snapshot, k);
-        u32 id = 0;
-        u32 archetypeHash = 0;
-        pool.Read(id, archetypeHash);
-
-        // Records come in ascending ID order, as the group walks: one pass finds them all.
-        if (k > 0 && id <= lastID)
-            member = members.lower_bound(id);
-        while (member != members.end() && member->first < id)
+        const u32 id = record.mID;
+        while (member < members.size() && members[member].mID < id)
             ++member;
-        lastID = id;
-
+        RewindMembers::Prefetch(members, member, true);
         nox::GameObject* object = nullptr;
-        if (member != members.end() && member->first == id && member->second.IsValid())
-            object = member->second.mObject;
+        const bool listed = member < members.size() && members[member].mID == id;
+        if (listed)
+            object = RewindMembers::ObjectOf(members[member]);
+        pool.mReadPos = frame->Data(record);
+        u32 recordedID = 0;
+        u32 archetypeHash = 0;
+        pool.Read(recordedID, archetypeHash);
         const bool recreated = !object;
         if (recreated)
         {
+            // It no longer exists: made again under its ID.
             nox::GameObject* obj = objects ? objects->MakeInstanceWithID(archetypeHash, id) : nullptr;
             NOX_ASSERT(obj);
             if (!obj)
                 continue;
             object = obj;
             group.Add(nox::GameObjectHandle(id, obj));
-            member = members.find(id);
         }
-        if (!ReadObjectRecord(pool, *object))
+        if (!ReadObjectRecord(pool, *object, MasterOf(object->mArchetypeHash)))
             continue;
         if (recreated)
             RegisterRecreatedName(*object);
         TimeRewindComponent* time = FindTimeRewindComponent(*object);
         if (time && time->mTimeOffset != 0)
             SaveObjectFrame(id, *object);
-        object->mFlags |= GAME_GOF_REWIND_LOADED;
+        if (listed)
+            mLoadedMembers[member] = 1;
     }
 
-    // One walk purges the group and discards the rewindable objects the step did not hold.
-    for (auto it = members.begin(); it != members.end();)
+    // Members the step did not hold did not exist then: the rewindable ones go. Objects
+    // made again above were loaded and are not among these members.
+    bool purge = false;
+    for (std::size_t k = 0; k < members.size(); ++k)
     {
-        if (!it->second.IsValid())
+        if (mLoadedMembers[k])
+            continue;
+        nox::GameObject* object = RewindMembers::ObjectOf(members[k]);
+        if (!object)
         {
-            it = members.erase(it);
+            purge = true;
             continue;
         }
-        nox::GameObject* object = it->second.mObject;
-        if (!(object->mFlags & GAME_GOF_REWIND_LOADED) && (object->mTypeMask & GAME_GOT_CAN_REWIND))
-        {
-            // It did not exist at that step.
-            if (objects)
-                objects->DiscardObject(it->second);
-        }
-        else
-        {
-            object->mFlags &= ~static_cast<u32>(GAME_GOF_REWIND_LOADED);
-        }
-        ++it;
+        if ((object->mTypeMask & GAME_GOT_CAN_REWIND) && objects)
+            objects->DiscardObject(*members[k].mHandle);
     }
+    if (purge)
+        group.Purge();
 }
 
 void TimeRewindManager::RegisterRecreatedName(nox::GameObject& object) const

@@ -27,12 +27,14 @@
 #include "game/GameEnums.h"
 #include "game/rewind/ObjectTimelines.h"
 #include "game/rewind/RewindHistory.h"
+#include "game/rewind/RewindMembers.h"
 #include "objects/GameManager.h"
 
 #include "platform/Types.h"
 
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -206,6 +208,10 @@ private:
     void NoteName(const nox::GameObject& object);
     void LogStatistics(bool rewinding);
     void LogRewindEvent(const char* event) const;
+    // The master registered under the archetype hash, found once per step: no master
+    // comes or goes while a step is recorded or loaded.
+    const nox::GameObject* MasterOf(u32 archetypeHash);
+    void ForgetMasters();
 
     RewindHistory mHistory;
     ObjectTimelines mTimelines;
@@ -235,4 +241,16 @@ private:
     std::unordered_map<u32, std::string> mNames;
     // Objects reported once for lacking the time component their type requires.
     std::unordered_set<u32> mReportedObjects;
+    // The members of the group recorded or loaded last, in ascending ID, and which of
+    // them a loaded step held.
+    RewindMembers mMembers;
+    std::vector<u8> mLoadedMembers;
+    struct MasterSlot
+    {
+        u32 mHash;
+        const nox::GameObject* mMaster;
+        bool mKnown;
+    };
+    static constexpr u32 kMasterSlotBits = 6;
+    std::array<MasterSlot, 1u << kMasterSlotBits> mMasters;
 };

@@ -71,7 +71,7 @@ bool TimeRewindManager::LoadObjectFrame(const nox::GameObjectHandle& handle, s32
     u8* position = FindObjectInSnapshot(handle, localFrame);
     if (!position)
         return false;
-    LoadRecordAt(mHistory.Pool(), position, *object);
+    LoadRecordAt(mHistory.RecordPool(), position, *object);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "nox/Config.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
+#include "objects/GameObjectManager.h"
 
 #include <glm/vec3.hpp>
 
@@ -25,27 +26,30 @@ void TimeRewindManager::RewindSaving()
     nox::ProfileScope timer("RewindSaving");
     if (!mRewindables)
         return;
-    auto& members = mRewindables->mHandles;
     TrimHistory(kHistoryLimit);
 
     const nox::FrameRateController* timing = nox::System::Instance()->mFrameRateController;
-    // Room for every member's position; members that turn out gone only leave it unused.
-    mHistory.BeginStep(mFrameIndex, timing ? timing->mLevelClock : 0.0f, static_cast<u32>(members.size()));
-    nox::MemoryPool& pool = mHistory.Pool();
+    mHistory.BeginStep(mFrameIndex, timing ? timing->mLevelClock : 0.0f);
+    ForgetMasters();
     mOffsetObjects.clear();
-    // One walk purges the collection and records its members, in ascending ID order.
-    for (auto it = members.begin(); it != members.end();)
+    bool purge = false;
+    // One walk over the members in ascending ID records them; members that went are
+    // purged after it.
+    std::vector<RewindMembers::Member>& members = mMembers.Of(*mRewindables);
+    for (std::size_t k = 0; k < members.size(); ++k)
     {
-        if (!it->second.IsValid())
+        RewindMembers::Prefetch(members, k, false);
+        nox::GameObject* object = RewindMembers::ObjectOf(members[k]);
+        if (!object)
         {
-            it = members.erase(it);
+            purge = true;
             continue;
         }
-        nox::GameObject* object = it->second.mObject;
-        ++it;
         if (object->mFlags & GAME_GOF_DONT_REWIND)
             continue;
         const u32 types = object->mTypeMask;
+        if (!(types & (GAME_GOT_CAN_MINIMAL_REWIND | GAME_GOT_CAN_REWIND)))
+            continue;
         TimeRewindComponent* time = FindTimeRewindComponent(*object);
         if (types & GAME_GOT_CAN_MINIMAL_REWIND)
         {
@@ -57,19 +61,17 @@ void TimeRewindManager::RewindSaving()
                     NOX_ASSERT(timeComp);
                 continue;
             }
-            if (!mHistory.BeginRecord(object->mID))
+            nox::MemoryPool* pool = mHistory.BeginRecord(object->mID);
+            if (!pool)
                 continue;
-            WriteMinimalRecord(pool, *object, *time);
-        }
-        else if (types & GAME_GOT_CAN_REWIND)
-        {
-            if (!mHistory.BeginRecord(object->mID))
-                continue;
-            object->SaveState(&pool, true);
+            WriteMinimalRecord(*pool, *object, *time);
         }
         else
         {
-            continue;
+            nox::MemoryPool* pool = mHistory.BeginRecord(object->mID);
+            if (!pool)
+                continue;
+            object->SaveState(pool, true, MasterOf(object->mArchetypeHash));
         }
         if (time && time->mTimeOffset != 0)
             mOffsetObjects.push_back(object);
@@ -77,10 +79,27 @@ void TimeRewindManager::RewindSaving()
             NoteName(*object);
     }
     mHistory.EndStep();
+    if (purge)
+        mRewindables->Purge();
 
     for (nox::GameObject* object : mOffsetObjects)
         SaveObjectFrame(object->mID, *object);
     ++mFrameIndex;
+}
+
+void TimeRewindManager::ForgetMasters()
+{
+    mMasters.fill(MasterSlot{0, nullptr, false});
+}
+
+const nox::GameObject* TimeRewindManager::MasterOf(u32 archetypeHash)
+{
+    MasterSlot& slot = mMasters[(archetypeHash * 0x9E3779B1u) >> (32 - kMasterSlotBits)];
+    if (slot.mKnown && slot.mHash == archetypeHash)
+        return slot.mMaster;
+    nox::GameObjectManager* objects = nox::System::Instance()->mObjectManager;
+    slot = MasterSlot{archetypeHash, objects ? objects->FindMaster(archetypeHash) : nullptr, true};
+    return slot.mMaster;
 }
 
 void TimeRewindManager::NoteName(const nox::GameObject& object)

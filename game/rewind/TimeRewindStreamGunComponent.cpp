@@ -511,7 +511,7 @@ void TimeRewindStreamGunComponent::Hold(nox::GameObject& target)
 void TimeRewindStreamGunComponent::LinkFlocks(const nox::GameObjectHandle& target)
 {
     for (nox::GameObject* flock : ObjectsNamed("flocking"))
-        flock->GetComponent<FlockingComponent>().mTarget = target;
+        flock->GetComponent<FlockingComponent>().mSeekTarget = target;
     if (target.GetID() != 0)
         FlockingComponent::sBehaviourFlags |= FlockingComponent::kSeekTarget;
     else

@@ -70,6 +70,7 @@ void SpawnerComponent::SaveState(nox::MemoryPool* pool, const nox::Component* ma
 
 void SpawnerComponent::LoadState(nox::MemoryPool* pool, const nox::Component* master)
 {
+    const u32 heldHash = mSpawnNameHash;
     nox::LoadRecord<u8>(*this, *pool, static_cast<const SpawnerComponent*>(master));
     mSpawnedObjList.clear();
     u8 count = 0;
@@ -80,10 +81,23 @@ void SpawnerComponent::LoadState(nox::MemoryPool* pool, const nox::Component* ma
         pool->Read(handle);
         mSpawnedObjList.push_back(handle);
     }
+    if (!(mFlags & kHasName))
+    {
+        mObjectSpawnName.clear();
+        return;
+    }
+    // The name the record names is the one already held, or is fetched from the string
+    // table; one the table does not hold is fetched again when it is asked for.
+    if (mSpawnNameHash == heldHash && !mObjectSpawnName.empty())
+    {
+        SetFlag(kNameFetched, true);
+        return;
+    }
     std::string name;
-    if ((mFlags & kHasName) && Strings())
-        Strings()->GetString(mSpawnNameHash, name);
-    SetObjectSpawnName(name);
+    if (Strings() && Strings()->GetString(mSpawnNameHash, name))
+        SetObjectSpawnName(name);
+    else
+        SetFlag(kNameFetched, false);
 }
 
 void SpawnerComponent::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
@@ -147,7 +161,7 @@ void SpawnerComponent::Spawn()
             if (!IsDestroyEarlierSpawn() || mSpawnedObjList.empty())
                 break;
             // The oldest leaves as a dead copy that keeps moving and shows the beams.
-            SpawnDeadObject(mSpawnedObjList.front(), true, true);
+            SpawnDeadObject(mSpawnedObjList.front(), DeadCopyMotion::kKeepsMoving, DeadCopyBeams::kWith);
             mSpawnedObjList.pop_front();
         }
         glm::vec3 position;

@@ -6,44 +6,42 @@
 #include "core/FrameRateController.h"
 #include "core/Input.h"
 #include "core/Logger.h"
-#include "core/StringToEnum.h"
 #include "core/System.h"
-#include "core/XMLHelpers.h"
 #include "game/EditorMode.h"
 #include "game/GameEnums.h"
 #include "game/LevelEditorHooks.h"
-#include "game/audio/AudioLayeringConditions.h"
 #include "game/audio/GameSoundManager.h"
+#include "game/gameplay/FlockingComponent.h"
+#include "game/postpro/GamePostPro.h"
 #include "game/rewind/TimeRewindManager.h"
-#include "game/states/SubMenuStates.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
+#include "graphics/GraphicsComponent.h"
 #include "graphics/GraphicsManager.h"
-#include "graphics/MaterialManager.h"
-#include "graphics/MeshManager.h"
 #include "grid/GridManager.h"
 #include "nox/Config.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
-#include "states/GameStateManager.h"
 #include "ui/UIManager.h"
 #include "world/TileManager.h"
 
-#include <algorithm>
-#include <glm/geometric.hpp>
-#include <tinyxml2.h>
+#include "platform/Random.h"
+
+#include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
-#include <sstream>
 
 namespace
 {
 // Heard while rewound time stands still.
 const char* const kPauseLoop = "BGMPauseLoop.xml";
+constexpr float kTwoPi = 6.2831855f;
 
-#if NOX_EDITOR
-// Debug key of the editor-enabled build: silences every game sound at once.
-const int kKeyStopAllSounds = 186; // ";"
-#endif
+float Fraction()
+{
+    return static_cast<float>(plat::Rand()) / 32767.0f;
+}
 
 float StepSeconds()
 {
@@ -51,260 +49,55 @@ float StepSeconds()
     return frc ? frc->mStep : 1.0f / 60.0f;
 }
 
-// Four integers whose low bytes become red, green, blue and alpha; missing ones stay.
-nox::Color ParseColorText(const std::string& text, nox::Color color)
+nox::GameObjectHandle FindNamed(const char* name)
 {
-    std::istringstream in(text);
-    int channels[4] = {color.r, color.g, color.b, color.a};
-    for (int& channel : channels)
-    {
-        int value = 0;
-        if (!(in >> value))
-            break;
-        channel = value;
-    }
-    color.r = static_cast<u8>(channels[0]);
-    color.g = static_cast<u8>(channels[1]);
-    color.b = static_cast<u8>(channels[2]);
-    color.a = static_cast<u8>(channels[3]);
-    return color;
+    nox::GameObjectManager* objects = nox::System::Instance()->mObjectManager;
+    return objects ? objects->FindObjectByName(name) : nox::GameObjectHandle();
+}
+
+void SetUIInput(bool enabled)
+{
+    if (nox::UIManager* ui = nox::System::Instance()->mUIManager)
+        ui->mInputEnabled = enabled;
 }
 } // namespace
-
-SkyboxDescription::SkyboxDescription()
-    : mMesh("SkyDome.NOXModel"), mMaterial("SkyboxClouds.xml"), mScale(100.0f), mMultiplier(1.0f),
-      mInitialAxis(0.0f, 1.0f, 0.0f), mInitialAngle(0.015f), mRotationAxis(0.0f, 1.0f, 0.0f), mRotationSpeed(0.015f),
-      mBlendMode(NOX_BM_ADD)
-{
-    mColor = nox::ColorFromRGBA(0xFFFFFFFFu);
-    UpdateInitialOrientation();
-}
-
-void SkyboxDescription::UpdateInitialOrientation()
-{
-    const float half = mInitialAngle * 0.017453292f * 0.5f;
-    const float s = std::sin(half);
-    mInitialOrientation = glm::quat(std::cos(half), mInitialAxis.x * s, mInitialAxis.y * s, mInitialAxis.z * s);
-}
 
 GameplayState::GameplayState(const std::string& levelName) : GameplayState(levelName, TimeRewindManager::Global())
 {
 }
 
-void GameplayState::Init()
-{
-    nox::System* system = nox::System::Instance();
-    if (nox::GraphicsManager* graphics = system->mGraphicsManager)
-    {
-        graphics->mSkyboxes.clear();
-        for (const SkyboxDescription& sky : mSkyboxDescriptions)
-        {
-            nox::Mesh* mesh = system->mMeshManager ? system->mMeshManager->LoadResource(sky.mMesh, false) : nullptr;
-            nox::Material* material =
-                system->mMaterialManager ? system->mMaterialManager->LoadResource(sky.mMaterial, false) : nullptr;
-            graphics->mSkyboxes.emplace_back(mesh, material, sky.mScale, sky.mMultiplier, sky.mInitialOrientation,
-                                             sky.mRotationAxis, sky.mRotationSpeed, sky.mColor, sky.mBlendMode);
-        }
-    }
-    mRewind->Init();
-    nox::GameState::Init();
-    SortUIObjects();
-    mCamera.Start();
-    if (!mGameSoundManager)
-        return;
-    mGameSoundManager->Init();
-    for (BGMEntry& track : mBGMs)
-        track.mChannel = mGameSoundManager->Play(track.mName, nox::GameObjectHandle(), 1.0f, false, false, 0);
-    StartMusicLayers();
-    if (GetEditorMode() == EDITOR_MODE_STOP)
-        mGameSoundManager->PauseAll();
-    mListenerPlaced = false;
-}
-
-void GameplayState::Unload()
-{
-    // The level's own music falls silent before the music layers, the game sounds and the
-    // rewind that drives them go.
-    SetPauseLoopPaused(true);
-    nox::GameState::Unload();
-#if NOX_EDITOR
-    NOX_LOG(1) << "GameState::Unload | Deleting editor" << std::endl;
-    DeleteLevelEditor(mLevelEditor);
-#endif
-    if (nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager)
-        layering->Clear();
-    NOX_LOG(1) << "GameState::Unload | Deleting GameSoundManager" << std::endl;
-    mRewind->SetSoundControl(nullptr);
-    delete mGameSoundManager;
-    mGameSoundManager = nullptr;
-    NOX_LOG(1) << "GameState::Unload | Unloading TimeRewindManager" << std::endl;
-    mRewind->Unload();
-    nox::System* system = nox::System::Instance();
-    if (system->mGraphicsManager)
-        system->mGraphicsManager->mSkyboxes.clear();
-    if (system->mTileManager)
-        system->mTileManager->Clear();
-    if (system->mGridManager)
-        system->mGridManager->Clear();
-    // A paused loop is never taken back by the sound system: every level played would
-    // keep one channel.
-    if (mPauseLoopChannel && system->mSoundManager)
-        system->mSoundManager->GetSystem().Stop(mPauseLoopChannel);
-    mPauseLoopChannel = 0;
-}
-
-void GameplayState::Draw()
-{
-#if NOX_EDITOR
-    if (mLevelEditor)
-    {
-        // As the base does: the frame starts from a cleared colour buffer.
-        nox::CameraManager* cameras = nox::System::Instance()->mCameraManager;
-        if (cameras && cameras->GetActiveCamera())
-            cameras->GetActiveCamera()->mClearMask |= nox::Camera::kColorBufferBit;
-        DrawLevelEditor(mLevelEditor);
-        return;
-    }
-#endif
-    nox::GameState::Draw();
-}
-
-void GameplayState::DrawScene()
-{
-    DrawWorld(true);
-#if NOX_EDITOR
-    if (mShowStats)
-        if (nox::GraphicsManager* graphics = nox::System::Instance()->mGraphicsManager)
-            graphics->DrawStats();
-#endif
-}
-
-void GameplayState::ParseSceneElement(const std::string& name, const std::string& text,
-                                      const tinyxml2::XMLElement* element)
-{
-    nox::System* system = nox::System::Instance();
-    if (name == "Skyboxes")
-    {
-        mSkyboxDescriptions.clear();
-        for (const tinyxml2::XMLElement* sky = element ? element->FirstChildElement() : nullptr; sky;
-             sky = sky->NextSiblingElement())
-        {
-            if (std::string(sky->Name()) != "Skybox")
-                continue;
-            mSkyboxDescriptions.emplace_back();
-            for (const tinyxml2::XMLElement* child = sky->FirstChildElement(); child;
-                 child = child->NextSiblingElement())
-                ParseSkyboxElement(child->Name(), child->GetText() ? child->GetText() : "", child);
-        }
-    }
-    else if (name == "FogColor")
-    {
-        if (system->mGraphicsManager)
-            system->mGraphicsManager->mFogColor = ParseColorText(text, system->mGraphicsManager->mFogColor);
-    }
-    else if (name == "HexGrid")
-    {
-        if (system->mGridManager)
-            system->mGridManager->LoadGridFile(text);
-    }
-    else if (name == "HexMesh")
-    {
-        const tinyxml2::XMLAttribute* count = element ? element->FirstAttribute() : nullptr;
-        if (count && system->mTileManager)
-        {
-            unsigned value = 0;
-            std::istringstream in(count->Value());
-            if (!(in >> value))
-                value = 0;
-            system->mTileManager->LoadLevelMeshes(
-                text, static_cast<s32>(std::min<unsigned>(value, nox::TileManager::kMaxLevelMeshes)));
-        }
-    }
-    else if (name == "HexTile")
-    {
-#if NOX_EDITOR
-        if (system->mTileManager)
-            system->mTileManager->LoadTileFile(text);
-#endif
-    }
-    else if (name == "MaxContactIteration")
-    {
-        unsigned value = 0;
-        std::istringstream in(text);
-        if ((in >> value) && system->mPhysicsManager)
-            system->mPhysicsManager->mContactResolver.mIterations = value;
-    }
-    else if (name == "GlobalAmbient")
-    {
-        if (system->mGraphicsManager)
-            system->mGraphicsManager->mGlobalAmbient = ParseColorText(text, system->mGraphicsManager->mGlobalAmbient);
-    }
-}
-
-void GameplayState::ParseSkyboxElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
-{
-    if (mSkyboxDescriptions.empty())
-        return;
-    SkyboxDescription& sky = mSkyboxDescriptions.back();
-    std::istringstream in(text);
-    if (name == "Mesh")
-    {
-        sky.mMesh = text;
-    }
-    else if (name == "Material")
-    {
-        sky.mMaterial = text;
-    }
-    else if (name == "Scale")
-    {
-        in >> sky.mScale.x >> sky.mScale.y >> sky.mScale.z;
-    }
-    else if (name == "Multiplier")
-    {
-        in >> sky.mMultiplier;
-    }
-    else if (name == "InitialAxisAngleRotation")
-    {
-        in >> sky.mInitialAxis.x >> sky.mInitialAxis.y >> sky.mInitialAxis.z >> sky.mInitialAngle;
-        sky.UpdateInitialOrientation();
-    }
-    else if (name == "AxisAngleRotation")
-    {
-        in >> sky.mRotationAxis.x >> sky.mRotationAxis.y >> sky.mRotationAxis.z >> sky.mRotationSpeed;
-    }
-    else if (name == "Color")
-    {
-        sky.mColor = ParseColorText(text, sky.mColor);
-    }
-    else if (name == "BlendMode")
-    {
-        if (const nox::StringToEnum* names = nox::System::Instance()->mStringToEnum)
-            sky.mBlendMode = names->GetValue(text);
-    }
-}
-
 GameplayState::GameplayState(const std::string& levelName, TimeRewindManager& rewind)
-    : nox::GameState(levelName, kGameplay), mSoundObjects(0, GAME_CT_SOUNDREWIND), mGameSoundManager(nullptr),
-      mShowStats(false), mLevelEditor(nullptr), mPauseLoopChannel(0), mRewind(&rewind), mListenerPosition(0.0f),
-      mListenerPlaced(false)
+    : nox::GameState(levelName, kGameplay), mGameSoundManager(nullptr), mPostPro(nullptr), mAmbienceChannel(0),
+      mSavedFogNear(0.0f), mSavedFogFar(0.0f), mSavedFogColor(), mSavedGlobalAmbient(), mShowStats(false),
+      mDeathTimer(0.0f), mClockAngle(0.0f), mClockAlphaTimer(0.0f), mClockTintTimer(0.0f), mClockPulseTime(0.0f),
+      mIdleTimer(0.0f), mSoundObjects(0, GAME_CT_SOUNDREWIND), mExitSpin(1.0f, 0.0f, 0.0f, 0.0f), mBarTopTimer(0.0f),
+      mBarBottomTimer(0.0f), mBarTopRest(0.0f, 484.0f, 6.0f), mBarBottomRest(0.0f, -484.0f, 6.0f),
+      mBarSlide(0.0f, -110.0f, 0.0f), mBarSlideTime(0.5f), mCameraOffset(0.0f, 32.0f, 0.0f), mMaxCameraDistance(50.0f),
+      mCameraDistance(50.0f), mPauseLoopChannel(0),
+#if NOX_EDITOR
+      mLevelEditor(nullptr),
+#endif
+      mRewind(&rewind), mMenuRequested(false)
 {
 }
 
 GameplayState::~GameplayState()
 {
-#if NOX_EDITOR
-    // A state deleted without its Unload (a failed start) still lets its editor go.
-    DeleteLevelEditor(mLevelEditor);
-#endif
+    // A state deleted without its Unload (a failed start) still gives its managers back.
     if (mGameSoundManager)
         mRewind->SetSoundControl(nullptr);
     delete mGameSoundManager;
+    delete mPostPro;
+#if NOX_EDITOR
+    DeleteLevelEditor(mLevelEditor);
+#endif
 }
 
 void GameplayState::Load()
 {
-    if (nox::SoundManager* sounds = nox::System::Instance()->mSoundManager)
-        mPauseLoopChannel = sounds->Play(kPauseLoop, 1.0f, true, 0);
+    nox::System* system = nox::System::Instance();
+    if (system->mSoundManager)
+        mPauseLoopChannel = system->mSoundManager->Play(kPauseLoop, 1.0f, true, 0);
     // Before the level is read, so that its objects join the rewind's collections.
     mRewind->Load();
     if (mGameSoundManager)
@@ -312,85 +105,167 @@ void GameplayState::Load()
     delete mGameSoundManager;
     mGameSoundManager = new GameSoundManager(&mSoundObjects, StepSeconds());
     mRewind->SetSoundControl(mGameSoundManager);
+    if (nox::GraphicsManager* graphics = system->mGraphicsManager)
+    {
+        mSavedFogColor = graphics->mFogColor;
+        mSavedGlobalAmbient = graphics->mGlobalAmbient;
+    }
     nox::GameState::Load();
-#if NOX_EDITOR
-    mLevelEditor = CreateLevelEditor(*this, GetLevelName());
-#endif
-}
-
-void GameplayState::ParseLevelElement(const std::string& name, const std::string& text,
-                                      const tinyxml2::XMLElement* element)
-{
-    if (name == "BGM")
-        mBGMs.push_back(BGMEntry{text, 0});
-    else if (name == "TimeRewind")
-        mRewind->ParseXmlElement(element);
-    else if (name == "AudioLayering")
+    CreateEditor();
+    // The fog closes in over the last third of what the camera sees.
+    const nox::CameraManager* cameras = system->mCameraManager;
+    if (system->mGraphicsManager && cameras && cameras->GetMainCamera())
     {
-        if (nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager)
-            layering->ParseXmlElement(element);
+        system->mGraphicsManager->mFogFar = cameras->GetMainCamera()->mFar;
+        system->mGraphicsManager->mFogNear = system->mGraphicsManager->mFogFar * 0.66f;
     }
-    else
-        ParseSceneElement(name, text, element);
-}
-
-void GameplayState::SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root)
-{
-    nox::GameState::SaveLevelElements(document, root);
-    // The root may hold the elements of the file written over; every one of them is read
-    // again on load, so the old ones go before the state writes what it holds now.
-    for (const char* name : {"BGM", "TimeRewind"})
-        while (tinyxml2::XMLElement* old = root.FirstChildElement(name))
-            root.DeleteChild(old);
-    for (const BGMEntry& track : mBGMs)
-        nox::AppendXMLTextElement(&root, &document, "BGM", track.mName);
-    if (nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager)
-        layering->SaveXml(document, root, kAudioLayeringConditionTypes);
-    if (mRewind->IsGlobalRewindEnabled())
-        return;
-    tinyxml2::XMLElement* rewind = document.NewElement("TimeRewind");
-    tinyxml2::XMLElement* enabled = document.NewElement("GlobalRewindEnabled");
-    enabled->SetText("0");
-    rewind->InsertEndChild(enabled);
-    root.InsertEndChild(rewind);
-}
-
-void GameplayState::Update()
-{
-#if NOX_EDITOR
-    UpdateLevelEditor(mLevelEditor);
-    // The game runs in the editor's Game and Play modes only.
-    const int mode = GetEditorMode();
-    if (mode != EDITOR_MODE_GAME && mode != EDITOR_MODE_PLAY)
-        return;
-#endif
-    if (!mRewind->IsRewinding())
+    delete mPostPro;
+    mPostPro = new GamePostPro();
+    if (nox::Input* input = system->mInput)
     {
-        SetPauseLoopPaused(true);
-        mRewind->Update();
-        if (mGameSoundManager)
-            mGameSoundManager->Update();
-        nox::GameState::Update();
-        mRewind->RewindSaving();
-        mCamera.Update();
-        if (IsEditorGameMode())
-            PushMenuOnBack();
+        input->mCursorShown = false;
+        input->LockCursor(false);
     }
-    else
+}
+
+void GameplayState::Init()
+{
+    nox::System* system = nox::System::Instance();
+    if (system->mAudioLayeringManager)
+        system->mAudioLayeringManager->mMasterFactor = 1.0f;
+    ShowSkyboxes(mSkyboxDescriptions);
+    mRewind->Init();
+    nox::GameState::Init();
+    if (mGameSoundManager)
+        mGameSoundManager->Init();
+    SpawnHeadsUp();
+    SortUIObjects();
+    if (nox::GraphicsManager* graphics = system->mGraphicsManager)
     {
-        SetPauseLoopPaused(mRewind->GetAppliedSpeed() != 0.0f);
-        mRewind->UpdateRewinding();
-        if (mGameSoundManager)
-            mGameSoundManager->UpdateStopped();
+        mSavedFogNear = graphics->mFogNear;
+        mSavedFogFar = graphics->mFogFar;
+    }
+    SetUIInput(true);
+    PlaceCameraBehindHero();
+    mCamera.Start();
+    ChooseExitSpin();
+    StartSounds();
+    if (system->mTileManager)
+        system->mTileManager->Init();
+    if (mGameSoundManager && GetEditorMode() == EDITOR_MODE_STOP)
+        mGameSoundManager->PauseAll();
+    NOX_LOG(1) << "GamePlayState::Init | Done Initing" << std::endl;
+}
+
+nox::GameObjectHandle GameplayState::SpawnUIObject(const char* archetype, const glm::vec3& position)
+{
+    // Heads-up objects, hints and fades belong to the user interface: a world without one
+    // (the tests' and benchmarks' worlds) plays without them.
+    nox::System* system = nox::System::Instance();
+    nox::GameObjectManager* objects = system->mObjectManager;
+    if (!objects || !system->mUIManager)
+        return nox::GameObjectHandle();
+    const nox::GameObjectHandle handle =
+        objects->MakeInstanceAt(archetype, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    AddUIObject(handle);
+    return handle;
+}
+
+void GameplayState::SpawnHeadsUp()
+{
+    // The crosshair shows in opaque white; the clock keeps its colours but starts clear.
+    struct Part
+    {
+        nox::GameObjectHandle* handle;
+        const char* archetype;
+        glm::vec3 position;
+        bool clock;
+        const char* name;
+    };
+    const Part parts[] = {
+        {&mCrosshair, "UICrosshair.xml", glm::vec3(0.0f, 0.0f, 5.0f), false, "crosshair1"},
+        {&mClockFace, "UIClockFace.xml", glm::vec3(0.0f, 0.0f, 6.0f), true, "clockface"},
+        {&mClockLongHand, "UIClockLongHand.xml", glm::vec3(0.0f, 0.0f, 5.0f), true, "clockhandlong"},
+        {&mClockShortHand, "UIClockShortHand.xml", glm::vec3(0.0f, 0.0f, 5.0f), true, "clockhandshort"},
+    };
+    for (const Part& part : parts)
+    {
+        *part.handle = SpawnUIObject(part.archetype, part.position);
+        if (!part.handle->IsValid())
+            continue;
+        nox::GameObject& object = *part.handle->mObject;
+        if (nox::GraphicsComponent* graphics = object.mGraphicsComponent)
+        {
+            nox::Color color = graphics->GetColor();
+            if (part.clock)
+                color.a = 0;
+            else
+                color.r = color.g = color.b = color.a = 255;
+            graphics->SetColor(color);
+        }
+        object.SetName(part.name);
+    }
+    mClockAngle = 0.0f;
+    mClockAlphaTimer = 0.0f;
+    mClockTintTimer = 0.25f;
+    mIdleTimer = 0.0f;
+
+    for (glm::vec3* rest : {&mBarTopRest, &mBarBottomRest})
+    {
+        nox::GameObjectHandle& bar = rest == &mBarTopRest ? mBarTop : mBarBottom;
+        bar = SpawnUIObject(rest->y > 0.0f ? "CinematicBarTop.xml" : "CinematicBarBot.xml", *rest);
+        // The bar's own layout may have moved it (flushed to its edge): that is its rest.
+        if (bar.IsValid())
+            *rest = bar->mPosition;
     }
     if (IsEditorGameMode())
-        mRewind->HandleInput();
-    UpdateListener();
-#if NOX_EDITOR
-    const nox::Input* input = nox::System::Instance()->mInput;
-    if (mGameSoundManager && input && input->IsKeyTriggered(kKeyStopAllSounds))
-        mGameSoundManager->StopAllSounds();
-#endif
+        mFadeIn = SpawnUIObject("FadeIn.xml", glm::vec3(0.0f, 0.0f, 2.0f));
+}
+
+void GameplayState::PlaceCameraBehindHero()
+{
+    nox::CameraManager* cameras = nox::System::Instance()->mCameraManager;
+    nox::Camera* camera = cameras ? cameras->GetMainCamera() : nullptr;
+    const nox::GameObjectHandle hero = FindNamed("Hero");
+    if (!camera || !hero.IsValid())
+        return;
+    camera->mTarget = hero->mPosition + mCameraOffset;
+    camera->UpdateOrbit();
+    camera->mPosition = camera->mTarget - (hero->mOrientation * glm::vec3(0.0f, 0.0f, 1.0f)) * mMaxCameraDistance;
+    camera->UpdateOrbit();
+    mCameraDistance = mMaxCameraDistance;
+}
+
+void GameplayState::ChooseExitSpin()
+{
+    // An axis uniform on the sphere, an angle between 2 and 3 degrees.
+    const float u = Fraction() * 2.0f - 1.0f;
+    const float a = Fraction() * kTwoPi;
+    const float r = std::sqrt(1.0f - u * u);
+    const glm::vec3 axis(std::cos(a) * r, std::sin(a) * r, u);
+    const float angle = glm::radians(Fraction() + 2.0f);
+    const glm::vec3 v = axis * std::sin(angle * 0.5f);
+    mExitSpin = glm::quat(std::cos(angle * 0.5f), v.x, v.y, v.z);
+}
+
+void GameplayState::StartSounds()
+{
+    if (!mGameSoundManager)
+        return;
+    const nox::GameObjectHandle none;
+    const nox::GameObjectHandle goal = FindNamed("LevelGoal");
+    if (goal.IsValid())
+        mGameSoundManager->Play("LevelGoalSFX.xml", goal, 1.0f, false, false, 0);
+    const nox::GameObjectHandle orb = FindNamed("TimeOrb");
+    if (orb.IsValid())
+    {
+        mGameSoundManager->Play("TimeOrbSFX.xml", orb, 1.0f, false, false, 0);
+        mGameSoundManager->Play("TimeOrbSFX2.xml", orb, 1.0f, false, false, 0);
+    }
+    mAmbienceChannel = mGameSoundManager->Play("AmbienceWind.xml", none, 1.0f, false, false, 0);
+    for (BGMEntry& track : mBGMs)
+        track.mChannel = mGameSoundManager->Play(track.mName, none, 1.0f, false, false, 0);
+    StartMusicLayers();
 }
 
 void GameplayState::StartMusicLayers()
@@ -399,7 +274,6 @@ void GameplayState::StartMusicLayers()
     nox::SoundManager* sounds = nox::System::Instance()->mSoundManager;
     if (!layering || !sounds)
         return;
-    layering->mMasterFactor = 1.0f;
     // Every layer starts paused at its initial volume, then all of them at once, so that
     // the tracks stay in step.
     plat::AudioSystem& audio = sounds->GetSystem();
@@ -411,7 +285,8 @@ void GameplayState::StartMusicLayers()
         NOX_LOG(0) << "GameplayState::Init | Music layer " << layer->mName << " plays " << layer->mBGM << std::endl;
     }
     for (auto& entry : layering->mLayers)
-        audio.SetPaused(entry.second->mChannel, false);
+        if (entry.second->mChannel)
+            audio.SetPaused(entry.second->mChannel, false);
 }
 
 void GameplayState::SetPauseLoopPaused(bool paused)
@@ -421,54 +296,118 @@ void GameplayState::SetPauseLoopPaused(bool paused)
         sounds->GetSystem().SetPaused(mPauseLoopChannel, paused);
 }
 
-void GameplayState::UpdateListener()
-{
-    const nox::CameraManager* cameras = nox::System::Instance()->mCameraManager;
-    const nox::Camera* camera = cameras ? cameras->GetActiveCamera() : nullptr;
-    if (!mGameSoundManager || !camera)
-        return;
-    const glm::vec3 toTarget = camera->mTarget - camera->mPosition;
-    const float length = glm::length(toTarget);
-    const glm::vec3 forward = length > 0.0f ? toTarget / length : glm::vec3(0.0f, 0.0f, -1.0f);
-    const glm::vec3 velocity =
-        mListenerPlaced ? (camera->mPosition - mListenerPosition) * (1.0f / StepSeconds()) : glm::vec3(0.0f);
-    mListenerPosition = camera->mPosition;
-    mListenerPlaced = true;
-    mGameSoundManager->SetListenerAttributes(camera->mPosition, velocity, forward, camera->mUp);
-}
-
-void GameplayState::PushMenuOnBack()
-{
-    // After the world's step: a pushed state's collections take every object made from
-    // then on, and what the level spawns in this step belongs to the level.
-    nox::System* system = nox::System::Instance();
-    const nox::UIManager* ui = system->mUIManager;
-    if (ui && ui->mInputEnabled && system->mStateManager && SubMenuStates::IsBackPressed())
-        system->mStateManager->PushState<SubMenuStates>("MenuInGameMain.xml");
-}
-
 void GameplayState::UnInit()
 {
-    nox::GameState::UnInit();
-    if (nox::UIManager* ui = nox::System::Instance()->mUIManager)
-        ui->mInputEnabled = true;
-    NOX_LOG(1) << "GameState::UnInit | UnIniting TimeRewindManager" << std::endl;
-    mRewind->UnInit();
-    if (nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager)
+    nox::System* system = nox::System::Instance();
+    if (nox::AudioLayeringManager* layering = system->mAudioLayeringManager)
     {
         layering->mMasterFactor = 1.0f;
         layering->ResetVolumes();
     }
+    FlockingComponent::ClearFlocks();
+    if (system->mTileManager)
+        system->mTileManager->UnInit();
+    if (nox::GraphicsManager* graphics = system->mGraphicsManager)
+    {
+        graphics->mFogNear = mSavedFogNear;
+        graphics->mFogFar = mSavedFogFar;
+    }
+    mSoundObjects.Clear();
+    // The music list stays: a restart plays it again, and the editor writes it back with
+    // the level (an emptied list would drop the level's music from the file).
+    for (BGMEntry& track : mBGMs)
+        track.mChannel = 0;
+    mAmbienceChannel = 0;
+    nox::GameState::UnInit();
+    NOX_LOG(1) << "GameState::UnInit | UnIniting Physics" << std::endl;
+    if (system->mPhysicsManager)
+        system->mPhysicsManager->ClearContacts();
+    NOX_LOG(1) << "GameState::UnInit | UnIniting TimeRewindManager" << std::endl;
+    mRewind->UnInit();
     NOX_LOG(1) << "GameState::UnInit | UnIniting GameSoundManager" << std::endl;
     if (mGameSoundManager)
         mGameSoundManager->Clear();
-    for (BGMEntry& track : mBGMs)
-        track.mChannel = 0;
+    SetUIInput(true);
+    nox::CameraManager* cameras = system->mCameraManager;
+    if (cameras && cameras->GetActiveCamera() && cameras->GetActiveCamera() == cameras->GetCinematicCamera())
+        cameras->SetCinematicCamera(false);
+    // What the step left of the level: the objects are gone with the state's collections.
+    mDeathTimer = 0.0f;
+    mIdleTimer = 0.0f;
+    mDeathText = mFadeIn = mExitFade = mResumeText = mCrosshair = nox::GameObjectHandle();
+    mClockFace = mClockLongHand = mClockShortHand = mBarTop = mBarBottom = nox::GameObjectHandle();
+    mBarTopTimer = mBarBottomTimer = 0.0f;
+    mNextLevel.clear();
+    mMenuRequested = false;
 }
 
-void GameplayState::OnLevelComplete(const std::string&)
+void GameplayState::Unload()
 {
-    mRewind->SetRewindAllowed(false);
-    if (mGameSoundManager)
-        mGameSoundManager->SetSpeed(1);
+    nox::System* system = nox::System::Instance();
+    if (nox::GraphicsManager* graphics = system->mGraphicsManager)
+    {
+        graphics->mSkyboxes.clear();
+        graphics->mFogColor = mSavedFogColor;
+        graphics->mGlobalAmbient = mSavedGlobalAmbient;
+    }
+    mSkyboxDescriptions.clear();
+    // The level's own music falls silent before the music layers, the game sounds and the
+    // rewind that drives them go.
+    SetPauseLoopPaused(true);
+    if (nox::AudioLayeringManager* layering = system->mAudioLayeringManager)
+        layering->Clear();
+    if (system->mPhysicsManager)
+        NOX_LOG(0) << "Contact List size:" << system->mPhysicsManager->GetContactRegistry().GetCount() << std::endl;
+    nox::GameState::Unload();
+    DeleteEditor();
+    NOX_LOG(1) << "GameState::Unload | Deleting GameSoundManager" << std::endl;
+    mRewind->SetSoundControl(nullptr);
+    delete mGameSoundManager;
+    mGameSoundManager = nullptr;
+    NOX_LOG(1) << "GameState::Unload | Deleting GamePostPro" << std::endl;
+    delete mPostPro;
+    mPostPro = nullptr;
+    NOX_LOG(1) << "GameState::Unload | Unloading TimeRewindManager" << std::endl;
+    mRewind->Unload();
+    NOX_LOG(1) << "GameState::Unload | Handling Cursor" << std::endl;
+    if (nox::Input* input = system->mInput)
+    {
+        input->mCursorLocked = false;
+        input->mCursorShown = true;
+    }
+    NOX_LOG(1) << "GameState::Unload | Done Handling Cursor" << std::endl;
+    NOX_LOG(1) << "GameState::Unload | Unloading Tile Manager" << std::endl;
+    if (system->mTileManager)
+        system->mTileManager->Clear();
+    NOX_LOG(1) << "GameState::Unload | Unloading Grid Manager" << std::endl;
+    if (system->mGridManager)
+        system->mGridManager->Clear();
+    // A paused loop is never taken back by the sound system: every level played would
+    // keep one channel.
+    if (mPauseLoopChannel && system->mSoundManager)
+        system->mSoundManager->GetSystem().Stop(mPauseLoopChannel);
+    mPauseLoopChannel = 0;
+}
+
+void GameplayState::CreateEditor()
+{
+#if NOX_EDITOR
+    DeleteLevelEditor(mLevelEditor);
+    mLevelEditor = CreateLevelEditor(*this, mLevelName);
+#endif
+}
+
+void GameplayState::UpdateEditor()
+{
+#if NOX_EDITOR
+    UpdateLevelEditor(mLevelEditor);
+#endif
+}
+
+void GameplayState::DeleteEditor()
+{
+#if NOX_EDITOR
+    NOX_LOG(1) << "GameState::Unload | Deleting editor" << std::endl;
+    DeleteLevelEditor(mLevelEditor);
+#endif
 }

@@ -1,56 +1,56 @@
-// The state that plays a level. It reads the level's own elements (skyboxes, fog and
-// ambient colours, the hex grid, tiles and tile meshes, the contact iteration limit),
-// builds the renderer's skyboxes from them when the level starts, draws the full scene
-// every frame and clears the tiles and the grid when the level is unloaded.
+// The state that plays one level file (state kind 0). It owns what exists only while a
+// level is played: the level's game sound manager and the collection of the sound objects
+// it makes, the post-processing chain, the heads-up objects (crosshair and rewind clock),
+// the two cinematic bars, the fades, the level's skybox descriptions and music list; in
+// the editor-enabled build the level editor joins them.
 //
-// It owns the level's game sound manager (from Load to Unload) and the collection of the
-// sound objects that manager makes, steers the main camera after the hero, and drives the
-// time rewind: every step of running time
-// the rewind's update, the sounds, the world and the recording of the step; every step of
-// rewinding the rewind's playback and the sounds' stopped update; then, in both, the
-// player's rewind controls. It plays the level's music ("BGM" elements of the level file)
-// and its music layers when it initialises and keeps the listener on the active camera.
-// From Load to Unload it holds the pause loop ("BGMPauseLoop.xml"), heard only while
-// rewound time stands still (rewinding at an applied speed of 0).
+// Lifecycle: Load plays the pause loop paused, loads the rewind, creates the game sound
+// manager, reads the level, sets the fog to the camera's range, creates the chain and
+// holds the cursor; Init builds the skyboxes, starts the rewind and the level's objects,
+// spawns the heads-up objects, bars and fade-in, places the camera behind the hero and
+// starts the sounds and music; UnInit and Unload undo them in reverse. A restart of the
+// stack runs UnInit and Init again without a new Load.
+//
+// One step (Update): the editor's update and the debug keys (editor-enabled build), the
+// game step (UpdateGame), then the exit and fade-in bookkeeping and the cinematic bars.
+// The game step: Esc or F10 opens the in-game menu; the clock; death (no object named
+// "Hero" for one second starts the rewind with the death text; there is no respawn);
+// either the world's step and its recording (time runs) or the step through the history
+// (time rewound, with the resume hint after five idle seconds); the rewind's keys; then
+// either the hero carried to the goal (leaving the level) or the listener and the camera.
+//
+// Level completion: the level goal calls OnLevelComplete, which saves the progress
+// ("LastCompletedLevel", written to "Save.xml" at once), forbids the rewind and starts
+// the slow exit fade; once the fade is opaque the state changes to the next level, or to
+// the main menu for "MenuMain.xml".
+//
+// The level editor of the editor-enabled build meets the state at four seams, through
+// LevelEditorHooks.h: made after the level is loaded, updated first in every step, drawing
+// in the state's place and deleted at Unload. In its modes other than Game and Play no game
+// logic runs.
 #pragma once
 
 #include "core/NOXMath.h"
+#include "nox/Config.h"
 #include "game/states/GameplayCamera.h"
+#include "game/states/SkyboxDescription.h"
 #include "objects/GameObjectCollection.h"
+#include "objects/GameObjectHandle.h"
 #include "states/GameState.h"
 
 #include "platform/Audio.h"
 
-#include <glm/gtc/quaternion.hpp>
+#include <glm/ext/quaternion_float.hpp>
 #include <glm/vec3.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
+class GamePostPro;
 class GameSoundManager;
 class LevelEditor;
 class TimeRewindManager;
-// One "Skybox" element of a level.
-struct SkyboxDescription
-{
-    SkyboxDescription();
-    // The initial orientation from the initial axis and angle (the axis as written, not
-    // normalised).
-    void UpdateInitialOrientation();
-
-    std::string mMesh;
-    std::string mMaterial;
-    glm::vec3 mScale;
-    float mMultiplier;
-    glm::vec3 mInitialAxis;
-    // Degrees.
-    float mInitialAngle;
-    glm::quat mInitialOrientation;
-    glm::vec3 mRotationAxis;
-    float mRotationSpeed;
-    nox::Color mColor;
-    int mBlendMode;
-};
 
 class GameplayState : public nox::GameState
 {
@@ -61,46 +61,51 @@ public:
     GameplayState(const std::string& levelName, TimeRewindManager& rewind);
     ~GameplayState() override;
 
-    // Plays the pause loop paused, creates the game sound manager and readies the rewind,
-    // then loads the level.
     void Load() override;
-    // Builds the renderer's skyboxes from the level's descriptions, then readies the
-    // rewind; the level's objects, its UI objects into the UI group, then its music.
     void Init() override;
-    // One step of running or rewound time (see above); the listener follows the camera.
-    // After a step forward, Esc or F10 pushes the in-game menu ("MenuInGameMain.xml")
-    // while UI input is on.
     void Update() override;
-    // Forgets every game sound and sound object and the rewind's history, and turns UI
-    // input back on (a fading menu button or the level's end switched it off).
     void UnInit() override;
-    // Pauses the pause loop first, then clears the music layers, deletes the game sound
-    // manager, releases the rewind's level and clears the skyboxes, the tiles and the
-    // hex grid.
     void Unload() override;
-    void DrawScene() override;
-    // Through the level editor when there is one (editor-enabled build), else the scene.
+    // Hands over to the level editor in the editor-enabled build; else DrawScene.
     void Draw() override;
-    // "BGM": a music track (sound descriptor name) the level plays, in file order;
-    // "TimeRewind" goes to the rewind manager, "AudioLayering" (a music layer) to the
-    // audio-layering manager; the rest are the scene's elements.
+    // The shadow pass, the obstructing objects faded, the main pass, the post-processing,
+    // the debug drawing, the user interface and the statistics.
+    void DrawScene() override;
+    // "TimeRewind", "Skyboxes", "FogColor", "HexGrid", "HexMesh", "HexTile" (the
+    // editor-enabled build only: the shipping build draws the tiles from their generated
+    // meshes), "MaxContactIteration", "GlobalAmbient", "BGM" (a music track, in file
+    // order) and "AudioLayering"; other names are ignored.
     void ParseLevelElement(const std::string& name, const std::string& text,
                            const tinyxml2::XMLElement* element) override;
-    // Writes the level's music tracks ("BGM", in file order) and music layers
-    // ("AudioLayering") back, replacing those the root held; a level that forbids
-    // rewinding keeps its "TimeRewind" element.
+    // Replaces the root's music tracks ("BGM") and "Skyboxes" by what the state holds, and
+    // writes the music layers and a level's rewind switch back.
     void SaveLevelElements(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root) override;
-    // Rewinding is no longer allowed and the sounds run at normal speed.
+    // The level is complete and `targetLevel` comes next; ignored while the exit fade runs.
     void OnLevelComplete(const std::string& targetLevel) override;
+    // True while the exit fade runs.
+    bool IsLeavingLevel() override;
 
-    // The skyboxes, fog, ambient colour, grid, tiles and contact limit of the level.
-    void ParseSceneElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element);
-    // Reads the children of a "Skybox" element into the last description.
-    void ParseSkyboxElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element);
+    // The game logic of one step (see above).
+    void UpdateGame();
+    // The heads-up rewind clock, once per step of the game logic.
+    void UpdateClock();
+    // The main camera follows the hero, once per step of the game logic while the hero is
+    // there and the level is not being left.
+    void UpdateCamera();
+    // The debug keys of the editor-enabled build.
+    void UpdateDebugKeys();
+    void SetCrosshairVisible(bool visible);
+    // Esc or F10 went down in this step.
+    static bool IsPauseKeyTriggered();
+    // A bar's slide: the timer moves by one step towards full (in) or empty (out); the
+    // bar, when it exists, stands at rest + slide x timer / mBarSlideTime.
+    void SlideBarIn(float& timer, const nox::GameObjectHandle& bar, const glm::vec3& rest, const glm::vec3& slide);
+    void SlideBarOut(float& timer, const nox::GameObjectHandle& bar, const glm::vec3& rest, const glm::vec3& slide);
 
     TimeRewindManager& GetRewindManager() const { return *mRewind; }
     // Null outside Load..Unload.
     GameSoundManager* GetGameSoundManager() const { return mGameSoundManager; }
+    GamePostPro* GetPostPro() const { return mPostPro; }
 
     struct BGMEntry
     {
@@ -108,31 +113,101 @@ public:
         plat::ChannelHandle mChannel;
     };
 
-    // Every object owning a SoundRewindComponent, as it is made in this state.
-    nox::GameObjectCollection mSoundObjects;
+    std::vector<SkyboxDescription> mSkyboxDescriptions;
     // Made at Load and handed to the rewind, which sets its speed; deleted at Unload.
     GameSoundManager* mGameSoundManager;
+    GamePostPro* mPostPro;
+    // "AmbienceWind.xml", played at Init.
+    plat::ChannelHandle mAmbienceChannel;
+    // The level's music tracks in file order; their channels are set by Init.
     std::vector<BGMEntry> mBGMs;
-
-    std::vector<SkyboxDescription> mSkyboxDescriptions;
-    // Draw the renderer's statistics after the user interface (editor-enabled build).
+    float mSavedFogNear;
+    float mSavedFogFar;
+    // The renderer's fog colour and ambient light before the level set its own; Unload
+    // gives them back, so a state entered from the level shows nothing of it.
+    nox::Color mSavedFogColor;
+    nox::Color mSavedGlobalAmbient;
+    // Draw the renderer's statistics after the user interface (a debug key).
     bool mShowStats;
-    // Made after the level has loaded and deleted at Unload (editor-enabled build, when
-    // the program installed an editor); null otherwise.
-    LevelEditor* mLevelEditor;
+    // Seconds without a live "Hero".
+    float mDeathTimer;
+    nox::GameObjectHandle mDeathText;
+    nox::GameObjectHandle mFadeIn;
+    // The slow fade of level completion; valid while the level is being left.
+    nox::GameObjectHandle mExitFade;
+    std::string mNextLevel;
+    nox::GameObjectHandle mClockFace;
+    nox::GameObjectHandle mClockLongHand;
+    nox::GameObjectHandle mClockShortHand;
+    // Degrees of the long hand.
+    float mClockAngle;
+    float mClockAlphaTimer;
+    float mClockTintTimer;
+    float mClockPulseTime;
+    // Seconds of rewinding with neither Q nor E held.
+    float mIdleTimer;
+    nox::GameObjectHandle mResumeText;
+    // Every object owning a SoundRewindComponent, as it is made in this state.
+    nox::GameObjectCollection mSoundObjects;
+    // Objects between the camera and the hero in this step, and their alphas (by object ID)
+    // saved around the main pass and faded.
+    nox::GameObjectGroup mObstructingObjs;
+    std::map<u32, u8> mObstructingObjsOriginalAlphas;
+    std::map<u32, u8> mObstructingObjsAlphas;
+    // The hero's turn per step while it is carried to the goal.
+    glm::quat mExitSpin;
+    nox::GameObjectHandle mBarTop;
+    nox::GameObjectHandle mBarBottom;
+    float mBarTopTimer;
+    float mBarBottomTimer;
+    glm::vec3 mBarTopRest;
+    glm::vec3 mBarBottomRest;
+    // How far the top bar moves in; the bottom bar moves by its negation.
+    glm::vec3 mBarSlide;
+    float mBarSlideTime;
+    nox::GameObjectHandle mCrosshair;
+    // The camera's target relative to the hero, its largest and its current orbit distance.
+    glm::vec3 mCameraOffset;
+    float mMaxCameraDistance;
+    float mCameraDistance;
+    // "BGMPauseLoop.xml" (sound manager), heard while rewound time stands still; 0 when it
+    // could not be played.
+    plat::ChannelHandle mPauseLoopChannel;
     // Follows the hero and turns with the mouse.
     GameplayCamera mCamera;
-    // The pause loop's channel (sound manager), 0 when it could not be played.
-    plat::ChannelHandle mPauseLoopChannel;
+#if NOX_EDITOR
+    // Made after the level is loaded, deleted at Unload; null when no editor is installed.
+    LevelEditor* mLevelEditor;
+#endif
 
 private:
+    // A heads-up object of the UI group: the archetype at `position`, identity orientation.
+    nox::GameObjectHandle SpawnUIObject(const char* archetype, const glm::vec3& position);
+    void SpawnHeadsUp();
+    void PlaceCameraBehindHero();
+    void ChooseExitSpin();
+    void StartSounds();
     // Plays every music layer's track from its initial volume, all unpaused together.
     void StartMusicLayers();
     void SetPauseLoopPaused(bool paused);
-    void UpdateListener();
-    void PushMenuOnBack();
+    // The death check: the rewind starts once the hero has been gone for a second.
+    void UpdateDeath(const nox::GameObjectHandle& hero);
+    void UpdateRewound();
+    void UpdateRunning();
+    // The hero turns towards the goal while the camera drifts to it.
+    void CarryHeroToGoal(const nox::GameObjectHandle& hero);
+    void UpdateListener(const nox::GameObjectHandle& hero);
+    // The exit fade is opaque: the next level, or the menu; the fade-in goes once clear.
+    void UpdateFades();
+    void UpdateBars();
+    // The in-game menu asked for in this step, once the step is done.
+    void OpenInGameMenu();
+
+    // The level editor's seams (editor-enabled build).
+    void CreateEditor();
+    void UpdateEditor();
+    void DeleteEditor();
 
     TimeRewindManager* mRewind;
-    glm::vec3 mListenerPosition;
-    bool mListenerPlaced;
+    bool mMenuRequested;
 };

@@ -1,25 +1,122 @@
 #include "game/states/MainMenuState.h"
 
+#include "audio/SoundManager.h"
+#include "core/EngineEnums.h"
 #include "core/FrameRateController.h"
+#include "core/HashString.h"
 #include "core/Input.h"
+#include "core/Logger.h"
+#include "core/SaveManager.h"
 #include "core/System.h"
+#include "game/GameOptions.h"
+#include "game/postpro/GamePostPro.h"
+#include "game/rewind/TimeRewindManager.h"
+#include "game/states/SplashScreenState.h"
+#include "game/ui/FadeOutButtons.h"
+#include "game/ui/GameButtonTypes.h"
+#include "graphics/Camera.h"
+#include "graphics/CameraManager.h"
+#include "graphics/GraphicsManager.h"
+#include "nox/Config.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
 #include "states/GameStateManager.h"
+#include "ui/UIComponent.h"
 #include "ui/UIManager.h"
+#include "world/LevelLoader.h"
 
-MainMenuState::MainMenuState(const std::string& levelName) : nox::GameState(levelName, kMainMenu)
+#include <glm/ext/quaternion_float.hpp>
+
+namespace
 {
+const char* const kMenuMusic = "BGM_MainMenu.xml";
+
+bool IsTopState(const nox::GameState* state)
+{
+    const nox::GameStateManager* states = nox::System::Instance()->mStateManager;
+    return states && states->GetCurrentState() == state;
+}
+} // namespace
+
+MainMenuState::MainMenuState(const std::string& levelName)
+    : nox::GameState(levelName, kMainMenu), mMusicChannel(0), mShowStats(false), mPostPro(nullptr), mIdleTimer(0.0f),
+      mPreviousMousePosition(0.0f), mMousePosition(0.0f), mRewind(&TimeRewindManager::Global())
+{
+}
+
+MainMenuState::~MainMenuState()
+{
+    delete mPostPro;
+}
+
+void MainMenuState::Load()
+{
+    nox::GameState::Load();
+    mRewind->Load();
+    nox::CameraManager* cameras = nox::System::Instance()->mCameraManager;
+    if (nox::Camera* camera = cameras ? cameras->GetActiveCamera() : nullptr)
+    {
+        camera->mPosition = glm::vec3(0.0f, 40.0f, 0.0f);
+        camera->UpdateOrbit();
+        camera->mTarget = glm::vec3(0.0f, 60.0f, 200.0f);
+        camera->UpdateOrbit();
+    }
+    delete mPostPro;
+    mPostPro = new GamePostPro();
 }
 
 void MainMenuState::Init()
 {
+    nox::System* system = nox::System::Instance();
     nox::GameState::Init();
-    if (nox::Input* input = nox::System::Instance()->mInput)
+    mRewind->Init();
+    if (nox::Input* input = system->mInput)
     {
         input->mCursorLocked = false;
         input->mCursorShown = true;
     }
+    ShowSkyboxes(mSkyboxDescriptions);
+    if (system->mObjectManager)
+        system->mObjectManager->MakeInstanceAt("FadeIn.xml", glm::vec3(0.0f, 0.0f, 2.0f),
+                                               glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    SetUpContinue();
     SortUIObjects();
+    if (const nox::Input* input = system->mInput)
+    {
+        mPreviousMousePosition = mMousePosition;
+        mMousePosition = input->mMousePosition;
+    }
+    if (system->mSoundManager)
+        mMusicChannel = system->mSoundManager->Play(kMenuMusic, 1.0f, false, 0);
+}
+
+void MainMenuState::SetUpContinue()
+{
+    nox::GameObjectManager* objects = nox::System::Instance()->mObjectManager;
+    if (!objects)
+        return;
+    const nox::GameObjectHandle button = objects->FindObjectByNameHash(HashString("Continue"));
+    // A menu without the button has nothing to offer or take away.
+    if (!button.IsValid())
+        return;
+    const std::string level = nox::SaveManager::Instance()->GetContinueLevel();
+    if (level.empty())
+    {
+        objects->DiscardObject(button);
+        return;
+    }
+    const auto* ui = button->FindComponent<nox::UIComponent>();
+    if (!ui)
+        return;
+    for (nox::BaseButton* behaviour : ui->mButtons)
+    {
+        if (behaviour && behaviour->mType == NOX_GAME_BUTTON_CHANGE_GAMEPLAY_STATE)
+        {
+            static_cast<ButtonChangeGameplayState*>(behaviour)->mLevel = level;
+            return;
+        }
+    }
 }
 
 void MainMenuState::Update()
@@ -37,20 +134,101 @@ void MainMenuState::Update()
         system->mPhysicsManager->Update(mPhysicsObjects);
     }
     mUIObjects.Purge();
-    const nox::GameStateManager* states = system->mStateManager;
-    if (system->mUIManager && states && states->GetCurrentState() == this)
+    if (system->mUIManager && IsTopState(this))
         system->mUIManager->Update(mUIObjects);
     {
         nox::ProfileScope timer("GameObjectsPostUpdate");
         mStateObjects.PostUpdateAll();
     }
+    if (system->mGraphicsManager)
+        system->mGraphicsManager->UpdateSkyboxes();
+
+    const nox::Input* input = system->mInput;
+    if (!input)
+        return;
+    mPreviousMousePosition = mMousePosition;
+    mMousePosition = input->mMousePosition;
+    if (nox::FrameRateController* frc = system->mFrameRateController)
+        mIdleTimer += frc->mStep;
+    if (input->mInputEvent || mMousePosition != mPreviousMousePosition)
+        mIdleTimer = 0.0f;
+    nox::GameStateManager* states = system->mStateManager;
+    if (mIdleTimer >= kIdleLimit && states)
+        states->ChangeState<SplashScreenState>("SplashScreen.xml");
+
+    if (input->IsKeyTriggered(NOX_KEY_F))
+        mShowStats = !mShowStats;
+#if NOX_EDITOR
+    // Only where levels are made: no stray key rewrites a level in the shipping build.
+    if (input->IsKeyTriggered(NOX_KEY_0) && states && states->GetCurrentState())
+    {
+        if (nox::LevelLoader* loader = states->GetCurrentState()->GetLevelLoader())
+        {
+            loader->SaveDependencies();
+            NOX_LOG(2) << "Dependencies saved" << std::endl;
+        }
+    }
+#endif
+    if (input->IsKeyPressed(NOX_KEY_SHIFT) && input->IsKeyTriggered(NOX_KEY_O) && states)
+        states->ChangeState<MainMenuState>(mLevelName);
+}
+
+void MainMenuState::Draw()
+{
+    mDrawables.Purge();
+    mEmitters.Purge();
+    nox::GraphicsManager* graphics = nox::System::Instance()->mGraphicsManager;
+    if (!graphics)
+        return;
+    nox::GameObjectGroup noEmitters;
+    nox::GameObjectGroup& emitters = GetParticlesOption() ? static_cast<nox::GameObjectGroup&>(mEmitters) : noEmitters;
+    graphics->ShadowMapProcess(mDrawables, emitters, mLights);
+    graphics->Process(mDrawables, emitters, mLights, true);
+    if (GetPostProcessingOption() && mPostPro)
+        mPostPro->Render(0.0f, false);
+    if (IsTopState(this))
+    {
+        mUIObjects.Purge();
+        mTexts.Purge();
+        graphics->DrawUI(mUIObjects, mTexts);
+    }
+    else
+    {
+        // A page lies over the menu: the player is in the page, not away.
+        mIdleTimer = 0.0f;
+    }
+    graphics->DebugDraw();
+    if (mShowStats)
+        graphics->DrawStats();
 }
 
 void MainMenuState::UnInit()
 {
+    nox::System* system = nox::System::Instance();
     nox::GameState::UnInit();
-    if (nox::UIManager* ui = nox::System::Instance()->mUIManager)
-        ui->mInputEnabled = true;
+    if (system->mPhysicsManager)
+        system->mPhysicsManager->ClearContacts();
+    if (mMusicChannel && system->mSoundManager)
+        system->mSoundManager->GetSystem().Stop(mMusicChannel);
+    mMusicChannel = 0;
+    if (system->mUIManager)
+        system->mUIManager->mInputEnabled = true;
+}
+
+void MainMenuState::Unload()
+{
+    if (nox::GraphicsManager* graphics = nox::System::Instance()->mGraphicsManager)
+        graphics->mSkyboxes.clear();
+    nox::GameState::Unload();
+    mRewind->Unload();
+    delete mPostPro;
+    mPostPro = nullptr;
+}
+
+void MainMenuState::ParseLevelElement(const std::string& name, const std::string&, const tinyxml2::XMLElement* element)
+{
+    if (name == "Skyboxes")
+        mSkyboxDescriptions = ParseSkyboxes(element, SkyboxDescription::MenuStart());
 }
 
 void MainMenuState::OnLevelComplete(const std::string&)

@@ -58,8 +58,8 @@ public:
     virtual const char* Name() const = 0;
 
     // Reads the file into `sound` (mode and stream are set by the caller): rate, channels,
-    // frames and whatever the output plays from.
-    virtual AudioResult LoadSound(const char* path, AudioSound& sound) = 0;
+    // frames and whatever the output plays from. A file past `limits` is refused.
+    virtual AudioResult LoadSound(const char* path, const AudioFileLimits& limits, AudioSound& sound) = 0;
     virtual void FreeSound(AudioSound& sound) = 0;
 
     // A slot starts its sound at position 0, not running.
@@ -100,10 +100,14 @@ struct SoundFileInfo
     int channels = 0;
     u64 frames = 0;
 };
-AudioResult ReadSoundFileInfo(const char* path, SoundFileInfo& info);
+// FileRefused for a file past `limits` (see AudioFileLimits); a file whose header does not
+// tell its length is counted through.
+AudioResult ReadSoundFileInfo(const char* path, const AudioFileLimits& limits, SoundFileInfo& info);
 // Decodes the whole file into interleaved 16-bit samples. `mono` mixes every channel down
-// to one; files of more than two channels are always mixed down to one.
-AudioResult DecodeSoundFile(const char* path, bool mono, SoundFileInfo& info, std::vector<s16>& samples);
+// to one; files of more than two channels are always mixed down to one. FileRefused for a
+// file past `limits`, whatever its header claims, before the samples are kept.
+AudioResult DecodeSoundFile(const char* path, bool mono, const AudioFileLimits& limits, SoundFileInfo& info,
+                            std::vector<s16>& samples);
 // Channels a file of `fileChannels` plays with: 1 when `mono` or above two, else as many.
 int PlayedChannelCount(int fileChannels, bool mono);
 } // namespace plat

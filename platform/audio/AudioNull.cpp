@@ -16,10 +16,10 @@ public:
     AudioOutputType Type() const override { return AudioOutputType::Null; }
     const char* Name() const override { return "null"; }
 
-    AudioResult LoadSound(const char* path, AudioSound& sound) override
+    AudioResult LoadSound(const char* path, const AudioFileLimits& limits, AudioSound& sound) override
     {
         SoundFileInfo info;
-        const AudioResult result = ReadSoundFileInfo(path, info);
+        const AudioResult result = ReadSoundFileInfo(path, limits, info);
         if (result != AudioResult::Ok)
             return result;
         sound.sampleRate = info.sampleRate;

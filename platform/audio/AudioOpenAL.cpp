@@ -123,11 +123,11 @@ public:
     }
     const char* Name() const override { return mName.c_str(); }
 
-    AudioResult LoadSound(const char* path, AudioSound& sound) override
+    AudioResult LoadSound(const char* path, const AudioFileLimits& limits, AudioSound& sound) override
     {
         SoundFileInfo info;
         std::vector<s16> samples;
-        const AudioResult result = DecodeSoundFile(path, (sound.mode & AUDIO_3D) != 0, info, samples);
+        const AudioResult result = DecodeSoundFile(path, (sound.mode & AUDIO_3D) != 0, limits, info, samples);
         if (result != AudioResult::Ok)
             return result;
         MakeCurrent();

@@ -26,6 +26,7 @@ const char* const kResultTexts[] = {
     "The file holds no audio that can be decoded.",
     "Every channel is playing a looping sound; none could be taken.",
     "The audio output failed.",
+    "The file is larger or longer than allowed, has too many channels or an odd sample rate, or is no regular file.",
 };
 static_assert(sizeof(kResultTexts) / sizeof(kResultTexts[0]) == static_cast<size_t>(AudioResult::Count),
               "one text per audio result");
@@ -67,6 +68,7 @@ bool MoveFrames(double& frames, double delta, double length, bool loops)
 struct AudioChannelTable
 {
     std::unique_ptr<AudioOutput> output;
+    AudioFileLimits fileLimits;
     std::vector<ChannelSlot> slots;
     std::vector<AudioSound*> sounds;
     u64 nextOrder = 1;
@@ -282,7 +284,7 @@ AudioResult CreateAny(AudioChannelTable& t, const char* path, AudioMode mode, bo
     created->mode = ((mode & AUDIO_LOOP_NORMAL) ? AUDIO_LOOP_NORMAL : AUDIO_LOOP_OFF) |
                     ((mode & AUDIO_3D) ? AUDIO_3D : AUDIO_2D);
     created->stream = stream;
-    const AudioResult result = t.output->LoadSound(path, *created);
+    const AudioResult result = t.output->LoadSound(path, t.fileLimits, *created);
     if (result != AudioResult::Ok)
         return result;
     *sound = created.release();
@@ -290,6 +292,11 @@ AudioResult CreateAny(AudioChannelTable& t, const char* path, AudioMode mode, bo
     return AudioResult::Ok;
 }
 } // namespace
+
+void AudioSystem::SetFileLimits(const AudioFileLimits& limits)
+{
+    mTable->fileLimits = limits;
+}
 
 AudioResult AudioSystem::CreateSound(const char* path, AudioMode mode, AudioSound** sound)
 {

@@ -1,5 +1,6 @@
 // Audio files through libsndfile: WAV, OGG, FLAC and the rest it reads.
 #include "platform/AudioFile.h"
+#include "platform/Files.h"
 #include "AudioInternal.h"
 
 #include <sndfile.h>
@@ -11,28 +12,121 @@ namespace plat
 {
 namespace
 {
-// Opens the file; FileNotFound when it cannot be read at all, FileBad when it is not
-// audio or holds no frames.
-AudioResult Open(const char* path, SNDFILE*& file, SF_INFO& sf)
+// libsndfile reads the file from memory: it was read whole, within its bound, and a name
+// of something that is no regular file (a device, a pipe) never reaches the decoder.
+struct MemorySource
 {
-    sf = SF_INFO();
-    file = sf_open(path, SFM_READ, &sf);
-    if (!file)
-    {
-        std::FILE* probe = std::fopen(path, "rb");
-        if (!probe)
-            return AudioResult::FileNotFound;
-        std::fclose(probe);
-        return AudioResult::FileBad;
-    }
-    if (sf.frames <= 0 || sf.channels <= 0 || sf.samplerate <= 0)
-    {
-        sf_close(file);
-        file = nullptr;
-        return AudioResult::FileBad;
-    }
-    return AudioResult::Ok;
+    const std::string* bytes;
+    sf_count_t position;
+};
+
+sf_count_t SourceLength(void* user)
+{
+    return static_cast<sf_count_t>(static_cast<MemorySource*>(user)->bytes->size());
 }
+
+sf_count_t SourceSeek(sf_count_t offset, int whence, void* user)
+{
+    MemorySource* source = static_cast<MemorySource*>(user);
+    sf_count_t base = 0;
+    if (whence == SEEK_CUR)
+        base = source->position;
+    else if (whence == SEEK_END)
+        base = SourceLength(user);
+    sf_count_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target))
+        target = offset < 0 ? 0 : SourceLength(user);
+    // Kept within the file, so no read starts outside it.
+    source->position = std::min(std::max<sf_count_t>(0, target), SourceLength(user));
+    return source->position;
+}
+
+sf_count_t SourceRead(void* data, sf_count_t count, void* user)
+{
+    MemorySource* source = static_cast<MemorySource*>(user);
+    const sf_count_t n = std::max<sf_count_t>(0, std::min(count, SourceLength(user) - source->position));
+    if (n > 0)
+        source->bytes->copy(static_cast<char*>(data), static_cast<size_t>(n), static_cast<size_t>(source->position));
+    source->position += n;
+    return n;
+}
+
+sf_count_t SourceWrite(const void*, sf_count_t, void*)
+{
+    return 0;
+}
+
+sf_count_t SourceTell(void* user)
+{
+    return static_cast<MemorySource*>(user)->position;
+}
+
+bool Within(u64 value, u64 bound)
+{
+    return bound == 0 || value <= bound;
+}
+
+// An open file and what it is read from; closed on every way out.
+class SoundFile
+{
+public:
+    SoundFile() = default;
+    ~SoundFile()
+    {
+        if (mFile)
+            sf_close(mFile);
+    }
+    SoundFile(const SoundFile&) = delete;
+    SoundFile& operator=(const SoundFile&) = delete;
+
+    // FileNotFound when the file cannot be read at all; FileRefused when it is no regular
+    // file, is larger than the limits allow, or its header states channels, a sample rate
+    // or a length past them; FileBad when it is not audio or holds no frames.
+    AudioResult Open(const char* path, const AudioFileLimits& limits)
+    {
+        const std::size_t maxBytes =
+            limits.maxFileBytes == 0 ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(limits.maxFileBytes);
+        switch (ReadFileBounded(path, mBytes, maxBytes))
+        {
+        case ReadStatus::Ok:
+            break;
+        case ReadStatus::NotAFile:
+        case ReadStatus::TooLarge:
+            return AudioResult::FileRefused;
+        default:
+            return AudioResult::FileNotFound;
+        }
+        SF_VIRTUAL_IO io = {&SourceLength, &SourceSeek, &SourceRead, &SourceWrite, &SourceTell};
+        mSource = {&mBytes, 0};
+        mInfo = SF_INFO();
+        mFile = sf_open_virtual(&io, SFM_READ, &mInfo, &mSource);
+        if (!mFile || mInfo.frames <= 0 || mInfo.channels <= 0 || mInfo.samplerate <= 0)
+            return AudioResult::FileBad;
+        if ((limits.maxChannels > 0 && mInfo.channels > limits.maxChannels) ||
+            (limits.minSampleRate > 0 && mInfo.samplerate < limits.minSampleRate) ||
+            (limits.maxSampleRate > 0 && mInfo.samplerate > limits.maxSampleRate))
+            return AudioResult::FileRefused;
+        // A header that does not know its length says so with the largest count.
+        mLengthKnown = mInfo.frames != SF_COUNT_MAX;
+        if (mLengthKnown && limits.maxSamples > 0 &&
+            static_cast<u64>(mInfo.frames) > limits.maxSamples / static_cast<u64>(mInfo.channels))
+            return AudioResult::FileRefused;
+        return AudioResult::Ok;
+    }
+
+    SNDFILE* File() const { return mFile; }
+    const SF_INFO& Info() const { return mInfo; }
+    bool LengthKnown() const { return mLengthKnown; }
+
+private:
+    std::string mBytes;
+    MemorySource mSource = {nullptr, 0};
+    SF_INFO mInfo = SF_INFO();
+    SNDFILE* mFile = nullptr;
+    bool mLengthKnown = false;
+};
+
+const sf_count_t kChunkFrames = 4096;
 } // namespace
 
 int PlayedChannelCount(int fileChannels, bool mono)
@@ -40,36 +134,58 @@ int PlayedChannelCount(int fileChannels, bool mono)
     return mono || fileChannels > 2 ? 1 : fileChannels;
 }
 
-AudioResult ReadSoundFileInfo(const char* path, SoundFileInfo& info)
+AudioResult ReadSoundFileInfo(const char* path, const AudioFileLimits& limits, SoundFileInfo& info)
 {
-    SNDFILE* file = nullptr;
-    SF_INFO sf;
-    const AudioResult result = Open(path, file, sf);
+    SoundFile file;
+    const AudioResult result = file.Open(path, limits);
     if (result != AudioResult::Ok)
         return result;
+    const SF_INFO& sf = file.Info();
+    u64 frames = static_cast<u64>(sf.frames);
+    if (!file.LengthKnown())
+    {
+        // Counted through, within the same bound as a decoded sound.
+        std::vector<s16> chunk(static_cast<size_t>(kChunkFrames * sf.channels));
+        frames = 0;
+        for (sf_count_t got; (got = sf_readf_short(file.File(), chunk.data(), kChunkFrames)) > 0;)
+        {
+            frames += static_cast<u64>(got);
+            if (!Within(frames * static_cast<u64>(sf.channels), limits.maxSamples))
+                return AudioResult::FileRefused;
+        }
+        if (frames == 0)
+            return AudioResult::FileBad;
+    }
     info.sampleRate = sf.samplerate;
     info.channels = sf.channels;
-    info.frames = static_cast<u64>(sf.frames);
-    sf_close(file);
+    info.frames = frames;
     return AudioResult::Ok;
 }
 
-AudioResult DecodeSoundFile(const char* path, bool mono, SoundFileInfo& info, std::vector<s16>& samples)
+AudioResult DecodeSoundFile(const char* path, bool mono, const AudioFileLimits& limits, SoundFileInfo& info,
+                            std::vector<s16>& samples)
 {
-    SNDFILE* file = nullptr;
-    SF_INFO sf;
-    const AudioResult result = Open(path, file, sf);
+    samples.clear();
+    SoundFile file;
+    const AudioResult result = file.Open(path, limits);
     if (result != AudioResult::Ok)
         return result;
+    const SF_INFO& sf = file.Info();
     const int fileChannels = sf.channels;
     const int played = PlayedChannelCount(fileChannels, mono);
-    std::vector<s16> chunk(static_cast<size_t>(4096 * fileChannels));
-    samples.clear();
-    samples.reserve(static_cast<size_t>(sf.frames) * static_cast<size_t>(played));
-    // The header's frame count is a hint: some formats only know it after decoding.
+    std::vector<s16> chunk(static_cast<size_t>(kChunkFrames * fileChannels));
+    // The header's frame count is a hint: some formats only know it after decoding, and
+    // a file may hold fewer frames than it claims.
+    if (file.LengthKnown())
+    {
+        // Never more than a sound may hold, nor an unbounded claim up front.
+        const u64 claimed = static_cast<u64>(sf.frames) * static_cast<u64>(played);
+        samples.reserve(
+            static_cast<size_t>(std::min<u64>(claimed, limits.maxSamples > 0 ? limits.maxSamples : 1u << 24)));
+    }
     for (;;)
     {
-        const sf_count_t got = sf_readf_short(file, chunk.data(), 4096);
+        const sf_count_t got = sf_readf_short(file.File(), chunk.data(), kChunkFrames);
         if (got <= 0)
             break;
         for (sf_count_t f = 0; f < got; ++f)
@@ -85,8 +201,13 @@ AudioResult DecodeSoundFile(const char* path, bool mono, SoundFileInfo& info, st
                 sum += frame[c];
             samples.push_back(static_cast<s16>(sum / fileChannels));
         }
+        if (!Within(samples.size() / static_cast<u64>(played) * static_cast<u64>(fileChannels), limits.maxSamples))
+        {
+            samples.clear();
+            samples.shrink_to_fit();
+            return AudioResult::FileRefused;
+        }
     }
-    sf_close(file);
     if (samples.empty())
         return AudioResult::FileBad;
     info.sampleRate = sf.samplerate;

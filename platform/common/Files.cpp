@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,14 +169,60 @@ bool WriteFileAtomic(const std::string& path, const std::string& contents, std::
     return ok;
 }
 
+ReadStatus ReadFileBounded(const std::string& path, std::string& contents, std::size_t maxBytes)
+{
+    contents.clear();
+    // Without O_NONBLOCK opening a named pipe would wait for a writer.
+    const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return ReadStatus::Missing;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        return ReadStatus::NotAFile;
+    }
+    // The size is a hint only (files under /proc say 0): reading stops one byte past the
+    // bound either way.
+    if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > maxBytes)
+    {
+        ::close(fd);
+        return ReadStatus::TooLarge;
+    }
+    if (st.st_size > 0)
+        contents.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    ReadStatus status = ReadStatus::Ok;
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            status = ReadStatus::Failed;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (static_cast<std::size_t>(n) > maxBytes - contents.size())
+        {
+            status = ReadStatus::TooLarge;
+            break;
+        }
+        contents.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (status != ReadStatus::Ok)
+    {
+        contents.clear();
+        contents.shrink_to_fit();
+    }
+    return status;
+}
+
 bool ReadFile(const std::string& path, std::string& contents)
 {
-    std::ifstream in(ToNativePath(path), std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    contents = buffer.str();
-    return true;
+    return ReadFileBounded(path, contents, static_cast<std::size_t>(-1)) == ReadStatus::Ok;
 }
 } // namespace plat

@@ -29,6 +29,12 @@ void HoldFocusLoss();
 // Clears the event state of a closed window.
 void ResetEventState();
 
+// Takes a window that is about to be destroyed off the screen at once. A fullscreen window
+// that SDL destroys first leaves fullscreen and then waits up to 100 ms for a window manager
+// to move or resize it; an unmapped window is not waited for. The display still gets its
+// desktop mode back. Nothing happens outside X11.
+void UnmapBeforeDestroy(SDL_Window* window);
+
 // The editor's tweak bars see every input event of the pump first; null while they are not
 // started (always in the shipping build, which has no bars).
 using BarRouter = TwRoute (*)(const TwInput& input);

@@ -112,6 +112,7 @@ void DestroyGameWindow()
     {
         SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_SetWindowMouseRect(sWindow, nullptr);
+        sdl::UnmapBeforeDestroy(sWindow);
         // Destroying a fullscreen window gives the display its desktop mode back.
         SDL_DestroyWindow(sWindow);
         sWindow = nullptr;

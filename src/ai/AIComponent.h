@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/EngineEnums.h"
+#include "core/FileLimits.h"
 #include "objects/Component.h"
 #include "objects/GameObjectHandle.h"
 
@@ -27,7 +28,7 @@ class AIComponent : public Component
 public:
     static constexpr int kComponentType = NOX_CT_AI;
     // A record counts the machines in one byte.
-    static constexpr std::size_t kMaxStateMachines = 255;
+    static constexpr std::size_t kMaxStateMachines = limits::kMaxStateMachines;
 
     AIComponent();
     // Every machine goes back to the AI manager.

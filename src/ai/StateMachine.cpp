@@ -3,6 +3,7 @@
 #include "ai/AIManager.h"
 #include "ai/AIState.h"
 #include "core/Assert.h"
+#include "core/FileLimits.h"
 #include "core/HashString.h"
 #include "core/Logger.h"
 #include "core/StringToEnum.h"
@@ -16,7 +17,7 @@ namespace nox
 {
 StateMachine::StateMachine(const std::string& name)
     : mName(name), mActive(true), mCurrentState(nullptr), mCurrentStateHash(0), mPreviousState(nullptr),
-      mPreviousStateHash(0), mGlobalState(nullptr), mGlobalStateHash(0)
+      mPreviousStateHash(0), mGlobalState(nullptr), mGlobalStateHash(0), mStateElements(0)
 {
 }
 
@@ -47,6 +48,16 @@ void StateMachine::ParseValue(const std::string& tag, const std::string& text, c
 {
     if (tag == "State" || tag == "InitialState")
     {
+        // Counted before anything is made: a state element past the bound costs no state,
+        // no factory look-up and no assertion.
+        if (mStateElements >= limits::kMaxAIStates)
+        {
+            if (mStateElements++ == limits::kMaxAIStates)
+                NOX_LOG(2) << "StateMachine::ParseValue | Machine " << mName << " has more than "
+                           << limits::kMaxAIStates << " state elements; the rest are ignored" << std::endl;
+            return;
+        }
+        ++mStateElements;
         AIState* state = MakeStateFromXML(element);
         if (!state)
             return;

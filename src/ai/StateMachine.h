@@ -13,6 +13,7 @@
 
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -41,7 +42,9 @@ public:
 
     // ParseValue for `first` and each following sibling. A null element is logged.
     void Load(const tinyxml2::XMLElement* first);
-    // One child of a machine element: "State", "InitialState" or "Active".
+    // One child of a machine element: "State", "InitialState" or "Active". State elements
+    // past limits::kMaxAIStates are ignored unread (one level-2 line per machine), so a
+    // machine never holds more states than that.
     void ParseValue(const std::string& tag, const std::string& text, const tinyxml2::XMLElement* element);
 
     // Enters the state under the hash of its name and returns it. When a state of that
@@ -102,5 +105,8 @@ private:
     AIState* MakeStateFromXML(const tinyxml2::XMLElement* element);
     // Reads the record of a state this machine lacks into a scratch copy of `masterState`.
     bool SkipStateRecord(MemoryPool* pool, const AIState* masterState, u32 hash);
+
+    // "State" and "InitialState" elements read; past limits::kMaxAIStates they are ignored.
+    std::size_t mStateElements;
 };
 } // namespace nox

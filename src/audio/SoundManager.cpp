@@ -1,5 +1,7 @@
 #include "audio/SoundManager.h"
 
+#include "core/AssetFile.h"
+#include "core/FileLimits.h"
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/SaveManager.h"
@@ -49,6 +51,7 @@ SoundManager::SoundManager()
     : ResourceManager<NOXSound>("SoundManager"), mSystem(new plat::AudioSystem()), mMuted(false), mPaused(false),
       mMutedWhileInactive(false), mPlayerMuted(false)
 {
+    mSystem->SetFileLimits(FileLimits());
     // Without an output the manager still answers every call; nothing is heard.
     InitAudio();
     Window::SetActivationListener(&OnWindowActivation);
@@ -57,6 +60,17 @@ SoundManager::SoundManager()
         Mute();
     if (!SetVolume(settings->GetValue("Volume", 1.0f)))
         SetVolume(1.0f);
+}
+
+plat::AudioFileLimits SoundManager::FileLimits()
+{
+    plat::AudioFileLimits fileLimits;
+    fileLimits.maxFileBytes = limits::kMaxAssetFileBytes;
+    fileLimits.maxSamples = limits::kMaxSoundSamples;
+    fileLimits.maxChannels = limits::kMaxSoundChannels;
+    fileLimits.minSampleRate = limits::kMinSoundSampleRate;
+    fileLimits.maxSampleRate = limits::kMaxSoundSampleRate;
+    return fileLimits;
 }
 
 SoundManager::~SoundManager()
@@ -98,8 +112,8 @@ void SoundManager::LoadSoundDescriptor(NOXSound& sound, const std::string& name)
 {
     sound.SetDefaults();
     tinyxml2::XMLDocument document;
-    const std::string path = PathManager::Instance()->GetPath(NOX_PATH_SOUNDDESCRIPTORS, name);
-    if (!ReadXMLDocument(path, document) || !document.RootElement())
+    if (!ReadAssetXML(NOX_PATH_SOUNDDESCRIPTORS, name, document, "SoundManager::LoadSoundDescriptor") ||
+        !document.RootElement())
     {
         NOX_LOG(1) << "SoundManager::LoadSoundDescriptor | Unable to load " << name << std::endl;
         return;
@@ -115,7 +129,13 @@ void SoundManager::ReadSoundDescriptor(NOXSound& sound, const tinyxml2::XMLEleme
         // An element without text reads as empty text.
         const std::string text = child->GetText() ? child->GetText() : "";
         if (name == "Filename")
-            sound.mFilename = text;
+        {
+            // The sound is made from "blank.wav" rather than from a file outside the
+            // sounds folder.
+            std::string ignored;
+            if (text.empty() || AssetPath(NOX_PATH_SOUNDS, text, "SoundManager::ReadSoundDescriptor", ignored))
+                sound.mFilename = text;
+        }
         else if (name == "Stream")
             sound.mStream = text == "true";
         else if (name == "Loop")
@@ -138,11 +158,21 @@ NOXSound* SoundManager::CreateResource(const std::string& name, bool)
 {
     NOXSound* sound = new NOXSound();
     LoadSoundDescriptor(*sound, name);
-    const std::string path = plat::ToNativePath(PathManager::Instance()->GetPath(NOX_PATH_SOUNDS, sound->mFilename));
     const plat::AudioMode mode = sound->mLoopMode | sound->mDimensionMode;
-    const plat::AudioResult result = sound->mStream ? mSystem->CreateStream(path.c_str(), mode, &sound->mSound)
-                                                    : mSystem->CreateSound(path.c_str(), mode, &sound->mSound);
+    const std::string path = plat::ToNativePath(PathManager::Instance()->GetPath(NOX_PATH_SOUNDS, sound->mFilename));
+    plat::AudioResult result = sound->mStream ? mSystem->CreateStream(path.c_str(), mode, &sound->mSound)
+                                              : mSystem->CreateSound(path.c_str(), mode, &sound->mSound);
     CheckError(result, path);
+    const std::string blank = NOXSound().mFilename;
+    if (result != plat::AudioResult::Ok && sound->mFilename != blank)
+    {
+        // A file that is missing, broken or past the bounds plays as the blank sound,
+        // which callers can start, stop and time like any other.
+        sound->mFilename = blank;
+        const std::string fallback = plat::ToNativePath(PathManager::Instance()->GetPath(NOX_PATH_SOUNDS, blank));
+        result = mSystem->CreateSound(fallback.c_str(), mode, &sound->mSound);
+        CheckError(result, fallback);
+    }
     sound->mResourceName = name;
     return sound;
 }

@@ -58,6 +58,10 @@ public:
     // Stops every channel, releases every sound, closes the audio system.
     ~SoundManager() override;
 
+    // What a sound file may be (limits' bounds on files and sounds), as this manager sets
+    // them on its audio system.
+    static plat::AudioFileLimits FileLimits();
+
     // Opens the output (the device, else a renderer without one) with 100 channels and
     // sets the 3D rules; every failure is logged. False when the system did not start.
     bool InitAudio();
@@ -99,12 +103,16 @@ public:
     static void CheckError(plat::AudioResult result, const std::string& culprit = std::string());
 
     // Fills `sound` from descriptor `name`: defaults first, then the file's settings. A
-    // missing or unreadable file is logged at level 1 and leaves the defaults.
+    // missing or unreadable file is logged at level 1 and leaves the defaults; so is a
+    // name outside the descriptors folder, refused with a line of its own.
     void LoadSoundDescriptor(NOXSound& sound, const std::string& name);
-    // The settings of a descriptor's root element, children in document order.
+    // The settings of a descriptor's root element, children in document order. A
+    // "Filename" outside the sounds folder is refused (logged) and leaves the one before.
     static void ReadSoundDescriptor(NOXSound& sound, const tinyxml2::XMLElement& root);
 
-    // Loads descriptor `name` and makes its sound; never null.
+    // Loads descriptor `name` and makes its sound; never null. A sound file that is
+    // missing, broken or past the bounds of limits (its size, length, channels or sample
+    // rate) is logged as an audio error and "blank.wav" is made instead.
     NOXSound* CreateResource(const std::string& name, bool keep) override;
     void DestroyResource(NOXSound*& resource) override;
 

@@ -5,7 +5,11 @@
 #include "platform/Memory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -89,6 +93,44 @@ void MemoryPool::ReadAcrossEnd(u8* target, std::size_t size)
         mReadPos += chunk;
         if (mReadPos == mEnd)
             mReadPos = mBegin;
+    }
+}
+
+namespace
+{
+// Copies with non-temporal stores where the processor has them: the whole 16-byte blocks
+// of the destination bypass the cache, the ragged ends are copied as usual.
+void StreamCopy(u8* to, const u8* from, std::size_t size)
+{
+#if defined(__SSE2__)
+    constexpr std::size_t kBlock = 16;
+    const std::size_t head = std::min(size, (kBlock - reinterpret_cast<std::uintptr_t>(to) % kBlock) % kBlock);
+    std::memcpy(to, from, head);
+    to += head;
+    from += head;
+    size -= head;
+    for (; size >= kBlock; size -= kBlock, to += kBlock, from += kBlock)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    std::memcpy(to, from, size);
+    _mm_sfence();
+#else
+    std::memcpy(to, from, size);
+#endif
+}
+} // namespace
+
+void MemoryPool::StreamBytes(const void* source, std::size_t size)
+{
+    const u8* from = static_cast<const u8*>(source);
+    while (size > 0)
+    {
+        const std::size_t chunk = std::min(size, static_cast<std::size_t>(mEnd - mWritePos));
+        StreamCopy(mWritePos, from, chunk);
+        from += chunk;
+        size -= chunk;
+        mWritePos += chunk;
+        if (mWritePos == mEnd)
+            mWritePos = mBegin;
     }
 }
 

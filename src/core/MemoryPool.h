@@ -93,6 +93,35 @@ public:
             (Read(values), ...);
     }
 
+    // Raw bytes, wrapping at the end like any value (a run of bytes already packed).
+    void WriteBytes(const void* source, std::size_t size)
+    {
+        u8* const at = mWritePos;
+        if (__builtin_expect(static_cast<std::size_t>(mEnd - at) > size, 1))
+        {
+            std::memcpy(at, source, size);
+            mWritePos = at + size;
+            return;
+        }
+        WriteAcrossEnd(static_cast<const u8*>(source), size);
+    }
+
+    void ReadBytes(void* target, std::size_t size)
+    {
+        u8* const at = mReadPos;
+        if (__builtin_expect(static_cast<std::size_t>(mEnd - at) > size, 1))
+        {
+            std::memcpy(target, at, size);
+            mReadPos = at + size;
+            return;
+        }
+        ReadAcrossEnd(static_cast<u8*>(target), size);
+    }
+
+    // WriteBytes for a long run that will not be read again soon: the bytes go to memory
+    // without first bringing the lines they land in into the cache.
+    void StreamBytes(const void* source, std::size_t size);
+
     // Puts the write position aside, for overwriting a record in place; nests.
     void SaveWritePosition();
     // Takes back the most recently saved write position and returns it. With nothing
@@ -195,30 +224,6 @@ private:
             ReadAcrossEnd(BytesOf(values)..., sizeof(Ts)...);
         else
             (ReadValues(values), ...);
-    }
-
-    void WriteBytes(const void* source, std::size_t size)
-    {
-        u8* const at = mWritePos;
-        if (__builtin_expect(static_cast<std::size_t>(mEnd - at) > size, 1))
-        {
-            std::memcpy(at, source, size);
-            mWritePos = at + size;
-            return;
-        }
-        WriteAcrossEnd(static_cast<const u8*>(source), size);
-    }
-
-    void ReadBytes(void* target, std::size_t size)
-    {
-        u8* const at = mReadPos;
-        if (__builtin_expect(static_cast<std::size_t>(mEnd - at) > size, 1))
-        {
-            std::memcpy(target, at, size);
-            mReadPos = at + size;
-            return;
-        }
-        ReadAcrossEnd(static_cast<u8*>(target), size);
     }
 
     void WriteAcrossEnd(const u8* source, std::size_t size);

@@ -40,6 +40,47 @@ const tinyxml2::XMLElement* NextWithFirstAttribute(const tinyxml2::XMLElement* p
     return nullptr;
 }
 
+// A name the continue button may take a level by: a plain file name, which can only name a
+// file of the levels folder. Anything that could lead out of the folder (separators, "..")
+// or that a log line or a path would not carry safely (control characters) is refused.
+bool IsPlainLevelName(const std::string& name)
+{
+    if (name.empty() || name == "." || name.size() > 255 || name.find("..") != std::string::npos)
+        return false;
+    for (const char c : name)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool LevelExists(const std::string& name)
+{
+    return plat::FileExists(PathManager::Instance()->GetPath(NOX_PATH_LEVELS, name));
+}
+
+// The name as a log line can show it: control characters as \xNN.
+std::string Printable(const std::string& name)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : name.substr(0, 255))
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+        {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        }
+        else
+            out += c;
+    }
+    return out;
+}
+
 template <typename T> T GetParsed(std::map<std::string, std::string>& settings, const std::string& name, T defaultValue)
 {
     const auto found = settings.find(name);
@@ -198,12 +239,31 @@ std::string SaveManager::GetContinueLevel()
     if (lastCompleted.empty())
         return mContinueLevel;
 
+    // The settings file is the player's to edit: its level must be one of the levels. A
+    // name that cannot be one is refused for good; a level that is missing is looked for
+    // again next time.
+    if (!IsPlainLevelName(lastCompleted))
+    {
+        NOX_LOG(1) << "SaveManager::GetContinueLevel | LastCompletedLevel \"" << Printable(lastCompleted)
+                   << "\" names no level of the levels folder; nothing to continue" << std::endl;
+        mContinueLevelKnown = true;
+        mContinueLevelSource = lastCompleted;
+        return mContinueLevel;
+    }
     const std::string path = PathManager::Instance()->GetPath(NOX_PATH_LEVELS, lastCompleted);
     tinyxml2::XMLDocument level;
     if (ReadXMLDocument(path, level))
         FindTargetLevel(level);
     else
         NOX_LOG(1) << "SaveManager::GetContinueLevel | Could not read level " << path << std::endl;
+    if (!mContinueLevel.empty() && (!IsPlainLevelName(mContinueLevel) || !LevelExists(mContinueLevel)))
+    {
+        NOX_LOG(1) << "SaveManager::GetContinueLevel | " << lastCompleted << " leads to \"" << Printable(mContinueLevel)
+                   << "\", no level of the levels folder; nothing to continue" << std::endl;
+        mContinueLevel.clear();
+        // Looked for again next time: the level may yet be put in place.
+        mContinueLevelKnown = false;
+    }
 
     if (mContinueLevelKnown)
         mContinueLevelSource = lastCompleted;

@@ -1,5 +1,7 @@
 #include "core/XMLHelpers.h"
 
+#include "core/FileLimits.h"
+
 #include "platform/Files.h"
 
 #include <cerrno>
@@ -289,14 +291,18 @@ void WriteQuatElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* docum
 bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found, std::string* error)
 {
     std::string contents;
-    const bool exists = plat::ReadFile(plat::ToNativePath(path), contents);
+    const plat::ReadStatus status =
+        plat::ReadFileBounded(plat::ToNativePath(path), contents, limits::kMaxAssetFileBytes);
+    const bool exists = status == plat::ReadStatus::Ok || status == plat::ReadStatus::TooLarge;
     if (found)
         *found = exists;
-    if (!exists)
+    if (status != plat::ReadStatus::Ok)
     {
         document.Clear();
         if (error)
-            *error = "the file could not be read";
+            *error = status == plat::ReadStatus::TooLarge
+                         ? "the file is larger than " + std::to_string(limits::kMaxAssetFileBytes) + " bytes"
+                         : "the file could not be read";
         return false;
     }
     if (document.Parse(contents.data(), contents.size()) != tinyxml2::XML_SUCCESS)

@@ -161,7 +161,9 @@ void ForEachXMLChild(Object* object, Element* element, Handler handle)
 // Reads the file `path` (named in the game's form, so backslashes are fine) and parses it
 // into `document`: the one way the engine opens an XML file. On failure the document is
 // left empty, `found` (when given) tells a missing file from a malformed one, and `error`
-// (when given) receives the parser's complaint with its line.
+// (when given) receives the parser's complaint with its line. A file larger than
+// limits::kMaxAssetFileBytes counts as found but malformed; anything but a regular file
+// (a folder, a device, a pipe) as missing.
 bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found = nullptr,
                      std::string* error = nullptr);
 } // namespace nox

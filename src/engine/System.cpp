@@ -171,8 +171,8 @@ void System::GameLogicUpdate()
     }
 
     // Never a drawing without a step, nor while a state command waits: the stack is about
-    // to change.
-    if (stepped && mStateManager->IsRunning())
+    // to change. Nor once a termination signal asks the game to quit: no one would see it.
+    if (stepped && mStateManager->IsRunning() && !plat::QuitRequested())
         mStateManager->Draw();
 
     frc->EndFrame();

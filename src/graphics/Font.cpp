@@ -1,12 +1,13 @@
 #include "graphics/Font.h"
 
-#include "core/Assert.h"
+#include "core/AssetFile.h"
+#include "core/FileLimits.h"
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/System.h"
-#include "graphics/AssetFile.h"
 #include "graphics/TextureManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -57,9 +58,11 @@ template <typename T> bool ReadNumber(const std::string& text, T& value)
 }
 } // namespace
 
+const char* const Font::kDefaultFont = "DefaultFont.fnt";
+
 Font::Font()
     : mTexture(nullptr), mGlyphs(), mScaleW(12), mScaleH(12), mSize(0), mCount(0), mLineHeight(12), mKeepTexture(false),
-      mReportedWideGlyph(false)
+      mReportedWideGlyph(false), mRefused(false), mPageFiles(0)
 {
 }
 
@@ -91,13 +94,44 @@ void Font::Parse(const std::string& text)
         ParseLine(text.substr(start, end - start));
         start = end + 1;
     }
+    if (!mRefused)
+        CheckSizes();
+}
+
+void Font::CheckSizes()
+{
+    const u16 largest = static_cast<u16>(limits::kMaxImageSide);
+    if (mScaleW > largest || mScaleH > largest)
+    {
+        NOX_LOG(1) << "Font::Parse | The page of " << mResourceName << " is " << mScaleW << " x " << mScaleH
+                   << " pixels; cut to " << largest << " x " << largest << std::endl;
+        mScaleW = std::min(mScaleW, largest);
+        mScaleH = std::min(mScaleH, largest);
+    }
+    bool cut = false;
+    for (Glyph& glyph : mGlyphs)
+    {
+        // Within the page: the text drawing takes its texture coordinates from these.
+        const u16 x = std::min(glyph.x, mScaleW);
+        const u16 y = std::min(glyph.y, mScaleH);
+        const u16 width = std::min<u16>(glyph.width, static_cast<u16>(mScaleW - x));
+        const u16 height = std::min<u16>(glyph.height, static_cast<u16>(mScaleH - y));
+        cut = cut || x != glyph.x || y != glyph.y || width != glyph.width || height != glyph.height;
+        glyph.x = x;
+        glyph.y = y;
+        glyph.width = width;
+        glyph.height = height;
+    }
+    if (cut)
+        NOX_LOG(1) << "Font::Parse | Glyphs of " << mResourceName << " reach outside its " << mScaleW << " x "
+                   << mScaleH << " page; cut to it" << std::endl;
 }
 
 void Font::ParseLine(const std::string& line)
 {
     Words words(line);
     std::string tag;
-    if (!words.Next(tag))
+    if (mRefused || !words.Next(tag))
         return;
     u16 id = 0;
     std::string token;
@@ -121,15 +155,29 @@ void Font::ParseLine(const std::string& line)
                 ReadNumber(value, mScaleH);
             else if (key == "pages")
             {
-                int pages = 1;
-                if (ReadNumber(value, pages))
-                    NOX_ASSERT(1 == pages);
+                int pages = limits::kFontPages;
+                if (ReadNumber(value, pages) && pages != limits::kFontPages)
+                {
+                    // The text drawing has one page texture to take glyphs from.
+                    NOX_LOG(1) << "Font::ParseLine | Refusing " << mResourceName << ": it has " << pages
+                               << " pages, not " << limits::kFontPages << "; text in it is drawn with " << kDefaultFont
+                               << std::endl;
+                    mRefused = true;
+                    return;
+                }
             }
         }
         else if (tag == "page")
         {
             if (key == "file")
             {
+                if (mPageFiles++ >= limits::kFontPages)
+                {
+                    if (mPageFiles == limits::kFontPages + 1)
+                        NOX_LOG(1) << "Font::ParseLine | " << mResourceName << " names more than " << limits::kFontPages
+                                   << " page image; the rest are ignored" << std::endl;
+                    continue;
+                }
                 std::string file;
                 for (char c : value)
                 {

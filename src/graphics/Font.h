@@ -42,13 +42,21 @@ public:
     // message and treated as missing. With `keep` the page texture is requested as kept,
     // so that it lives as long as a kept font does.
     void Load(const std::string& name, bool keep = false);
-    // Every line of a description's text ("\n" ends a line; a trailing "\r" is blank).
+    // Every line of a description's text ("\n" ends a line; a trailing "\r" is blank), then
+    // the checks of a whole description: a page larger than an image may be is cut down,
+    // and glyphs that reach outside the page are cut to it (one level-1 line each).
     void Parse(const std::string& text);
     // One line. Unknown tags and keys are ignored, numbers that cannot be read leave their
     // field unchanged, keys of a "char" line before its "id" fill glyph 0, and a "char"
     // line whose id is 256 or more is ignored from its id on (one level-1 message per
-    // font). A page count other than 1 fails an assertion and parsing goes on.
+    // font). A page count other than 1 refuses the font (one level-1 line): the rest of the
+    // description is ignored and text asked of it is drawn with the default font. Only the
+    // first page image named is loaded (one level-1 line for the rest).
     void ParseLine(const std::string& line);
+
+    // The font that draws in this one's place: "DefaultFont.fnt".
+    static const char* const kDefaultFont;
+    bool IsRefused() const { return mRefused; }
 
     // Makes a font that was loaded for one state a kept one: its page texture is requested
     // again as kept.
@@ -69,7 +77,13 @@ public:
     u16 mLineHeight;
 
 private:
+    // Cuts the page and the glyphs to what a page may hold.
+    void CheckSizes();
+
     bool mKeepTexture;
     bool mReportedWideGlyph;
+    bool mRefused;
+    // Page images named so far; only the first is loaded.
+    int mPageFiles;
 };
 } // namespace nox

@@ -190,6 +190,15 @@ void GraphicsComponent::SetMeshByName(const std::string& name)
         SetMesh(meshes->GetResource(name));
 }
 
+void GraphicsComponent::SetOwnMesh(const std::string& name)
+{
+    if (mOwnMesh && mMesh == mOwnMesh && mOwnMesh->GetName() == name)
+        return;
+    ReleaseOwnMesh();
+    TakeOwnMesh(name);
+    BindBounds();
+}
+
 void GraphicsComponent::SetMaterial(const std::string& name)
 {
     MaterialManager* materials = System::Instance()->mMaterialManager;

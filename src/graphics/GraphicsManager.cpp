@@ -5,23 +5,79 @@
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "core/Window.h"
+#include "core/XMLHelpers.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
 #include "graphics/FrameBuffer.h"
 #include "graphics/GBuffer.h"
 #include "graphics/GLInternal.h"
+#include "graphics/LightData.h"
 #include "graphics/MaterialManager.h"
 #include "graphics/Shader.h"
 #include "graphics/Vertices.h"
 
 #include "platform/Dialog.h"
 #include "platform/Events.h"
+#include "platform/Process.h"
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
+
+#include <cmath>
 #include <string>
 
 namespace nox
 {
+namespace
+{
+// A renderer setting of "Save.xml" and the range in which it means something.
+struct RendererSetting
+{
+    const char* mName;
+    float mDefault;
+    float mMin;
+    float mMax;
+    // Read as a whole number.
+    bool mWhole;
+};
+
+// The setting's value, brought into its range. A stored text that does not read as the
+// value used (out of the range, not a number, not a whole number where one is due) is
+// logged and replaced, so "Save.xml" is written back with what the renderer uses.
+float ReadRendererSetting(SaveManager& settings, const RendererSetting& setting)
+{
+    float value = 0.0f;
+    bool readsAsUsed = false;
+    const std::string stored = settings.mSettings.count(setting.mName) ? settings.mSettings[setting.mName] : "";
+    if (setting.mWhole)
+    {
+        const int read = settings.GetValue(setting.mName, static_cast<int>(setting.mDefault));
+        const int clamped = std::min(std::max(read, static_cast<int>(setting.mMin)), static_cast<int>(setting.mMax));
+        int parsed = 0;
+        readsAsUsed = stored.empty() || (ParseXMLText(stored, parsed) && parsed == clamped);
+        value = static_cast<float>(clamped);
+    }
+    else
+    {
+        const float read = settings.GetValue(setting.mName, setting.mDefault);
+        value = std::isfinite(read) ? std::min(std::max(read, setting.mMin), setting.mMax) : setting.mDefault;
+        float parsed = 0.0f;
+        readsAsUsed = stored.empty() || (ParseXMLText(stored, parsed) && parsed == value);
+    }
+    if (!readsAsUsed)
+    {
+        NOX_LOG(1) << "GraphicsManager::Load | Setting " << setting.mName << " \"" << stored
+                   << "\" is not a number from " << setting.mMin << " to " << setting.mMax << "; using " << value
+                   << std::endl;
+        if (setting.mWhole)
+            settings.SetValue(setting.mName, static_cast<unsigned int>(value));
+        else
+            settings.SetValue(setting.mName, value);
+    }
+    return value;
+}
+} // namespace
+
 namespace
 {
 bool sGLReady = false;
@@ -184,6 +240,8 @@ GraphicsManager::GraphicsManager()
             return;
         }
         SetGLReady(true);
+        // The loading screen shows first; the targets and buffers are made behind it.
+        DrawLoadingScreen();
     }
     CreateResources();
     Window::SetSizeListener(&OnWindowSizeChanged);
@@ -324,14 +382,17 @@ void GraphicsManager::Load()
         system->mMaterialManager->LoadResource("White.xml", true);
     mCamera = system->mCameraManager ? system->mCameraManager->GetActiveCamera() : nullptr;
     NOX_LOG(0) << "GraphicsManager::Load | Loading Settings" << std::endl;
-    SaveManager* settings = SaveManager::Instance();
-    mMaxLights = settings->GetValue("MaxLights", 5);
-    mAOActive = settings->GetValue("AOActive", 1) == 1;
-    mAOSamples = settings->GetValue("AOSamples", 3);
-    mAOSamples2 = settings->GetValue("AOSamples2", 2);
-    mAOStrength = settings->GetValue("AOStrength", 0.33f);
-    mAOSampleDistance = settings->GetValue("AOSampleDistance", 8.0f);
-    mAOScale = settings->GetValue("AOScale", 20.0f);
+    SaveManager& settings = *SaveManager::Instance();
+    mMaxLights = static_cast<int>(
+        ReadRendererSetting(settings, {"MaxLights", 5.0f, 0.0f, static_cast<float>(LightData::MAX_LIGHTS), true}));
+    // On only for exactly 1; any other number is off.
+    mAOActive = settings.GetValue("AOActive", 1) == 1;
+    // The ambient-occlusion program takes at most 16 rings of 16 samples.
+    mAOSamples = static_cast<int>(ReadRendererSetting(settings, {"AOSamples", 3.0f, 0.0f, 16.0f, true}));
+    mAOSamples2 = static_cast<int>(ReadRendererSetting(settings, {"AOSamples2", 2.0f, 0.0f, 16.0f, true}));
+    mAOStrength = ReadRendererSetting(settings, {"AOStrength", 0.33f, 0.0f, 10.0f, false});
+    mAOSampleDistance = ReadRendererSetting(settings, {"AOSampleDistance", 8.0f, 0.0f, 1000.0f, false});
+    mAOScale = ReadRendererSetting(settings, {"AOScale", 20.0f, 0.0f, 10000.0f, false});
 }
 
 void GraphicsManager::CreateFrameBuffers()
@@ -367,7 +428,9 @@ void GraphicsManager::StartFrame(Camera* camera)
 
 void GraphicsManager::EndFrame()
 {
-    if (mHasContext)
+    // A frame finished after a quit request would be seen by no one: the window is about
+    // to close, and presenting it would keep the quit waiting on its rendering.
+    if (mHasContext && !plat::QuitRequested())
         plat::SwapWindowBuffers();
     CheckGLError();
 }

@@ -108,7 +108,11 @@ public:
 
     // Loads the kept material "White.xml", takes the active camera and reads the settings
     // "MaxLights", "AOActive", "AOSamples", "AOSamples2", "AOStrength", "AOSampleDistance"
-    // and "AOScale" (a missing one is stored with its default). Once, by System::Init.
+    // and "AOScale" (a missing one is stored with its default). "Save.xml" is outside
+    // input: a value outside the range where it means something (MaxLights 0 to 5, either
+    // sample count 0 to 16, AOStrength 0 to 10, AOSampleDistance 0 to 1000,
+    // AOScale 0 to 10000), or not a number, is logged, brought into its range and stored
+    // back. Once, by System::Init.
     void Load();
 
     // Re-creates the scene copy and the G-buffer at the window's client size. Called at
@@ -200,7 +204,8 @@ public:
 
     // The main pass: G-buffer, base image, one additive pass per light, fog, ambient
     // occlusion, skyboxes (full scene only), outlines, transparent objects, distortion.
-    // Without `fullScene` the window's image is the base of the G-buffer.
+    // Without `fullScene` the pass draws only the given objects over the window's image (a
+    // menu page over a level): no tiles, fog, ambient occlusion or skyboxes.
     void Process(GameObjectGroup& drawables, GameObjectGroup& emitters, GameObjectGroup& lights, bool fullScene);
     void GBufferPass();
     void GBufferDepthOnlyPass();

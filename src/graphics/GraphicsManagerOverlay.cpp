@@ -381,8 +381,11 @@ void GraphicsManager::DrawText(float x, float y, float z, const std::string& tex
         return;
     FontManager* fonts = System::Instance()->mFontManager;
     Font* font = fonts ? fonts->LoadResource(fontName, true) : nullptr;
+    // A refused font said so when it loaded; the default font stands in for it.
+    if (font && font->IsRefused())
+        font = fonts->LoadResource(Font::kDefaultFont, true);
     Shader* shader = GetShader("Text.xml");
-    if (!font || !shader || font->mSize == 0 || font->mScaleW == 0 || font->mScaleH == 0)
+    if (!font || font->IsRefused() || !shader || font->mSize == 0 || font->mScaleW == 0 || font->mScaleH == 0)
         return;
     const bool gl = GLReady();
     UseShader(shader);

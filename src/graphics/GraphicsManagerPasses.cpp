@@ -26,9 +26,10 @@
 #include "objects/GameObjectCollection.h"
 
 #include <algorithm>
-#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
 
 namespace nox
 {
@@ -189,7 +190,8 @@ bool GraphicsManager::IsCameraInLight(const glm::vec3& lightPosition, const Ligh
     if (MeshManager* meshes = System::Instance()->mMeshManager)
     {
         if (const Mesh* sphere = meshes->FindResource(HashString(kLightVolumeMesh)))
-            volumeRadius = std::max(volumeRadius, sphere->GetSphere().mRadius + glm::length(sphere->GetSphere().mCenter));
+            volumeRadius =
+                std::max(volumeRadius, sphere->GetSphere().mRadius + glm::length(sphere->GetSphere().mCenter));
     }
     reach = std::max(reach, volumeRadius * volumeScale + NearPlaneCornerDistance());
     const glm::vec3 offset = lightPosition - cameraPosition;
@@ -250,12 +252,12 @@ void GraphicsManager::Process(GameObjectGroup& drawables, GameObjectGroup& emitt
     int windowHeight = 0;
     WindowSize(windowWidth, windowHeight);
 
-    // The G-buffer: cleared, or with the window's image as its base.
-    if (fullScene)
-    {
-        mGBuffer->Clear();
-    }
-    else if (gl)
+    // The G-buffer: cleared, and over the window's image as its base when the scene is
+    // drawn over what the states below drew (a menu page over a level): the page's own
+    // objects are then all there is, and the passes that work on the whole picture (the
+    // tiles, fog, ambient occlusion, sky) stay with the scene that drew it.
+    mGBuffer->Clear();
+    if (!fullScene && gl)
     {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mGBuffer->GetFrameBufferObject());
         glDrawBuffer(GL_COLOR_ATTACHMENT0);
@@ -266,7 +268,8 @@ void GraphicsManager::Process(GameObjectGroup& drawables, GameObjectGroup& emitt
     mGBuffer->Bind();
     SetBlendMode(NOX_BM_REPLACE);
     GBufferPass();
-    if (Shader* gbuffer = GetShader("GBuffer.xml"))
+    Shader* gbuffer = fullScene ? GetShader("GBuffer.xml") : nullptr;
+    if (gbuffer)
     {
         UseShader(gbuffer);
         gbuffer->SetRimColor(Color());
@@ -292,7 +295,7 @@ void GraphicsManager::Process(GameObjectGroup& drawables, GameObjectGroup& emitt
     // The tiles' depth too: the stencilled light volumes, the skyboxes and the transparent
     // objects test against the window's depth, and a floor missing from it would be left
     // unlit by volume lights, drawn over by the sky and seen through.
-    if (mTileSource)
+    if (mTileSource && fullScene)
     {
         if (Shader* depthOnly = GetShader("GBufferDepthOnly.xml"))
         {
@@ -449,11 +452,13 @@ void GraphicsManager::Process(GameObjectGroup& drawables, GameObjectGroup& emitt
     SetBlendMode(NOX_BM_NORMAL);
     EmptyBatches();
 
-    FogPass();
-    if (mAOActive)
-        SSAOPass();
     if (fullScene)
+    {
+        FogPass();
+        if (mAOActive)
+            SSAOPass();
         SkyboxPass(mCamera);
+    }
 
     SetBlendMode(NOX_BM_NORMAL);
     if (gl)

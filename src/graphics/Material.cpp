@@ -1,9 +1,10 @@
 #include "graphics/Material.h"
 
+#include "core/AssetFile.h"
+#include "core/FileLimits.h"
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/System.h"
-#include "graphics/AssetFile.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 
@@ -28,8 +29,17 @@ const MapElement kMapElements[] = {
 static_assert(sizeof(kMapElements) / sizeof(kMapElements[0]) == kMaterialMapCount, "one element per map role");
 } // namespace
 
-Material::Material() : mMaps(), mKeep(false)
+Material::Material() : mMaps(), mKeep(false), mReportedMissing(0), mMapElements(0)
 {
+}
+
+bool Material::FirstMissing(MapType type)
+{
+    const unsigned int bit = 1u << static_cast<unsigned int>(type);
+    if (type < 0 || type >= kMaterialMapCount || (mReportedMissing & bit) != 0)
+        return false;
+    mReportedMissing |= bit;
+    return true;
 }
 
 void Material::Load(const std::string& name, bool keep)
@@ -66,6 +76,14 @@ void Material::ParseElement(const std::string& elementName, const std::string& t
     {
         if (elementName != element.name)
             continue;
+        // Each map loads a texture: a file naming a flood of them gets the first few.
+        if (mMapElements++ >= limits::kMaxNamedResources)
+        {
+            if (mMapElements == limits::kMaxNamedResources + 1)
+                NOX_LOG(1) << "Material::ParseElement | " << mResourceName << " names more than "
+                           << limits::kMaxNamedResources << " maps; the rest are ignored" << std::endl;
+            return;
+        }
         mMaps[element.type] = element.type == NOX_SHADER_MAPTYPE_ENVIRONMENT ? textures->LoadCubeMap(text, true)
                                                                              : textures->LoadResource(text, mKeep);
         return;

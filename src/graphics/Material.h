@@ -10,6 +10,7 @@
 #include "core/Resource.h"
 #include "graphics/ShaderSlots.h"
 
+#include <cstddef>
 #include <string>
 
 namespace tinyxml2
@@ -36,7 +37,8 @@ public:
     void Parse(const tinyxml2::XMLDocument& document);
     // One setting: "ColorMap", "EmissiveMap", "SpecularMap", "NormalMap", "DissolveMap",
     // "RandomMap", "GlossMap" (2D textures) or "EnvironmentMap" (a cube map). A map given
-    // twice takes the later texture; other names are ignored without a message.
+    // twice takes the later texture; other names are ignored without a message. Map
+    // elements past limits::kMaxNamedResources are ignored (one level-1 line).
     void ParseElement(const std::string& elementName, const std::string& text);
 
     // Makes a material that was loaded for one state a kept one: its 2D textures are
@@ -48,7 +50,18 @@ public:
     Texture* GetTexture(MapType type) const;
     bool IsKept() const { return mKeep; }
 
+    // True the first time a program finds the map of `type` missing. A material whose file
+    // failed lacks every map, and a program samples it in every frame: the missing map is
+    // asserted once, not once per draw.
+    bool FirstMissing(MapType type);
+
     Texture* mMaps[kMaterialMapCount];
     bool mKeep;
+
+private:
+    // One bit per map role already found missing.
+    unsigned int mReportedMissing;
+    // Map elements read; past limits::kMaxNamedResources they are ignored.
+    std::size_t mMapElements;
 };
 } // namespace nox

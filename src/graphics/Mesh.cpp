@@ -236,6 +236,18 @@ void Mesh::UploadBuffers(const MeshVertex* vertices, const u16* indices, u32 ver
     FillBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer, indices, static_cast<std::size_t>(triangleCount) * 6, usage);
 }
 
+void Mesh::SetBounds(float radius, const glm::vec3& halfExtents)
+{
+    mSphere.mCenter = glm::vec3(0.0f);
+    mSphere.mRadius = radius;
+    mSphere.mSquaredRadius = radius * radius;
+    mAABB.mCenter = glm::vec3(0.0f);
+    mAABB.mHalfExtents = halfExtents;
+    mOBB.mCenter = glm::vec3(0.0f);
+    mOBB.mAxes = glm::mat3(glm::vec3(halfExtents.x, 0.0f, 0.0f), glm::vec3(0.0f, halfExtents.y, 0.0f),
+                           glm::vec3(0.0f, 0.0f, halfExtents.z));
+}
+
 void Mesh::CreatePrimitive(int shape)
 {
     std::vector<MeshVertex> vertices;

@@ -116,6 +116,10 @@ public:
     const PrimitiveAABB& GetAABB() const { return mAABB; }
     const PrimitiveBoundingSphere& GetSphere() const { return mSphere; }
     const PrimitiveOBB& GetOBB() const { return mOBB; }
+    // Bounds for geometry rebuilt at run time (cloth), centred on the local origin: a sphere
+    // of `radius` and a box (and oriented box) of `halfExtents`. The graphics components
+    // bound to the mesh follow at their next transform.
+    void SetBounds(float radius, const glm::vec3& halfExtents);
 
     // Graphics components that asked for this mesh as their own per-object mesh (a
     // tessellated archetype's instances); the last one to let go unloads it.

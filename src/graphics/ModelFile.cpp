@@ -1,6 +1,7 @@
 #include "graphics/ModelFile.h"
 
 #include "core/Assert.h"
+#include "core/AssetFile.h"
 #include "core/BinaryIO.h"
 #include "core/Logger.h"
 #include "core/PathManager.h"
@@ -475,7 +476,8 @@ ModelFileStatus LoadModelFile(const std::string& name, ModelData& model)
 {
     const std::string path = PathManager::Instance()->GetPath(NOX_PATH_MESHES, name);
     std::string bytes;
-    if (!plat::ReadFile(plat::ToNativePath(path), bytes))
+    // A name from a data file never leads out of the meshes folder (refusals are logged).
+    if (!ReadAssetFile(NOX_PATH_MESHES, name, bytes, "LoadModelFile"))
         return NOX_MODEL_MISSING;
     ByteReader in(bytes);
     std::string reason;

@@ -129,11 +129,11 @@ bool WriteModelData(ByteWriter& out, const ModelData& model, std::string* error 
 enum ModelFileStatus
 {
     NOX_MODEL_OK = 0,
-    NOX_MODEL_MISSING,  // the file does not open; nothing is logged
+    NOX_MODEL_MISSING,  // the file does not open (nothing is logged), or its name or size is refused (logged)
     NOX_MODEL_REJECTED, // the contents are broken; logged at level 2 with the file and reason
 };
 
-// Reads "assets\meshes\" + name.
+// Reads "assets\meshes\" + name; a name outside the folder is refused (see ReadAssetFile).
 ModelFileStatus LoadModelFile(const std::string& name, ModelData& model);
 
 // Writes the static part of `data` to "assets\meshes\" + name, through a temporary file

@@ -1,6 +1,7 @@
 #include "graphics/ParticleEmitterComponent.h"
 
 #include "core/Assert.h"
+#include "core/FileLimits.h"
 #include "core/FrameRateController.h"
 #include "core/Logger.h"
 #include "core/RandomSequence.h"
@@ -28,6 +29,15 @@ namespace nox
 {
 namespace
 {
+// The object a message names: its own name, else its archetype's (an archetype's emitter
+// is read before any instance has a name).
+std::string OwnerName(const GameObject* owner)
+{
+    if (!owner)
+        return "?";
+    return owner->GetName().empty() ? owner->mArchetypeName : owner->GetName();
+}
+
 constexpr int kRecordFields = 2;
 constexpr float kRandScale = 1.0f / 32767.0f;
 
@@ -319,7 +329,7 @@ ParticleEmitterComponent::ParticleEmitterComponent()
     : Component(NOX_CT_PARTEMITTER), mStartTime(0.0f), mSeed(0), mFixedSeed(0), mParticleSystem(nullptr),
       mSpawnTime(0.25f), mSpawnNum(1), mEmitterType(NOX_PET_BURST), mKillOnEnd(true), mMinLifetime(1.0f),
       mMaxLifetime(2.0f), mMinSpawnRadius(0.0f), mMaxSpawnRadius(1.0f), mMinSpawnPosition(0.0f),
-      mMaxSpawnPosition(0.0f), mBounds(), mReported(false)
+      mMaxSpawnPosition(0.0f), mBounds(), mReported(false), mReportedCut(false)
 {
 }
 
@@ -343,7 +353,16 @@ void ParticleEmitterComponent::ParseXMLElement(const std::string& name, const st
                                                const tinyxml2::XMLElement*)
 {
     if (name == "SpawnNum")
+    {
         ParseXMLText(text, mSpawnNum);
+        if (mSpawnNum > limits::kMaxParticlesPerEmitter)
+        {
+            NOX_LOG(1) << "ParticleEmitterComponent::ParseXMLElement | SpawnNum " << mSpawnNum << " of object "
+                       << OwnerName(mOwner) << " is more than " << limits::kMaxParticlesPerEmitter
+                       << " particles; cut to that" << std::endl;
+            mSpawnNum = limits::kMaxParticlesPerEmitter;
+        }
+    }
     else if (name == "FixedSeed")
         ParseXMLText(text, mFixedSeed);
     else if (name == "SpawnTime")
@@ -483,11 +502,18 @@ u32 ParticleEmitterComponent::Evaluate(float levelClock, const glm::quat* camera
     const u32 saved = static_cast<u32>(plat::Rand());
     const Frame frame{mParticleSystem, this, mOwner ? mOwner->GetPosition() : glm::vec3(0.0f), cameraOrientation};
     u32 count = 0;
+    // Particles looked at in this evaluation; never more than the bound, whatever the
+    // settings ask for.
+    u32 candidates = 0;
+    bool cut = false;
     if (mEmitterType == NOX_PET_BURST)
     {
         if (!(age > mMaxLifetime))
-            for (u32 k = 0; k < mSpawnNum; ++k)
+        {
+            cut = mSpawnNum > limits::kMaxParticlesPerEmitter;
+            for (u32 k = 0; k < mSpawnNum && k < limits::kMaxParticlesPerEmitter; ++k)
                 count += Candidate(frame, static_cast<s32>(k), age, sink) ? 1 : 0;
+        }
     }
     else
     {
@@ -498,12 +524,24 @@ u32 ParticleEmitterComponent::Evaluate(float levelClock, const glm::quat* camera
         // looping for ever.
         for (s32 k = k0; a > 0.0f; ++k)
         {
+            if (candidates++ == limits::kMaxParticlesPerEmitter)
+            {
+                cut = true;
+                break;
+            }
             count += Candidate(frame, k, a, sink) ? 1 : 0;
             const float next = a - mSpawnTime;
             if (!(next < a) || k == 2147483647)
                 break;
             a = next;
         }
+    }
+    if (cut && !mReportedCut)
+    {
+        mReportedCut = true;
+        NOX_LOG(1) << "ParticleEmitterComponent::Evaluate | The emitter of object " << OwnerName(mOwner)
+                   << " asks for more than " << limits::kMaxParticlesPerEmitter
+                   << " particles at once; only that many are drawn" << std::endl;
     }
     plat::SRand(saved);
     return count;

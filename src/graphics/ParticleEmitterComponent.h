@@ -18,6 +18,9 @@
 //
 // An emitter that cannot be evaluated (no particle system, a type outside the five kinds,
 // or a stream or fountain whose SpawnTime is not above 0) draws nothing and says so once.
+// No emitter looks at more than limits::kMaxParticlesPerEmitter particles in one
+// evaluation: a burst's SpawnNum is cut to it when read, and a stream whose lifetime over
+// its SpawnTime asks for more draws its oldest that many (each said once).
 //
 // XML settings: "FixedSeed", "ParticleSystem", "SpawnTime", "SpawnNum", "EmitterType",
 // "KillOnEnd", "MinLifetime", "MaxLifetime", "MinSpawnRadius", "MaxSpawnRadius",
@@ -159,5 +162,7 @@ public:
 private:
     // Set once the reason this emitter cannot be evaluated has been logged.
     bool mReported;
+    // Set once a cut to limits::kMaxParticlesPerEmitter has been logged.
+    bool mReportedCut;
 };
 } // namespace nox

@@ -1,6 +1,8 @@
 #include "graphics/ParticleSystem.h"
 
 #include "core/Assert.h"
+#include "core/AssetFile.h"
+#include "core/FileLimits.h"
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/StringToEnum.h"
@@ -153,18 +155,19 @@ ParticleSystem::ParticleSystem()
       MinFacingInitialEulerAngles(-90.0f, 0.0f, 0.0f), MaxFacingInitialEulerAngles(-90.0f, 0.0f, 0.0f),
       MinFacingVelocityEulerAngles(0.0f), MaxFacingVelocityEulerAngles(0.0f), MinFacingAccelerationEulerAngles(0.0f),
       MaxFacingAccelerationEulerAngles(0.0f), mMaterial(nullptr), mShader(nullptr), BlendingMode(NOX_BM_NORMAL),
-      Transparent(false), OrientToCamera(false), RimColor()
+      Transparent(false), OrientToCamera(false), RimColor(), mIgnoredMeshes(false), mNamedResources(0)
 {
 }
 
 void ParticleSystem::Load(const std::string& name)
 {
+    mResourceName = name;
     tinyxml2::XMLDocument document;
-    if (!ReadXMLDocument(PathManager::Instance()->GetPath(NOX_PATH_PARTICLESYSTEMS, name), document))
+    // A name that leads out of the folder is refused with its own line first.
+    if (!ReadAssetXML(NOX_PATH_PARTICLESYSTEMS, name, document, "ParticleSystem::Load"))
         NOX_LOG(2) << "ParticleSystem::Load | Failed to load " << name << std::endl;
     else
         LoadXML(document.FirstChildElement());
-    mResourceName = name;
 
     System* system = System::Instance();
     if (mMeshes.empty() && system->mMeshManager)
@@ -206,6 +209,14 @@ void ParticleSystem::ParseValue(const std::string& tag, const std::string& text,
     }
     System* system = System::Instance();
     const std::string name = FirstWord(text);
+    if ((tag == "Material" || tag == "Shader") && mNamedResources++ >= limits::kMaxNamedResources)
+    {
+        // Each one loads its resource: a file naming a flood of them gets the first few.
+        if (mNamedResources == limits::kMaxNamedResources + 1)
+            NOX_LOG(1) << "ParticleSystem::ParseValue | " << mResourceName << " names more than "
+                       << limits::kMaxNamedResources << " shaders and materials; the rest are ignored" << std::endl;
+        return;
+    }
     if (tag == "Material")
     {
         NOX_ASSERT(system->mMaterialManager);
@@ -221,7 +232,14 @@ void ParticleSystem::ParseValue(const std::string& tag, const std::string& text,
     else if (tag == "Mesh")
     {
         NOX_ASSERT(system->mMeshManager);
-        if (system->mMeshManager)
+        if (mMeshes.size() >= limits::kMaxParticleMeshes)
+        {
+            if (!mIgnoredMeshes)
+                NOX_LOG(1) << "ParticleSystem::ParseValue | " << mResourceName << " names more than "
+                           << limits::kMaxParticleMeshes << " meshes; the rest are ignored" << std::endl;
+            mIgnoredMeshes = true;
+        }
+        else if (system->mMeshManager)
             mMeshes.push_back(system->mMeshManager->GetResource(name));
     }
     else if (tag == "BlendingMode")

@@ -20,6 +20,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,16 @@ struct ParticleSystem : public Resource
 
     // Reads the named file from the particle-system folder, applies its elements, records
     // the name and fills in the default mesh, shader and material (each logged at level 2
-    // when it was missing). A missing or broken file is logged at level 2 and leaves the
-    // defaults.
+    // when it was missing). A missing or broken file, or one whose name leads out of the
+    // folder (refused with a line of its own), is logged at level 2 and leaves the defaults.
     virtual void Load(const std::string& name);
     // Applies every child element of `root` in document order; a null root is logged.
     void LoadXML(const tinyxml2::XMLElement* root);
     // Applies one element: its tag, its text ("" when none) and the element itself. An
-    // unknown tag is logged at level 2 and stores nothing; "Mesh" appends, every other
-    // tag overwrites.
+    // unknown tag is logged at level 2 and stores nothing; "Mesh" appends (up to
+    // limits::kMaxParticleMeshes; the rest are ignored with one level-1 line), every other
+    // tag overwrites; "Shader" and "Material" elements past limits::kMaxNamedResources are
+    // ignored (one level-1 line).
     void ParseValue(const std::string& tag, const std::string& text, const tinyxml2::XMLElement* element);
 
     // Fields named after their XML tags.
@@ -93,5 +96,11 @@ struct ParticleSystem : public Resource
     // Particles turn to face the camera (batched evaluation only).
     bool OrientToCamera;
     Color RimColor;
+
+private:
+    // Set once Mesh elements past limits::kMaxParticleMeshes were ignored (and said so).
+    bool mIgnoredMeshes;
+    // Shader and Material elements read; past limits::kMaxNamedResources they are ignored.
+    std::size_t mNamedResources;
 };
 } // namespace nox

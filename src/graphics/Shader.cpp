@@ -1,11 +1,12 @@
 #include "graphics/Shader.h"
 
 #include "core/Assert.h"
+#include "core/AssetFile.h"
+#include "core/FileLimits.h"
 #include "core/FrameRateController.h"
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/System.h"
-#include "graphics/AssetFile.h"
 #include "graphics/GLInternal.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/LightData.h"
@@ -45,7 +46,7 @@ std::string SourcePath(const std::string& name)
 // The contents of a source file, or false after "Unable to open shader file: '<path>'".
 bool ReadSourceFile(const std::string& name, std::string& contents)
 {
-    if (ReadAssetFile(NOX_PATH_SHADERSOURCE, name, contents, "Shader::Load"))
+    if (ReadAssetFile(NOX_PATH_SHADERSOURCE, name, contents, "Shader::Load", limits::kMaxShaderSourceBytes))
         return true;
     NOX_LOG(1) << "Unable to open shader file: '" << SourcePath(name) << "'" << std::endl;
     return false;
@@ -162,6 +163,15 @@ void Shader::Load(const std::string& name)
         NOX_LOG(2) << "Shader::Load | Trying to load invalid element" << std::endl;
     else
         ParseDescription(*document.RootElement(), vertexFiles, fragmentFiles);
+    for (std::vector<std::string>* files : {&vertexFiles, &fragmentFiles})
+    {
+        if (files->size() <= limits::kMaxShaderSourceFiles)
+            continue;
+        NOX_LOG(1) << "Shader::Load | " << name << " joins " << files->size() << " files into its "
+                   << (files == &vertexFiles ? "vertex" : "fragment") << " stage; only the first "
+                   << limits::kMaxShaderSourceFiles << " are read" << std::endl;
+        files->resize(limits::kMaxShaderSourceFiles);
+    }
 
     if (vertexFiles.empty())
         NOX_LOG(1) << "Missing vertex shader filename" << std::endl;
@@ -444,10 +454,11 @@ void Shader::SetMaterial(Material* material)
     {
         if (mUniforms[i] == -1)
             continue;
-        NOX_ASSERT(material->GetTexture(static_cast<MapType>(i)) != 0);
         const Texture* texture = material->GetTexture(static_cast<MapType>(i));
         if (texture)
             BindTextureResource(texture, i);
+        else if (material->FirstMissing(static_cast<MapType>(i)))
+            NOX_ASSERT(material->GetTexture(static_cast<MapType>(i)) != 0);
     }
 }
 

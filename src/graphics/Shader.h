@@ -102,8 +102,8 @@ public:
     // initialised fails an assertion.
     void BindTextureResource(const Texture* texture, int slot);
     // Binds the maps of `material` to the samplers the program declares (each declared
-    // map must exist: an assertion otherwise, and the slot is skipped). Null only forgets
-    // the current material.
+    // map must exist: an assertion otherwise, once per material and map, and the slot is
+    // skipped). Null only forgets the current material.
     void SetMaterial(Material* material);
     // Fog and ambient colours as bytes / 255.
     void SetFogAndAmbient(const Color& fogColor, float fogNear, float fogFar, const Color& globalAmbient);

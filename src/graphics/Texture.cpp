@@ -1,38 +1,28 @@
 #include "graphics/Texture.h"
 
 #include "core/Assert.h"
+#include "core/AssetFile.h"
 #include "core/Logger.h"
 #include "core/PathManager.h"
-#include "graphics/AssetFile.h"
 #include "graphics/GLInternal.h"
 #include "graphics/GraphicsManager.h"
-
-#include <IL/il.h>
-#include <IL/ilu.h>
 
 namespace nox
 {
 namespace
 {
-// One image of the image library, deleted on every way out.
-class LibraryImage
+// The white texture's one texel.
+DecodedImage WhiteImage()
 {
-public:
-    LibraryImage()
-    {
-        ilGenImages(1, &mId);
-        ilBindImage(mId);
-    }
-    ~LibraryImage() { ilDeleteImages(1, &mId); }
-    LibraryImage(const LibraryImage&) = delete;
-    LibraryImage& operator=(const LibraryImage&) = delete;
-
-private:
-    ILuint mId = 0;
-};
+    DecodedImage image;
+    image.width = 1;
+    image.height = 1;
+    image.pixels.assign(4, 255);
+    return image;
+}
 } // namespace
 
-Texture::Texture() : mIsInitialize(false), mTexture(0), mWidth(0), mHeight(0), mCubeMap(false)
+Texture::Texture() : mIsInitialize(false), mTexture(0), mWidth(0), mHeight(0), mCubeMap(false), mFallback(false)
 {
 }
 
@@ -51,130 +41,144 @@ void Texture::AssertInitialized() const
     NOX_ASSERT(mIsInitialize);
 }
 
-void Texture::StartImageLibrary()
-{
-    static const bool started = []
-    {
-        ilInit();
-        iluInit();
-        return true;
-    }();
-    (void)started;
-}
-
-bool Texture::Decode(const std::string& bytes, DecodedImage& image, bool& convertFailed)
-{
-    StartImageLibrary();
-    convertFailed = false;
-    if (bytes.empty())
-        return false;
-    LibraryImage library;
-    // The type is told by the file's contents, so face files such as "Sky.png0" load too.
-    if (!ilLoadL(IL_TYPE_UNKNOWN, bytes.data(), static_cast<ILuint>(bytes.size())))
-        return false;
-    if (ilGetInteger(IL_IMAGE_ORIGIN) == IL_ORIGIN_UPPER_LEFT)
-        iluFlipImage();
-    if (!ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE))
-    {
-        convertFailed = true;
-        return false;
-    }
-    image.width = ilGetInteger(IL_IMAGE_WIDTH);
-    image.height = ilGetInteger(IL_IMAGE_HEIGHT);
-    const ILubyte* data = ilGetData();
-    if (!data || image.width <= 0 || image.height <= 0)
-        return false;
-    image.pixels.assign(data, data + static_cast<size_t>(image.width) * image.height * 4);
-    return true;
-}
-
 bool Texture::LoadImageFile(const std::string& fileName, DecodedImage& image) const
 {
     std::string bytes;
-    bool convertFailed = false;
-    if (ReadAssetFile(NOX_PATH_TEXTURES, fileName, bytes, "Texture::Load") && Decode(bytes, image, convertFailed))
-        return true;
-    NOX_LOG(2) << "devIL Unable to " << (convertFailed ? "convert" : "load") << " image " << fileName
-               << ". Texture is invalid!" << std::endl;
+    std::string reason;
+    if (!ReadAssetFile(NOX_PATH_TEXTURES, fileName, bytes, "Texture::Load"))
+        reason = "no such readable file";
+    else if (DecodeImage(bytes, image, reason))
+    {
+        GLint largest = 0;
+        if (GLReady())
+            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+        if (largest <= 0 || (image.width <= static_cast<u32>(largest) && image.height <= static_cast<u32>(largest)))
+            return true;
+        reason = std::to_string(image.width) + " x " + std::to_string(image.height) +
+                 " pixels, larger than this OpenGL takes (" + std::to_string(largest) + ")";
+        image = DecodedImage();
+    }
+    NOX_LOG(2) << "devIL Unable to load image " << fileName << ". Texture is invalid! (" << reason << "; drawn white)"
+               << std::endl;
     return false;
 }
 
-bool Texture::Load(const std::string& name, bool cubeMap, u16 levels)
+void Texture::Upload2D(const DecodedImage& image, u16 levels)
 {
-    mCubeMap = cubeMap;
+    mWidth = static_cast<int>(image.width);
+    mHeight = static_cast<int>(image.height);
+    if (!GLReady())
+        return;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    mTexture = texture;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
+    // Before the upload, so the whole chain is generated from level 0.
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_LOD, 0.0f);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, static_cast<float>(levels));
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+}
+
+void Texture::UploadFace(int face, const DecodedImage& image)
+{
+    mWidth = static_cast<int>(image.width);
+    mHeight = static_cast<int>(image.height);
+    if (GLReady())
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, static_cast<GLsizei>(image.width),
+                     static_cast<GLsizei>(image.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+}
+
+void Texture::SetCubeParameters(u16 levels)
+{
+    if (!GLReady())
+        return;
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Only level 0 exists; mipmap generation is switched on after the faces and makes
+    // nothing.
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP, GL_TRUE);
+    glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_LOD, 0.0f);
+    glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LOD, static_cast<float>(levels));
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+}
+
+void Texture::BecomeWhite(u16 levels)
+{
     const bool gl = GLReady();
-    if (!cubeMap)
+    if (gl && mTexture != 0)
     {
-        DecodedImage image;
-        if (!LoadImageFile(name, image))
-            return false;
-        mWidth = image.width;
-        mHeight = image.height;
+        // A cube map whose face failed part-way.
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        GLuint name = mTexture;
+        glDeleteTextures(1, &name);
+    }
+    mTexture = 0;
+    const DecodedImage white = WhiteImage();
+    if (!mCubeMap)
+        Upload2D(white, levels);
+    else
+    {
         if (gl)
         {
             GLuint texture = 0;
             glGenTextures(1, &texture);
             mTexture = texture;
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
-            // Before the upload, so the whole chain is generated from level 0.
-            glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT);
-            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_LOD, 0.0f);
-            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, static_cast<float>(levels));
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         image.pixels.data());
+            glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
         }
+        for (int face = 0; face < 6; ++face)
+            UploadFace(face, white);
+        SetCubeParameters(levels);
+    }
+    mFallback = true;
+}
+
+bool Texture::Load(const std::string& name, bool cubeMap, u16 levels)
+{
+    mCubeMap = cubeMap;
+    mFallback = false;
+    const bool gl = GLReady();
+    bool loaded = true;
+    if (!cubeMap)
+    {
+        DecodedImage image;
+        loaded = LoadImageFile(name, image);
+        if (loaded)
+            Upload2D(image, levels);
     }
     else
     {
-        GLuint texture = 0;
         if (gl)
         {
+            GLuint texture = 0;
             glGenTextures(1, &texture);
             mTexture = texture;
             glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
         }
-        for (int face = 0; face < 6; ++face)
+        for (int face = 0; face < 6 && loaded; ++face)
         {
             DecodedImage image;
-            if (!LoadImageFile(name + std::to_string(face), image))
-            {
-                if (gl)
-                {
-                    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-                    // Nothing will ever draw with a cube map that lacks a face.
-                    glDeleteTextures(1, &texture);
-                    mTexture = 0;
-                }
-                return false;
-            }
-            mWidth = image.width;
-            mHeight = image.height;
-            if (gl)
-                glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, image.pixels.data());
+            loaded = LoadImageFile(name + std::to_string(face), image);
+            if (loaded)
+                UploadFace(face, image);
         }
-        if (gl)
-        {
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            // Only level 0 exists; mipmap generation is switched on after the faces and
-            // makes nothing.
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP, GL_TRUE);
-            glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_LOD, 0.0f);
-            glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LOD, static_cast<float>(levels));
-            glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-        }
+        if (loaded)
+            SetCubeParameters(levels);
     }
+    // Once, here: every later bind of the texture then finds it ready.
+    if (!loaded)
+        BecomeWhite(levels);
     if (gl)
     {
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -182,6 +186,6 @@ bool Texture::Load(const std::string& name, bool cubeMap, u16 levels)
     }
     mResourceName = name;
     mIsInitialize = true;
-    return true;
+    return loaded;
 }
 } // namespace nox

@@ -2,27 +2,22 @@
 // with a generated mipmap chain, or a cube map built from six face files named after it
 // (the cube map "Sky.png" reads "Sky.png0" to "Sky.png5" for +X, -X, +Y, -Y, +Z, -Z).
 //
-// Images are decoded by DevIL whatever their file name ends with; an image stored top row
-// first is turned so that its bottom row comes first, as OpenGL expects. Textures are
+// Images are PNG files, told by their contents whatever their file name ends with, and
+// checked before they are decoded (see ImageDecoder). A texture whose file is missing,
+// refused or broken is replaced by the white texture (one white texel, or six white faces)
+// once, with one level-2 line; it then binds and draws like any other. Textures are
 // resources of the TextureManager and need the renderer's context while they load.
 #pragma once
 
 #include "core/Resource.h"
+#include "graphics/ImageDecoder.h"
 
 #include "platform/Types.h"
 
 #include <string>
-#include <vector>
 
 namespace nox
 {
-// One decoded image: RGBA bytes, bottom row first.
-struct DecodedImage
-{
-    int width = 0;
-    int height = 0;
-    std::vector<u8> pixels;
-};
 
 class Texture : public Resource
 {
@@ -37,23 +32,19 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     // Loads "assets\textures\" + name (cube map: the six face files name + "0" to "5").
-    // A file that is missing, refused (a name outside the assets tree) or cannot be
-    // decoded logs "devIL Unable to load image <file>. Texture is invalid!" (or "... convert
-    // image ...") at level 2 and leaves the texture not initialised; the resource name is
-    // set only on success. Without an OpenGL context the images are still read and checked
-    // and a good texture counts as initialised with the OpenGL name 0.
+    // A file that is missing, refused (a name outside the assets tree, another type than
+    // PNG, too large, a cut-short header) or cannot be decoded logs "devIL Unable to load
+    // image <file>. Texture is invalid! (<reason>; drawn white)" at level 2, and the
+    // texture becomes the white texture: initialised, marked as a fallback, returning
+    // false. Without an OpenGL context the images are still read and checked and the
+    // texture counts as initialised with the OpenGL name 0.
     bool Load(const std::string& name, bool cubeMap, u16 levels);
 
-    // Starts the image library once per process; Decode calls it too.
-    static void StartImageLibrary();
-
-    // Decodes an image file's bytes. False when the library cannot read them ("load") or
-    // convert them to RGBA bytes ("convert", `convertFailed` set).
-    static bool Decode(const std::string& bytes, DecodedImage& image, bool& convertFailed);
-
     bool IsInitialized() const { return mIsInitialize; }
-    // Fails the assertion "mIsInitialize" for a texture that did not load; callers that
-    // bind it go on with the fallback (OpenGL name 0).
+    // True when the file failed and the white texture stands in for it.
+    bool IsFallback() const { return mFallback; }
+    // Fails the assertion "mIsInitialize" for a texture that was never loaded; callers
+    // that bind it go on with the OpenGL name 0.
     void AssertInitialized() const;
     // GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP object; 0 before Load and without a context.
     u32 GetGLTexture() const { return mTexture; }
@@ -65,11 +56,19 @@ public:
     bool mIsInitialize;
 
 private:
+    // Reads and decodes one file; false after its level-2 line.
     bool LoadImageFile(const std::string& fileName, DecodedImage& image) const;
+    // Makes this texture the white one (of the kind asked for).
+    void BecomeWhite(u16 levels);
+    // Uploads level 0 of a 2D texture (or one cube face) and sets the kind's parameters.
+    void Upload2D(const DecodedImage& image, u16 levels);
+    void UploadFace(int face, const DecodedImage& image);
+    void SetCubeParameters(u16 levels);
 
     u32 mTexture;
     int mWidth;
     int mHeight;
     bool mCubeMap;
+    bool mFallback;
 };
 } // namespace nox

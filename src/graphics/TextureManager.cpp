@@ -4,7 +4,6 @@ namespace nox
 {
 TextureManager::TextureManager() : ResourceManager<Texture>("TextureManager"), mNextIsCubeMap(false)
 {
-    Texture::StartImageLibrary();
 }
 
 TextureManager::~TextureManager()

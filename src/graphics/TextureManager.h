@@ -16,12 +16,11 @@ namespace nox
 class TextureManager : public ResourceManager<Texture>
 {
 public:
-    // Starts the image library.
     TextureManager();
     ~TextureManager() override;
 
     // A new 2D texture loaded from `name` (or a cube map, when LoadCubeMap asks); never
-    // null, possibly not initialised.
+    // null, the white texture when the file failed.
     Texture* CreateResource(const std::string& name, bool keep) override;
 
     // The texture registered under `name` whatever its kind; otherwise a new cube map from

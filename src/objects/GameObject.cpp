@@ -516,23 +516,39 @@ template <class Record> void GameObject::RecordFields(Record& record, const Game
 
 void GameObject::SaveState(MemoryPool* pool, bool delta)
 {
+    // The reference is the master registered under the hash, not mMaster.
+    GameObjectManager* manager = Manager();
+    SaveState(pool, delta, manager ? manager->FindMaster(mArchetypeHash) : nullptr);
+}
+
+namespace
+{
+// The master's component of `type`. Both component lists are sorted by type and an
+// instance has its archetype's components, so a walk over the instance's list finds each
+// one by moving `at` forward.
+const Component* MasterComponent(const GameObject::ComponentMap& master, std::size_t& at, u32 type)
+{
+    while (at < master.size() && master[at].mType < type)
+        ++at;
+    return at < master.size() && master[at].mType == type ? master[at].mComponent : nullptr;
+}
+} // namespace
+
+void GameObject::SaveState(MemoryPool* pool, bool delta, const GameObject* master)
+{
     pool->Write(mID, mArchetypeHash);
 
-    // The reference is the master registered under the hash, not mMaster. Without one
-    // there is nothing to compare with and the record is complete.
-    GameObjectManager* manager = Manager();
-    const GameObject* master = manager ? manager->FindMaster(mArchetypeHash) : nullptr;
-    const GameObject* reference = delta ? master : nullptr;
-
-    SaveRecord<u16>(*this, *pool, reference, true);
+    // Without a master there is nothing to compare with and the record is complete.
+    SaveRecord<u16>(*this, *pool, delta ? master : nullptr, true);
 
     pool->Write(static_cast<u8>(mComponents.size()));
+    std::size_t at = 0;
     for (const ComponentEntry& entry : mComponents)
     {
         pool->Write(entry.mType);
         // A component the archetype lacks (added to this instance later) has nothing to
         // be compared with: its record is complete, so loading never needs a master.
-        const Component* masterComponent = master ? master->FindComponentByType(entry.mType) : nullptr;
+        const Component* masterComponent = master ? MasterComponent(master->mComponents, at, entry.mType) : nullptr;
         entry.mComponent->SaveState(pool, masterComponent, delta && masterComponent != nullptr);
     }
 }
@@ -540,8 +556,11 @@ void GameObject::SaveState(MemoryPool* pool, bool delta)
 void GameObject::LoadState(MemoryPool* pool)
 {
     GameObjectManager* manager = Manager();
-    const GameObject* master = manager ? manager->FindMaster(mArchetypeHash) : nullptr;
+    LoadState(pool, manager ? manager->FindMaster(mArchetypeHash) : nullptr);
+}
 
+void GameObject::LoadState(MemoryPool* pool, const GameObject* master)
+{
     LoadRecord<u16>(*this, *pool, master);
 
     mWorldMatrixValid = 0;
@@ -552,13 +571,30 @@ void GameObject::LoadState(MemoryPool* pool)
 
     u8 count = 0;
     pool->Read(count);
+    // Records list components by ascending type, as both lists are sorted: each list is
+    // walked once. Another order starts the walks over.
+    std::size_t at = 0;
+    std::size_t own = 0;
+    u32 lastType = 0;
     for (u8 i = 0; i < count; ++i)
     {
         u32 type = 0;
         pool->Read(type);
-        Component* component = FindComponentByType(type);
+        if (i > 0 && type <= lastType)
+        {
+            at = 0;
+            own = 0;
+        }
+        lastType = type;
+        while (own < mComponents.size() && mComponents[own].mType < type)
+            ++own;
+        Component* component =
+            own < mComponents.size() && mComponents[own].mType == type ? mComponents[own].mComponent : nullptr;
+        if (!component)
+            component = FindComponentByType(type);
         if (!component)
         {
+            own = 0;
             // Recorded while the object had it: give it back before reading its record.
             component = AddComponent(type);
             if (!component)
@@ -569,7 +605,7 @@ void GameObject::LoadState(MemoryPool* pool)
                 return;
             }
         }
-        const Component* masterComponent = master ? master->FindComponentByType(type) : nullptr;
+        const Component* masterComponent = master ? MasterComponent(master->mComponents, at, type) : nullptr;
         component->LoadState(pool, masterComponent);
     }
 }

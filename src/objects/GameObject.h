@@ -183,8 +183,12 @@ public:
     // name hash, then every component's record) against the master registered under the
     // archetype hash; with `delta` off the record is complete.
     void SaveState(MemoryPool* pool, bool delta);
+    // The same against `master`, which the caller found registered under the archetype
+    // hash (null: none); for the rewind's walk over every object of a step.
+    void SaveState(MemoryPool* pool, bool delta, const GameObject* master);
     // Reads a record from its mask on (the caller has read the ID and archetype hash).
     void LoadState(MemoryPool* pool);
+    void LoadState(MemoryPool* pool, const GameObject* master);
     // The transform fields of the record in order, walked by SaveState and LoadState alike.
     template <class Record> void RecordFields(Record& record, const GameObject* m);
 

@@ -15,6 +15,8 @@
 #include "world/LevelLoader.h"
 #include "world/TileManager.h"
 
+#include "platform/Process.h"
+
 #include <vector>
 
 namespace nox
@@ -153,10 +155,16 @@ void GameState::DrawWorld(bool fullScene)
         ProfileScope timer("PrepareObjects");
         graphics->ShadowMapProcess(mDrawables, emitters, mLights);
     }
+    // A termination signal during the frame: the rest of it would be seen by no one, and the
+    // quit would wait for it.
+    if (plat::QuitRequested())
+        return;
     {
         ProfileScope timer("DrawObjects");
         graphics->Process(mDrawables, emitters, mLights, fullScene);
     }
+    if (plat::QuitRequested())
+        return;
     graphics->DebugDraw();
     mUIObjects.Purge();
     mTexts.Purge();

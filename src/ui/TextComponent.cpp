@@ -1,6 +1,7 @@
 #include "ui/TextComponent.h"
 
 #include "core/Assert.h"
+#include "core/FileLimits.h"
 #include "core/Logger.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
@@ -36,7 +37,16 @@ float TextComponent::GetTextSize() const
 void TextComponent::ParseXMLElement(const std::string& name, const std::string& text, const tinyxml2::XMLElement*)
 {
     if (name == "Text")
+    {
         mText = text;
+        // Drawn in every frame: a text of any length would hold the frame up.
+        if (mText.size() > limits::kMaxTextLength)
+        {
+            NOX_LOG(1) << "TextComponent::ParseXMLElement | A text of " << mText.size() << " characters is cut to "
+                       << limits::kMaxTextLength << std::endl;
+            mText.resize(limits::kMaxTextLength);
+        }
+    }
     else if (name == "TextSize")
     {
         if (ParseXMLText(text, mTextSize))

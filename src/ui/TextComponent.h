@@ -12,7 +12,8 @@
 // owner's position (x, y, z; neither scale nor orientation applies), GetText, GetFont,
 // GetTextSize and GetColor; texts are depth-sorted with the other UI instances by z.
 //
-// XML settings: "Text", "TextSize" (float), "Color" (r g b a), "Font" (font resource
+// XML settings: "Text" (at most limits::kMaxTextLength characters: a longer one is cut,
+// with a level-1 line), "TextSize" (float), "Color" (r g b a), "Font" (font resource
 // name, e.g. "DefaultFont.fnt"), "Visible" ("1" or "0"), "FlushType" (a UI_FLUSH_TYPE
 // name); other elements are ignored. Without "TextSize" the text has its font's own size,
 // without "Visible" it shows, without "FlushType" it is not flushed.

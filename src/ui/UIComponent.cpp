@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/Assert.h"
+#include "core/FileLimits.h"
 #include "core/Logger.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
@@ -36,7 +37,8 @@ std::string EnumName(const char* enumeration, s32 value)
 } // namespace
 
 UIComponent::UIComponent()
-    : Component(NOX_CT_UI), mHovered(false), mHoveredBefore(false), mHitPoint(0.0f), mFlushType(NOX_UI_FLUSH_NONE)
+    : Component(NOX_CT_UI), mHovered(false), mHoveredBefore(false), mHitPoint(0.0f), mFlushType(NOX_UI_FLUSH_NONE),
+      mButtonElements(0)
 {
 }
 
@@ -76,6 +78,17 @@ void UIComponent::ParseXMLElement(const std::string& name, const std::string& te
         mFlushType = EnumValue(text);
     else if (name == "AddButton")
     {
+        // Counted before anything is made: an element past the bound costs no behaviour, no
+        // look-up and no assertion.
+        if (mButtonElements >= limits::kMaxButtonBehaviours)
+        {
+            if (mButtonElements++ == limits::kMaxButtonBehaviours)
+                NOX_LOG(1) << "UIComponent::ParseXMLElement | Object "
+                           << (mOwner ? mOwner->GetName() : std::string("?")) << " has more than "
+                           << limits::kMaxButtonBehaviours << " button behaviours; the rest are ignored" << std::endl;
+            return;
+        }
+        ++mButtonElements;
         BaseButton* button = AddButton(EnumValue(text));
         // A type without a behaviour skips the element, settings and all.
         NOX_ASSERT(button);

@@ -20,6 +20,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     // Gives every behaviour back to the factory of its type.
     ~UIComponent() override;
 
+    // "SoundEnter", "SoundOnClick", "FlushType" and "AddButton"; "AddButton" elements past
+    // limits::kMaxButtonBehaviours are ignored unread (one level-1 line per component).
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     // Appends clones of the master's behaviours (each with its own binding) to the ones
@@ -74,6 +77,10 @@ public:
     glm::vec3 mHitPoint;
     // UI_FLUSH_TYPE.
     int mFlushType;
+
+private:
+    // "AddButton" elements read; past limits::kMaxButtonBehaviours they are ignored.
+    std::size_t mButtonElements;
 };
 
 // Plays a sound descriptor the way the user interface plays its sounds: on a free

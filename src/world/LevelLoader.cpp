@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/Assert.h"
+#include "core/AssetFile.h"
 #include "core/FrameRateController.h"
 #include "core/HashString.h"
 #include "core/Logger.h"
@@ -121,6 +122,13 @@ bool LevelLoader::LoadXMLFile(const std::string& name)
     mDependenciesSource = nullptr;
     mInitSource = nullptr;
 
+    // Level names come from files too (a menu button's level): none leads out of the folder.
+    if (!IsAssetName(name))
+    {
+        NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name
+                   << ": refusing a level name outside the levels folder" << std::endl;
+        return false;
+    }
     tinyxml2::XMLDocument* document = new tinyxml2::XMLDocument();
     bool found = false;
     std::string error;

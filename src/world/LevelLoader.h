@@ -70,9 +70,10 @@ public:
     LevelLoader(const LevelLoader&) = delete;
     LevelLoader& operator=(const LevelLoader&) = delete;
 
-    // Reads the levels folder's `name` and parses it. A missing or malformed file is logged
-    // at level 2 (which of the two, with the parser's error and line) and leaves the loader
-    // without a document: no dependencies, no objects.
+    // Reads the levels folder's `name` and parses it. A missing or malformed file, or a
+    // name that leads out of the levels folder, is logged at level 2 (which of these, with
+    // the parser's error and line) and leaves the loader without a document: no
+    // dependencies, no objects.
     bool LoadXMLFile(const std::string& name);
     // Reads the root's children: "Dependencies" and "Init" are kept, every other element
     // goes to the owner's ParseLevelElement at once. A document without "Dependencies" or

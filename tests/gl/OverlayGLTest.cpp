@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <string>
+#include <vector>
 
 #include "GLWorld.h"
 
@@ -105,6 +106,31 @@ TEST_F(OverlayGLTest, AGlyphIsAQuadPlacedFromItsOffsetsAndCutFromItsPage)
     }
     EXPECT_EQ(0u, Graphics().GetTextVertexCount());
     EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+TEST_F(OverlayGLTest, TextInARefusedFontIsDrawnWithTheDefaultFont)
+{
+    // Two pages: refused when read; its text still shows, in the default font.
+    gltest::WriteAsset("fonts/TwoPages.fnt", "info size=16\ncommon lineHeight=20 scaleW=128 scaleH=64 pages=2\n"
+                                             "page id=0 file=\"White.png\"\nchar id=65 x=1 y=1 width=3 height=3\n");
+    const auto draw = [](const char* font)
+    {
+        const u32 before = Graphics().GetTextDrawCount();
+        Graphics().DrawText(100.0f, 50.0f, 0.5f, "A", font, glm::mat4(1.0f), 32.0f, 0xFFFFFFFFu);
+        EXPECT_EQ(1u, Graphics().GetTextDrawCount() - before) << font;
+        std::vector<float> corners;
+        for (int i = 0; i < 4; ++i)
+        {
+            const nox::TextVertex& vertex = Graphics().GetTextVertices()[i];
+            corners.insert(corners.end(),
+                           {vertex.position[0], vertex.position[1], vertex.texCoord[0], vertex.texCoord[1]});
+        }
+        return corners;
+    };
+    const std::vector<float> expected = draw("DefaultFont.fnt");
+    EXPECT_EQ(expected, draw("TwoPages.fnt"));
+    EXPECT_TRUE(test::Caught().asserts.empty());
+    EXPECT_EQ(static_cast<unsigned>(GL_NO_ERROR), glGetError());
 }
 
 TEST_F(OverlayGLTest, TextIsDrawnOneHundredAndTwentyEightGlyphsAtATime)

@@ -170,7 +170,7 @@ TEST_F(GLTest, TexturesBindToTheUnitOfTheirSlotAndTheRightTarget)
     EXPECT_EQ(GL_NO_ERROR, glGetError());
 }
 
-TEST_F(GLTest, AMaterialBindsEveryMapTheProgramSamplesAndAssertsOnAMissingOne)
+TEST_F(GLTest, AMaterialBindsEveryMapTheProgramSamplesAndAssertsOnceOnAMissingOne)
 {
     nox::System* system = nox::System::Instance();
     nox::Shader* probe = LoadShader("Probe.xml");
@@ -192,6 +192,10 @@ TEST_F(GLTest, AMaterialBindsEveryMapTheProgramSamplesAndAssertsOnAMissingOne)
     ASSERT_EQ(1u, test::Caught().asserts.size());
     EXPECT_EQ("material->GetTexture(static_cast<MapType>(i)) != 0", test::Caught().asserts[0]);
     EXPECT_EQ(static_cast<GLint>(partial.mMaps[0]->GetGLTexture()), BoundOnUnit(0, GL_TEXTURE_BINDING_2D));
+    // Once per material and map: a material whose file failed is bound in every frame.
+    probe->SetMaterial(&partial);
+    probe->SetMaterial(&partial);
+    EXPECT_EQ(1u, test::Caught().asserts.size());
 
     // Making another program current gives up the material.
     Graphics().UseShader(nullptr);

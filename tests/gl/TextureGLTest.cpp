@@ -29,6 +29,9 @@ nox::TextureManager& Textures()
 // A 2 x 2 image, top row red, bottom row blue, in the file format `type`.
 std::string TwoRowImage(ILenum type)
 {
+    // The game no longer reads images through DevIL; the tests still write them with it.
+    static const bool started = (ilInit(), true);
+    (void)started;
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
@@ -39,19 +42,6 @@ std::string TwoRowImage(ILenum type)
     bytes.resize(ilSaveL(type, &bytes[0], static_cast<ILuint>(bytes.size())));
     ilDeleteImages(1, &image);
     return bytes;
-}
-
-// The library's own reading of a file: its origin and the red byte of its first stored row.
-void LibraryReading(const std::string& bytes, ILint& origin, u8& firstRowRed)
-{
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    ilLoadL(IL_TYPE_UNKNOWN, bytes.data(), static_cast<ILuint>(bytes.size()));
-    ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
-    origin = ilGetInteger(IL_IMAGE_ORIGIN);
-    firstRowRed = ilGetData()[0];
-    ilDeleteImages(1, &image);
 }
 
 // Red byte of texel row 0 of a 2D texture as OpenGL holds it.
@@ -83,38 +73,39 @@ std::vector<float> ReadFloats(GLenum attachment, int width, int height, GLenum f
 }
 } // namespace
 
-TEST_F(GLTest, ImagesStoredTopRowFirstAreTurnedForOpenGLAndOthersAreNot)
+TEST_F(GLTest, ImagesStoredTopRowFirstAreTurnedForOpenGL)
 {
-    struct Case
-    {
-        const char* name;
-        ILenum type;
-    };
-    const Case cases[] = {{"TopFirst.png", IL_PNG}, {"BottomFirst.bmp", IL_BMP}};
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const std::string bytes = TwoRowImage(c.type);
-        gltest::WriteAsset(std::string("textures/") + c.name, bytes);
-        ILint origin = 0;
-        u8 storedFirstRowRed = 0;
-        LibraryReading(bytes, origin, storedFirstRowRed);
+    // PNG rows are stored top row first; OpenGL's first row is the bottom one.
+    gltest::WriteAsset("textures/TopFirst.png", TwoRowImage(IL_PNG));
+    const nox::Texture* texture = Textures().LoadResource("TopFirst.png", false);
+    ASSERT_TRUE(texture->IsInitialized());
+    EXPECT_FALSE(texture->IsFallback());
+    EXPECT_EQ(2, texture->GetWidth());
+    EXPECT_FALSE(texture->IsCubeMap());
+    EXPECT_EQ(0, FirstRowRed(*texture)) << "the bottom (blue) row comes first";
+}
 
-        const nox::Texture* texture = Textures().LoadResource(c.name, false);
-        ASSERT_TRUE(texture->IsInitialized());
-        EXPECT_EQ(2, texture->GetWidth());
-        EXPECT_FALSE(texture->IsCubeMap());
-        if (origin == IL_ORIGIN_UPPER_LEFT)
-            EXPECT_EQ(0, FirstRowRed(*texture)) << "the bottom (blue) row comes first";
-        else
-            EXPECT_EQ(storedFirstRowRed, FirstRowRed(*texture)) << "rows as stored";
-    }
-    // One of the two formats must have been stored bottom row first, or the case proves
-    // nothing.
-    ILint origin = 0;
-    u8 red = 0;
-    LibraryReading(TwoRowImage(IL_BMP), origin, red);
-    EXPECT_EQ(IL_ORIGIN_LOWER_LEFT, origin);
+TEST_F(GLTest, AnImageThatFailsIsTheWhiteTextureAndBindsWithoutAnAssertion)
+{
+    // Another type behind a PNG's name: the game reads PNG images only.
+    gltest::WriteAsset("textures/Bitmap.png", TwoRowImage(IL_BMP));
+    LogWatch log;
+    const nox::Texture* texture = Textures().LoadResource("Bitmap.png", false);
+    ASSERT_TRUE(texture->IsInitialized());
+    EXPECT_TRUE(texture->IsFallback());
+    EXPECT_NE(0u, texture->GetGLTexture());
+    EXPECT_EQ(1, texture->GetWidth());
+    u8 texel[4] = {};
+    glBindTexture(GL_TEXTURE_2D, texture->GetGLTexture());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(std::vector<u8>(4, 255), std::vector<u8>(texel, texel + 4));
+    EXPECT_EQ(1u, test::Count(log.Text(), "devIL Unable to load image Bitmap.png. Texture is invalid! (a BMP file; "
+                                          "the game reads PNG images only; drawn white)\n"));
+    // Bound in every frame, it raises nothing.
+    texture->AssertInitialized();
+    EXPECT_TRUE(test::Caught().asserts.empty());
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
 }
 
 TEST_F(GLTest, TexturesAndCubeMapsGetTheirParameters)
@@ -150,7 +141,7 @@ TEST_F(GLTest, TexturesAndCubeMapsGetTheirParameters)
     EXPECT_EQ(GL_NO_ERROR, glGetError());
 }
 
-TEST_F(GLTest, ACubeMapWithAMissingFaceIsNotInitialised)
+TEST_F(GLTest, ACubeMapWithAMissingFaceIsAWhiteCubeMap)
 {
     for (int face = 0; face < 6; ++face)
     {
@@ -159,9 +150,20 @@ TEST_F(GLTest, ACubeMapWithAMissingFaceIsNotInitialised)
     }
     LogWatch log;
     const nox::Texture* gap = Textures().LoadCubeMap("Gap.png", false);
-    EXPECT_FALSE(gap->IsInitialized());
-    EXPECT_EQ(0u, gap->GetGLTexture());
-    EXPECT_TRUE(log.Has("devIL Unable to load image Gap.png3. Texture is invalid!"));
+    EXPECT_TRUE(gap->IsInitialized());
+    EXPECT_TRUE(gap->IsFallback());
+    EXPECT_TRUE(gap->IsCubeMap());
+    ASSERT_NE(0u, gap->GetGLTexture());
+    for (int face = 0; face < 6; ++face)
+    {
+        u8 texel[4] = {};
+        glBindTexture(GL_TEXTURE_CUBE_MAP, gap->GetGLTexture());
+        glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        EXPECT_EQ(std::vector<u8>(4, 255), std::vector<u8>(texel, texel + 4)) << face;
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    EXPECT_TRUE(
+        log.Has("devIL Unable to load image Gap.png3. Texture is invalid! (no such readable file; drawn white)"));
     EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
     // It stays registered: asking again loads nothing and logs nothing.
     EXPECT_EQ(gap, Textures().GetCubeMap("Gap.png"));

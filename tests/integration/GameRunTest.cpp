@@ -366,6 +366,9 @@ protected:
         EXPECT_FALSE(settings["Height"].empty());
         settings.erase("Width");
         settings.erase("Height");
+        // A title menu asks for the level to continue with, which stores the empty answer.
+        if (settings.count("LastCompletedLevel") && settings["LastCompletedLevel"].empty())
+            settings.erase("LastCompletedLevel");
         const std::map<std::string, std::string> expected = {
             {"AOActive", "1"}, {"AOSampleDistance", "8"}, {"AOSamples", "3"},      {"AOSamples2", "2"},
             {"AOScale", "20"}, {"AOStrength", "0.33"},    {"FullScreen", "1"},     {"MaxLights", "5"},
@@ -611,205 +614,6 @@ TEST(GameStartTest, AStartThatCannotShowTheGameFails)
 
 namespace
 {
-// A rewind event's frame, level clock and the heights of the objects its positions line
-// lists: "<event> at frame F, level clock C; ..." followed by
-// "TimeRewindManager | Positions: ID (x, y, z) ...".
-struct RewindEvent
-{
-    int frame = -1;
-    float clock = -1.0f;
-    std::vector<float> heights;
-};
-
-// The last such event in the log; frame -1 when there is none.
-RewindEvent LastRewindEvent(const std::string& log, const std::string& event)
-{
-    RewindEvent found;
-    const std::vector<std::string> lines = test::Lines(log);
-    for (size_t i = 0; i + 1 < lines.size(); ++i)
-    {
-        if (lines[i].compare(0, event.size(), event) != 0)
-            continue;
-        found = RewindEvent();
-        std::istringstream head(lines[i].substr(event.size()));
-        std::string at;
-        std::string frame;
-        std::string level;
-        std::string clock;
-        head >> at >> frame >> found.frame >> frame >> level >> clock >> found.clock;
-        std::istringstream positions(lines[i + 1].substr(lines[i + 1].find(':') + 1));
-        unsigned id = 0;
-        char open = 0;
-        float x = 0.0f;
-        float y = 0.0f;
-        float z = 0.0f;
-        char comma = 0;
-        while (positions >> id >> open >> x >> comma >> y >> comma >> z >> open)
-            found.heights.push_back(y);
-    }
-    return found;
-}
-
-const char* const kRewinding = "TimeRewindManager::StartRewind | Rewinding";
-const char* const kResumed = "TimeRewindManager::Resume | Time resumes";
-const char* const kOldest = "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached";
-
-// Presses `keys` (xdotool's words) and waits until the log holds one more line starting
-// with `line`.
-bool PressAndWaitFor(GameProcess& game, const std::string& keys, const std::string& line)
-{
-    const size_t before = test::LinesStartingWith(test::Lines(game.LogText()), line).size();
-    test::Shell("xdotool " + keys);
-    return game.WaitFor([&] { return test::LinesStartingWith(test::Lines(game.LogText()), line).size() > before; });
-}
-} // namespace
-
-// level0's crates fall for the first seconds. Shift+Q plays them back up, E forward again,
-// W resumes time in the air: the log's rewind lines show the frames and where they were.
-TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
-{
-#if !NOX_EDITOR
-    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
-#endif
-    if (test::Shell("command -v xdotool").empty())
-        GTEST_SKIP() << "xdotool is not installed";
-    GameProcess game("rewind");
-    ASSERT_TRUE(game.Start());
-    ExpectStarted(game);
-    ASSERT_TRUE(GiveKeyboardTo(game));
-
-    // Whether the first crates have landed is asked of the game: a tap of Q starts a rewind
-    // whose log line says where they stand (a step or so back), and W resumes it. They fall
-    // from 20 units and more onto the floor, or onto a crate or pillar standing on it.
-    const auto landed = [](const RewindEvent& at) {
-        return at.heights.size() == 4 &&
-               std::all_of(at.heights.begin(), at.heights.end(), [](float height) { return height < 6.0f; });
-    };
-    const Clock::time_point end = Clock::now() + kDeadline;
-    while (!landed(LastRewindEvent(game.LogText(), kRewinding)))
-    {
-        ASSERT_LT(Clock::now(), end) << game.LogText();
-        ASSERT_TRUE(PressAndWaitFor(game, "key q", kRewinding)) << game.LogText();
-        ASSERT_TRUE(PressAndWaitFor(game, "key w", kResumed)) << game.LogText();
-        // Time runs only between the probes; how long is no matter, only that it does.
-        game.RunFor(300);
-    }
-
-    // Shift+Q all the way back, a moment of E, then W.
-    ASSERT_TRUE(PressAndWaitFor(game, "keydown shift keydown q", kRewinding)) << game.LogText();
-    const bool reachedOldest = game.WaitForLogLine(kOldest, false);
-    test::Shell("xdotool keyup q keyup shift keydown e");
-    test::Shell("xdotool keyup e");
-    const bool resumed = PressAndWaitFor(game, "key w", kResumed);
-    game.Signal(SIGTERM);
-    ExpectCleanEnd(game);
-
-    const std::string log = game.LogText();
-    ASSERT_TRUE(reachedOldest) << log;
-    ASSERT_TRUE(resumed) << log;
-    const RewindEvent start = LastRewindEvent(log, kRewinding);
-    const RewindEvent oldest = LastRewindEvent(log, kOldest);
-    const RewindEvent resume = LastRewindEvent(log, kResumed);
-    EXPECT_GT(start.frame, 60) << log;
-    EXPECT_LE(oldest.frame, resume.frame);
-    EXPECT_LT(resume.frame, start.frame);
-    ASSERT_EQ(4u, start.heights.size()) << log;
-    ASSERT_EQ(4u, resume.heights.size()) << log;
-    // Resting on the floor when the rewind started, back up in the air when time resumed.
-    float rise = 0.0f;
-    for (size_t i = 0; i < start.heights.size(); ++i)
-        rise = std::max(rise, resume.heights[i] - start.heights[i]);
-    EXPECT_GT(rise, 5.0f) << log;
-    EXPECT_LT(resume.clock, start.clock) << "the level clock went back with the world";
-}
-
-namespace
-{
-// The height in the last "(x, y, z)" of the first log line that starts with `prefix`; NaN
-// when there is none.
-[[maybe_unused]] float LoggedHeight(const std::string& log, const std::string& prefix)
-{
-    for (const std::string& line : test::Lines(log))
-    {
-        if (line.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const size_t open = line.rfind('(');
-        float x = 0.0f;
-        float y = 0.0f;
-        char comma = 0;
-        std::istringstream in(line.substr(open + 1));
-        if (open != std::string::npos && (in >> x >> comma >> y))
-            return y;
-    }
-    return std::numeric_limits<float>::quiet_NaN();
-}
-} // namespace
-
-// level0's hero carries the stream gun. Turning the camera down with the mouse aims it at
-// the crates ahead of the hero's path; holding the left button takes one of them into
-// ghost mode while the hero walks on, and letting go releases it.
-TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
-{
-#if !NOX_EDITOR
-    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
-#else
-    if (test::Shell("command -v xdotool").empty())
-        GTEST_SKIP() << "xdotool is not installed";
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(plat::GetDesktopSize(width, height));
-    // The camera turns 0.0014 radians a pixel: 430 pixels down look at the crates.
-    const int down = 430;
-    if (height / 2 + down >= height)
-        GTEST_SKIP() << "the display is too small to turn the camera down in one move";
-    GameProcess game("streamgun");
-    ASSERT_TRUE(game.Start());
-    ExpectStarted(game);
-    const std::string centre = std::to_string(width / 2) + " ";
-    test::Shell("xdotool mousemove " + centre + std::to_string(height / 2));
-    // The crates land while the hero walks towards them.
-    ASSERT_TRUE(game.RunFor(2000));
-    test::Shell("xdotool mousemove " + centre + std::to_string(height / 2 + down));
-    ASSERT_TRUE(game.RunFor(700));
-    test::Shell("xdotool mousedown 1");
-    ASSERT_TRUE(game.RunFor(1500));
-    test::Shell("xdotool mouseup 1");
-    const std::string held = "TimeRewindStreamGunComponent::Update | Holding Crate";
-    const std::string released = "TimeRewindStreamGunComponent::PostUpdate | Released Crate";
-    const bool wasHeld = game.LogHas(held, false);
-    const bool wasReleased = wasHeld && game.WaitForLogLine(released, false);
-    game.Signal(SIGTERM);
-    ExpectCleanEnd(game);
-
-    const std::string log = game.LogText();
-    ASSERT_TRUE(wasHeld) << log;
-    ASSERT_TRUE(wasReleased) << log;
-    // Taken on the ground after its fall, it went back up along its own past while held:
-    // released well above where it was taken.
-    EXPECT_LT(LoggedHeight(log, held), 2.0f);
-    EXPECT_GT(LoggedHeight(log, released), LoggedHeight(log, held) + 2.0f) << log;
-#endif
-}
-
-TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatus)
-{
-    GameProcess game("nogl");
-    // Mesa then offers OpenGL 1.5 only, so the compatibility context cannot be made.
-    game.SetEnv("MESA_GL_VERSION_OVERRIDE", "1.5");
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.WaitForExit()) << game.LogText();
-    EXPECT_EQ(1, game.ExitCode()) << game.StderrText();
-    // The box (written to standard error without a person) names the step that failed.
-    EXPECT_NE(std::string::npos, game.StderrText().find("[ERROR] Could not")) << game.StderrText();
-    const std::vector<std::string> lines = test::Lines(game.LogText());
-    EXPECT_TRUE(test::LinesStartingWith(lines, "OpenGL Stats: ").empty());
-    EXPECT_TRUE(test::LinesStartingWith(lines, "GameState::Init").empty());
-    // The shutdown still ran in order.
-    EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
-}
-
-namespace
-{
 // How far apart two colours are: the largest difference of a channel.
 int ColorDistance(const test::ScreenColor& a, const test::ScreenColor& b)
 {
@@ -879,7 +683,250 @@ bool HoverOn(GameProcess& game, int x, int y)
         ADD_FAILURE() << "the button at " << x << ", " << y << " did not light up: " << Describe(panel);
     return lit;
 }
+
+// How many pixels of the screen's rectangle (x, y, width, height) `match` takes.
+size_t PixelsLike(int x, int y, int width, int height, const std::function<bool(const test::ScreenColor&)>& match)
+{
+    const std::vector<test::ScreenColor> pixels = test::ReadScreen(x, y, width, height);
+    return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), match));
+}
+
+bool IsWhite(const test::ScreenColor& c)
+{
+    return c.r >= 220 && c.g >= 220 && c.b >= 220;
+}
+
+// The held target's outline: pure red at rest in its past, pure yellow while it moves.
+bool IsHeldOutline(const test::ScreenColor& c)
+{
+    return c.r >= 230 && c.b <= 40 && (c.g <= 40 || c.g >= 230);
+}
 } // namespace
+
+namespace
+{
+// A rewind event's frame, level clock and the heights of the objects its positions line
+// lists: "<event> at frame F, level clock C; ..." followed by
+// "TimeRewindManager | Positions: ID (x, y, z) ...".
+struct RewindEvent
+{
+    int frame = -1;
+    float clock = -1.0f;
+    std::vector<float> heights;
+};
+
+// The last such event in the log; frame -1 when there is none.
+RewindEvent LastRewindEvent(const std::string& log, const std::string& event)
+{
+    RewindEvent found;
+    const std::vector<std::string> lines = test::Lines(log);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    {
+        if (lines[i].compare(0, event.size(), event) != 0)
+            continue;
+        found = RewindEvent();
+        std::istringstream head(lines[i].substr(event.size()));
+        std::string at;
+        std::string frame;
+        std::string level;
+        std::string clock;
+        head >> at >> frame >> found.frame >> frame >> level >> clock >> found.clock;
+        std::istringstream positions(lines[i + 1].substr(lines[i + 1].find(':') + 1));
+        unsigned id = 0;
+        char open = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        char comma = 0;
+        while (positions >> id >> open >> x >> comma >> y >> comma >> z >> open)
+            found.heights.push_back(y);
+    }
+    return found;
+}
+
+const char* const kRewinding = "TimeRewindManager::StartRewind | Rewinding";
+const char* const kResumed = "TimeRewindManager::Resume | Time resumes";
+const char* const kOldest = "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached";
+
+// Presses `keys` (xdotool's words) and waits until the log holds one more line starting
+// with `line`.
+bool PressAndWaitFor(GameProcess& game, const std::string& keys, const std::string& line)
+{
+    const size_t before = test::LinesStartingWith(test::Lines(game.LogText()), line).size();
+    test::Shell("xdotool " + keys);
+    return game.WaitFor([&] { return test::LinesStartingWith(test::Lines(game.LogText()), line).size() > before; });
+}
+// Waits until level0's first crates have landed, which they do in the level's first three
+// seconds. That is asked of the game: a tap of Q starts a rewind whose log line says where
+// they stand (a step or so back), and W resumes it. They fall from 20 units and more onto
+// the floor, or onto a crate or pillar standing on it. The window must have the keyboard.
+bool WaitForTheFirstCratesToLand(GameProcess& game)
+{
+    const auto landed = [](const RewindEvent& at) {
+        return at.heights.size() == 4 &&
+               std::all_of(at.heights.begin(), at.heights.end(), [](float height) { return height < 6.0f; });
+    };
+    const Clock::time_point end = Clock::now() + kDeadline;
+    while (!landed(LastRewindEvent(game.LogText(), kRewinding)))
+    {
+        if (Clock::now() >= end || !PressAndWaitFor(game, "key q", kRewinding) ||
+            !PressAndWaitFor(game, "key w", kResumed))
+            return false;
+        // Time runs only between the probes; how long is no matter, only that it does.
+        game.RunFor(300);
+    }
+    return true;
+}
+} // namespace
+
+// level0's crates fall for the first seconds. Shift+Q plays them back up, E forward again,
+// W resumes time in the air: the log's rewind lines show the frames and where they were.
+TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
+#endif
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    GameProcess game("rewind");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    ASSERT_TRUE(GiveKeyboardTo(game));
+
+    ASSERT_TRUE(WaitForTheFirstCratesToLand(game)) << game.LogText();
+
+    // Shift+Q all the way back, a moment of E, then W.
+    ASSERT_TRUE(PressAndWaitFor(game, "keydown shift keydown q", kRewinding)) << game.LogText();
+    const bool reachedOldest = game.WaitForLogLine(kOldest, false);
+    test::Shell("xdotool keyup q keyup shift keydown e");
+    test::Shell("xdotool keyup e");
+    const bool resumed = PressAndWaitFor(game, "key w", kResumed);
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+
+    const std::string log = game.LogText();
+    ASSERT_TRUE(reachedOldest) << log;
+    ASSERT_TRUE(resumed) << log;
+    const RewindEvent start = LastRewindEvent(log, kRewinding);
+    const RewindEvent oldest = LastRewindEvent(log, kOldest);
+    const RewindEvent resume = LastRewindEvent(log, kResumed);
+    EXPECT_GT(start.frame, 60) << log;
+    EXPECT_LE(oldest.frame, resume.frame);
+    EXPECT_LT(resume.frame, start.frame);
+    ASSERT_EQ(4u, start.heights.size()) << log;
+    ASSERT_EQ(4u, resume.heights.size()) << log;
+    // Resting on the floor when the rewind started, back up in the air when time resumed.
+    float rise = 0.0f;
+    for (size_t i = 0; i < start.heights.size(); ++i)
+        rise = std::max(rise, resume.heights[i] - start.heights[i]);
+    EXPECT_GT(rise, 5.0f) << log;
+    EXPECT_LT(resume.clock, start.clock) << "the level clock went back with the world";
+}
+
+namespace
+{
+// The height in the last "(x, y, z)" of the first log line that starts with `prefix`; NaN
+// when there is none.
+float LoggedHeight(const std::string& log, const std::string& prefix)
+{
+    for (const std::string& line : test::Lines(log))
+    {
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const size_t open = line.rfind('(');
+        float x = 0.0f;
+        float y = 0.0f;
+        char comma = 0;
+        std::istringstream in(line.substr(open + 1));
+        if (open != std::string::npos && (in >> x >> comma >> y))
+            return y;
+    }
+    return std::numeric_limits<float>::quiet_NaN();
+}
+} // namespace
+
+// level0's hero carries the stream gun. Turning the camera down with the mouse aims it at
+// the crates ahead of the hero's path (the hero's walk brings them into the aim one after
+// another, each long after it has landed): the aimed crate shows its past in white. Holding
+// the left button takes it into ghost mode while the hero walks on: beams reach it and its
+// outline glows yellow while it goes back along its fall, red once it is back where it
+// started. Letting go releases it there.
+TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
+#else
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(width, height));
+    // The camera turns 0.0014 radians a pixel: 430 pixels down look at the crates.
+    const int down = 430;
+    if (height / 2 + down >= height)
+        GTEST_SKIP() << "the display is too small to turn the camera down in one move";
+    // The window opens under the pointer, which is where the camera's turns count from.
+    PointAt(width / 2, height / 2);
+    GameProcess game("streamgun");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+
+    // The aim runs along the camera: an aimed crate stands near the middle of the screen.
+    const int boxX = width / 2 - 150;
+    const int boxY = height / 2 - 150;
+    // The level is drawn once the loading screen's white has gone.
+    size_t whiteUp = 0;
+    ASSERT_TRUE(game.WaitFor([&] { return (whiteUp = PixelsLike(boxX, boxY, 300, 300, IsWhite)) < 1000; }))
+        << whiteUp << " white pixels: the loading screen stays";
+    const size_t outlineUp = PixelsLike(0, 0, width, height, IsHeldOutline);
+    PointAt(width / 2, height / 2 + down);
+    size_t white = 0;
+    EXPECT_TRUE(game.WaitFor([&] { return (white = PixelsLike(boxX, boxY, 300, 300, IsWhite)) > whiteUp + 100; }))
+        << "no crate's past shows in white where the gun aims: " << white << " white pixels, " << whiteUp
+        << " before";
+
+    // Held: the crate in the aim, or the next the walk brings into it.
+    test::Shell("xdotool mousedown 1");
+    const std::string held = "TimeRewindStreamGunComponent::Update | Holding Crate";
+    const std::string released = "TimeRewindStreamGunComponent::PostUpdate | Released Crate";
+    const bool wasHeld = game.WaitForLogLine(held, false);
+    size_t outlineDown = 0;
+    const bool shown = wasHeld && game.WaitFor([&] {
+        return (outlineDown = PixelsLike(0, 0, width, height, IsHeldOutline)) > outlineUp + 500;
+    });
+    test::Shell("xdotool mouseup 1");
+    const bool wasReleased = wasHeld && game.WaitForLogLine(released, false);
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+
+    const std::string log = game.LogText();
+    ASSERT_TRUE(wasHeld) << log;
+    ASSERT_TRUE(wasReleased) << log;
+    EXPECT_TRUE(shown) << "the held crate's outline: " << outlineDown << " red or yellow pixels, " << outlineUp
+                       << " with the button up";
+    // Taken on the ground after its fall, it went back up along its own past while held:
+    // released well above where it was taken.
+    EXPECT_LT(LoggedHeight(log, held), 2.0f);
+    EXPECT_GT(LoggedHeight(log, released), LoggedHeight(log, held) + 2.0f) << log;
+#endif
+}
+
+TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatus)
+{
+    GameProcess game("nogl");
+    // Mesa then offers OpenGL 1.5 only, so the compatibility context cannot be made.
+    game.SetEnv("MESA_GL_VERSION_OVERRIDE", "1.5");
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.WaitForExit()) << game.LogText();
+    EXPECT_EQ(1, game.ExitCode()) << game.StderrText();
+    // The box (written to standard error without a person) names the step that failed.
+    EXPECT_NE(std::string::npos, game.StderrText().find("[ERROR] Could not")) << game.StderrText();
+    const std::vector<std::string> lines = test::Lines(game.LogText());
+    EXPECT_TRUE(test::LinesStartingWith(lines, "OpenGL Stats: ").empty());
+    EXPECT_TRUE(test::LinesStartingWith(lines, "GameState::Init").empty());
+    // The shutdown still ran in order.
+    EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
+}
 
 // A player's hands in the in-game menu: Esc opens it; the pointer moved onto a button with
 // no button held lights it with its sound; one click acts. Options opens its page, whose

@@ -5,6 +5,7 @@
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "core/Window.h"
+#include "graphics/GraphicsManager.h"
 #include "support/TestSupport.h"
 
 #include "platform/Events.h"
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "DisplaySupport.h"
 #include "XRequests.h"
@@ -36,6 +39,7 @@ protected:
     {
         if (!mSystem)
             return;
+        delete mSystem->mGraphicsManager;
         delete mSystem->mInput;
         delete mSystem->mWindow;
         nox::System::DeleteInstance();
@@ -264,4 +268,19 @@ TEST_F(WindowSdlTest, XTestPointerMotionArrivesWithoutAButton)
         }
     }
     EXPECT_LE(moved, -10.0f);
+}
+
+// A start shows the loading screen as soon as the renderer has its context: the window is
+// not left black while the renderer makes its targets and the game loads its first state.
+TEST_F(WindowSdlTest, TheRendererShowsTheLoadingScreenAsSoonAsItHasAContext)
+{
+    Open(320, 240, false);
+    Step();
+    mSystem->mGraphicsManager = new nox::GraphicsManager();
+    ASSERT_TRUE(mSystem->mGraphicsManager->HasGL());
+    // What the screen shows where the window stands (at the top left, with no window manager).
+    const std::vector<test::ScreenColor> shown = test::ReadScreen(0, 0, 320, 240);
+    ASSERT_EQ(320u * 240u, shown.size());
+    const auto white = [](const test::ScreenColor& c) { return c.r == 255 && c.g == 255 && c.b == 255; };
+    EXPECT_EQ(shown.size(), static_cast<size_t>(std::count_if(shown.begin(), shown.end(), white)));
 }

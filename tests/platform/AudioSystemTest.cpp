@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 
 namespace
 {
@@ -367,5 +368,57 @@ TEST(AudioSystemTest, SoundFilesLoadWithTheirChannelsAndFailClearly)
         EXPECT_EQ(nullptr, sound);
         EXPECT_STRNE("", plat::AudioResultText(c.result));
     }
+}
+
+TEST(AudioSystemTest, SoundFilesPastTheLimitsAreRefusedOnEveryOutput)
+{
+    plat::AudioFileLimits limits;
+    limits.maxFileBytes = 100000;
+    limits.maxSamples = 30000;
+    limits.maxChannels = 2;
+    limits.minSampleRate = 8000;
+    limits.maxSampleRate = 48000;
+    const std::string folder = test::ScratchFolder();
+    const auto tone = [&](const char* name, int rate, int channels, int frames)
+    {
+        const std::string path = folder + "/" + name;
+        EXPECT_TRUE(soundtest::WriteToneWav(path, rate, channels, frames)) << path;
+        return path;
+    };
+    // A short sound followed by more bytes than a file may have.
+    const std::string padded = tone("tooLarge.wav", kRate, 1, 100);
+    std::string bytes;
+    ASSERT_TRUE(plat::ReadFile(padded, bytes));
+    ASSERT_TRUE(plat::WriteFileAtomic(padded, bytes + std::string(100000, '\0')));
+    const std::string pipe = folder + "/pipe.wav";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    const struct
+    {
+        std::string path;
+        AudioResult result;
+    } cases[] = {
+        {tone("atTheBound.wav", kRate, 2, 15000), AudioResult::Ok},
+        {tone("tooLong.wav", kRate, 1, 30001), AudioResult::FileRefused},
+        {tone("tooManyChannels.wav", kRate, 3, 100), AudioResult::FileRefused},
+        {tone("tooSlow.wav", 4000, 1, 100), AudioResult::FileRefused},
+        {tone("tooFast.wav", 96000, 1, 100), AudioResult::FileRefused},
+        {padded, AudioResult::FileRefused},
+        // Neither is read: a folder, and a pipe that would wait for a writer.
+        {folder, AudioResult::FileRefused},
+        {pipe, AudioResult::FileRefused},
+    };
+    for (plat::AudioOutputType output : {plat::AudioOutputType::Null, plat::AudioOutputType::Loopback})
+    {
+        AudioFixture f(output);
+        f.audio.SetFileLimits(limits);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.path);
+            AudioSound* sound = nullptr;
+            EXPECT_EQ(c.result, f.audio.CreateSound(c.path.c_str(), plat::AUDIO_2D, &sound));
+            EXPECT_EQ(c.result == AudioResult::Ok, sound != nullptr);
+        }
+    }
+    EXPECT_STRNE("Unknown audio result.", plat::AudioResultText(AudioResult::FileRefused));
 }
 } // namespace

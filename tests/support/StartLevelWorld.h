@@ -3,6 +3,7 @@
 // the game's registrations. Tests drive it one fixed step per frame.
 #pragma once
 
+#include "core/EngineEnums.h"
 #include "core/FrameRateController.h"
 #include "core/System.h"
 #include "game/Registration.h"
@@ -52,6 +53,20 @@ protected:
         mSystem->mFrameRateController->Reset();
         plat::fake::AdvanceSeconds(1.5 / 60.0);
         mSystem->GameLogicUpdate();
+    }
+
+    // Steers the hero as a player would: D held (the camera looks down -z, so the hero runs
+    // along +x) until it has passed `x`, then let go. At most `limit` steps.
+    void RunHeroPast(float x, int limit = 600)
+    {
+        nox::GameObject* hero = Named("Hero");
+        ASSERT_NE(nullptr, hero);
+        plat::fake::PushKey(NOX_KEY_D, true);
+        for (int i = 0; i < limit && hero->GetPosition().x < x; ++i)
+            Step();
+        plat::fake::PushKey(NOX_KEY_D, false);
+        Step();
+        EXPECT_GE(hero->GetPosition().x, x);
     }
 
     // The live object of that name, or null.

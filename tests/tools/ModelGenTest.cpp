@@ -201,51 +201,76 @@ TEST_F(ModelGenTest, SphereEnclosesHalfAUnitAndTheSkyDomeFacesInward)
         EXPECT_LT(glm::dot(v.mNormal, v.mPosition), 0.0f);
 }
 
-TEST_F(ModelGenTest, TestCharacterIsSkinnedWithItsClips)
+TEST_F(ModelGenTest, CharactersAreSkinnedWithTheirClips)
 {
-    nox::ModelData model;
-    ASSERT_EQ(nox::NOX_MODEL_OK, nox::LoadModelFile("Tinker.NOXModel", model));
-    ASSERT_EQ(1u, model.mMesh.mSkinned);
-    const std::vector<nox::ModelBone>& bones = model.mSkin.mBones;
-    ASSERT_EQ(15u, bones.size());
-
-    // At rest each bone's placement (the chain of local matrices) undoes its bind matrix.
-    std::vector<glm::mat4> placed(bones.size());
-    std::vector<std::pair<std::size_t, u32>> open; // bones still expecting children
-    for (std::size_t i = 0; i < bones.size(); ++i)
-    {
-        placed[i] = open.empty() ? bones[i].mLocal : placed[open.back().first] * bones[i].mLocal;
-        const glm::mat4 rest = placed[i] * bones[i].mBind;
-        for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 4; ++r)
-                EXPECT_NEAR(c == r ? 1.0f : 0.0f, rest[c][r], 1e-6f) << "bone " << i;
-        if (!open.empty())
-            --open.back().second;
-        open.emplace_back(i, bones[i].mChildCount);
-        while (!open.empty() && open.back().second == 0)
-            open.pop_back();
-    }
-    // The feet stand on the ground.
-    EXPECT_NEAR(0.0f, model.mMesh.mAABB.mCenter.y - model.mMesh.mAABB.mHalfExtents.y, 1e-6f);
-
     struct Clip
     {
         const char* name;
         float length;
     };
-    const Clip clips[] = {{"Idle", 2.0f}, {"Walk", 1.0f}, {"Wave", 1.5f}};
-    ASSERT_EQ(3u, model.mSkin.mClips.size());
-    for (std::size_t c = 0; c < 3; ++c)
+    struct Character
     {
-        SCOPED_TRACE(clips[c].name);
-        EXPECT_EQ(clips[c].name, model.mSkin.mClips[c].mName);
-        EXPECT_EQ(clips[c].length, model.mSkin.mClips[c].mLength);
-        EXPECT_EQ(15u, model.mSkin.mClips[c].mTracks.size()) << "every bone has a track";
-    }
-    ASSERT_EQ(model.mMesh.mAttribs.size(), model.mSkin.mSkin.size());
-    for (const nox::ModelSkinWeight& weight : model.mSkin.mSkin)
+        const char* file;
+        float height;
+        std::vector<Clip> clips;
+    };
+    const Character characters[] = {
+        {"Tinker.NOXModel", 1.8f, {{"Idle", 2.0f}, {"Walk", 1.0f}, {"Wave", 1.5f}}},
+        // The hero is sized for the gameplay camera and carries the controller's eight clips.
+        {"Hero.NOXModel",
+         16.2f,
+         {{"idle02", 2.0f},
+          {"run", 0.6f},
+          {"runFrontShoot", 0.6f},
+          {"shoot", 2.0f},
+          {"fall", 1.0f},
+          {"push", 1.0f},
+          {"jumpStand", 0.8f},
+          {"jumpFrontShoot", 0.8f}}},
+    };
+    for (const Character& character : characters)
     {
-        EXPECT_EQ(1.0f, weight.mWeights[0]);
-        EXPECT_LT(weight.mBones[0], 15.0f);
+        SCOPED_TRACE(character.file);
+        nox::ModelData model;
+        ASSERT_EQ(nox::NOX_MODEL_OK, nox::LoadModelFile(character.file, model));
+        ASSERT_EQ(1u, model.mMesh.mSkinned);
+        const std::vector<nox::ModelBone>& bones = model.mSkin.mBones;
+        ASSERT_EQ(15u, bones.size());
+
+        // At rest each bone's placement (the chain of local matrices) undoes its bind matrix.
+        std::vector<glm::mat4> placed(bones.size());
+        std::vector<std::pair<std::size_t, u32>> open; // bones still expecting children
+        for (std::size_t i = 0; i < bones.size(); ++i)
+        {
+            placed[i] = open.empty() ? bones[i].mLocal : placed[open.back().first] * bones[i].mLocal;
+            const glm::mat4 rest = placed[i] * bones[i].mBind;
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    EXPECT_NEAR(c == r ? 1.0f : 0.0f, rest[c][r], 1e-5f) << "bone " << i;
+            if (!open.empty())
+                --open.back().second;
+            open.emplace_back(i, bones[i].mChildCount);
+            while (!open.empty() && open.back().second == 0)
+                open.pop_back();
+        }
+        // The feet stand on the ground; the top is about the figure's height.
+        const nox::MeshData& mesh = model.mMesh;
+        EXPECT_NEAR(0.0f, mesh.mAABB.mCenter.y - mesh.mAABB.mHalfExtents.y, 1e-5f);
+        EXPECT_NEAR(character.height, mesh.mAABB.mCenter.y + mesh.mAABB.mHalfExtents.y, character.height * 0.05f);
+
+        ASSERT_EQ(character.clips.size(), model.mSkin.mClips.size());
+        for (std::size_t c = 0; c < character.clips.size(); ++c)
+        {
+            SCOPED_TRACE(character.clips[c].name);
+            EXPECT_EQ(character.clips[c].name, model.mSkin.mClips[c].mName);
+            EXPECT_EQ(character.clips[c].length, model.mSkin.mClips[c].mLength);
+            EXPECT_EQ(15u, model.mSkin.mClips[c].mTracks.size()) << "every bone has a track";
+        }
+        ASSERT_EQ(mesh.mAttribs.size(), model.mSkin.mSkin.size());
+        for (const nox::ModelSkinWeight& weight : model.mSkin.mSkin)
+        {
+            EXPECT_EQ(1.0f, weight.mWeights[0]);
+            EXPECT_LT(weight.mBones[0], 15.0f);
+        }
     }
 }

@@ -1,6 +1,7 @@
 // fontgen: rasterises the game's two bitmap fonts from DejaVu outline fonts (free licence,
 // Debian packages fonts-dejavu-core and fonts-dejavu-extra) and writes their descriptions
-// into "assets/fonts/" and their page images into "assets/textures/".
+// into "assets/fonts/" and their page images into "assets/textures/", together with the
+// levels' text plates (signs drawn with the same fonts).
 //
 //     fontgen [root [font folder]]
 //
@@ -14,6 +15,7 @@
 
 #include "../common/ImageFile.h"
 #include "BitmapFont.h"
+#include "TextPlate.h"
 
 int main(int argc, char** argv)
 {
@@ -52,6 +54,29 @@ int main(int argc, char** argv)
             written += result > 0 ? 1 : 0;
             failed += result < 0 ? 1 : 0;
         }
+    }
+    const fontgen::PlateRequest plates[] = {
+        {fonts + "/DejaVuSansCondensed-Bold.ttf",
+         "PlateRewind.png",
+         {"Time runs both ways", "Hold Q to rewind, E to go on"},
+         34,
+         512,
+         128},
+    };
+    for (const fontgen::PlateRequest& request : plates)
+    {
+        toolsupport::RgbaImage plate;
+        std::string error;
+        if (!fontgen::BuildTextPlate(request, plate, error))
+        {
+            std::fprintf(stderr, "fontgen: %s: %s\n", request.image.c_str(), error.c_str());
+            ++failed;
+            continue;
+        }
+        const int result =
+            toolsupport::WriteIfChanged("assets/textures/" + request.image, toolsupport::EncodePng(plate));
+        written += result > 0 ? 1 : 0;
+        failed += result < 0 ? 1 : 0;
     }
     std::printf("fontgen: %d files written\n", written);
     return failed == 0 ? 0 : 1;

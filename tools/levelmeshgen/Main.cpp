@@ -1,11 +1,12 @@
 // levelmeshgen: builds the ground meshes of every tile file in "assets/tile/" and writes
-// them as model files in "assets/meshes/", the files a level's "HexMesh" element names.
+// them as model files in "assets/meshes/", the files a level's "HexMesh" element names, and
+// the tiles' cells as a grid file in "assets/grids/", the file its "HexGrid" element names.
 //
 //     levelmeshgen [root]
 //
 // `root` is the folder that holds "assets" (default: the current folder). The shipping build
 // neither reads tile files nor builds meshes from them: it draws a level's floor from these
-// files alone. The tile manager builds them from the tile part models exactly as the level
+// files alone, and its bodies stand on the cells of the grid file. The tile manager builds them from the tile part models exactly as the level
 // editor does when it saves a level, so both builds show the same floor. A tile file
 // "name.NOXTile" gives "name.NOXModel0", "name.NOXModel1", ... (one per mesh container).
 //
@@ -38,6 +39,23 @@ std::string ModelBaseName(const std::string& tileFile)
     return tileFile.substr(0, tileFile.size() - (sizeof(kTileSuffix) - 1)) + ".NOXModel";
 }
 
+// "level0.NOXTile" -> "level0.NOXGrid".
+std::string GridName(const std::string& tileFile)
+{
+    return tileFile.substr(0, tileFile.size() - (sizeof(kTileSuffix) - 1)) + ".NOXGrid";
+}
+
+// The grid file of the tiles' cells, written only when its bytes change.
+bool WriteGrid(const nox::GridManager& grid, const std::string& tileFile)
+{
+    const std::string name = GridName(tileFile);
+    std::string existing;
+    if (plat::ReadFile("assets/grids/" + name, existing) && existing == grid.WriteGridData())
+        return true;
+    plat::CreateFolder("assets/grids");
+    return grid.SaveGridFile(name);
+}
+
 // Builds and writes the meshes of one tile file; the number of meshes, or -1.
 int WriteLevelMeshes(const std::string& tileFile)
 {
@@ -48,7 +66,7 @@ int WriteLevelMeshes(const std::string& tileFile)
     if (!tiles.LoadTileFile(tileFile))
         return -1;
     const std::string base = ModelBaseName(tileFile);
-    if (!tiles.SaveLevelMeshes(base, true))
+    if (!tiles.SaveLevelMeshes(base, true) || !WriteGrid(grid, tileFile))
         return -1;
     // The level names every container, as the level writer counts them.
     const int written = static_cast<int>(tiles.GetMeshContainers().size());

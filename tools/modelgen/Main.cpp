@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "Character.h"
+#include "HeroCharacter.h"
 #include "SimpleShapes.h"
 #include "TileParts.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     for (modelgen::NamedModel& shape : modelgen::BuildSimpleShapes())
         models.push_back(std::move(shape));
     models.push_back(modelgen::BuildCharacter());
+    models.push_back(modelgen::BuildHeroCharacter());
 
     int written = 0;
     for (const modelgen::NamedModel& named : models)

@@ -47,6 +47,7 @@ public:
     nox::MeshData Finish() const;
 
     std::size_t VertexCount() const { return mData.mAttribs.size(); }
+    glm::vec3 Position(u16 index) const { return mData.mAttribs[index].mPosition; }
 
 private:
     nox::MeshData mData;

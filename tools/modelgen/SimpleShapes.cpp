@@ -70,6 +70,26 @@ void Pyramid(ModelBuilder& b, float baseX, float tipX, float half)
     b.Quad(v[0], v[1], v[2], v[3], back);
 }
 
+// A four-sided spike standing on the y = `baseY` plane at (x, z), its tip at `tipY`.
+void Spike(ModelBuilder& b, float x, float z, float baseY, float tipY, float half)
+{
+    const glm::vec3 tip(x, tipY, z);
+    const glm::vec3 base[4] = {
+        {x - half, baseY, z - half}, {x - half, baseY, z + half}, {x + half, baseY, z + half}, {x + half, baseY, z - half}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const glm::vec3 p = base[i], q = base[(i + 1) % 4];
+        const glm::vec3 outward = (p + q) * 0.5f - glm::vec3(x, baseY, z);
+        glm::vec3 normal = glm::normalize(glm::cross(q - p, tip - p));
+        if (glm::dot(normal, outward) < 0.0f)
+            normal = -normal;
+        const u16 a = b.Vertex(p, glm::vec2(0, 0), normal, q - p);
+        const u16 c = b.Vertex(q, glm::vec2(1, 0), normal, q - p);
+        const u16 d = b.Vertex(tip, glm::vec2(0.5f, 1), normal, q - p);
+        b.Triangle(a, c, d, normal);
+    }
+}
+
 // A ring around the x axis: radius `major`, tube radius `minor`.
 void Ring(ModelBuilder& b, float major, float minor, int segments, int sides)
 {
@@ -152,6 +172,16 @@ std::vector<NamedModel> BuildSimpleShapes()
         ModelBuilder b;
         b.Box(glm::vec3(-0.1f), glm::vec3(0.1f));
         shapes.push_back({"CenterGizmo.NOXModel", b.Finish()});
+    }
+    {
+        // A bed of spikes filling the unit cube: a thin plate and three rows of three.
+        ModelBuilder b;
+        b.Box(glm::vec3(-0.5f, -0.5f, -0.5f), glm::vec3(0.5f, -0.4f, 0.5f));
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                Spike(b, -0.333f + 0.333f * static_cast<float>(column), -0.333f + 0.333f * static_cast<float>(row),
+                      -0.4f, 0.5f, 0.15f);
+        shapes.push_back({"Spikes.NOXModel", b.Finish()});
     }
     return shapes;
 }

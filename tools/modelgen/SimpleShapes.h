@@ -1,5 +1,5 @@
 // Plain models the engine and the editor load by name: a cube, a sphere, the sky dome,
-// the camera marker and the gizmo handles (each handle points along +x).
+// the camera marker, the gizmo handles (each handle points along +x) and a bed of spikes.
 #pragma once
 
 #include <vector>

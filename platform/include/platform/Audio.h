@@ -36,6 +36,7 @@ enum class AudioResult : int
     FileBad,        // the file is not audio this layer can decode
     ChannelAlloc,   // every channel plays a looping sound; none could be taken
     Output,         // the output device or renderer failed
+    FileRefused,    // the file is past the AudioFileLimits, or not a regular file
     Count
 };
 
@@ -79,6 +80,20 @@ struct AudioVector
     float z;
 };
 
+// What a sound file may be. The layer reads a file whole into memory and decodes it whole,
+// so a file that asks for more is refused before anything is allocated for it: by its
+// size, by the channels and sample rate of its header, by the samples (frames times
+// channels) its header claims, and while it decodes, by the samples it really holds. A
+// bound of 0 is no bound.
+struct AudioFileLimits
+{
+    u64 maxFileBytes = 0;
+    u64 maxSamples = 0;
+    int maxChannels = 0;
+    int minSampleRate = 0;
+    int maxSampleRate = 0;
+};
+
 class AudioSound;
 class AudioOutput;
 struct AudioChannelTable;
@@ -118,10 +133,13 @@ public:
     AudioResult Get3DListenerAttributes(int listener, AudioVector* position, AudioVector* velocity,
                                         AudioVector* forward, AudioVector* up) const;
 
+    // The bounds of every later CreateSound and CreateStream; none until set.
+    void SetFileLimits(const AudioFileLimits& limits);
+
     // Decodes the file at `path` (a native path) with `mode` (loop and dimension bits;
     // missing bits default to AUDIO_LOOP_OFF and AUDIO_2D). 3D sounds are mixed down to
     // one channel. A stream plays like a sound, forwards and backwards. On failure
-    // *sound is null.
+    // *sound is null; a file past the limits gives FileRefused.
     AudioResult CreateSound(const char* path, AudioMode mode, AudioSound** sound);
     AudioResult CreateStream(const char* path, AudioMode mode, AudioSound** sound);
     // Stops the sound's channels and frees it. Null does nothing.

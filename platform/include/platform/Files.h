@@ -4,6 +4,7 @@
 // the one place where such a name becomes a path this system can open.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,21 @@ bool WriteFileAtomic(const std::string& path, const std::string& contents, std::
 // files named as its temporary files ("Save.xml.tmpAbc123"). Returns the names removed.
 std::vector<std::string> RemoveStaleTempFiles(const std::string& path);
 
-// Reads a whole file; false when it cannot be opened.
+// What ReadFile found.
+enum class ReadStatus
+{
+    Ok,
+    Missing,  // cannot be opened
+    NotAFile, // a folder, device, pipe or socket: never read, so it cannot block or run on
+    TooLarge, // more than the bytes the caller allows; nothing is kept
+    Failed    // a read error
+};
+
+// Reads a whole regular file of at most `maxBytes` bytes. On anything but Ok `contents`
+// is empty.
+ReadStatus ReadFileBounded(const std::string& path, std::string& contents, std::size_t maxBytes);
+
+// Reads a whole regular file, as large as it is; false when ReadFileBounded would not
+// give Ok.
 bool ReadFile(const std::string& path, std::string& contents);
 } // namespace plat

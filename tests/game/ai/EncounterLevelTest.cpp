@@ -1,6 +1,6 @@
 // The start level's encounter run by the whole engine on the scripted platform, step by
-// step as the game runs it: the hero stand-in walks past an enemy, which sees it, chases
-// it and shoots, and into a gate whose camera sweep starts and ends on time.
+// step as the game runs it: the player runs the hero up to an enemy, which sees it, chases
+// it and shoots, then on into a gate whose camera sweep starts and ends on time.
 #include "ai/AIComponent.h"
 #include "ai/AIState.h"
 #include "ai/StateMachine.h"
@@ -56,8 +56,16 @@ TEST_F(EncounterLevelTest, TheEnemySeesChasesAndShootsTheHeroAndTheGatePlaysItsS
     int cinematicStart = -1;
     int cinematicEnd = -1;
     float heroXAtGate = 0.0f;
+    // Into sight of the sentinel (at x = 52, 5 to the side), which sees the hero within 12
+    // units, comes after it and shoots within 6; three seconds there, then on through the
+    // gate.
+    RunHeroPast(42.0f);
     for (int step = 1; step <= 60 * 25; ++step)
     {
+        if (step == 180)
+            plat::fake::PushKey(NOX_KEY_D, true);
+        if (step > 180 && CinematicActive())
+            plat::fake::PushKey(NOX_KEY_D, false);
         Step();
         const std::string state = brain->GetCurrentState() ? brain->GetCurrentState()->mName : "";
         if (state != brainStates.back())
@@ -86,10 +94,10 @@ TEST_F(EncounterLevelTest, TheEnemySeesChasesAndShootsTheHeroAndTheGatePlaysItsS
               std::vector<std::string>(brainStates.begin(), brainStates.begin() + 3));
     EXPECT_GT(sentinelShots, 0);
 
-    // The hero walked into the gate (4 wide around x = 70) and the sweep began at once: half a
-    // second of blending in, six along the path, half a second back.
+    // The hero (3 units round) ran into the gate (4 wide around x = 70) and the sweep began
+    // at once: half a second of blending in, six along the path, half a second back.
     ASSERT_GT(cinematicStart, 0);
-    EXPECT_GT(heroXAtGate, 67.0f);
+    EXPECT_GT(heroXAtGate, 63.0f);
     EXPECT_LT(heroXAtGate, 70.0f);
     ASSERT_GT(cinematicEnd, 0);
     EXPECT_NEAR(7.0 * 60.0, cinematicEnd - cinematicStart, 2.0);

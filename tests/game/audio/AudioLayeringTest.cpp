@@ -451,7 +451,7 @@ TEST_F(AudioLayeringTest, DistanceConditionReadsTheHerosRecentTravel)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        control->mTravelRecord = c.record;
+        control->mDistanceHistory = c.record;
         SetClock(c.clock);
         EXPECT_EQ(c.expected, condition.Evaluate());
     }
@@ -462,16 +462,16 @@ TEST_F(AudioLayeringTest, TheTravelRecordGrowsPerStepAndShrinksOnRewind)
     HeroControlComponent control;
     control.AddTravel(0.35f, 100.0f);
     control.AddTravel(0.4f, 50.0f);
-    ASSERT_EQ(2u, control.mTravelRecord.size());
-    EXPECT_FLOAT_EQ(1.0f, control.mTravelRecord.at(0.35f));
-    EXPECT_FLOAT_EQ(1.5f, control.mTravelRecord.at(0.4f));
+    ASSERT_EQ(2u, control.mDistanceHistory.size());
+    EXPECT_FLOAT_EQ(1.0f, control.mDistanceHistory.at(0.35f));
+    EXPECT_FLOAT_EQ(1.5f, control.mDistanceHistory.at(0.4f));
     EXPECT_EQ(1u, test::Count(test::LogFile(), "Container empty"));
 
     nox::MemoryPool pool(64);
     control.SaveState(&pool, nullptr, false);
     control.LoadState(&pool, nullptr);
-    ASSERT_EQ(1u, control.mTravelRecord.size());
-    EXPECT_EQ(0.35f, control.mTravelRecord.begin()->first);
+    ASSERT_EQ(1u, control.mDistanceHistory.size());
+    EXPECT_EQ(0.35f, control.mDistanceHistory.begin()->first);
 }
 
 TEST_F(AudioLayeringTest, StreamGunConditionsFailWithoutHeroGunOrTarget)

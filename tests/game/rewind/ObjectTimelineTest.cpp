@@ -33,7 +33,10 @@ protected:
     }
 
     static TimeRewindComponent& TimeOf(nox::GameObject* object) { return object->GetComponent<TimeRewindComponent>(); }
-    static nox::GameObjectHandle HandleOf(nox::GameObject* object) { return nox::GameObjectHandle(object->mID, object); }
+    static nox::GameObjectHandle HandleOf(nox::GameObject* object)
+    {
+        return nox::GameObjectHandle(object->mID, object);
+    }
 
     // Live objects made from that archetype.
     static int Count(const std::string& archetype)
@@ -55,7 +58,7 @@ protected:
 
 TEST_F(ObjectTimelineTest, AGhostStepsTwoFramesBackAndLeavesTrailsOnlyAfterItsFirstStep)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     nox::GameObject* ball = Spawn("Ball.xml", glm::vec3(0.0f, 50.0f, 0.0f));
     const std::map<s32, glm::vec3> positions = RunRecording(ball, 60);
     TimeRewindComponent& time = TimeOf(ball);
@@ -80,7 +83,7 @@ TEST_F(ObjectTimelineTest, AGhostStepsTwoFramesBackAndLeavesTrailsOnlyAfterItsFi
 
 TEST_F(ObjectTimelineTest, AGhostPassesAStillStretchInOneStep)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     Spawn("Floor.xml", glm::vec3(0.0f));
     nox::GameObject* crate = Spawn("Crate.xml", glm::vec3(0.0f, 3.0f, 0.0f));
     const std::map<s32, glm::vec3> positions = RunRecording(crate, 200);
@@ -102,7 +105,7 @@ TEST_F(ObjectTimelineTest, AGhostPassesAStillStretchInOneStep)
 
 TEST_F(ObjectTimelineTest, AGhostStopsAtLocalFrameZero)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     nox::GameObject* ball = Spawn("Ball.xml", glm::vec3(0.0f, 50.0f, 0.0f));
     const std::map<s32, glm::vec3> positions = RunRecording(ball, 20);
     TimeRewindComponent& time = TimeOf(ball);
@@ -121,7 +124,7 @@ TEST_F(ObjectTimelineTest, AGhostStopsAtLocalFrameZero)
 
 TEST_F(ObjectTimelineTest, TheGlobalHistoryServesNoGhostFurtherBackThanItsLimit)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     nox::GameObject* reach = Spawn("Ball.xml", glm::vec3(0.0f, 50.0f, 0.0f));
     nox::GameObject* beyond = Spawn("Ball.xml", glm::vec3(10.0f, 50.0f, 0.0f));
     const std::map<s32, glm::vec3> reachPositions = RunRecording(reach, 20);
@@ -148,7 +151,7 @@ TEST_F(ObjectTimelineTest, TheGlobalHistoryServesNoGhostFurtherBackThanItsLimit)
 
 TEST_F(ObjectTimelineTest, LoadingPrefersTheObjectsTimelineWhenItHasAnOffset)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     nox::GameObject* ball = Spawn("Ball.xml", glm::vec3(0.0f, 50.0f, 0.0f));
     const std::map<s32, glm::vec3> global = RunRecording(ball, 30);
     TimeRewindComponent& time = TimeOf(ball);
@@ -176,7 +179,7 @@ TEST_F(ObjectTimelineTest, LoadingPrefersTheObjectsTimelineWhenItHasAnOffset)
 
 TEST_F(ObjectTimelineTest, TheSnapshotSearchSkipsTheCurrentSnapshotAndEndsOnTheOldest)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     nox::GameObject* probe = Spawn("Probe.xml", glm::vec3(0.0f));
     const nox::GameObjectHandle handle = HandleOf(probe);
     EXPECT_EQ(nullptr, rewind().FindObjectInSnapshot(handle, 0)) << "no history";
@@ -206,9 +209,8 @@ TEST_F(ObjectTimelineTest, TheSnapshotSearchSkipsTheCurrentSnapshotAndEndsOnTheO
     // Played back to frame 5: the search starts below it.
     rewind().StepSnapshots(-4, *rewind().GetRewindables());
     ASSERT_EQ(5, history.Current()->mFrameIndex);
-    const Case back[] = {{"the current snapshot is skipped", 5, 0},
-                         {"newer than the current", 7, 0},
-                         {"older than the current", 4, 4}};
+    const Case back[] = {
+        {"the current snapshot is skipped", 5, 0}, {"newer than the current", 7, 0}, {"older than the current", 4, 4}};
     for (const Case& c : back)
         EXPECT_EQ(recordAt(c.expected, probe), rewind().FindObjectInSnapshot(handle, c.frame)) << c.when;
 
@@ -224,7 +226,7 @@ TEST_F(ObjectTimelineTest, TheSnapshotSearchSkipsTheCurrentSnapshotAndEndsOnTheO
 
 TEST_F(ObjectTimelineTest, TheHistoryPreviewWalksBackByElevensAndLeavesTheObjectAsItWas)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     nox::GameObject* probe = Spawn("Probe.xml", glm::vec3(0.0f));
     // Moves one unit a step along x up to frame 40, lies still until frame 99, moves again
     // from frame 100 to 129.
@@ -270,7 +272,7 @@ TEST_F(ObjectTimelineTest, TheHistoryPreviewWalksBackByElevensAndLeavesTheObject
 
 TEST_F(ObjectTimelineTest, AGhostPushedIntoAnExplosiveObjectSetsOffATimeExplosion)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     struct Case
     {
         const char* what;
@@ -311,7 +313,7 @@ TEST_F(ObjectTimelineTest, AGhostPushedIntoAnExplosiveObjectSetsOffATimeExplosio
 
 TEST_F(ObjectTimelineTest, LeavingGhostModeAfterItsStepsBringsBackTheLookBeforeIt)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     nox::GameObject* crate = Spawn("Crate.xml", glm::vec3(0.0f, 20.0f, 0.0f));
     nox::GraphicsComponent& look = *crate->mGraphicsComponent;
     const nox::Color rim = look.GetRimColor();
@@ -339,7 +341,7 @@ TEST_F(ObjectTimelineTest, LeavingGhostModeAfterItsStepsBringsBackTheLookBeforeI
 TEST_F(ObjectTimelineTest, AMinimalObjectFollowsTheRewindAndTheGhostThroughItsClock)
 {
     OscillateComponent::RegisterHandler(&OscillateComponent::OnTimeUpdateMessage);
-    Play("Empty.xml");
+    Play("Stage.xml");
     nox::GameObject* platform = Spawn("Platform.xml", glm::vec3(1.0f, 2.0f, 3.0f));
     // x = 1 + 8 w, w = (sin(2 t) + 1) / 2 for the object's time t (the direction is
     // normalised).

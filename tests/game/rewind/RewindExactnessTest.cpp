@@ -1,5 +1,7 @@
 // The rewind is exact: a world rewound to an earlier step is that step's world byte for
 // byte, and playing the same input on from there repeats the first run byte for byte.
+#include "game/spawning/SpawnerComponent.h"
+#include "support/MechanicsLevelWorld.h"
 #include "support/RewindTestWorld.h"
 
 namespace
@@ -86,4 +88,117 @@ TEST_F(RewindExactnessTest, ReplayingTheSameInputFromARewoundStepRepeatsTheWorld
     const auto replayed = Records();
     EXPECT_EQ(0u, DifferingObjects(at600, replayed));
     EXPECT_EQ(at600, replayed);
+}
+
+namespace
+{
+// A yard of level mechanics: the player's ball rolls over a pad that opens a gate (which
+// closes again by its time limit) and on into a pushable crate, a spawner drops its three
+// pebbles, a platform oscillates and a carousel turns with a rider on it.
+class MechanicsExactnessTest : public mechtest::MechanicsLevelWorld
+{
+protected:
+    // D held for 35 steps from world step 350: the ball is on its way after the rewind point.
+    void Script(int step)
+    {
+        ReleaseAll();
+        if (step >= 350 && step < 385)
+            Hold(NOX_KEY_D);
+    }
+
+    s32 CurrentFrame() { return rewind().GetHistory().Current()->mFrameIndex; }
+
+    // Back to the snapshot of frame `frame`: at full speed while it is more than six
+    // snapshots away, then one snapshot per press of Q.
+    void RewindTo(s32 frame)
+    {
+        ReleaseAll();
+        Hold(NOX_KEY_Q);
+        Step();
+        ASSERT_TRUE(rewind().IsRewinding());
+        while (CurrentFrame() - frame >= 6)
+        {
+            Hold(NOX_KEY_SHIFT);
+            Step();
+        }
+        ReleaseAll();
+        Step();
+        while (CurrentFrame() > frame)
+        {
+            Hold(NOX_KEY_Q);
+            Step();
+            ReleaseAll();
+            Step();
+        }
+        ASSERT_EQ(frame, CurrentFrame());
+    }
+
+    void Resume()
+    {
+        Hold(NOX_KEY_W);
+        Step();
+        ASSERT_FALSE(rewind().IsRewinding());
+    }
+};
+} // namespace
+
+TEST_F(MechanicsExactnessTest, RewindingAndReplayingTheMechanicsRepeatsEveryRecord)
+{
+    Play("Yard.xml");
+    std::map<u32, std::vector<u8>> at300;
+    float gateHighest = 0.0f;
+    const glm::vec3 riderStart = Named("Rider")->mPosition;
+    float riderFarthest = 0.0f;
+    for (int step = 1; step <= 600; ++step)
+    {
+        Script(step);
+        Step();
+        if (step == 300)
+            at300 = Records();
+        gateHighest = std::max(gateHighest, Named("Gate")->mPosition.y);
+        riderFarthest = std::max(riderFarthest, glm::length(Named("Rider")->mPosition - riderStart));
+    }
+    const auto at600 = Records();
+    EXPECT_GT(gateHighest, 3.0f) << "the gate opened";
+    EXPECT_GT(Named("Crate")->mPosition.x, 6.1f) << "the crate was pushed";
+    EXPECT_GT(riderFarthest, 1.5f) << "the rider went round with the carousel";
+    EXPECT_EQ(3u, Named("Dropper")->GetComponent<SpawnerComponent>().mSpawnedObjList.size());
+
+    // World step 300 is recorded as frame 299.
+    RewindTo(299);
+    EXPECT_EQ(0u, DifferingObjects(at300, Records())) << "the rewound world is the recorded one";
+    Resume();
+    for (int step = 301; step <= 600; ++step)
+    {
+        Script(step);
+        Step();
+    }
+    const auto replayed = Records();
+    EXPECT_EQ(0u, DifferingObjects(at600, replayed));
+    EXPECT_EQ(at600, replayed);
+}
+
+TEST_F(MechanicsExactnessTest, ASpawnersListNamesTheObjectsTheHistoryRestored)
+{
+    Play("Yard.xml");
+    Step(100);
+    SpawnerComponent& spawner = Named("Dropper")->GetComponent<SpawnerComponent>();
+    ASSERT_EQ(3u, spawner.mSpawnedObjList.size());
+    const u32 first = spawner.mSpawnedObjList.front().GetID();
+
+    // Back to a moment with one pebble: the list names it, and the later two are gone.
+    RewindTo(45);
+    ASSERT_EQ(1u, spawner.mSpawnedObjList.size());
+    EXPECT_EQ(first, spawner.mSpawnedObjList.front().GetID());
+    EXPECT_TRUE(spawner.mSpawnedObjList.front().IsValid());
+    int pebbles = 0;
+    for (const auto& entry : state().mStateObjects.mHandles)
+        pebbles += entry.second.IsValid() && entry.second->GetArchetypeName() == "Pebble.xml";
+    EXPECT_EQ(1, pebbles);
+
+    Resume();
+    Step(90);
+    EXPECT_EQ(3u, spawner.mSpawnedObjList.size()) << "the spawner goes on from the restored list";
+    for (const nox::GameObjectHandle& pebble : spawner.mSpawnedObjList)
+        EXPECT_TRUE(pebble.IsValid());
 }

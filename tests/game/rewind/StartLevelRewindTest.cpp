@@ -1,9 +1,10 @@
 // The start level under the whole engine on the scripted platform, driven by key events
-// as a player would: after eight seconds of its encounter (the hero stand-in walking, the
-// enemies watching, chasing and shooting) and its falling crates, Shift+Q and Q take the
+// as a player would: after eight seconds of its encounter (the hero run up to an enemy,
+// the enemies watching, chasing and shooting) and its falling crates, Shift+Q and Q take the
 // world back to the fourth second, which equals what it was then; W resumes, and four more
 // seconds bring back the eighth second's world byte for byte.
 #include "core/EngineEnums.h"
+#include "game/GameEnums.h"
 #include "core/MemoryPool.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "objects/GameObject.h"
@@ -27,16 +28,18 @@ protected:
             Step();
     }
 
-    // Every level object's complete record, by ID (objects made later are left out: their
-    // IDs differ between runs; so are sound objects, whose play positions follow the
-    // audio clock, which runs on while time is rewound).
+    // Every rewound level object's complete record, by ID (objects made later are left out:
+    // their IDs differ between runs; so are sound objects, whose play positions follow the
+    // audio clock, which runs on while time is rewound, and objects the rewind does not
+    // record, such as the fireflies, which wander by the shared random sequence).
     std::map<u32, std::vector<u8>> LevelRecords() const
     {
         std::map<u32, std::vector<u8>> records;
         nox::MemoryPool pool(1 << 16);
         for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
         {
-            if (entry.first > mLastLevelID || entry.second->GetArchetypeName() == "SoundObject.xml")
+            if (entry.first > mLastLevelID || entry.second->GetArchetypeName() == "SoundObject.xml" ||
+                !(entry.second->GetTypeMask() & GAME_GOT_CAN_REWIND))
                 continue;
             records[entry.first] = rewindtest::WorldRecord(*entry.second, pool);
         }
@@ -67,6 +70,8 @@ TEST_F(StartLevelRewindTest, PlayingBackAndResumingRepeatsTheLevel)
     ASSERT_TRUE(mSystem->mStateManager->IsRunning());
     mLastLevelID = mSystem->mObjectManager->mLastObjectID;
     TimeRewindManager& rewind = TimeRewindManager::Global();
+    // Close enough to the sentinel to be shot at, well before the fourth second.
+    RunHeroPast(46.0f);
 
     std::map<u32, std::vector<u8>> at240;
     s32 frame240 = 0;

@@ -80,7 +80,7 @@ TEST_F(TimeRewindManagerTest, ShiftPlaysSixStepsPerUpdateAndRestoresTheLevelCloc
 
 TEST_F(TimeRewindManagerTest, TheRampGrowsFromOneToSixAndReversingStartsAtOne)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     Spawn("Probe.xml", glm::vec3(0.0f));
     RunThenPressQ(3000);
     std::vector<s32> moves;
@@ -154,7 +154,7 @@ TEST_F(TimeRewindManagerTest, TheWorldFreezesAtBothEndsAndWithNeitherKeyHeld)
 
 TEST_F(TimeRewindManagerTest, PushingForwardAtTheNewestStepResumesAfterOneAndAHalfSeconds)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     RunThenPressQ(60);
     Release(NOX_KEY_Q);
     ASSERT_TRUE(rewind().IsAtNewest());
@@ -239,7 +239,7 @@ TEST_F(TimeRewindManagerTest, EveryResumeKeyEndsTheRewindAndSpaceIsReplayed)
 
 TEST_F(TimeRewindManagerTest, QWithTheLeftButtonHeldStartsNoRewindAndReleasesTheButton)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     Step(10);
     mButtonHeld = true;
     Step();
@@ -304,7 +304,7 @@ TEST_F(TimeRewindManagerTest, TheLevelCanForbidRewinding)
 
 TEST_F(TimeRewindManagerTest, PlaybackReCreatesLostObjectsAndDiscardsNewOnes)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     nox::GameObject* keeper = Spawn("Probe.xml", glm::vec3(1.0f, 2.0f, 3.0f), "Keeper");
     const u32 keeperID = keeper->GetID();
     Step(110);
@@ -352,7 +352,7 @@ TEST_F(TimeRewindManagerTest, PlaybackReCreatesLostObjectsAndDiscardsNewOnes)
 
 TEST_F(TimeRewindManagerTest, ARecordWhoseObjectCannotBeReCreatedLeavesTheOthersLoaded)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     nox::GameObject* first = Spawn("Probe.xml", glm::vec3(1.0f), "First");
     nox::GameObject* doomed = Spawn("Doomed.xml", glm::vec3(2.0f), "Doomed");
     nox::GameObject* last = Spawn("Probe.xml", glm::vec3(3.0f), "Last");
@@ -374,7 +374,7 @@ TEST_F(TimeRewindManagerTest, ARecordWhoseObjectCannotBeReCreatedLeavesTheOthers
 
 TEST_F(TimeRewindManagerTest, EHeldInRunningTimeFastForwardsUpToThreeTimes)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     Hold(NOX_KEY_E);
     float expected = 1.0f;
     for (int i = 0; i < 250; ++i)
@@ -396,7 +396,7 @@ TEST_F(TimeRewindManagerTest, EHeldInRunningTimeFastForwardsUpToThreeTimes)
 
 TEST_F(TimeRewindManagerTest, ResumingReleasesGhosts)
 {
-    Play("Empty.xml");
+    Play("Stage.xml");
     nox::GameObject* ghost = Spawn("Ghost.xml", glm::vec3(0.0f));
     auto& time = ghost->GetComponent<TimeRewindComponent>();
     time.EnterGhostMode();
@@ -418,7 +418,8 @@ TEST_F(TimeRewindManagerTest, ThePoolsCostNoMemoryUntilTheHistoryFills)
     TimeRewindManager manager;
     const std::size_t after = plat::ResidentBytes();
     EXPECT_LT(after - before, std::size_t(16) * 1024 * 1024)
-        << "the pools reserve " << TimeRewindManager::kMainPoolBytes + TimeRewindManager::kAlternatePoolBytes << " bytes";
+        << "the pools reserve " << TimeRewindManager::kMainPoolBytes + TimeRewindManager::kAlternatePoolBytes
+        << " bytes";
     EXPECT_EQ(TimeRewindManager::kMainPoolBytes, manager.GetHistory().Pool().mCapacity);
     EXPECT_EQ(TimeRewindManager::kAlternatePoolBytes, manager.GetTimelines().Pool().mCapacity);
     EXPECT_EQ(TimeRewindManager::kScratchPoolBytes, manager.GetScratchPool().mCapacity);
@@ -430,7 +431,7 @@ TEST_F(TimeRewindManagerTest, StatisticsOfEveryStep)
 {
     DebugText().clear();
     nox::SetDebugTextSink(&CollectDebugText);
-    Play("Empty.xml");
+    Play("Stage.xml");
     Spawn("Probe.xml", glm::vec3(0.0f));
     nox::GameObject* orb = Spawn("Orb.xml", glm::vec3(0.0f));
     orb->GetComponent<TimeRewindComponent>().mTimeOffset = -4;

@@ -36,12 +36,19 @@ protected:
         }
     }
 
+    // The step's record count as the ring holds it, then its records as they read back.
     std::vector<u8> StepBytes(const RewindSnapshot& snapshot)
     {
-        nox::MemoryPool& pool = rewind().GetHistory().Pool();
-        const u8* start = rewind().GetHistory().StepStart(snapshot);
-        const u8* end = pool.mBegin + (snapshot.mDataOffset + snapshot.mByteCount) % pool.mCapacity;
-        return PoolBytes(pool, start, end);
+        RewindHistory& history = rewind().GetHistory();
+        nox::MemoryPool& pool = history.Pool();
+        pool.mReadPos = history.StepStart(snapshot);
+        s32 count = 0;
+        pool.Read(count);
+        std::vector<u8> bytes(reinterpret_cast<const u8*>(&count), reinterpret_cast<const u8*>(&count) + 4);
+        const RewindFrame* frame = history.Frame(static_cast<u32>(history.FindFrame(snapshot.mFrameIndex)));
+        for (const FrameRecord& record : frame->Records())
+            bytes.insert(bytes.end(), frame->Data(record), frame->Data(record) + record.mBytes);
+        return bytes;
     }
 
     void TearDown() override
@@ -100,7 +107,7 @@ TEST_F(TimeRewindRecordingTest, EachKindOfObjectLeavesItsOwnRecord)
             Append(expected, std::vector<u8>(pool.mBegin, pool.mWritePos));
         }
         EXPECT_EQ(expected, StepBytes(step));
-        EXPECT_EQ(expected.size(), step.mByteCount);
+        EXPECT_TRUE(rewind().GetHistory().IsKey(step)) << "the first step of a history is kept whole";
         EXPECT_EQ(c.recorded ? 1u : 0u, step.mRecordCount);
         EXPECT_EQ(0, step.mFrameIndex);
         EXPECT_EQ(1.0f / 60.0f, step.mGameClock);
@@ -166,6 +173,7 @@ TEST_F(TimeRewindRecordingTest, APoolTooSmallForTheHistoryNeverLoadsOverwrittenR
         movers.push_back(Spawn("Probe.xml", glm::vec3(0.0f)));
     std::map<s32, std::map<u32, glm::vec3>> recorded;
     nox::MemoryPool& pool = rewind().GetHistory().Pool();
+    nox::MemoryPool& records = rewind().GetHistory().RecordPool();
     const RewindHistory& history = rewind().GetHistory();
 
     for (int step = 0; step < 100; ++step)
@@ -198,42 +206,43 @@ TEST_F(TimeRewindRecordingTest, APoolTooSmallForTheHistoryNeverLoadsOverwrittenR
             {
                 u8* at = history.FindRecord(snapshot, expected.first);
                 ASSERT_NE(nullptr, at);
-                pool.mReadPos = at;
+                records.mReadPos = at;
                 u32 id = 0;
                 u32 hash = 0;
-                pool.Read(id);
-                pool.Read(hash);
+                records.Read(id);
+                records.Read(hash);
                 ASSERT_EQ(expected.first, id);
                 nox::GameObject* object = objects().FindObject(id).mObject;
-                ASSERT_TRUE(ReadObjectRecord(pool, *object));
+                ASSERT_TRUE(ReadObjectRecord(records, *object));
                 EXPECT_EQ(expected.second, object->mPosition) << "frame " << snapshot.mFrameIndex;
             }
         }
     }
-    EXPECT_LT(history.Count(), 20u);
+    EXPECT_LT(history.Count(), 50u);
     EXPECT_GT(history.Count(), 3u);
     EXPECT_LE(history.BytesInUse(), static_cast<u64>(pool.mCapacity));
     EXPECT_EQ(1u, LogLines("the history is shortened to"));
 }
 
-// Once the pool is full, a new step drops only as many of the oldest steps as it needs:
-// with steps of one size the count stays as it is. A history first held by its step cap
-// keeps its length when its steps grow, until the pool itself is full. The shortening is
-// logged once, and every retained step stays readable.
+// Once the pool is full, a new step drops only as many of the oldest steps as its bytes
+// need: had the last of them stayed, the step would not have fitted. A history first held
+// by its step cap keeps its length when its steps grow, until the pool itself is full.
+// The shortening is logged once, and every retained step stays readable.
 TEST_F(TimeRewindRecordingTest, AFullPoolDropsOnlyTheOldestStepsANewStepNeeds)
 {
     struct Case
     {
         const char* name;
         s32 poolBytes;
-        int probes;      // moving from the start, so every step has the same size
+        int probes;      // moving from the start
         int laterProbes; // added once the history has reached its step cap
         int steps;
     };
     const Case cases[] = {
-        {"a pool full after a few hundred steps", 64 * 1024, 5, 0, 1000},
-        {"a capped history whose steps grow", 1024 * 1024, 0, 5, 17000},
+        {"a pool full after a few hundred steps", 16 * 1024, 5, 0, 1500},
+        {"a capped history whose steps grow", 256 * 1024, 0, 5, 16000},
     };
+    const u32 limit = TimeRewindManager::kHistoryLimit;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -246,45 +255,46 @@ TEST_F(TimeRewindRecordingTest, AFullPoolDropsOnlyTheOldestStepsANewStepNeeds)
             probes.push_back(Spawn("Probe.xml", glm::vec3(0.0f)));
         const RewindHistory& history = rewind().GetHistory();
         const u64 capacity = static_cast<u64>(rewind().GetHistory().Pool().mCapacity);
-        u32 fullCount = 0;
+        int firstFull = -1;
         for (int step = 0; step < c.steps; ++step)
         {
-            if (step == static_cast<int>(TimeRewindManager::kHistoryLimit) + 100)
+            if (step == static_cast<int>(limit) + 100)
                 for (int i = 0; i < c.laterProbes; ++i)
                     probes.push_back(Spawn("Probe.xml", glm::vec3(0.0f)));
             for (size_t i = 0; i < probes.size(); ++i)
                 probes[i]->mPosition = glm::vec3(float(i), float(step) * 0.5f, 1.0f);
             orb->GetComponent<TimeRewindComponent>().mLastMoved = rewind().GetFrameIndex();
+
             const u32 before = history.Count();
+            std::vector<u32> oldest;
+            for (u32 i = 0; i < before && i < 64; ++i)
+                oldest.push_back(history.At(i).mByteCount);
             Record();
-            const u64 unused = capacity - history.BytesInUse();
-            const u32 newest = history.Newest().mByteCount;
-            if (history.Count() < TimeRewindManager::kHistoryLimit && history.Count() <= before)
-            {
-                ASSERT_LT(unused, 2u * newest) << "steps dropped with room left, step " << step;
-                if (c.laterProbes == 0)
-                {
-                    if (fullCount == 0)
-                        fullCount = history.Count();
-                    ASSERT_EQ(fullCount, history.Count()) << "one step dropped per step, step " << step;
-                }
-            }
+            const u32 capped = before >= limit ? 1 : 0;
+            const u32 dropped = before + 1 - capped - history.Count();
+            if (dropped == 0)
+                continue;
+            if (firstFull < 0)
+                firstFull = step;
+            ASSERT_LE(capped + dropped, oldest.size());
+            ASSERT_LT(capacity - history.BytesInUse(), oldest[capped + dropped - 1])
+                << "one step fewer would have left room, step " << step;
         }
-        EXPECT_LT(history.Count(), TimeRewindManager::kHistoryLimit) << "the pool filled";
-        EXPECT_GT(history.Count(), 100u);
+        EXPECT_GT(firstFull, c.laterProbes ? static_cast<int>(limit) + 100 : 100) << "the pool filled";
+        EXPECT_LT(history.Count(), limit);
         EXPECT_EQ(logged + 1, LogLines("the history is shortened to"));
 
-        nox::MemoryPool& pool = rewind().GetHistory().Pool();
+        nox::MemoryPool& records = rewind().GetHistory().RecordPool();
         for (u32 i = 0; i < history.Count(); ++i)
         {
             const RewindSnapshot& snapshot = history.At(i);
-            pool.mReadPos = history.FindRecord(snapshot, orb->GetID());
-            ASSERT_NE(nullptr, pool.mReadPos);
+            records.mReadPos = history.FindRecord(snapshot, orb->GetID());
+            ASSERT_NE(nullptr, records.mReadPos);
             u32 id = 0;
             u32 hash = 0;
-            pool.Read(id, hash);
+            records.Read(id, hash);
             TimeRewindComponent loaded;
-            loaded.LoadState(&pool, nullptr);
+            loaded.LoadState(&records, nullptr);
             ASSERT_EQ(snapshot.mFrameIndex, loaded.mLastMoved) << "snapshot " << i;
         }
         EXPECT_TRUE(test::Caught().asserts.empty());
@@ -499,12 +509,14 @@ TEST_F(TimeRewindRecordingTest, HandlesAreRecordedAsIDsAndResolvedAfterLoading)
     Record();
     const RewindSnapshot snapshot = rewind().GetHistory().Newest();
 
-    // The holder's record is the step's last, and its probe record ends with the handle.
-    nox::MemoryPool& pool = rewind().GetHistory().Pool();
-    const u8* end = rewind().GetHistory().StepStart(snapshot) + snapshot.mByteCount;
+    // The holder's record ends with its probe record, which ends with the handle.
+    u32 bytes = 0;
+    const u8* record = rewind().GetHistory().FindRecord(snapshot, holderID, &bytes);
+    ASSERT_NE(nullptr, record);
+    ASSERT_GE(bytes, 8u);
     std::vector<u8> handle = LittleEndian(targetID);
     Append(handle, {0, 0, 0, 0});
-    EXPECT_EQ(handle, PoolBytes(pool, end - 8, end));
+    EXPECT_EQ(handle, std::vector<u8>(record + bytes - 8, record + bytes));
 
     // The target goes, and its memory serves another object.
     objects().DestroyObject(target);

@@ -196,10 +196,10 @@ TEST_F(StreamGunTest, AimsAtTheNearestObjectItMayTakeAndLooksThroughIgnoredOnes)
 TEST_F(StreamGunTest, WithoutControlOrOutsideGameModeNothingIsAimed)
 {
     Spawn("GunTarget.xml", glm::vec3(0.0f), "Target");
-    mGunner->GetComponent<HeroControlComponent>().mFlags = 0;
+    mGunner->GetComponent<HeroControlComponent>().mStateFlags = 0;
     Step();
     EXPECT_EQ("", AimedName());
-    mGunner->GetComponent<HeroControlComponent>().mFlags = HeroControlComponent::kPlayerControls;
+    mGunner->GetComponent<HeroControlComponent>().mStateFlags = HeroControlComponent::kControlEnabled;
 #if NOX_EDITOR
     // The editor's Pause mode stops the aim too.
     SetEditorMode(EDITOR_MODE_PAUSE);

@@ -10,10 +10,10 @@
 #include "game/rewind/TimeRewindManager.h"
 #include "support/SoundTestWorld.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,7 +82,8 @@ TEST_F(GameSoundTest, TheLevelsMusicAndLayersAreWrittenBackAsTheyWereRead)
     mFolder.Write("/assets/levels/Layers.xml", level);
 
     // What the level holds, as the state read it.
-    auto music = [&](const GameplayState& state) {
+    auto music = [&](const GameplayState& state)
+    {
         std::string text;
         for (const GameplayState::BGMEntry& track : state.mBGMs)
             text += "BGM " + track.mName + "\n";
@@ -111,10 +112,12 @@ TEST_F(GameSoundTest, TheLevelsMusicAndLayersAreWrittenBackAsTheyWereRead)
         document.Print(&printer);
         mFolder.Write("/assets/levels/Saved.xml", printer.CStr());
         std::vector<std::string> names;
-        for (const tinyxml2::XMLElement* e = document.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement())
+        for (const tinyxml2::XMLElement* e = document.RootElement()->FirstChildElement(); e;
+             e = e->NextSiblingElement())
             names.push_back(e->Name());
         std::sort(names.begin(), names.end());
-        EXPECT_EQ((std::vector<std::string>{"AudioLayering", "AudioLayering", "BGM", "BGM", "TimeRewind"}), names);
+        EXPECT_EQ((std::vector<std::string>{"AudioLayering", "AudioLayering", "BGM", "BGM", "Skyboxes", "TimeRewind"}),
+                  names);
         state.Unload();
         EXPECT_TRUE(system->mAudioLayeringManager->mLayers.empty());
     }

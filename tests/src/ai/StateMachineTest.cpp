@@ -2,6 +2,7 @@
 // walks, copying from an archetype and the AI manager's factories.
 #include "ai/StateMachine.h"
 
+#include "core/FileLimits.h"
 #include "support/AITestWorld.h"
 
 #include <string>
@@ -162,6 +163,35 @@ TEST_F(AIWorld, BadMachineDataIsLoggedAndSkipped)
     ASSERT_NE(nullptr, machine->FindState(HashString("Unnamed State")));
     ASSERT_NE(nullptr, machine->FindState(HashString("Guess")));
     EXPECT_EQ(static_cast<u32>(TEST_AI_PROBE), machine->FindState(HashString("Guess"))->mStateType);
+}
+
+TEST_F(AIWorld, StateElementsPastTheBoundAreNotReadAndMachinesPastTheirsSkipped)
+{
+    // One machine with more state elements than the bound: those past it are not read,
+    // whatever they name (a type without a factory asserts no more).
+    std::string states = "<State Type=\"TEST_AI_PROBE\"><StateName>S0</StateName></State>"
+                         "<State Type=\"TEST_AI_PROBE\"><StateName>S0</StateName><Value>7</Value></State>";
+    for (std::size_t i = 1; i < nox::limits::kMaxAIStates + 10; ++i)
+        states += "<State Type=\"TEST_AI_PROBE\"><StateName>S" + std::to_string(i) + "</StateName></State>";
+    states += "<State Type=\"NOX_CT_NUM\"><StateName>Unmade</StateName></State>";
+    std::string machines;
+    for (std::size_t i = 0; i < nox::limits::kMaxStateMachines + 3; ++i)
+        machines += "<StateMachine Name=\"N" + std::to_string(i) + "\"/>";
+    nox::AIComponent component;
+    Parse(component, "<Component><StateMachine Name=\"M\">" + states + "</StateMachine>" + machines + "</Component>");
+    const nox::StateMachine* machine = component.GetStateMachine("M");
+    ASSERT_NE(nullptr, machine);
+    // The second element named a state already held: 255 distinct states were read.
+    EXPECT_EQ(nox::limits::kMaxAIStates - 1, machine->mStates.size());
+    EXPECT_EQ(nullptr, machine->FindState(HashString("S255")));
+    EXPECT_EQ(7.0f, static_cast<ProbeState*>(machine->FindState(HashString("S0")))->mValue);
+    EXPECT_EQ(1, Logged("StateMachine::ParseValue | Machine M has more than 256 state elements; the rest are ignored"));
+    EXPECT_TRUE(test::Caught().asserts.empty());
+    // Only the states kept are in use: the refused ones went back to their pool.
+    EXPECT_EQ(nox::limits::kMaxAIStates - 1, StatesInUse<ProbeState>(TEST_AI_PROBE));
+    EXPECT_EQ(nox::limits::kMaxStateMachines, component.mStateMachineContainer.size());
+    // M and 254 of the others fit.
+    EXPECT_EQ(4, Logged("AIComponent::ParseXMLElement | More than 255 state machines; skipped N"));
 }
 
 TEST_F(AIWorld, AStateTypeWithoutFactoryIsSkippedWhenReadOrCopied)

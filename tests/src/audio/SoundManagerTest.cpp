@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <string>
@@ -156,6 +157,10 @@ TEST_F(SoundManagerTest, DescriptorsReadTheirSettingsExactly)
         {"<D><Volume>0.3</Volume><Filename>a.wav</Filename></D>", false, off, plat::AUDIO_2D, 0.3f, "a.wav"},
         {"<D><Filename>a.wav</Filename><Filename>b.wav</Filename></D>", false, off, plat::AUDIO_2D, 1.0f, "b.wav"},
         {"<D><Filename/><Loop/><Type/><Stream/></D>", false, off, plat::AUDIO_2D, 1.0f, ""},
+        // A name out of the sounds folder is refused; the one before stays.
+        {"<D><Filename>a.wav</Filename><Filename>../../../../dev/zero</Filename></D>", false, off, plat::AUDIO_2D, 1.0f,
+         "a.wav"},
+        {"<D><Filename>/dev/zero</Filename></D>", false, off, plat::AUDIO_2D, 1.0f, "blank.wav"},
         {"<D><Volume>loud</Volume><Pitch>2</Pitch></D>", false, off, plat::AUDIO_2D, 1.0f, "blank.wav"},
     };
     for (const Case& c : cases)
@@ -273,14 +278,60 @@ TEST_F(SoundManagerTest, PauseAllHoldsEveryChannelUntilResumed)
     EXPECT_EQ(125u, position);
 }
 
-TEST_F(SoundManagerTest, AFileThatIsNotAudioIsReportedOnceAndPlaysNothing)
+TEST_F(SoundManagerTest, AFileThatIsNotAudioIsReportedOnceAndPlaysTheBlankSound)
 {
     mFolder.Write("/assets/sounds/broken.wav", "not audio");
     mFolder.Write("/assets/sounddescriptors/Broken.xml", "<D><Filename>broken.wav</Filename></D>");
     nox::SoundManager sound;
     const std::string line = "Audio error!6The file holds no audio that can be decoded. assets/sounds/broken.wav";
     const size_t before = test::Count(test::LogFile(), line);
-    EXPECT_EQ(0u, sound.Play("Broken.xml", 1.0f, false, 0));
-    EXPECT_EQ(0u, sound.Play("Broken.xml", 1.0f, false, 0));
+    EXPECT_NE(0u, sound.Play("Broken.xml", 1.0f, false, 0));
+    EXPECT_NE(0u, sound.Play("Broken.xml", 1.0f, false, 0));
     EXPECT_EQ(before + 1, test::Count(test::LogFile(), line));
+    EXPECT_EQ("blank.wav", sound.GetResource("Broken.xml")->mFilename);
+}
+
+TEST_F(SoundManagerTest, HostileSoundFilesAndNamesPlayTheBlankSoundWithTheirLine)
+{
+    // Past the bounds the manager sets: a sample rate below the lowest, more channels than
+    // the most, a folder, a descriptor or file named out of its folder.
+    ASSERT_TRUE(soundtest::WriteToneWav(mFolder.mWorld + "/assets/sounds/slow.wav", 500, 1, 100));
+    ASSERT_TRUE(soundtest::WriteToneWav(mFolder.mWorld + "/assets/sounds/wide.wav", soundtest::kRate, 9, 100));
+    std::filesystem::create_directories(mFolder.mWorld + "/assets/sounds/folder.wav");
+    struct Case
+    {
+        const char* descriptor;
+        const char* file;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Slow.xml", "slow.wav", "Audio error!9"},
+        {"Wide.xml", "wide.wav", "Audio error!9"},
+        {"Folder.xml", "folder.wav", "Audio error!9"},
+        {"Outside.xml", "../../../../../../../../../../dev/zero",
+         "SoundManager::ReadSoundDescriptor | Refusing file name outside the assets folder: "
+         "../../../../../../../../../../dev/zero"},
+    };
+    nox::SoundManager sound;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.descriptor);
+        mFolder.Write(std::string("/assets/sounddescriptors/") + c.descriptor,
+                      std::string("<D><Filename>") + c.file + "</Filename><Loop>true</Loop></D>");
+        const size_t before = test::Count(test::LogFile(), c.line);
+        EXPECT_NE(0u, sound.Play(c.descriptor, 1.0f, false, 0));
+        EXPECT_EQ(before + 1, test::Count(test::LogFile(), c.line));
+        const nox::NOXSound* loaded = sound.GetResource(c.descriptor);
+        EXPECT_EQ("blank.wav", loaded->mFilename);
+        u32 length = 0;
+        sound.GetSystem().GetSoundLength(loaded->mSound, &length);
+        EXPECT_EQ(100u, length);
+    }
+    // A descriptor named out of its folder is not read: the defaults.
+    const std::string outside = "../../../../../../../../../../dev/zero";
+    EXPECT_NE(0u, sound.Play(outside, 1.0f, false, 0));
+    EXPECT_EQ(1u, test::Count(test::LogFile(), "SoundManager::LoadSoundDescriptor | Refusing file name outside the "
+                                               "assets folder: " +
+                                                   outside + "\n"));
+    EXPECT_EQ("blank.wav", sound.GetResource(outside)->mFilename);
 }

@@ -318,6 +318,7 @@ TEST_F(SaveManagerTest, ContinueLevelFollowsTheLastCompletedLevelsGoal)
     ASSERT_EQ(0, chdir(test::ScratchFolder().c_str()));
     WriteLevel("level1.xml", LevelWithGoals(Goal("level2.xml")));
     WriteLevel("level2.xml", LevelWithGoals(Goal("level9.xml") + Goal("level3.xml")));
+    WriteLevel("level3.xml", "<Level/>");
     WriteLevel("last.xml", LevelWithGoals(Goal("MenuMain.xml")));
     WriteLevel("nogoal.xml", "<Level><Init><Objects><Object Type=\"LevelGoal.xml\"/></Objects></Init></Level>");
     WriteLevel("noinit.xml", "<Level><Objects>" + Goal("level2.xml") + "</Objects></Level>");
@@ -344,6 +345,7 @@ TEST_F(SaveManagerTest, ContinueLevelIsFoundAgainAfterAnotherLevelIsCompleted)
     ASSERT_EQ(0, chdir(test::ScratchFolder().c_str()));
     WriteLevel("level1.xml", LevelWithGoals(Goal("level2.xml")));
     WriteLevel("level2.xml", LevelWithGoals(Goal("level3.xml")));
+    WriteLevel("level3.xml", "<Level/>");
 
     nox::SaveManager saves;
     EXPECT_EQ("", saves.GetContinueLevel());
@@ -366,5 +368,58 @@ TEST_F(SaveManagerTest, LevelThatDoesNotLoadIsLookedForAgain)
     saves.mSettings["LastCompletedLevel"] = "level1.xml";
     EXPECT_EQ("", saves.GetContinueLevel());
     WriteLevel("level1.xml", LevelWithGoals(Goal("level2.xml")));
+    WriteLevel("level2.xml", "<Level/>");
     EXPECT_EQ("level2.xml", saves.GetContinueLevel());
+}
+
+// The settings file is the player's to edit, and the continue button starts what it names:
+// only a level of the levels folder, by its plain name, is ever continued with.
+TEST_F(SaveManagerTest, ContinueNamesOnlyALevelOfTheLevelsFolder)
+{
+    ASSERT_EQ(0, chdir(test::ScratchFolder().c_str()));
+    WriteLevel("level1.xml", LevelWithGoals(Goal("level2.xml")));
+    WriteLevel("level2.xml", "<Level/>");
+    // A file beside the levels folder that a path could reach.
+    plat::WriteFileAtomic("assets/outside.xml", LevelWithGoals(Goal("level2.xml")));
+
+    const struct
+    {
+        const char* name;
+        std::string lastCompleted;
+        const char* target; // the goal of "level1.xml" when lastCompleted is that level
+    } cases[] = {
+        {"parent folders", "../../../../etc/passwd", nullptr},
+        {"a level beside the folder", "../outside.xml", nullptr},
+        {"an absolute path", "/etc/passwd", nullptr},
+        {"a sub-folder", "sub/level1.xml", nullptr},
+        {"a backslash path", "..\\outside.xml", nullptr},
+        {"dots alone", "..", nullptr},
+        {"the folder itself", ".", nullptr},
+        {"a control character", std::string("level1.xml\n"), nullptr},
+        {"a missing level", "level7.xml", nullptr},
+        {"a goal leading out", "level1.xml", "../../secret.xml"},
+        {"a goal with a separator", "level1.xml", "sub/level2.xml"},
+        {"a goal to a missing level", "level1.xml", "level8.xml"},
+        {"a goal with a control character", "level1.xml", "level2.xml\x1b[2J"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.target)
+            WriteLevel("level1.xml", LevelWithGoals(Goal(c.target)));
+        const size_t logged = test::Count(test::LogFile(), "SaveManager::GetContinueLevel | ");
+        nox::SaveManager saves;
+        saves.mSettings["LastCompletedLevel"] = c.lastCompleted;
+        EXPECT_EQ("", saves.GetContinueLevel());
+        const std::string log = test::LogFile();
+        EXPECT_EQ(logged + 1, test::Count(log, "SaveManager::GetContinueLevel | "));
+        // The line shows no control character of the name.
+        const std::string line = log.substr(log.rfind("SaveManager::GetContinueLevel | "));
+        EXPECT_EQ(std::string::npos, line.substr(0, line.find('\n')).find('\x1b'));
+    }
+    WriteLevel("level1.xml", LevelWithGoals(Goal("level2.xml")));
+    nox::SaveManager saves;
+    saves.mSettings["LastCompletedLevel"] = "level1.xml";
+    EXPECT_EQ("level2.xml", saves.GetContinueLevel());
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }

@@ -412,16 +412,21 @@ TEST_F(SystemTest, QuitEndsTheLoopAfterTheCurrentStepAndTheFrameIsStillDrawn)
     }
 }
 
+// A termination signal ends the frame at the next step, and the frame is neither drawn nor
+// presented: no one would see it, and the quit would wait for it.
 TEST_F(SystemTest, TerminationSignalEndsAFrameOfManyStepsAtTheNextStep)
 {
     InitRunning();
     plat::InstallQuitSignals();
     Rec().signalAtStep = 2;
+    const int swaps = plat::fake::Window().swapCount;
     // A frame that catches up on 50 steps.
     Frame(50.5 / 60.0);
     plat::ClearQuitRequest();
     EXPECT_EQ(2u, Rec().steps.size());
     EXPECT_FALSE(mSystem->mRunning);
+    EXPECT_EQ(0, Rec().draws);
+    EXPECT_EQ(swaps, plat::fake::Window().swapCount);
 }
 
 TEST_F(SystemTest, AltEnterSwitchesFullscreenOncePerPress)

@@ -3,10 +3,15 @@
 #include "graphics/Font.h"
 
 #include "graphics/Texture.h"
+#include "support/AssetTree.h"
 #include "support/ResourceWorld.h"
 #include "support/SystemLogLines.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -51,10 +56,6 @@ TEST_F(FontTest, LinesFillTheMetricsAndTheGlyphTable)
     ExpectGlyph(font.GetGlyph('B'), 0, 9, 0, 0, 0, 0, 0, 66);
     ExpectGlyph(font.GetGlyph('C'), 0, 0, 0, 0, 0, 0, 0, 67);
     EXPECT_TRUE(test::Caught().asserts.empty());
-
-    font.ParseLine("common pages=2");
-    ASSERT_EQ(1u, test::Caught().asserts.size());
-    EXPECT_EQ("1 == pages", test::Caught().asserts[0]);
 }
 
 TEST_F(FontTest, CharactersAbove255AreIgnoredWithOneMessagePerFont)
@@ -133,4 +134,68 @@ TEST_F(FontTest, AKeptFontKeepsItsPageAndMissingOrOutsideFilesLeaveTheDefaults)
     EXPECT_EQ(1u, test::Count(test::LogFile(),
                               "Font::Load | Refusing file name outside the assets folder: ../config/Editor.cfg\n"));
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
+TEST_F(FontTest, HostileDescriptionsAreRefusedOrCutToTheirPageWithOneLine)
+{
+    test::AssetTree tree;
+    struct Case
+    {
+        const char* file;
+        bool refused;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"TwoPages.fnt",
+         true,
+         {"Font::ParseLine | Refusing TwoPages.fnt: it has 2 pages, not 1; text in it is drawn with DefaultFont.fnt"}},
+        {"NoPages.fnt",
+         true,
+         {"Font::ParseLine | Refusing NoPages.fnt: it has 0 pages, not 1; text in it is drawn with DefaultFont.fnt"}},
+        {"GlyphsOutsideThePage.fnt",
+         false,
+         {"Font::Parse | Glyphs of GlyphsOutsideThePage.fnt reach outside its 64 x 64 page; cut to it"}},
+        {"HugePage.fnt",
+         false,
+         {"Font::Parse | The page of HugePage.fnt is 65535 x 65535 pixels; cut to 8192 x 8192",
+          "Font::Parse | Glyphs of HugePage.fnt reach outside its 8192 x 8192 page; cut to it"}},
+        {"PageOutsideTheTree.fnt",
+         false,
+         {"Texture::Load | Refusing file name outside the assets folder: ../../../../../../../../../../dev/zero",
+          "Font::ParseLine | PageOutsideTheTree.fnt names more than 1 page image; the rest are ignored"}},
+        {"ManyPageImages.fnt",
+         false,
+         {"Font::ParseLine | ManyPageImages.fnt names more than 1 page image; the rest are ignored"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        tree.WriteHostile(std::string("fonts/") + c.file, "FontFile", c.file);
+        const std::size_t logged = test::Lines(test::LogFile()).size();
+        const nox::Font* font = Fonts().LoadResource(c.file, false);
+        EXPECT_EQ(c.refused, font->IsRefused());
+        const std::vector<std::string> all = test::Lines(test::LogFile());
+        const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(logged), all.end());
+        for (const std::string& line : c.lines)
+            EXPECT_EQ(1, std::count(lines.begin(), lines.end(), line)) << line;
+        if (font->IsRefused())
+            continue;
+        for (int i = 0; i < nox::Font::kGlyphCount; ++i)
+        {
+            const nox::Glyph& glyph = font->GetGlyph(static_cast<unsigned char>(i));
+            EXPECT_LE(glyph.x + glyph.width, font->mScaleW);
+            EXPECT_LE(glyph.y + glyph.height, font->mScaleH);
+        }
+    }
+    // The glyph reaching past the page keeps what lies on it.
+    const nox::Glyph& a = Fonts().GetResource("GlyphsOutsideThePage.fnt")->GetGlyph('A');
+    EXPECT_EQ(60, a.x);
+    EXPECT_EQ(4, a.width);
+    EXPECT_EQ(65535, a.xadvance);
+    // A refused font loads no page, and a font loads one page image at most.
+    EXPECT_FALSE(Textures().HasResource("AgencyFont_0.png"));
+    EXPECT_FALSE(Textures().HasResource("/etc/passwd"));
+    EXPECT_TRUE(Textures().HasResource("Missing0.png"));
+    EXPECT_FALSE(Textures().HasResource("Missing1.png"));
+    EXPECT_TRUE(test::Caught().asserts.empty());
 }

@@ -13,10 +13,13 @@
 #include "support/TestSupport.h"
 
 #include "platform/Events.h"
+#include "platform/Process.h"
 #include "platform/fake/FakePlatform.h"
 
 #include <glm/gtc/matrix_access.hpp>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace
 {
@@ -86,6 +89,13 @@ TEST_F(GraphicsManagerTest, MakesTheContextOnTheWindowSwapsAtFrameEndAndReleases
     EXPECT_EQ(camera, graphics.mCamera);
     graphics.EndFrame();
     EXPECT_EQ(1, plat::fake::Window().swapCount);
+    // A frame ended after a termination signal is not presented: the window is closing.
+    plat::InstallQuitSignals();
+    ASSERT_EQ(0, std::raise(SIGTERM));
+    graphics.StartFrame(camera);
+    graphics.EndFrame();
+    plat::ClearQuitRequest();
+    EXPECT_EQ(1, plat::fake::Window().swapCount);
 
     delete mSystem->mGraphicsManager;
     mSystem->mGraphicsManager = nullptr;
@@ -154,7 +164,7 @@ TEST_F(GraphicsManagerTest, LoadReadsTheStoredSettingsAndStoresMissingDefaults)
     auto& settings = nox::SaveManager::Instance()->mSettings;
     settings["AOActive"] = "2";
     settings["AOStrength"] = "0.5";
-    settings["MaxLights"] = "8";
+    settings["MaxLights"] = "4";
     nox::GraphicsManager& graphics = Open();
     // Before Load the sample count has its construction value.
     EXPECT_EQ(6, graphics.mAOSamples);
@@ -162,13 +172,67 @@ TEST_F(GraphicsManagerTest, LoadReadsTheStoredSettingsAndStoresMissingDefaults)
     // Ambient occlusion is on only for exactly 1.
     EXPECT_FALSE(graphics.mAOActive);
     EXPECT_EQ(0.5f, graphics.mAOStrength);
-    EXPECT_EQ(8, graphics.mMaxLights);
+    EXPECT_EQ(4, graphics.mMaxLights);
     EXPECT_EQ(3, graphics.mAOSamples);
     EXPECT_EQ(mSystem->mCameraManager->GetActiveCamera(), graphics.mCamera);
     EXPECT_EQ("3", settings["AOSamples"]);
     EXPECT_EQ("2", settings["AOSamples2"]);
     EXPECT_EQ("8", settings["AOSampleDistance"]);
     EXPECT_EQ("20", settings["AOScale"]);
+}
+
+TEST_F(GraphicsManagerTest, StoredSettingsOutsideTheirRangeAreBroughtIntoItAndStoredBack)
+{
+    // "Save.xml" is outside input; what the renderer uses is what gets written back.
+    struct Case
+    {
+        const char* name;
+        const char* stored;
+        const char* used;
+    };
+    const Case cases[] = {
+        {"AOSamples", "-2147483648", "0"},
+        {"AOSamples2", "17", "16"},
+        {"MaxLights", "2147483647", "5"},
+        {"MaxLights", "-1", "0"},
+        {"MaxLights", "99999999999", "5"},
+        {"AOScale", "inf", "20"},
+        {"AOScale", "nan", "20"},
+        {"AOScale", "1e30", "10000"},
+        {"AOStrength", "-0.5", "0"},
+        {"AOSampleDistance", "-inf", "8"},
+        // In range: kept as they are, without a line.
+        {"AOSamples", "16", "16"},
+        {"AOStrength", "10", "10"},
+        {"MaxLights", "0", "0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.stored);
+        auto& settings = nox::SaveManager::Instance()->mSettings;
+        settings.clear();
+        settings[c.name] = c.stored;
+        nox::GraphicsManager& graphics = Open();
+        graphics.Load();
+        EXPECT_EQ(c.used, settings[c.name]);
+        const std::string line = std::string("GraphicsManager::Load | Setting ") + c.name + " \"" + c.stored + "\"";
+        EXPECT_EQ(std::string(c.stored) == c.used ? 0u : 1u, test::Count(test::LogFile(), line));
+        const float used = std::stof(c.used);
+        if (std::string(c.name) == "MaxLights")
+            EXPECT_EQ(used, graphics.mMaxLights);
+        else if (std::string(c.name) == "AOSamples")
+            EXPECT_EQ(used, graphics.mAOSamples);
+        else if (std::string(c.name) == "AOSamples2")
+            EXPECT_EQ(used, graphics.mAOSamples2);
+        else if (std::string(c.name) == "AOScale")
+            EXPECT_EQ(used, graphics.mAOScale);
+        else if (std::string(c.name) == "AOStrength")
+            EXPECT_EQ(used, graphics.mAOStrength);
+        else
+            EXPECT_EQ(used, graphics.mAOSampleDistance);
+        test::CloseWindowedRenderer();
+    }
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }
 
 TEST_F(GraphicsManagerTest, StartFrameTakesTheCamerasMatrices)

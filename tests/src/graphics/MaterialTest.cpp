@@ -67,9 +67,11 @@ TEST_F(MaterialTest, ElementsAreReadByNameAndBadFilesLeaveNoMaps)
                             "<ColorMap>Black.png</ColorMap><GlossMap/></Anything>"));
     EXPECT_EQ(Textures().GetCubeMap("Black.png"), material.GetTexture(nox::NOX_SHADER_MAPTYPE_COLOR));
     EXPECT_EQ(nullptr, material.GetTexture(nox::NOX_SHADER_MAPTYPE_EMISSIVE));
-    // An empty map element asks for the texture "", which does not load.
+    // An empty map element asks for the texture "", which does not load: the white
+    // texture stands in for it.
     ASSERT_NE(nullptr, material.GetTexture(nox::NOX_SHADER_MAPTYPE_GLOSS));
-    EXPECT_FALSE(material.GetTexture(nox::NOX_SHADER_MAPTYPE_GLOSS)->IsInitialized());
+    EXPECT_TRUE(material.GetTexture(nox::NOX_SHADER_MAPTYPE_GLOSS)->IsInitialized());
+    EXPECT_TRUE(material.GetTexture(nox::NOX_SHADER_MAPTYPE_GLOSS)->IsFallback());
     test::Caught().Clear();
 
     struct Case
@@ -100,4 +102,21 @@ TEST_F(MaterialTest, ElementsAreReadByNameAndBadFilesLeaveNoMaps)
     rootless.Parse(Document("<!-- no root -->"));
     EXPECT_EQ(1u, test::Count(test::LogFile(), "Material::Load | Trying to load invalid element\n"));
     EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
+}
+
+TEST_F(MaterialTest, AFloodOfMapsLoadsTheFirstSixteenWithOneLine)
+{
+    std::string maps;
+    for (int i = 0; i < 200; ++i)
+        maps += "<ColorMap>Missing" + std::to_string(i) + ".png</ColorMap>";
+    nox::Material material;
+    material.mResourceName = "Flood.xml";
+    const std::string flood = "<Material>" + maps + "<GlossMap>White.png</GlossMap></Material>";
+    material.Parse(Document(flood.c_str()));
+    EXPECT_EQ(Textures().GetCubeMap("Missing15.png"), material.GetTexture(nox::NOX_SHADER_MAPTYPE_COLOR));
+    EXPECT_FALSE(Textures().HasResource("Missing16.png"));
+    EXPECT_EQ(nullptr, material.GetTexture(nox::NOX_SHADER_MAPTYPE_GLOSS));
+    EXPECT_EQ(16u, test::Count(test::LogFile(), "devIL Unable to load image Missing"));
+    EXPECT_EQ(1u, test::Count(test::LogFile(), "Material::ParseElement | Flood.xml names more than 16 maps; the rest "
+                                               "are ignored\n"));
 }

@@ -1,11 +1,12 @@
 #include "graphics/ParticleEmitterComponent.h"
 
+#include "core/FileLimits.h"
 #include "core/MemoryPool.h"
 #include "graphics/CameraManager.h"
 #include "graphics/DrawInstance.h"
 #include "graphics/GraphicsManager.h"
-#include "objects/GameObjectCollection.h"
 #include "graphics/ParticleSystem.h"
+#include "objects/GameObjectCollection.h"
 #include "support/GraphicsManagers.h"
 #include "support/ParticleTestWorld.h"
 
@@ -603,4 +604,40 @@ TEST_F(EmitterSceneTest, AnEmitterIsCulledOnlyOnceItsSphereIsWhollyOutsideAPlane
         Prepare();
         EXPECT_EQ(c.culled, nox::GraphicsManager::Stats().mCulledEmitters);
     }
+}
+
+TEST_F(EmitterTest, NoEmitterLooksAtMoreParticlesThanTheBound)
+{
+    const u32 bound = nox::limits::kMaxParticlesPerEmitter;
+    // A burst asking for a billion particles is cut when it is read...
+    nox::ParticleEmitterComponent* burst =
+        Emitter("<SpawnNum>1000000000</SpawnNum><MinLifetime>50</MinLifetime><MaxLifetime>50</MaxLifetime>");
+    EXPECT_EQ(bound, burst->mSpawnNum);
+    EXPECT_EQ(1u, test::Count(test::LogFile(), "SpawnNum 1000000000 of object Emitter0.xml is more than 10000 "
+                                               "particles; cut to that\n"));
+    EXPECT_EQ(bound, At(*burst, 1.0f).size());
+    // ...and one whose count is set later is cut when it is evaluated, said once.
+    burst->mSpawnNum = 4000000000u;
+    EXPECT_EQ(bound, At(*burst, 1.0f).size());
+    EXPECT_EQ(bound, At(*burst, 2.0f).size());
+    EXPECT_EQ(1u,
+              test::Count(test::LogFile(), "asks for more than 10000 particles at once; only that many are drawn\n"));
+
+    // A stream whose lifetime over its SpawnTime keeps ten million particles alive.
+    nox::ParticleEmitterComponent* stream =
+        Emitter("<EmitterType>NOX_PET_STREAM</EmitterType><SpawnTime>0.0001</SpawnTime>"
+                "<MinLifetime>1000</MinLifetime><MaxLifetime>1000</MaxLifetime>");
+    for (float age : {0.0f, 0.5f, 100.0f})
+    {
+        SCOPED_TRACE(age);
+        EXPECT_EQ(bound, At(*stream, age).size());
+    }
+    EXPECT_EQ(2u,
+              test::Count(test::LogFile(), "asks for more than 10000 particles at once; only that many are drawn\n"));
+    // At the bound nothing is cut.
+    nox::ParticleEmitterComponent* full =
+        Emitter("<SpawnNum>10000</SpawnNum><MinLifetime>5</MinLifetime><MaxLifetime>5</MaxLifetime>");
+    EXPECT_EQ(bound, At(*full, 1.0f).size());
+    EXPECT_EQ(2u, test::Count(test::LogFile(), "only that many are drawn"));
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }

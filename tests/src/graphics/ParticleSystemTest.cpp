@@ -1,6 +1,8 @@
 #include "graphics/ParticleSystem.h"
 
+#include "core/FileLimits.h"
 #include "graphics/MaterialManager.h"
+#include "graphics/Mesh.h"
 #include "graphics/MeshManager.h"
 #include "graphics/ShaderManager.h"
 #include "support/ParticleTestWorld.h"
@@ -122,4 +124,50 @@ TEST_F(ParticleTest, AMissingFileDrawsWhiteCubes)
     test::Caught().Clear();
     bare.LoadXML(nullptr);
     EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining("ParticleSystem::LoadXML | Trying to load invalid element"));
+}
+
+TEST_F(ParticleTest, NamesOutsideTheFolderAndMeshesPastTheBoundAreRefused)
+{
+    // A system named out of its folder is never read: it draws white cubes, as a missing
+    // one does, after the line that names it.
+    const std::string outside = "../../../../../../../../../../dev/zero";
+    const nox::ParticleSystem* refused = particleSystems()->GetResource(outside);
+    ASSERT_EQ(1u, refused->mMeshes.size());
+    EXPECT_EQ("Cube.NOXModel", refused->mMeshes[0]->mResourceName);
+    EXPECT_EQ(1u, test::Count(test::LogFile(), "ParticleSystem::Load | Refusing file name outside the assets folder: " +
+                                                   outside + "\n"));
+
+    // The meshes, shader and material it names leave their folders neither.
+    WriteParticleSystem("Outward.xml",
+                        "<Mesh>" + outside + "</Mesh><Shader>/dev/zero</Shader><Material>" + outside + "</Material>");
+    const nox::ParticleSystem* outward = particleSystems()->GetResource("Outward.xml");
+    ASSERT_EQ(1u, outward->mMeshes.size());
+    EXPECT_EQ(1u, test::Count(test::LogFile(),
+                              "LoadModelFile | Refusing file name outside the assets folder: " + outside + "\n"));
+    EXPECT_EQ(1u,
+              test::Count(test::LogFile(), "Shader::Load | Refusing file name outside the assets folder: /dev/zero\n"));
+    EXPECT_EQ(1u, test::Count(test::LogFile(),
+                              "Material::Load | Refusing file name outside the assets folder: " + outside + "\n"));
+
+    // Meshes up to the bound, the rest ignored with one line.
+    std::string meshes;
+    for (std::size_t i = 0; i < nox::limits::kMaxParticleMeshes + 6; ++i)
+        meshes += "<Mesh>Cube.NOXModel</Mesh>";
+    WriteParticleSystem("Crowded.xml", meshes);
+    const nox::ParticleSystem* crowded = particleSystems()->GetResource("Crowded.xml");
+    EXPECT_EQ(nox::limits::kMaxParticleMeshes, crowded->mMeshes.size());
+    EXPECT_EQ(1u, test::Count(test::LogFile(), "ParticleSystem::ParseValue | Crowded.xml names more than 64 meshes; "
+                                               "the rest are ignored\n"));
+
+    // Shaders and materials: each named one is loaded, so only the first sixteen are.
+    std::string named;
+    for (int i = 0; i < 100; ++i)
+        named += "<Shader>Missing" + std::to_string(i) + ".xml</Shader>";
+    WriteParticleSystem("Named.xml", named + "<Material>White.xml</Material>");
+    const nox::ParticleSystem* flooded = particleSystems()->GetResource("Named.xml");
+    EXPECT_EQ("Missing15.xml", flooded->mShader->mResourceName);
+    EXPECT_EQ("Cube.NOXModel", flooded->mMeshes[0]->mResourceName);
+    EXPECT_EQ(1u, test::Count(test::LogFile(), "ParticleSystem::ParseValue | Named.xml names more than 16 shaders and "
+                                               "materials; the rest are ignored\n"));
+    EXPECT_EQ(0u, test::Count(test::LogFile(), "Shader::Load | Failed to load Missing16.xml"));
 }

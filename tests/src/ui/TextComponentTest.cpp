@@ -50,6 +50,23 @@ TEST_F(TextComponentTest, SettingsAreReadAndMissingOnesGetTheFontsSizeVisibleAnd
     EXPECT_EQ(1u, Logged("StringToEnum::GetValue | Unable to find requested enum for SIDEWAYS\n"));
 }
 
+TEST_F(TextComponentTest, ATextLongerThanTheBoundIsCutWithOneLine)
+{
+    Start();
+    MarkLog();
+    const std::string longText(20000, 'W');
+    const std::string longXml =
+        "<Object><Component Type=\"NOX_CT_TEXT\"><Text>" + longText + "</Text></Component></Object>";
+    const nox::TextComponent* text = Text(DefineArchetype("Long.xml", longXml.c_str()));
+    EXPECT_EQ(longText.substr(0, 4096), text->GetText());
+    EXPECT_EQ(1u, Logged("TextComponent::ParseXMLElement | A text of 20000 characters is cut to 4096\n"));
+    const std::string fullXml =
+        "<Object><Component Type=\"NOX_CT_TEXT\"><Text>" + longText.substr(0, 4096) + "</Text></Component></Object>";
+    const nox::TextComponent* atBound = Text(DefineArchetype("Full4096.xml", fullXml.c_str()));
+    EXPECT_EQ(4096u, atBound->GetText().size());
+    EXPECT_EQ(1u, Logged("is cut to"));
+}
+
 TEST_F(TextComponentTest, OnlyAVisibleOpaqueNonEmptyTextIsDrawn)
 {
     Start();

@@ -3,6 +3,7 @@
 // each step, which sounds play; reading, cloning and writing the component.
 #include "ui/UIComponent.h"
 
+#include "core/FileLimits.h"
 #include "core/KeyInput.h"
 #include "core/StringToEnum.h"
 #include "core/XMLHelpers.h"
@@ -271,6 +272,23 @@ TEST_F(UIComponentTest, ReadingSkipsTypesWithoutABehaviourAndFallsBackOnUnknownN
     EXPECT_EQ(0.5f, static_cast<const nox::ScalingButton*>(ui->mButtons[0])->mTime);
     EXPECT_EQ((std::vector<std::string>{"cur != factoryList.end()", "button"}), test::Caught().asserts);
     EXPECT_EQ(1u, Logged("StringToEnum::GetValue | Unable to find requested enum for NO_SUCH_BUTTON\n"));
+}
+
+TEST_F(UIComponentTest, BehavioursPastTheBoundAreIgnoredWithOneLine)
+{
+    Start();
+    std::string buttons;
+    for (std::size_t i = 0; i < nox::limits::kMaxButtonBehaviours; ++i)
+        buttons += "<AddButton>NOX_BUTTON_SCALE_ON_HOVER<Time>0.1</Time></AddButton>";
+    // Past the bound an element is not read at all: no behaviour, no assertion.
+    for (int i = 0; i < 20; ++i)
+        buttons += "<AddButton>NOX_CT_NUM</AddButton>";
+    const std::string xml = "<Object><Component Type=\"NOX_CT_UI\">" + buttons + "</Component></Object>";
+    const nox::UIComponent* ui = UI(DefineArchetype("Crowded.xml", xml.c_str()));
+    ASSERT_NE(nullptr, ui);
+    EXPECT_EQ(nox::limits::kMaxButtonBehaviours, ui->mButtons.size());
+    EXPECT_EQ(1u, Logged("has more than 64 button behaviours; the rest are ignored\n"));
+    EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
 TEST_F(UIComponentTest, ClonesGetTheMastersBehavioursInOrderEachWithItsOwnBinding)

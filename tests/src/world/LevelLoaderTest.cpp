@@ -215,6 +215,11 @@ TEST_F(LevelTest, BadLevelFilesAreReportedAndTheGameGoesOn)
          {"LevelLoader::LoadXMLFile | Unable to load Broken.xml: malformed XML: Error=XML_ERROR_MISMATCHED_ELEMENT "
           "ErrorID=14 (0xe) Line number=7: XMLElement name=Object\n"},
          0},
+        // Level names come from files too (a menu button's): none leads out of the folder.
+        {"../../../../etc/passwd",
+         {"LevelLoader::LoadXMLFile | Unable to load ../../../../etc/passwd: refusing a level name outside the levels "
+          "folder\n"},
+         0},
         // A missing archetype gives an instance of an empty one; unknown elements are
         // skipped.
         {"MissingParts.xml",

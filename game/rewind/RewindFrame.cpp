@@ -1,0 +1,329 @@
+#include "game/rewind/RewindFrame.h"
+
+#include "game/rewind/RewindPacking.h"
+
+#include <algorithm>
+#include <cstring>
+
+using rewindpack::EntryHeader;
+
+namespace
+{
+constexpr s32 kSmallestFrameBytes = 256;
+
+void PutRow(u8* at, u32 id, u32 offset)
+{
+    std::memcpy(at, &id, 4);
+    std::memcpy(at + 4, &offset, 4);
+}
+
+// Appends the block table (`blocks` holds ID and offset pairs) after `bytes` bytes of
+// entries. False when it does not fit.
+bool CloseSection(u8* out, u32 room, u32 bytes, const std::vector<u32>& blocks, SectionInfo& info)
+{
+    const u32 tableBytes = static_cast<u32>(blocks.size() / 2) * rewindpack::kBlockRowBytes;
+    if (bytes + tableBytes + rewindpack::kSlack > room)
+        return false;
+    for (std::size_t row = 0; row < blocks.size() / 2; ++row)
+        PutRow(out + bytes + row * rewindpack::kBlockRowBytes, blocks[2 * row], blocks[2 * row + 1]);
+    info.mBytes = bytes + tableBytes;
+    return true;
+}
+
+u32 EntriesBytes(const SectionInfo& info)
+{
+    const u32 blocks = (info.mEntries + rewindpack::kBlockEntries - 1) / rewindpack::kBlockEntries;
+    return info.mBytes - blocks * rewindpack::kBlockRowBytes;
+}
+} // namespace
+
+RewindFrame::RewindFrame(s32 capacity)
+    : mPool(std::max(capacity, kSmallestFrameBytes) + static_cast<s32>(rewindpack::kSlack)),
+      mLimit(mPool.mEnd - rewindpack::kSlack), mOverflowed(false)
+{
+}
+
+void RewindFrame::CloseRecord()
+{
+    if (mRecords.empty() || mRecords.back().mBytes != 0)
+        return;
+    FrameRecord& last = mRecords.back();
+    u8* const start = mPool.mBegin + last.mOffset;
+    // A record that reached past the room wrapped round the pool or ends in the slack.
+    if (mPool.mWritePos < start || mPool.mWritePos > mLimit)
+    {
+        mOverflowed = true;
+        mPool.mWritePos = start;
+    }
+    last.mBytes = static_cast<u32>(mPool.mWritePos - start);
+    // A record of no bytes would read as an absent one.
+    if (last.mBytes == 0)
+        mRecords.pop_back();
+}
+
+const FrameRecord* RewindFrame::Find(u32 id) const
+{
+    auto found = std::lower_bound(mRecords.begin(), mRecords.end(), id,
+                                  [](const FrameRecord& record, u32 key) { return record.mID < key; });
+    return found != mRecords.end() && found->mID == id ? &*found : nullptr;
+}
+
+void RewindFrame::CopyFrom(const RewindFrame& other)
+{
+    Clear();
+    CopyRecords(other, 0, other.mRecords.size());
+}
+
+u8* RewindFrame::Reserve(u32 bytes)
+{
+    if (static_cast<std::size_t>(mLimit - mPool.mWritePos) < bytes)
+        return nullptr;
+    return mPool.mWritePos;
+}
+
+bool RewindFrame::CopyRecords(const RewindFrame& from, std::size_t first, std::size_t last)
+{
+    if (first >= last)
+        return true;
+    const u32 begin = from.mRecords[first].mOffset;
+    const u32 end = from.mRecords[last - 1].mOffset + from.mRecords[last - 1].mBytes;
+    u8* const at = Reserve(end - begin);
+    if (!at)
+        return false;
+    std::memcpy(at, from.mPool.mBegin + begin, end - begin);
+    const u32 shift = Bytes() - begin;
+    for (std::size_t k = first; k < last; ++k)
+    {
+        const FrameRecord& record = from.mRecords[k];
+        mRecords.push_back(FrameRecord{record.mID, record.mOffset + shift, record.mBytes});
+    }
+    mPool.mWritePos += end - begin;
+    return true;
+}
+
+bool WriteDifferences(const RewindFrame& older, const RewindFrame& newer, u8* out, u32 room, SectionInfo& info,
+                      std::vector<u32>& blocks)
+{
+    blocks.clear();
+    info = SectionInfo{0, 0, true};
+    const std::vector<FrameRecord>& before = older.Records();
+    const std::vector<FrameRecord>& after = newer.Records();
+    u8* at = out;
+    u8* const limit = out + room;
+    u32 lastID = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < before.size() || j < after.size())
+    {
+        const u8* prev = nullptr;
+        u32 prevBytes = 0;
+        const u8* cur = nullptr;
+        u32 curBytes = 0;
+        u32 id = 0;
+        if (j == after.size() || (i < before.size() && before[i].mID < after[j].mID))
+        {
+            id = before[i].mID;
+            prev = older.Data(before[i]);
+            prevBytes = before[i++].mBytes;
+        }
+        else if (i == before.size() || after[j].mID < before[i].mID)
+        {
+            id = after[j].mID;
+            cur = newer.Data(after[j]);
+            curBytes = after[j++].mBytes;
+        }
+        else
+        {
+            id = after[j].mID;
+            prev = older.Data(before[i]);
+            prevBytes = before[i++].mBytes;
+            cur = newer.Data(after[j]);
+            curBytes = after[j++].mBytes;
+        }
+        if (static_cast<std::size_t>(limit - at) < rewindpack::DifferenceBound(prevBytes, curBytes) + rewindpack::kSlack)
+            return false;
+        u8* const end = rewindpack::WriteDifference(at, id - lastID, prev, prevBytes, cur, curBytes);
+        if (end == at)
+            continue;
+        if (info.mEntries % rewindpack::kBlockEntries == 0)
+        {
+            blocks.push_back(id);
+            blocks.push_back(static_cast<u32>(at - out));
+        }
+        ++info.mEntries;
+        info.mSameShape = info.mSameShape && prevBytes == curBytes;
+        lastID = id;
+        at = end;
+    }
+    return CloseSection(out, room, static_cast<u32>(at - out), blocks, info);
+}
+
+bool WriteWholeSection(const RewindFrame& frame, u8* out, u32 room, SectionInfo& info, std::vector<u32>& blocks)
+{
+    blocks.clear();
+    info = SectionInfo{0, 0, false};
+    u8* at = out;
+    u8* const limit = out + room;
+    u32 lastID = 0;
+    for (const FrameRecord& record : frame.Records())
+    {
+        if (static_cast<std::size_t>(limit - at) < rewindpack::WholeBound(record.mBytes) + rewindpack::kSlack)
+            return false;
+        if (info.mEntries % rewindpack::kBlockEntries == 0)
+        {
+            blocks.push_back(record.mID);
+            blocks.push_back(static_cast<u32>(at - out));
+        }
+        at = rewindpack::WriteWhole(at, record.mID - lastID, frame.Data(record), record.mBytes);
+        lastID = record.mID;
+        ++info.mEntries;
+    }
+    return CloseSection(out, room, static_cast<u32>(at - out), blocks, info);
+}
+
+bool ApplyInPlace(const u8* section, const SectionInfo& info, RewindFrame& frame)
+{
+    const std::vector<FrameRecord>& records = frame.Records();
+    const u8* in = section;
+    const u8* const end = section + EntriesBytes(info);
+    std::size_t k = 0;
+    u32 id = 0;
+    for (u32 e = 0; e < info.mEntries; ++e)
+    {
+        EntryHeader header;
+        in = rewindpack::ReadDifferenceHeader(in, header);
+        id += header.mIDGap;
+        while (k < records.size() && records[k].mID < id)
+            ++k;
+        if (k == records.size() || records[k].mID != id || records[k].mBytes != header.mCurBytes ||
+            header.mPrevBytes != header.mCurBytes)
+            return false;
+        in = rewindpack::ApplyBody(in, frame.Data(records[k]), header.mCurBytes);
+        if (in > end)
+            return false;
+    }
+    return in == end;
+}
+
+bool ApplyDifferences(const u8* section, const SectionInfo& info, bool forward, const RewindFrame& from,
+                      RewindFrame& to)
+{
+    to.Clear();
+    const std::vector<FrameRecord>& records = from.Records();
+    const u8* in = section;
+    const u8* const end = section + EntriesBytes(info);
+    std::size_t k = 0;
+    u32 id = 0;
+    for (u32 e = 0; e < info.mEntries; ++e)
+    {
+        EntryHeader header;
+        in = rewindpack::ReadDifferenceHeader(in, header);
+        id += header.mIDGap;
+        const u32 baseBytes = forward ? header.mPrevBytes : header.mCurBytes;
+        const u32 outBytes = forward ? header.mCurBytes : header.mPrevBytes;
+        const u32 bodyBytes = rewindpack::BodyBytes(header);
+
+        // The records before this one are the same in both frames.
+        std::size_t run = k;
+        while (run < records.size() && records[run].mID < id)
+            ++run;
+        if (!to.CopyRecords(from, k, run))
+            return false;
+        k = run;
+
+        const bool inFrom = k < records.size() && records[k].mID == id;
+        if (inFrom != (baseBytes != 0) || (inFrom && records[k].mBytes != baseBytes))
+            return false;
+        if (outBytes == 0)
+        {
+            in = rewindpack::SkipBody(in, bodyBytes);
+        }
+        else
+        {
+            u8* const record = to.Reserve(bodyBytes + rewindpack::kSlack);
+            if (!record)
+                return false;
+            if (inFrom)
+                std::memcpy(record, from.Data(records[k]), baseBytes);
+            std::memset(record + baseBytes, 0, bodyBytes - baseBytes);
+            in = rewindpack::ApplyBody(in, record, bodyBytes);
+            to.Commit(id, outBytes);
+        }
+        if (inFrom)
+            ++k;
+        if (in > end)
+            return false;
+    }
+    return in == end && to.CopyRecords(from, k, records.size());
+}
+
+bool ReadWholeSection(const u8* section, const SectionInfo& info, RewindFrame& to)
+{
+    to.Clear();
+    const u8* in = section;
+    const u8* const end = section + EntriesBytes(info);
+    u32 id = 0;
+    for (u32 e = 0; e < info.mEntries; ++e)
+    {
+        EntryHeader header;
+        in = rewindpack::ReadWholeHeader(in, header);
+        id += header.mIDGap;
+        if (in + header.mCurBytes > end)
+            return false;
+        u8* const record = to.Reserve(header.mCurBytes);
+        if (!record)
+            return false;
+        std::memcpy(record, in, header.mCurBytes);
+        to.Commit(id, header.mCurBytes);
+        in += header.mCurBytes;
+    }
+    return in == end;
+}
+
+namespace rewindpack
+{
+const u8* FindEntry(const u8* section, u32 bytes, u32 entries, bool whole, u32 id, EntryHeader& header)
+{
+    const u32 blocks = (entries + kBlockEntries - 1) / kBlockEntries;
+    if (blocks == 0 || blocks * kBlockRowBytes > bytes)
+        return nullptr;
+    const u8* const table = section + bytes - blocks * kBlockRowBytes;
+    auto rowID = [table](u32 row)
+    {
+        u32 value;
+        std::memcpy(&value, table + row * kBlockRowBytes, 4);
+        return value;
+    };
+    // The last block whose first ID is not above `id`.
+    u32 low = 0;
+    u32 high = blocks;
+    while (low < high)
+    {
+        const u32 middle = low + (high - low) / 2;
+        if (rowID(middle) <= id)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == 0)
+        return nullptr;
+    const u32 block = low - 1;
+    u32 offset;
+    std::memcpy(&offset, table + block * kBlockRowBytes + 4, 4);
+    const u8* in = section + offset;
+    u32 current = rowID(block);
+    const u32 count = std::min(kBlockEntries, entries - block * kBlockEntries);
+    for (u32 e = 0; e < count; ++e)
+    {
+        in = whole ? ReadWholeHeader(in, header) : ReadDifferenceHeader(in, header);
+        if (e > 0)
+            current += header.mIDGap;
+        if (current == id)
+            return in;
+        if (current > id || in >= table)
+            return nullptr;
+        in = whole ? in + header.mCurBytes : SkipBody(in, BodyBytes(header));
+    }
+    return nullptr;
+}
+} // namespace rewindpack

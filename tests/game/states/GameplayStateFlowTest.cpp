@@ -1,0 +1,450 @@
+// The gameplay state as a player meets it, on small levels written by the tests: death and
+// the hint to resume, the in-game menu, level completion with its saved progress and fade,
+// the cinematic bars, a restart, and the level elements it reads and writes back.
+#include "audio/SoundManager.h"
+#include "game/EditorMode.h"
+#include "game/audio/GameSoundManager.h"
+#include "game/gameplay/HeroControlComponent.h"
+#include "game/rewind/TimeRewindManager.h"
+#include "game/states/GameplayState.h"
+#include "graphics/CameraManager.h"
+#include "graphics/GraphicsComponent.h"
+#include "graphics/GraphicsManager.h"
+#include "nox/Config.h"
+#include "physics/CollisionDetComponent.h"
+#include "physics/PhysicsComponent.h"
+#include "support/FlowTestWorld.h"
+#include "world/TileManager.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// A player's body: it rests where the level puts it.
+const char* const kWalker = R"(<Object>
+  <Type>GAME_GOT_PLAYER</Type>
+  <Type>GAME_GOT_CAN_REWIND</Type>
+  <Component Type="NOX_CT_PHYSICS"><Mass>1</Mass><CanSleep>0</CanSleep></Component>
+  <Component Type="NOX_CT_COLLISION"><Primitive Type="NOX_PR_SPHERE"><Radius>0.5</Radius></Primitive></Component>
+  <Component Type="GAME_CT_TIMEREWIND"/>
+  <Component Type="GAME_CT_HEROCONTROL"/>
+</Object>)";
+
+// A hero with no body, collider or controller.
+const char* const kStatue = "<Object><Type>GAME_GOT_PLAYER</Type></Object>";
+
+// A level holding `objects` (instance elements) and depending on the test archetypes.
+std::string Level(const std::string& objects, const std::string& elements = "")
+{
+    return "<Level><Dependencies><Object>Walker.xml</Object><Object>Statue.xml</Object>"
+           "<Object>LevelGoal.xml</Object></Dependencies>" +
+           elements + "<Init><Objects>" + objects + "</Objects></Init></Level>";
+}
+
+std::string Instance(const std::string& archetype, const std::string& name, const std::string& position,
+                     const std::string& extra = "")
+{
+    return "<Object Type=\"" + archetype + "\"><Name>" + name + "</Name><Position>" + position + "</Position>" + extra +
+           "</Object>";
+}
+
+std::string Goal(const std::string& position, const std::string& target)
+{
+    return Instance("LevelGoal.xml", "Exit", position,
+                    "<Component Type=\"GAME_CT_LEVELGOAL\"><TargetLevel>" + target + "</TargetLevel></Component>");
+}
+
+class GameplayStateFlowTest : public flowtest::FlowWorld
+{
+protected:
+    void SetUp() override
+    {
+        flowtest::FlowWorld::SetUp();
+        WriteAsset("objects/Walker.xml", kWalker);
+        WriteAsset("objects/Statue.xml", kStatue);
+        WriteAsset("levels/Field.xml", Level(Instance("Walker.xml", "Hero", "0 0.5 0")));
+        WriteAsset("levels/Next.xml", Level(Instance("Walker.xml", "Hero", "0 0.5 0")));
+    }
+
+    GameplayState& Play() { return *static_cast<GameplayState*>(Top()); }
+    TimeRewindManager& Rewind() { return Play().GetRewindManager(); }
+
+    // Live objects made from the archetype.
+    size_t CountOf(const std::string& archetype) const
+    {
+        size_t count = 0;
+        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+            count += entry.second->GetArchetypeName() == archetype;
+        return count;
+    }
+
+    bool Paused(plat::ChannelHandle channel) const
+    {
+        bool paused = false;
+        mSystem->mSoundManager->GetSystem().GetPaused(channel, &paused);
+        return paused;
+    }
+
+    // Steps until the state on top is no longer `state`, at most `limit`; the steps taken or -1.
+    int StepsUntilChangedFrom(const nox::GameState* state, int limit)
+    {
+        for (int step = 1; step <= limit; ++step)
+        {
+            Step();
+            if (Top() != state)
+                return step;
+        }
+        return -1;
+    }
+};
+} // namespace
+
+TEST_F(GameplayStateFlowTest, TheGoalSavesTheProgressAtOnceAndTheFadeLeadsIntoTheNextLevel)
+{
+    // The hero starts inside the goal: the first step completes the level.
+    WriteAsset("levels/Start.xml", Level(Instance("Walker.xml", "Hero", "0 0.5 0") + Goal("0 1.5 0", "Next.xml")));
+    Start(new GameplayState("Start.xml"));
+    GameplayState* start = &Play();
+    ASSERT_TRUE(start->IsLeavingLevel());
+    ASSERT_NE(nullptr, Named("LevelGoal")) << "the goal names its object";
+    // The progress is in the file before the fade has even begun.
+    EXPECT_NE(std::string::npos, SaveFileText().find("<LastCompletedLevel>Start.xml</LastCompletedLevel>"))
+        << SaveFileText();
+    EXPECT_FALSE(mSystem->mUIManager->mInputEnabled);
+    EXPECT_FALSE(Rewind().IsRewindAllowed());
+    EXPECT_FALSE(start->mCrosshair->mGraphicsComponent->GetVisible());
+    nox::GameObject* hero = Named("Hero");
+    ASSERT_NE(nullptr, hero);
+    EXPECT_FALSE(hero->GetComponent<HeroControlComponent>().HasControl());
+    EXPECT_TRUE(hero->mCollisionDetComponent->IsEthereal());
+    EXPECT_FALSE(hero->mPhysicsComponent->IsEnabled());
+
+    // A second completion while the fade runs changes nothing.
+    start->OnLevelComplete("Elsewhere.xml");
+    EXPECT_EQ("Next.xml", start->mNextLevel);
+    const glm::quat turned = hero->mOrientation;
+    Step();
+    EXPECT_NE(turned, hero->mOrientation) << "the hero spins on its way to the goal";
+
+    // The slow fade takes two and a half seconds to become opaque.
+    const int steps = StepsUntilChangedFrom(start, 4 * 60);
+    EXPECT_NEAR(2.5 * 60.0, steps, 3.0);
+    EXPECT_EQ(nox::GameState::kGameplay, Top()->GetStateKind());
+    EXPECT_EQ("Next.xml", Top()->GetLevelName());
+    EXPECT_TRUE(mSystem->mUIManager->mInputEnabled);
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().asserts);
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+}
+
+TEST_F(GameplayStateFlowTest, TheNextLevelIsTheMenuForMenuMainAndAnyOtherNameALevel)
+{
+    struct Case
+    {
+        const char* next;
+        int kind;
+        size_t errors; // the level loader's complaint about a file that is not there
+    };
+    const Case cases[] = {
+        {"MenuMain.xml", nox::GameState::kMainMenu, 0},
+        {"Next.xml", nox::GameState::kGameplay, 0},
+        {"", nox::GameState::kGameplay, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.next);
+        if (!mSystem)
+            Start(new GameplayState("Field.xml"));
+        else
+        {
+            mSystem->mStateManager->ChangeState<GameplayState>("Field.xml");
+            Step();
+        }
+        test::Caught().Clear();
+        nox::GameState* field = Top();
+        Play().OnLevelComplete(c.next);
+        ASSERT_GT(StepsUntilChangedFrom(field, 4 * 60), 0);
+        EXPECT_EQ(c.kind, Top()->GetStateKind());
+        EXPECT_EQ(c.next, Top()->GetLevelName());
+        EXPECT_EQ(test::Boxes(c.errors), test::Caught().errorBoxes.size());
+    }
+}
+
+TEST_F(GameplayStateFlowTest, AHeroWithoutBodyColliderOrControllerStillLeavesTheLevel)
+{
+    WriteAsset("levels/Still.xml", Level(Instance("Statue.xml", "Hero", "0 0 0") + Goal("30 1.5 0", "Next.xml")));
+    Start(new GameplayState("Still.xml"));
+    nox::GameState* still = Top();
+    Play().OnLevelComplete("Next.xml");
+    EXPECT_TRUE(Play().IsLeavingLevel());
+    EXPECT_GT(StepsUntilChangedFrom(still, 4 * 60), 0);
+    EXPECT_EQ("Next.xml", Top()->GetLevelName());
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().asserts);
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+}
+
+TEST_F(GameplayStateFlowTest, WithoutItsHeroTheLevelRewindsAfterASecondAndSaysSo)
+{
+    WriteAsset("levels/Empty.xml", Level(""));
+    Start(new GameplayState("Empty.xml"));
+    // The start's own update was the first second's first step; a second of steps adds up to
+    // 1 s in the 60th or (by the float sum) the 61st.
+    int step = 1;
+    while (!Rewind().IsRewinding() && step < 70)
+    {
+        EXPECT_EQ(0u, CountOf("DeathText.xml"));
+        Step();
+        ++step;
+    }
+    EXPECT_GE(step, 60);
+    EXPECT_LE(step, 61);
+    EXPECT_EQ(1u, CountOf("DeathText.xml")) << "shown in the step the rewind starts";
+    EXPECT_TRUE(Top()->mUIObjects.Find(Play().mDeathText.GetID()).IsValid());
+    // No respawn, one text: the rewind is started again in every step, the text stays one.
+    Step(120);
+    EXPECT_TRUE(Rewind().IsRewinding());
+    EXPECT_EQ(1u, CountOf("DeathText.xml"));
+    EXPECT_EQ(0u, CountOf("ResumeText.xml")) << "no hint over the death text";
+}
+
+TEST_F(GameplayStateFlowTest, TheTextGoesOnceTheRewoundWorldHoldsTheHeroAgain)
+{
+    Start(new GameplayState("Field.xml"));
+    Step(30);
+    mSystem->mObjectManager->DestroyObject(mSystem->mObjectManager->FindObjectByName("Hero"));
+    Step(61);
+    ASSERT_TRUE(Rewind().IsRewinding());
+    ASSERT_EQ(1u, CountOf("DeathText.xml"));
+    // Q plays the history back to where the hero lived.
+    plat::fake::PushKey(NOX_KEY_Q, true);
+    for (int step = 0; step < 6 * 60 && !Named("Hero"); ++step)
+        Step();
+    ASSERT_NE(nullptr, Named("Hero"));
+    EXPECT_EQ(1u, CountOf("DeathText.xml"));
+    Step();
+    EXPECT_EQ(0u, CountOf("DeathText.xml"));
+    plat::fake::PushKey(NOX_KEY_Q, false);
+}
+
+TEST_F(GameplayStateFlowTest, FiveIdleSecondsOfRewindingBringTheHintWhichQEOrRunningTimeTakeAway)
+{
+    struct Case
+    {
+        const char* name;
+        int key; // held to take the hint away; 0: time resumes instead
+    };
+    const Case cases[] = {{"Q", NOX_KEY_Q}, {"E", NOX_KEY_E}, {"running time", 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!mSystem)
+            Start(new GameplayState("Field.xml"));
+        else
+        {
+            mSystem->mStateManager->ChangeState<GameplayState>("Field.xml");
+            Step();
+        }
+        Step(30);
+        Rewind().StartRewind();
+        Step(5 * 60 - 2);
+        EXPECT_EQ(0u, CountOf("ResumeText.xml"));
+        Step(2);
+        ASSERT_EQ(1u, CountOf("ResumeText.xml"));
+        EXPECT_EQ(glm::vec3(0.0f, 128.0f, 4.0f), Play().mResumeText->mPosition);
+        if (c.key)
+        {
+            plat::fake::PushKey(c.key, true);
+            Step();
+            plat::fake::PushKey(c.key, false);
+        }
+        else
+        {
+            plat::fake::PushKey(NOX_KEY_W, true);
+            Step(2);
+            plat::fake::PushKey(NOX_KEY_W, false);
+            ASSERT_FALSE(Rewind().IsRewinding());
+        }
+        Step();
+        EXPECT_EQ(0u, CountOf("ResumeText.xml"));
+    }
+}
+
+TEST_F(GameplayStateFlowTest, EscOrF10OpenTheInGameMenuOverTheFrozenLevelWithItsSoundsPaused)
+{
+    for (const int key : {NOX_KEY_ESC, NOX_KEY_F10})
+    {
+        SCOPED_TRACE(key);
+        if (!mSystem)
+            Start(new GameplayState("Field.xml"));
+        else
+        {
+            mSystem->mStateManager->ChangeState<GameplayState>("Field.xml");
+            Step();
+        }
+        GameplayState* level = &Play();
+        const float clock = mSystem->mFrameRateController->mLevelClock;
+        Tap(key);
+        // The rest of the step ran: the world moved on once more.
+        EXPECT_FLOAT_EQ(clock + mSystem->mFrameRateController->mStep, mSystem->mFrameRateController->mLevelClock);
+        ASSERT_NE(nullptr, mSystem->mStateManager->mNextState);
+        EXPECT_EQ("MenuInGameMain.xml", mSystem->mStateManager->mNextState->GetLevelName());
+        Step();
+        ASSERT_EQ(2u, mSystem->mStateManager->mStateStack.size());
+        ASSERT_FALSE(level->GetGameSoundManager()->GetInstances().empty()) << "the wind at least";
+        for (const auto& sound : level->GetGameSoundManager()->GetInstances())
+            EXPECT_TRUE(Paused(sound.second->mChannel)) << sound.second->mName << " pauses under the menu";
+        // Frozen below the page.
+        const float frozen = mSystem->mFrameRateController->mLevelClock;
+        Step(10);
+        EXPECT_FLOAT_EQ(frozen, mSystem->mFrameRateController->mLevelClock);
+        Tap(key);
+        Step();
+        ASSERT_EQ(1u, mSystem->mStateManager->mStateStack.size());
+        for (const auto& sound : level->GetGameSoundManager()->GetInstances())
+            EXPECT_FALSE(Paused(sound.second->mChannel)) << sound.second->mName;
+    }
+}
+
+TEST_F(GameplayStateFlowTest, TheBarsSlideInUnderACinematicAndOutAgainWithTheCrosshair)
+{
+    Start(new GameplayState("Field.xml"));
+    GameplayState& level = Play();
+    ASSERT_TRUE(level.mBarTop.IsValid());
+    ASSERT_TRUE(level.mBarBottom.IsValid());
+    const glm::vec3 topRest = level.mBarTop->mPosition;
+    const glm::vec3 bottomRest = level.mBarBottom->mPosition;
+    EXPECT_TRUE(level.mCrosshair->mGraphicsComponent->GetVisible());
+
+    mSystem->mCameraManager->SetCinematicCamera(true);
+    Step(15);
+    EXPECT_NEAR(topRest.y - 55.0f, level.mBarTop->mPosition.y, 0.5f) << "half-way in after a quarter second";
+    EXPECT_NEAR(bottomRest.y + 55.0f, level.mBarBottom->mPosition.y, 0.5f);
+    EXPECT_FALSE(level.mCrosshair->mGraphicsComponent->GetVisible());
+    Step(30);
+    EXPECT_NEAR(topRest.y - 110.0f, level.mBarTop->mPosition.y, 0.01f) << "in, and no further";
+
+    mSystem->mCameraManager->SetCinematicCamera(false);
+    Step(30);
+    EXPECT_NEAR(topRest.y, level.mBarTop->mPosition.y, 0.01f);
+    EXPECT_NEAR(bottomRest.y, level.mBarBottom->mPosition.y, 0.01f);
+    EXPECT_TRUE(level.mCrosshair->mGraphicsComponent->GetVisible());
+}
+
+TEST_F(GameplayStateFlowTest, ARestartWithoutLoadBringsTheHeadsUpAndTheMusicBackAndKeepsTheSky)
+{
+    WriteAsset("levels/Music.xml", Level(Instance("Walker.xml", "Hero", "0 0.5 0"),
+                                         "<BGM>BGM_LayerBase.xml</BGM><Skyboxes><Skybox/><Skybox/></Skyboxes>"));
+    Start(new GameplayState("Music.xml"));
+    GameplayState& level = Play();
+    const u32 crosshair = level.mCrosshair.GetID();
+    ASSERT_EQ(1u, level.mBGMs.size());
+    EXPECT_NE(0u, level.mBGMs[0].mChannel);
+    Step(20);
+    const size_t loads = test::Count(test::LogFile(), "GameState::Load | Loading Level");
+
+    mSystem->mStateManager->Restart();
+    Step();
+    EXPECT_EQ(&level, Top()) << "the same state";
+    EXPECT_EQ(loads, test::Count(test::LogFile(), "GameState::Load | Loading Level")) << "no new Load";
+    EXPECT_TRUE(level.mCrosshair.IsValid());
+    EXPECT_NE(crosshair, level.mCrosshair.GetID()) << "fresh heads-up objects";
+    EXPECT_EQ(1u, CountOf("UICrosshair.xml"));
+    EXPECT_EQ(1u, CountOf("FadeIn.xml"));
+    ASSERT_EQ(1u, level.mBGMs.size()) << "the music list stays for the restart and for saving";
+    EXPECT_NE(0u, level.mBGMs[0].mChannel);
+    EXPECT_EQ(2u, mSystem->mGraphicsManager->mSkyboxes.size());
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+}
+
+TEST_F(GameplayStateFlowTest, SkyboxesAndMusicAreWrittenBackAsTheyWereRead)
+{
+    const std::string skies = "<Skyboxes><Skybox/><Skybox><Mesh>Sphere.NOXModel</Mesh><Material>White.xml</Material>"
+                              "<Scale>5 6 7</Scale><Multiplier>2.5</Multiplier>"
+                              "<InitialAxisAngleRotation>0 1 0 90</InitialAxisAngleRotation>"
+                              "<AxisAngleRotation>1 0 0 0.5</AxisAngleRotation><Color>255 128 0 64</Color>"
+                              "<BlendMode>NOX_BM_NORMAL</BlendMode><Unknown>1</Unknown></Skybox><Other/></Skyboxes>";
+    WriteAsset("levels/Sky.xml",
+               Level(Instance("Walker.xml", "Hero", "0 0.5 0"), "<BGM>A.xml</BGM>" + skies + "<BGM>B.xml</BGM>"));
+    WriteAsset("levels/Bare.xml", Level(Instance("Walker.xml", "Hero", "0 0.5 0")));
+    Start(new GameplayState("Sky.xml"));
+    const std::vector<SkyboxDescription> read = Play().mSkyboxDescriptions;
+    ASSERT_EQ(2u, read.size());
+    // A bare "Skybox": the sky dome with clouds, scale 100, turning at 0.015 degrees a second.
+    EXPECT_EQ("SkyDome.NOXModel", read[0].mMesh);
+    EXPECT_EQ("SkyboxClouds.xml", read[0].mMaterial);
+    EXPECT_EQ(glm::vec3(100.0f), read[0].mScale);
+    EXPECT_FLOAT_EQ(0.015f, read[0].mRotationSpeed);
+    EXPECT_EQ(NOX_BM_ADD, read[0].mBlendMode);
+    EXPECT_NEAR(0.7071068f, read[1].mInitialOrientation.y, 1e-6f);
+    EXPECT_NEAR(0.7071068f, read[1].mInitialOrientation.w, 1e-6f);
+    EXPECT_EQ(2u, mSystem->mGraphicsManager->mSkyboxes.size());
+
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(tinyxml2::XML_SUCCESS, document.Parse("<Level><BGM>Old.xml</BGM><Skyboxes/><Skyboxes/></Level>"));
+    Play().SaveLevelElements(document, *document.RootElement());
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    WriteAsset("levels/Again.xml", std::string(printer.CStr()));
+    mSystem->mStateManager->ChangeState<GameplayState>("Again.xml");
+    Step();
+    const std::vector<SkyboxDescription> again = Play().mSkyboxDescriptions;
+    ASSERT_EQ(read.size(), again.size());
+    for (size_t i = 0; i < read.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[i].mMesh, again[i].mMesh);
+        EXPECT_EQ(read[i].mMaterial, again[i].mMaterial);
+        EXPECT_EQ(read[i].mScale, again[i].mScale);
+        EXPECT_EQ(read[i].mMultiplier, again[i].mMultiplier);
+        EXPECT_EQ(read[i].mInitialAxis, again[i].mInitialAxis);
+        EXPECT_EQ(read[i].mInitialAngle, again[i].mInitialAngle);
+        EXPECT_EQ(read[i].mRotationAxis, again[i].mRotationAxis);
+        EXPECT_EQ(read[i].mRotationSpeed, again[i].mRotationSpeed);
+        EXPECT_EQ(read[i].mColor, again[i].mColor);
+        EXPECT_EQ(read[i].mBlendMode, again[i].mBlendMode);
+    }
+    ASSERT_EQ(2u, Play().mBGMs.size());
+    EXPECT_EQ("A.xml", Play().mBGMs[0].mName);
+    EXPECT_EQ("B.xml", Play().mBGMs[1].mName);
+
+    // A level without skies writes an empty list and shows none.
+    mSystem->mStateManager->ChangeState<GameplayState>("Bare.xml");
+    Step();
+    EXPECT_TRUE(mSystem->mGraphicsManager->mSkyboxes.empty());
+    tinyxml2::XMLDocument bare;
+    ASSERT_EQ(tinyxml2::XML_SUCCESS, bare.Parse("<Level/>"));
+    Play().SaveLevelElements(bare, *bare.RootElement());
+    const tinyxml2::XMLElement* list = bare.RootElement()->FirstChildElement("Skyboxes");
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(nullptr, list->FirstChildElement());
+    EXPECT_EQ(nullptr, bare.RootElement()->FirstChildElement("BGM"));
+}
+
+TEST_F(GameplayStateFlowTest, TileFilesAreReadOnlyWhereLevelsAreMade)
+{
+    // The shipping build draws the tiles from the meshes generated from them.
+    WriteAsset("levels/Tiled.xml",
+               Level(Instance("Walker.xml", "Hero", "0 0.5 0"), "<HexTile>level0.NOXTile</HexTile>"));
+    Start(new GameplayState("Tiled.xml"));
+    EXPECT_EQ(NOX_EDITOR != 0, mSystem->mTileManager->GetTileCount() > 0);
+}
+
+TEST_F(GameplayStateFlowTest, TheLevelsFogAndAmbientLightGoWithIt)
+{
+    WriteAsset("levels/Misty.xml", Level(Instance("Walker.xml", "Hero", "0 0.5 0"),
+                                         "<FogColor>90 10 20 255</FogColor><GlobalAmbient>1 2 3 4</GlobalAmbient>"));
+    Start(new GameplayState("Field.xml"));
+    const nox::Color fogBefore = mSystem->mGraphicsManager->mFogColor;
+    const nox::Color ambientBefore = mSystem->mGraphicsManager->mGlobalAmbient;
+    mSystem->mStateManager->ChangeState<GameplayState>("Misty.xml");
+    Step();
+    EXPECT_EQ((nox::Color{90, 10, 20, 255}), mSystem->mGraphicsManager->mFogColor);
+    EXPECT_EQ((nox::Color{1, 2, 3, 4}), mSystem->mGraphicsManager->mGlobalAmbient);
+    Play().OnLevelComplete("MenuMain.xml");
+    ASSERT_GT(StepsUntilChangedFrom(Top(), 4 * 60), 0);
+    EXPECT_EQ(fogBefore, mSystem->mGraphicsManager->mFogColor);
+    EXPECT_EQ(ambientBefore, mSystem->mGraphicsManager->mGlobalAmbient);
+}

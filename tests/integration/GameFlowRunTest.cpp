@@ -1,0 +1,412 @@
+// The way through the game on a real X display (Xvfb in CI), as a player takes it: the
+// splash screen, the title menu without "Continue" on a first start, a level, its in-game
+// menu, the goal that saves the progress and leads to the next level; started again,
+// "Continue" and the last level's way back to the menu. And what the menus show over a
+// level and after one.
+//
+// Every wait wakes up on what the game logs or draws and is bounded by a generous deadline,
+// so a slow machine only makes a run slower.
+#include "nox/Config.h"
+#include "support/TestSupport.h"
+
+#include "platform/WindowSystem.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "DisplaySupport.h"
+#include "XRequests.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Long enough for the sanitizer build on a loaded machine: a walk through level0 takes half
+// a minute of game time.
+constexpr std::chrono::seconds kDeadline(150);
+
+// The program that starts as the shipping build does, on the splash screen.
+#if NOX_EDITOR
+const char* const kSplashProgram = NOX_SPLASH_LAUNCHER;
+#else
+const char* const kSplashProgram = NOX_GAME_BINARY;
+#endif
+
+// One run of a game program with a profile and temporary folder of its own, kept from one
+// run to the next of the same name.
+class GameRun
+{
+public:
+    GameRun(const std::string& name, const std::string& program)
+        : mFolder(test::ScratchFolder() + "/" + name), mProgram(program)
+    {
+        std::filesystem::create_directories(mFolder);
+    }
+
+    ~GameRun()
+    {
+        if (mPid > 0 && !Exited())
+        {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, &mStatus, 0);
+        }
+    }
+
+    bool Start()
+    {
+        // A new log file for each run of the profile.
+        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
+            if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
+                std::filesystem::remove(entry.path());
+        mPid = fork();
+        if (mPid == 0)
+        {
+            setenv("USERPROFILE", mFolder.c_str(), 1);
+            setenv("TMPDIR", mFolder.c_str(), 1);
+            setenv("NOX_NONINTERACTIVE", "1", 1);
+            const int err = open((mFolder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = open("/dev/null", O_WRONLY);
+            dup2(out, 1);
+            dup2(err, 2);
+            execl(mProgram.c_str(), mProgram.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        mExited = false;
+        return mPid > 0;
+    }
+
+    std::string LogText() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
+            if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
+                return test::ReadText(entry.path().string());
+        return std::string();
+    }
+
+    size_t Count(const std::string& text) const { return test::Count(LogText(), text); }
+
+    // Waits until `done` holds (checking every few milliseconds) or the game ended or the
+    // deadline passed.
+    bool WaitFor(const std::function<bool()>& done)
+    {
+        const Clock::time_point end = Clock::now() + kDeadline;
+        while (!done())
+        {
+            if (Exited() || Clock::now() >= end)
+                return done();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // Waits until the log holds `text` at least `count` times.
+    bool WaitForLog(const std::string& text, size_t count = 1)
+    {
+        return WaitFor([&] { return Count(text) >= count; });
+    }
+
+    bool Exited()
+    {
+        if (!mExited && mPid > 0 && waitpid(mPid, &mStatus, WNOHANG) == mPid)
+            mExited = true;
+        return mExited;
+    }
+
+    // Asks the game to end as a closed terminal would and waits for its exit code.
+    int Stop()
+    {
+        if (!Exited())
+            kill(mPid, SIGTERM);
+        WaitFor([&] { return Exited(); });
+        return Exited() && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1;
+    }
+
+    std::string SettingsPath() const { return mFolder + "/My Documents/Orlith/GlimmerWake/Save.xml"; }
+    std::string Settings() const { return test::ReadText(SettingsPath()); }
+    void StoreSettings(const std::string& text) const
+    {
+        std::filesystem::create_directories(mFolder + "/My Documents/Orlith/GlimmerWake");
+        std::ofstream(SettingsPath()) << text;
+    }
+    std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
+
+private:
+    std::string mFolder;
+    std::string mProgram;
+    pid_t mPid = -1;
+    bool mExited = false;
+    int mStatus = 0;
+};
+
+int Distance(const test::ScreenColor& a, const test::ScreenColor& b)
+{
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+std::string Describe(const test::ScreenColor& c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+class GameFlowRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* reason = test::WhyNoDisplay())
+            GTEST_SKIP() << reason;
+        if (test::Shell("command -v xdotool").empty())
+            GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE(plat::GetDesktopSize(mWidth, mHeight));
+    }
+
+    // The screen pixel under the UI-space point (the window fills the display; UI space has
+    // its origin at the centre and y upwards).
+    test::ScreenColor At(int x, int y) const
+    {
+        const std::vector<test::ScreenColor> pixel = test::ReadScreen(mWidth / 2 + x, mHeight / 2 - y, 1, 1);
+        return pixel.empty() ? test::ScreenColor() : pixel[0];
+    }
+
+    // Lit as a menu button is once it has had the pointer for a quarter of a second.
+    static bool Lit(const test::ScreenColor& c) { return Distance(c, test::ScreenColor{96, 170, 230}) <= 12; }
+
+    // Moves the pointer onto the UI-space point and waits until the button there has the
+    // pointer for long enough to take a press: its enter sound has been logged (so the step
+    // in which it entered, which takes no press, is over), or it shows fully lit (it had the
+    // pointer all along: a level holds the pointer at the centre, where a button of its menu
+    // stands). The middle click makes a pointer moved by a warp seen at once; no menu binds
+    // that button.
+    bool PointAt(GameRun& run, int x, int y)
+    {
+        const size_t enters = run.Count("PlayUISound | UIEnter.xml");
+        test::Shell("xdotool mousemove " + std::to_string(mWidth / 2 + x) + " " + std::to_string(mHeight / 2 - y) +
+                    " click 2");
+        if (run.WaitFor([&] { return run.Count("PlayUISound | UIEnter.xml") > enters || Lit(At(x, y)); }))
+            return true;
+        ADD_FAILURE() << "the button at (" << x << ", " << y << ") did not take the pointer: " << Describe(At(x, y));
+        return false;
+    }
+
+    // The pixels of a UI-space rectangle (left, top, width, height) that are nearly white, as
+    // menu text is, by their screen offsets.
+    std::vector<int> WhitePixels(int left, int top, int width, int height) const
+    {
+        const std::vector<test::ScreenColor> pixels =
+            test::ReadScreen(mWidth / 2 + left, mHeight / 2 - top, width, height);
+        std::vector<int> white;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            if (pixels[i].r > 190 && pixels[i].g > 190 && pixels[i].b > 190)
+                white.push_back(static_cast<int>(i));
+        return white;
+    }
+
+    // Presses the left button, waits until the button under the pointer has taken the press
+    // (its click sound), then lets go.
+    bool Click(GameRun& run)
+    {
+        const size_t clicks = run.Count("PlayUISound | UIClick.xml");
+        test::Shell("xdotool mousedown 1");
+        const bool taken = run.WaitFor([&] { return run.Count("PlayUISound | UIClick.xml") > clicks; });
+        test::Shell("xdotool mouseup 1");
+        return taken;
+    }
+
+    // A key as a player taps it, once the game's window has the keyboard (without a window
+    // manager: the window under the pointer).
+    bool Key(GameRun& run, const std::string& key)
+    {
+        std::string window;
+        if (!run.WaitFor([&] { return !(window = test::Shell("xdotool search --name '^Glimmer Wake$'")).empty(); }))
+            return false;
+        if (test::Shell("xdotool getwindowfocus") != window)
+            test::Shell("xdotool mousemove 100 100");
+        const bool focused = run.WaitFor([&] { return test::Shell("xdotool getwindowfocus") == window; });
+        test::Shell("xdotool key " + key);
+        return focused;
+    }
+
+    // The title menu is drawn: the New game button (right half of its panel) stands out
+    // from the background beside it.
+    bool TitleMenuShown(GameRun& run)
+    {
+        return run.WaitFor([&] { return Distance(At(120, 30), At(-400, 30)) > 20; });
+    }
+
+    bool ContinueShown() { return Distance(At(120, 110), At(-400, 110)) > 20; }
+
+    int mWidth = 0;
+    int mHeight = 0;
+};
+} // namespace
+
+// A first start: the splash screen, the menu without Continue, level0 with its in-game menu,
+// and the goal that saves the progress before the fade ends and leads to level1.
+TEST_F(GameFlowRunTest, AFirstStartGoesFromTheSplashScreenThroughTheMenuToTheFirstGoalAndOn)
+{
+    GameRun run("flow-first", kSplashProgram);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForLog("SplashScreenState::SplashScreenState | Constructing SplashScreenState"))
+        << run.StderrText();
+    // The first logo fades in over the screen's clear colour.
+    const test::ScreenColor empty = At(-400, 0);
+    test::ScreenColor logo;
+    EXPECT_TRUE(run.WaitFor(
+        [&]
+        {
+            logo = At(0, 0);
+            return Distance(logo, empty) > 60;
+        }))
+        << "no logo over " << Describe(empty) << ": " << Describe(logo);
+
+    // Unskipped, the menu follows the logos.
+    ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
+    EXPECT_FALSE(ContinueShown()) << "nothing to continue on a first start";
+    EXPECT_EQ(0u, run.Count("SaveManager::GetContinueLevel | "));
+
+    ASSERT_TRUE(PointAt(run, 120, 30)) << run.LogText();
+    ASSERT_TRUE(Click(run)) << run.LogText();
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.LogText();
+
+    // The in-game menu opens over the level and closes again.
+    ASSERT_TRUE(Key(run, "Escape"));
+    ASSERT_TRUE(run.WaitForLog("InGameMenuState::Init | Initing Level")) << run.LogText();
+    const size_t uninits = run.Count("GameState::UnInit | UnIniting Level");
+    ASSERT_TRUE(Key(run, "Escape"));
+    ASSERT_TRUE(run.WaitForLog("GameState::UnInit | UnIniting Level", uninits + 1)) << run.LogText();
+    EXPECT_EQ(1u, run.Count("GamePlayState::Init | Done Initing")) << "the level went on, not again";
+
+    // The hero walks into the goal: the progress is in the settings file when the level
+    // says it is complete, the fade has just begun.
+    ASSERT_TRUE(run.WaitForLog("GameplayState::OnLevelComplete | level0.xml completed, next level1.xml"))
+        << run.LogText();
+    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level0.xml</LastCompletedLevel>"))
+        << run.Settings();
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing", 2)) << run.LogText();
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level0.xml</LastCompletedLevel>"));
+    EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
+}
+
+// Started again after level0: Continue leads to level1, whose goal leads back to the menu,
+// which then has nothing more to continue with.
+TEST_F(GameFlowRunTest, StartedAgainContinueLeadsToTheNextLevelWhoseGoalLeadsToTheMenu)
+{
+    GameRun run("flow-again", kSplashProgram);
+    run.StoreSettings("<LastCompletedLevel>level0.xml</LastCompletedLevel>\n");
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level")) << run.StderrText();
+    // Any key skips the logos.
+    ASSERT_TRUE(Key(run, "space"));
+    ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
+    EXPECT_TRUE(run.WaitFor([&] { return ContinueShown(); }));
+
+    ASSERT_TRUE(PointAt(run, 120, 110)) << run.LogText();
+    ASSERT_TRUE(Click(run)) << run.LogText();
+    ASSERT_TRUE(run.WaitForLog("GameplayState::OnLevelComplete | level1.xml completed, next MenuMain.xml"))
+        << run.LogText();
+    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level1.xml</LastCompletedLevel>"));
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count("GameState::Init | Initing Level") >= 4; })) << run.LogText();
+    ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
+    EXPECT_FALSE(ContinueShown()) << "the last level leads nowhere further";
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+}
+
+// A settings file naming a level outside the levels folder offers nothing to continue.
+TEST_F(GameFlowRunTest, AContinueLevelOutsideTheLevelsFolderIsRefused)
+{
+    GameRun run("flow-hostile", NOX_MAIN_MENU_LAUNCHER);
+    run.StoreSettings("<LastCompletedLevel>../../../../etc/passwd</LastCompletedLevel>\n");
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
+    EXPECT_FALSE(ContinueShown());
+    EXPECT_EQ(1u, run.Count("SaveManager::GetContinueLevel | LastCompletedLevel \"../../../../etc/passwd\" names no "
+                            "level of the levels folder"))
+        << run.LogText();
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+}
+
+// A page shows only itself over the level: after the options page's Fullscreen switch the
+// in-game menu's buttons under it stay hidden. And the title menu reached from the level
+// shows nothing of it.
+TEST_F(GameFlowRunTest, PagesShowOnlyThemselvesOverTheLevelAndTheTitleMenuNothingOfIt)
+{
+    GameRun run("flow-pages", NOX_LEVEL_LAUNCHER);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.StderrText();
+    ASSERT_TRUE(Key(run, "Escape"));
+    ASSERT_TRUE(run.WaitForLog("InGameMenuState::Init | Initing Level")) << run.LogText();
+    // The labels of the in-game menu's Main menu and Quit buttons, where the options page
+    // has nothing of its own (between its rows, right of its labels, left of its values).
+    struct Label
+    {
+        const char* name;
+        int top;
+        std::vector<int> white;
+    };
+    std::vector<Label> labels = {{"Main menu", -78, {}}, {"Quit", -158, {}}};
+    ASSERT_TRUE(run.WaitFor(
+        [&]
+        {
+            bool drawn = true;
+            for (Label& label : labels)
+            {
+                label.white = WhitePixels(-125, label.top, 135, 20);
+                drawn = drawn && label.white.size() > 20;
+            }
+            return drawn;
+        }))
+        << "the in-game menu's labels are not drawn: " << labels[0].white.size() << " and " << labels[1].white.size()
+        << " white pixels; at the first " << Describe(At(-110, -85));
+
+    ASSERT_TRUE(PointAt(run, 120, -10)) << run.LogText();
+    ASSERT_TRUE(Click(run)) << run.LogText();
+    ASSERT_TRUE(run.WaitForLog("InGameMenuState::Init | Initing Level", 2)) << run.LogText();
+    const size_t targets = run.Count("Frame Buffer successfully created!");
+    ASSERT_TRUE(PointAt(run, 60, 140)) << run.LogText();
+    ASSERT_TRUE(Click(run)) << run.LogText();
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count("Frame Buffer successfully created!") > targets; }))
+        << "the window did not switch: " << run.LogText();
+    // The page is drawn (its Back button) and nothing of the page below it.
+    ASSERT_TRUE(run.WaitFor([&] { return Distance(At(120, -300), At(250, -300)) > 20; })) << run.LogText();
+    for (const Label& label : labels)
+    {
+        const std::vector<int> now = WhitePixels(-125, label.top, 135, 20);
+        std::vector<int> through;
+        std::set_intersection(label.white.begin(), label.white.end(), now.begin(), now.end(),
+                              std::back_inserter(through));
+        EXPECT_TRUE(through.empty()) << "the in-game menu's " << label.name << " shows through the options page at "
+                                     << through.size() << " of its " << label.white.size() << " pixels";
+    }
+
+    // Back to the in-game menu, then to the title menu.
+    const size_t pages = run.Count("GameState::UnInit | UnIniting Level");
+    ASSERT_TRUE(Key(run, "Escape"));
+    ASSERT_TRUE(run.WaitForLog("GameState::UnInit | UnIniting Level", pages + 1)) << run.LogText();
+    ASSERT_TRUE(PointAt(run, 120, -90)) << run.LogText();
+    ASSERT_TRUE(Click(run)) << run.LogText();
+    ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
+    // Away from the title and the buttons the screen is the menu's own empty background.
+    for (const int x : {-450, -300, 300, 450})
+        for (const int y : {250, 0, -250})
+        {
+            const test::ScreenColor here = At(x, y);
+            EXPECT_LE(Distance(here, test::ScreenColor()), 10)
+                << "the level shows at (" << x << ", " << y << "): " << Describe(here);
+        }
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+}

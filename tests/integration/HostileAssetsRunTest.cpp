@@ -1,0 +1,364 @@
+// The game program on level0 with one hostile file in place of one of the game's: an image
+// whose size wraps 32 bits and one cut short, a font with two pages, a particle system
+// and an emitter naming /dev/zero, an emitter asking for a billion particles, a sound past
+// the bounds with a descriptor naming a file outside the tree, and a menu naming files
+// outside the tree. Each run starts, says what it refused, keeps running, quits within ten
+// seconds of SIGTERM and leaves a whole "Save.xml".
+//
+// The hostile files are the fuzz corpora's. Every run works on a copy of the assets in a
+// temporary folder; the committed assets are never touched. Waits are bounded and wake on
+// what they wait for.
+#include "nox/Config.h"
+#include "support/SystemLogLines.h"
+#include "support/TestSupport.h"
+
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "DisplaySupport.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Long enough for a sanitizer build on a loaded machine; a healthy run needs a fraction.
+constexpr std::chrono::seconds kDeadline(120);
+// What the game promises after SIGTERM, whatever it is doing.
+constexpr std::chrono::seconds kQuitWithin(10);
+
+// One run of the game binary in `folder` (its assets, its profile, its temporary folder).
+class GameRun
+{
+public:
+    explicit GameRun(std::string folder) : mFolder(std::move(folder)) {}
+
+    ~GameRun()
+    {
+        if (mPid > 0 && !mExited)
+        {
+            kill(mPid, SIGKILL);
+            int status = 0;
+            waitpid(mPid, &status, 0);
+        }
+    }
+
+    bool Start()
+    {
+        mPid = fork();
+        if (mPid == 0)
+        {
+            setenv("USERPROFILE", mFolder.c_str(), 1);
+            setenv("TMPDIR", mFolder.c_str(), 1);
+            setenv("NOX_NONINTERACTIVE", "1", 1);
+            if (chdir(mFolder.c_str()) != 0)
+                _exit(126);
+            const int out = open((mFolder + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open((mFolder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            execl(NOX_GAME_BINARY, NOX_GAME_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return mPid > 0;
+    }
+
+    std::string LogText() const
+    {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(mFolder, ignored))
+        {
+            if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
+                return test::ReadText(entry.path().string());
+        }
+        return std::string();
+    }
+
+    std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
+
+    bool Exited()
+    {
+        int status = 0;
+        if (!mExited && waitpid(mPid, &status, WNOHANG) == mPid)
+        {
+            mExited = true;
+            mStatus = status;
+        }
+        return mExited;
+    }
+
+    // Waits until `done` holds, the game ends or `deadline` passes; true when `done` holds.
+    bool WaitFor(const std::function<bool()>& done, Clock::duration deadline = kDeadline)
+    {
+        const Clock::time_point end = Clock::now() + deadline;
+        while (!done())
+        {
+            if (Exited() || Clock::now() >= end)
+                return done();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
+    bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
+
+    void Signal(int signal) const { kill(mPid, signal); }
+
+    int ExitCode() const { return WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1; }
+
+    std::string mFolder;
+
+private:
+    pid_t mPid = -1;
+    bool mExited = false;
+    int mStatus = 0;
+};
+
+// A copy of the project's assets under `folder`, where the test can replace files.
+void CopyAssets(const std::string& folder)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy(test::SourcePath("assets"), folder + "/assets", fs::copy_options::recursive);
+}
+
+void Replace(const std::string& folder, const std::string& relative, const std::string& bytes)
+{
+    const std::string path = folder + "/assets/" + relative;
+    ASSERT_TRUE(fs::exists(path)) << relative << " is not one of the game's files";
+    ASSERT_TRUE(plat::WriteFileAtomic(path, bytes)) << relative;
+}
+
+std::string Hostile(const std::string& target, const std::string& name)
+{
+    std::string bytes;
+    EXPECT_TRUE(plat::ReadFile(test::SourcePath("fuzz/corpus/" + target + "/" + name), bytes)) << name;
+    return bytes;
+}
+
+std::string Asset(const std::string& relative)
+{
+    std::string bytes;
+    EXPECT_TRUE(plat::ReadFile(test::SourcePath("assets/" + relative), bytes)) << relative;
+    return bytes;
+}
+
+// The menu a run opens: the in-game menu of the editor-enabled build (level0 is its first
+// state), the splash screen of the shipping build.
+const char* const kHostileMenu = NOX_EDITOR ? "levels/MenuInGameMain.xml" : "levels/SplashScreen.xml";
+
+// One row: the files put in place of the game's (path in assets, bytes), and a line (part)
+// the game logs when it meets them.
+struct HostileCase
+{
+    const char* name;
+    std::function<std::vector<std::pair<std::string, std::string>>()> files;
+    const char* line;
+    // A menu: the editor-enabled build opens it as the in-game menu with Escape; the
+    // shipping build starts on it in place of its splash screen.
+    bool menu;
+};
+
+const HostileCase kCases[] = {
+    {"ATextureWhoseSizeWraps32Bits",
+     []
+     {
+         return std::vector<std::pair<std::string, std::string>>{
+             {"textures/HexPillars_Color.png", Hostile("ImageFile", "Wraps32Bits65536x16385.png")}};
+     },
+     "devIL Unable to load image HexPillars_Color.png. Texture is invalid! (65536 x 16385 pixels", false},
+    {"ATextureCutShort",
+     []
+     {
+         return std::vector<std::pair<std::string, std::string>>{
+             {"textures/White.png", Hostile("ImageFile", "ShortData.png")}};
+     },
+     "devIL Unable to load image White.png. Texture is invalid! (broken PNG", false},
+    {"AFontWithTwoPages",
+     []
+     {
+         return std::vector<std::pair<std::string, std::string>>{
+             {"fonts/AgencyFont.fnt", Hostile("FontFile", "TwoPages.fnt")}};
+     },
+     "Font::ParseLine | Refusing AgencyFont.fnt: it has 2 pages", false},
+    {"AParticleSystemNamingDevZero",
+     []
+     {
+         return std::vector<std::pair<std::string, std::string>>{
+             {"particlesystems/MistStream.xml", Hostile("ParticleSystem", "NamesOutsideTheTree.xml")}};
+     },
+     "LoadModelFile | Refusing file name outside the assets folder: ../../../../../../../../../../dev/zero", false},
+    {"AnEmitterNamingDevZeroAsItsParticleSystem",
+     []
+     {
+         std::string glow = Asset("objects/GlowVortex.xml");
+         const std::string real = "<ParticleSystem>GlowVortex.xml</ParticleSystem>";
+         glow.replace(glow.find(real), real.size(),
+                      "<ParticleSystem>../../../../../../../../../../dev/zero</ParticleSystem>");
+         return std::vector<std::pair<std::string, std::string>>{{"objects/GlowVortex.xml", glow}};
+     },
+     "ParticleSystem::Load | Refusing file name outside the assets folder: ../../../../../../../../../../dev/zero",
+     false},
+    {"AnEmitterAskingForABillionParticles",
+     []
+     {
+         return std::vector<std::pair<std::string, std::string>>{
+             {"objects/MistStream.xml", "<Object>\n  <Component Type=\"NOX_CT_PARTEMITTER\">\n"
+                                        "    <ParticleSystem>MistStream.xml</ParticleSystem>\n"
+                                        "    <EmitterType>NOX_PET_BURST</EmitterType>\n"
+                                        "    <SpawnNum>1000000000</SpawnNum>\n"
+                                        "    <KillOnEnd>0</KillOnEnd>\n"
+                                        "    <MinLifetime>1000</MinLifetime>\n"
+                                        "    <MaxLifetime>1000</MaxLifetime>\n"
+                                        "  </Component>\n</Object>\n"}};
+     },
+     "SpawnNum 1000000000 of object MistStream.xml is more than 10000 particles; cut to that", false},
+    {"SoundsPastTheBoundsAndOutsideTheTree",
+     []
+     {
+         return std::vector<std::pair<std::string, std::string>>{
+             {"sounds/BGM_LayerBase.wav", Hostile("SoundFile", "ManyChannels.wav")},
+             {"sounddescriptors/RewindBeam.xml", Hostile("SoundDescriptor", "FileOutsideTheTree.xml")}};
+     },
+     "SoundManager::ReadSoundDescriptor | Refusing file name outside the assets folder", false},
+    {"AMenuNamingFilesOutsideTheTree",
+     []
+     {
+         return std::vector<std::pair<std::string, std::string>>{
+             {kHostileMenu, Hostile("MenuFile", "NamesOutsideTheTree.xml")}};
+     },
+     "SoundManager::LoadSoundDescriptor | Refusing file name outside the assets folder: ../../../../dev/zero", true},
+};
+
+// Test names and failure messages name the row.
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::map<std::string, std::string> SettingsIn(const std::string& path)
+{
+    std::map<std::string, std::string> settings;
+    const std::string text = test::ReadText(path);
+    tinyxml2::XMLDocument document;
+    if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+        return settings;
+    for (const tinyxml2::XMLElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement())
+        settings[e->Name()] = e->GetText() ? e->GetText() : "";
+    return settings;
+}
+
+// The level clock the game reached, from its last progress line; negative when missing.
+float LevelClockAtExit(const std::string& log)
+{
+    const std::string prefix = "Main | Main loop ended at level clock ";
+    for (const std::string& line : test::Lines(log))
+    {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stof(line.substr(prefix.size()));
+    }
+    return -1.0f;
+}
+
+class HostileAssetsRunTest : public ::testing::TestWithParam<HostileCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* reason = test::WhyNoDisplay())
+            GTEST_SKIP() << reason;
+    }
+};
+} // namespace
+
+TEST_P(HostileAssetsRunTest, Level0StartsStaysResponsiveAndQuitsCleanly)
+{
+    const HostileCase& c = GetParam();
+#if NOX_EDITOR
+    if (c.menu && test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+#endif
+    const std::string folder = test::ScratchFolder() + "/hostile-" + c.name;
+    CopyAssets(folder);
+#if !NOX_EDITOR
+    // The shipping build starts on its splash screen: level0 stands in for it.
+    if (!c.menu)
+        Replace(folder, "levels/SplashScreen.xml", Asset("levels/level0.xml"));
+#endif
+    for (const auto& file : c.files())
+        Replace(folder, file.first, file.second);
+
+    GameRun game(folder);
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.WaitFor([&] { return game.LogHas("GameState::Init | Initing Level"); }))
+        << game.LogText() << game.StderrText();
+#if NOX_EDITOR
+    if (c.menu)
+    {
+        // Without a window manager the window under the pointer has the keyboard; Escape
+        // opens the in-game menu (repeated until it does, as a press can come too early).
+        test::Shell("xdotool mousemove 100 100");
+        ASSERT_TRUE(game.WaitFor(
+            [&]
+            {
+                if (game.LogHas("InGameMenuState::Init | Initing Level"))
+                    return true;
+                test::Shell("xdotool key Escape");
+                return game.WaitFor([&] { return game.LogHas("InGameMenuState::Init | Initing Level"); },
+                                    std::chrono::seconds(2));
+            }))
+            << game.LogText();
+    }
+#endif
+    ASSERT_TRUE(game.WaitFor([&] { return game.LogHas(c.line); })) << c.line << "\n" << game.LogText();
+
+    // It runs on with the file in use for a while (the frames that draw it), then is told
+    // to quit.
+    game.WaitFor([] { return false; }, std::chrono::milliseconds(1500));
+    ASSERT_FALSE(game.Exited()) << game.StderrText();
+
+    const Clock::time_point signalled = Clock::now();
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.WaitFor([&] { return game.Exited(); })) << game.LogText();
+    const auto quitting = Clock::now() - signalled;
+    EXPECT_LT(quitting, kQuitWithin) << std::chrono::duration<double>(quitting).count() << " s";
+    EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
+    EXPECT_EQ(std::string::npos, game.StderrText().find("Sanitizer")) << game.StderrText();
+    // Its steps ran: the level clock moved on.
+    EXPECT_GT(LevelClockAtExit(game.LogText()), 0.0f);
+    EXPECT_TRUE(game.LogHas("NOXDeleteSingletons | Deleting Singletons"));
+
+    // "Save.xml" is whole: every setting of a first run, as a first run writes them.
+    std::map<std::string, std::string> settings = SettingsIn(folder + "/My Documents/Orlith/GlimmerWake/Save.xml");
+    EXPECT_FALSE(settings["Width"].empty());
+    settings.erase("Width");
+    settings.erase("Height");
+    const std::map<std::string, std::string> expected = {
+        {"AOActive", "1"},       {"AOSampleDistance", "8"}, {"AOSamples", "3"}, {"AOSamples2", "2"}, {"AOScale", "20"},
+        {"AOStrength", "0.33"},  {"FullScreen", "1"},       {"MaxLights", "5"}, {"Mute", "0"},       {"Particles", "1"},
+        {"PostProcessing", "1"}, {"Sensitivity", "0.14"},   {"Volume", "1"},
+    };
+    EXPECT_EQ(expected, settings);
+    fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileFiles, HostileAssetsRunTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info)
+                         { return std::string(info.param.name); });
