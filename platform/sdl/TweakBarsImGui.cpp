@@ -49,6 +49,9 @@ struct State
     int editBar = 0;
     int editItem = 0;
     std::string editBuffer;
+    // A field of ImGui's own took the keyboard in the last frame: a number opened for
+    // typing (Ctrl+click or a double click) or a value of a colour's picker.
+    bool typing = false;
     bool textInputOn = false;
     u64 lastFrame = 0;
 };
@@ -62,7 +65,14 @@ bars::Model& TheModel()
 
 bool EditingText()
 {
-    return sState.editItem != 0;
+    return sState.editItem != 0 || sState.typing;
+}
+
+// Whether a text field of any kind has the keyboard in the frame just built.
+bool TextFieldActive()
+{
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    return context.ActiveId != 0 && context.InputTextState.ID == context.ActiveId;
 }
 
 // Compact rows: five entries and a title fit a 105-pixel bar.
@@ -593,6 +603,7 @@ int TwDraw()
     ImGui::NewFrame();
     DrawBars();
     sState.popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    sState.typing = TextFieldActive();
     ImGui::Render();
     if (sState.glBackEnd && !sState.headless)
         ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
