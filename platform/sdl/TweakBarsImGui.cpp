@@ -445,6 +445,20 @@ void DrawBars()
             ImGui::BringWindowToDisplayFront(popup.Window);
 }
 
+// A field whose bar has gone (the editor deletes its bars when the game comes back) holds
+// the keyboard no longer: no frame of the bars may come to end its editing.
+void ForgetGoneField()
+{
+    bars::Bar* bar = sState.editItem != 0 ? TheModel().FindBarById(sState.editBar) : nullptr;
+    if (sState.editItem != 0 && (!bar || !bar->Find(sState.editItem)))
+    {
+        sState.editBar = 0;
+        sState.editItem = 0;
+    }
+    if (sState.typing && TheModel().BarIds().empty())
+        sState.typing = false;
+}
+
 void UpdateTextInput()
 {
     if (sState.headless || EditingText() == sState.textInputOn)
@@ -512,6 +526,8 @@ TwRoute TwOfferInput(const TwInput& input)
 {
     if (!sState.started)
         return TwRoute::Pass;
+    ForgetGoneField();
+    UpdateTextInput();
     switch (input.kind)
     {
     case TwInput::MouseMove:
@@ -562,7 +578,10 @@ TwRoute TwOfferInput(const TwInput& input)
 
 bool TwIsEditingText()
 {
-    return sState.started && EditingText();
+    if (!sState.started)
+        return false;
+    ForgetGoneField();
+    return EditingText();
 }
 
 int TwDraw()

@@ -237,4 +237,20 @@ TEST_F(TweakBarsImGuiTest, ANumberTypedAfterCtrlClickReplacesItsValueAndKeepsThe
     EXPECT_EQ(55.0f, sNumber);
     EXPECT_FALSE(plat::TwIsEditingText());
     EXPECT_EQ(plat::TwRoute::Pass, Key('O', true));
+    Key('O', false);
+
+    // Opened again, then the bars go (the game comes back): the keys are the game's again,
+    // though no frame of the bars comes to close the field.
+    ctrl.kind = plat::TwInput::KeyDown;
+    ctrl.modifiers = plat::TW_MOD_CTRL;
+    plat::TwOfferInput(ctrl);
+    Click(220, RowY(0));
+    ctrl.kind = plat::TwInput::KeyUp;
+    ctrl.modifiers = plat::TW_MOD_NONE;
+    plat::TwOfferInput(ctrl);
+    plat::TwDraw();
+    ASSERT_TRUE(plat::TwIsEditingText());
+    plat::TwDeleteBar(mBar);
+    EXPECT_FALSE(plat::TwIsEditingText());
+    EXPECT_EQ(plat::TwRoute::Pass, Key('W', true));
 }
