@@ -786,7 +786,7 @@ bool WaitForTheFirstCratesToLand(GameProcess& game)
 TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
 {
 #if !NOX_EDITOR
-    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
+    GTEST_SKIP() << "the shipping build starts at the splash screen, not in a level";
 #endif
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
@@ -856,8 +856,8 @@ float LoggedHeight(const std::string& log, const std::string& prefix)
 TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
 {
 #if !NOX_EDITOR
-    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
-#else
+    GTEST_SKIP() << "the shipping build starts at the splash screen, not in a level";
+#endif
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     int width = 0;
@@ -907,7 +907,6 @@ TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
     // released well above where it was taken.
     EXPECT_LT(LoggedHeight(log, held), 2.0f);
     EXPECT_GT(LoggedHeight(log, released), LoggedHeight(log, held) + 2.0f) << log;
-#endif
 }
 
 TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatus)
@@ -1036,15 +1035,20 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
     EXPECT_TRUE(game.LogHas("PlayUISound | UIClick.xml"));
 
     // The options page's Back button, 300 pixels below the centre, returns to the title
-    // menu, whose Options button stands there again, resting once the pointer left it.
+    // menu, whose Options button stands there again, resting once the pointer left it: as
+    // New game, 30 pixels above the centre, which the pointer never touched (the first look
+    // at Options may have come while the menu still faded in).
     ASSERT_TRUE(HoverOn(game, centreX + 60, height / 2 + 300)) << game.LogText();
     Click();
     ASSERT_TRUE(game.WaitForLogLine("GameState::UnInit | UnIniting Level")) << game.LogText();
     test::ScreenColor back;
+    test::ScreenColor untouched;
     EXPECT_TRUE(game.WaitFor([&] {
         back = ScreenPixel(panelX, optionsY);
-        return ColorDistance(back, resting) < 8;
-    })) << "the title menu after the options page: " << Describe(back) << ", at first " << Describe(resting);
+        untouched = ScreenPixel(panelX, height / 2 - 30);
+        return ColorDistance(back, untouched) < 8 && IsRestingPanel(back);
+    })) << "the title menu after the options page: Options " << Describe(back) << ", New game "
+        << Describe(untouched);
 
     // Quit, 130 pixels below the centre: the screen fades, then the game ends as any quit does.
     ASSERT_TRUE(HoverOn(game, centreX + 60, height / 2 + 130)) << game.LogText();
