@@ -388,8 +388,9 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     // Asked again, OK: the level starts again from its file under the Stop colour.
     test::Shell("xdotool key F1");
     ASSERT_TRUE(WaitForBox(run, "Changing to Stop Mode", box)) << test::Shell("xwininfo -root -children");
-    std::vector<std::pair<int, int>> buttons = BoxButtons(box, 2);
-    ASSERT_EQ(2u, buttons.size()) << "OK and Cancel";
+    // The box is read once it has been drawn.
+    std::vector<std::pair<int, int>> buttons;
+    ASSERT_TRUE(run.WaitFor([&] { return (buttons = BoxButtons(box, 2)).size() == 2; })) << "OK and Cancel";
     test::Shell("xdotool mousemove " + std::to_string(buttons[0].first) + " " + std::to_string(buttons[0].second) +
                 " click 1");
     ASSERT_TRUE(BoxGone(run, "Changing to Stop Mode"));
@@ -401,8 +402,7 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     // Backtick in Stop asks to save first; No returns to the game without bars.
     test::Shell("xdotool key grave");
     ASSERT_TRUE(WaitForBox(run, "Changing Editor Mode", box)) << test::Shell("xwininfo -root -children");
-    buttons = BoxButtons(box, 3);
-    ASSERT_EQ(3u, buttons.size()) << "Yes, No and Cancel";
+    ASSERT_TRUE(run.WaitFor([&] { return (buttons = BoxButtons(box, 3)).size() == 3; })) << "Yes, No and Cancel";
     test::Shell("xdotool mousemove " + std::to_string(buttons[1].first) + " " + std::to_string(buttons[1].second) +
                 " click 1");
     ASSERT_TRUE(BoxGone(run, "Changing Editor Mode"));
