@@ -1,7 +1,7 @@
 // The start level's set pieces under the whole engine on the scripted platform: the blast
-// breaks the terrace's box and drives its crates apart, the gate fades in the rewind sign
-// and tints the sky, and the fireflies' flock is cleared when the level uninitialises and
-// gathered again when it starts over.
+// breaks the terrace's box and drives its crates apart, the gate the hero is walked through
+// fades in the rewind sign and tints the sky, and the fireflies' flock is cleared when the
+// level uninitialises and gathered again when it starts over.
 #include "core/HashString.h"
 #include "game/gameplay/FlockingComponent.h"
 #include "graphics/GraphicsComponent.h"
@@ -42,7 +42,8 @@ TEST_F(StartLevelSetPiecesTest, TheBlastBreaksTheBoxAndTheGateShowsTheSignAndThe
         Step();
     EXPECT_GT(east->mPosition.x - west->mPosition.x, apart + 2.0f) << "the crates were driven apart";
 
-    // The hero has walked through the gate by now.
+    // The player walks the hero through the gate (4 wide around x = 40) across its way.
+    RunHeroPast(43.0f);
     const nox::GameObject* sign = Named("RewindSign");
     ASSERT_TRUE(sign);
     EXPECT_GT(sign->mGraphicsComponent->GetColor().a, 0);
