@@ -15,8 +15,6 @@ namespace
 {
 const int kKeyBacktick = 192;
 const int kKeyF12 = 123;
-// Fog distance that puts the fog out of sight while editing.
-const float kFogOutOfSight = 10000.0f;
 
 nox::System* Sys()
 {
@@ -77,8 +75,8 @@ void GameMode::Exit()
     mEditor->mFogDisabled = true;
     if (nox::GraphicsManager* graphics = Sys()->mGraphicsManager)
     {
-        graphics->mFogNear = kFogOutOfSight;
-        graphics->mFogFar = kFogOutOfSight;
+        graphics->mFogNear = LevelEditor::kFogOutOfSight;
+        graphics->mFogFar = LevelEditor::kFogOutOfSight;
     }
     SetSoundsPaused(true);
 }

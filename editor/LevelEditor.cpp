@@ -125,6 +125,14 @@ void LevelEditor::Update()
     if (mRestoreCameraPending)
     {
         mRestoreCameraPending = false;
+        // The restarted gameplay state put back the fog it found when it first started;
+        // the fog switch still holds while editing.
+        nox::GraphicsManager* graphics = Sys()->mGraphicsManager;
+        if (mFogDisabled && graphics)
+        {
+            graphics->mFogNear = kFogOutOfSight;
+            graphics->mFogFar = kFogOutOfSight;
+        }
         if (!mModeChanged && CurrentMode() != kGameMode)
         {
             RebuildBars();

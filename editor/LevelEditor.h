@@ -43,6 +43,8 @@ public:
     static constexpr int kModeSlots = 5;
     // mPreviousMode while no mode has been left yet.
     static constexpr int kNoMode = 5;
+    // Fog distance that puts the fog out of sight while editing.
+    static constexpr float kFogOutOfSight = 10000.0f;
 
     // The nine bars of the top row and the corner, in this order.
     enum BarIndex
@@ -197,6 +199,8 @@ public:
     std::string mLastSearchName;
     u32 mSearchIndex;
     bool mShowSelectionBoxes;
+    // A restart is under way: the next update puts the editor camera back and pushes the
+    // fog out again when it is switched off.
     bool mRestoreCameraPending;
     // The selection changed: the ObjectInformation bar shows it after the next update.
     bool mRebuildObjectInfoPending;

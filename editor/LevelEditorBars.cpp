@@ -16,8 +16,6 @@ namespace
 {
 // Seconds between refreshes of the bars' values.
 const float kBarRefresh = 0.0167f;
-// Fog distance that puts the fog out of sight while editing.
-const float kFogOutOfSight = 10000.0f;
 
 LevelEditor& Editor(void* clientData)
 {
@@ -254,7 +252,7 @@ void LevelEditor::ToggleFog()
     mFogDisabled = true;
     if (graphics)
     {
-        graphics->mFogNear = kFogOutOfSight;
-        graphics->mFogFar = kFogOutOfSight;
+        graphics->mFogNear = LevelEditor::kFogOutOfSight;
+        graphics->mFogFar = LevelEditor::kFogOutOfSight;
     }
 }

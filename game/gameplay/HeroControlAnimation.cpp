@@ -82,7 +82,8 @@ void HeroControlComponent::TakeOff()
 
 bool HeroControlComponent::BeamEngaged() const
 {
-    return mOwner && mOwner->GetComponent<TimeRewindStreamGunComponent>().mEngagedTarget.IsValid();
+    const TimeRewindStreamGunComponent* gun = mOwner ? mOwner->FindComponent<TimeRewindStreamGunComponent>() : nullptr;
+    return gun && gun->mEngagedTarget.IsValid();
 }
 
 void HeroControlComponent::LookAndLean(nox::Camera& camera, bool beamEngaged)

@@ -8,7 +8,6 @@
 #include "core/Logger.h"
 #include "core/System.h"
 #include "objects/ComponentSettings.h"
-#include "game/rewind/TimeRewindStreamGunComponent.h"
 #include "graphics/AnimationComponent.h"
 #include "objects/ComponentState.h"
 #include "objects/GameObject.h"
@@ -98,11 +97,10 @@ void HeroControlComponent::LoadState(nox::MemoryPool* pool, const nox::Component
     CreateProbe();
     if (!mOwner)
         return;
-    const TimeRewindStreamGunComponent& gun = mOwner->GetComponent<TimeRewindStreamGunComponent>();
     nox::AnimationComponent* animation = Animation();
     if (!animation)
         return;
-    if (gun.mEngagedTarget.IsValid())
+    if (BeamEngaged())
     {
         animation->ResetBoneRotation(kNeckBone);
         animation->ResetBoneRotation(kHeadBone);

@@ -18,7 +18,8 @@
 // A camera spline's BSplineMessage takes control away while its cinematic plays (code 0)
 // and gives it back (code 1). The hero needs a body with gravity and drag generators, a
 // collider and a main camera; a hero without one of them is not moved (reported once per
-// object). Without an animation component it plays no clips and leans no bones.
+// object). Without an animation component it plays no clips and leans no bones; without a
+// stream gun it never holds the beam's pose.
 //
 // Settings (floats): "ForceForward", "ForceUp", "ForceAir", "MaxForceAirMultiplier",
 // "MaxInclineAngle" (degrees), "MaxSpeed", "AirControlFactor", "ForwardJumpBias"; another

@@ -26,6 +26,17 @@ void SetRelativeMouse(bool relative)
         SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
         SDL_SetRelativeMouseMode(wanted);
     }
+    // SDL takes the first motion after a warp (and the game warps the pointer to its lock
+    // point just before) as placing the pointer and drops how far it moved. A warp made in
+    // relative mode only notes where the pointer is, so the first motion counts as every
+    // later one does.
+    if (relative && SDL_GetRelativeMouseMode())
+    {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        SDL_WarpMouseInWindow(sdl::GameWindow(), x, y);
+    }
 }
 
 void ClipCursor(int x, int y, int width, int height)

@@ -36,10 +36,17 @@ int sPointerY = 0;
 bool sPointerKnown = false;
 BarRouter sBarRouter = nullptr;
 
+// A hidden or minimised window has no player in front of it, whatever the keyboard focus
+// says: a window another client destroys while the game holds the pointer and keyboard
+// (relative mouse mode in a fullscreen window without a window manager) is unmapped, but
+// the focus it loses with the grab is no focus change to SDL.
 bool HasFocus()
 {
     SDL_Window* window = GameWindow();
-    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    if (!window)
+        return false;
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
 // The focus as the game is told it from now on.

@@ -264,13 +264,17 @@ TEST_F(LevelEditorTest, TheFileBarEditsTheModeViewSleepFogAndFlocking)
     ASSERT_TRUE(plat::fake::EditBarValue("File", "Sleep", -5.0));
     EXPECT_EQ(0.0f, mSystem->mPhysicsManager->mSleepThreshold);
 
+    // The level's flock has set the shared values; an entry changes its own only.
+    const float wanderRadius = FlockingComponent::sWanderRadius;
+    const float flockRadius = FlockingComponent::sRadius;
+    const bool slerp = FlockingComponent::sSlerp;
     ASSERT_TRUE(plat::fake::EditBarValue("File", "Wandering/Radius", 3.5));
     EXPECT_EQ(3.5f, FlockingComponent::sWanderRadius);
-    EXPECT_EQ(1.0f, FlockingComponent::sRadius);
+    EXPECT_EQ(flockRadius, FlockingComponent::sRadius);
     ASSERT_TRUE(plat::fake::EditBarValue("File", "Flocking/Slerp", 0));
     EXPECT_FALSE(FlockingComponent::sSlerp);
-    FlockingComponent::sWanderRadius = 1.0f;
-    FlockingComponent::sSlerp = true;
+    FlockingComponent::sWanderRadius = wanderRadius;
+    FlockingComponent::sSlerp = slerp;
 
     // "View" by its shortcut: Free, then Front.
     Tap('O');

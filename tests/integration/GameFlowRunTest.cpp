@@ -35,8 +35,8 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// Long enough for the sanitizer build on a loaded machine: a walk through level0 takes half
-// a minute of game time.
+// Long enough for the sanitizer build on a loaded machine, where a level's load and the
+// hero's run through it take a good part of a minute.
 constexpr std::chrono::seconds kDeadline(150);
 
 // The program that starts as the shipping build does, on the splash screen.
@@ -226,18 +226,36 @@ protected:
         return taken;
     }
 
-    // A key as a player taps it, once the game's window has the keyboard (without a window
-    // manager: the window under the pointer).
-    bool Key(GameRun& run, const std::string& key)
+    // Waits until the game's window has the keyboard (without a window manager: the window
+    // under the pointer).
+    bool Focus(GameRun& run)
     {
         std::string window;
         if (!run.WaitFor([&] { return !(window = test::Shell("xdotool search --name '^Glimmer Wake$'")).empty(); }))
             return false;
         if (test::Shell("xdotool getwindowfocus") != window)
             test::Shell("xdotool mousemove 100 100");
-        const bool focused = run.WaitFor([&] { return test::Shell("xdotool getwindowfocus") == window; });
+        return run.WaitFor([&] { return test::Shell("xdotool getwindowfocus") == window; });
+    }
+
+    // A key as a player taps it, once the game's window has the keyboard.
+    bool Key(GameRun& run, const std::string& key)
+    {
+        const bool focused = Focus(run);
         test::Shell("xdotool key " + key);
         return focused;
+    }
+
+    // Holds a key as a player does to run the hero, until the log holds `line` once more.
+    bool HoldKeyUntil(GameRun& run, const std::string& key, const std::string& line)
+    {
+        const size_t before = run.Count(line);
+        if (!Focus(run))
+            return false;
+        test::Shell("xdotool keydown " + key);
+        const bool reached = run.WaitForLog(line, before + 1);
+        test::Shell("xdotool keyup " + key);
+        return reached;
     }
 
     // The title menu is drawn: the New game button (right half of its panel) stands out
@@ -290,9 +308,10 @@ TEST_F(GameFlowRunTest, AFirstStartGoesFromTheSplashScreenThroughTheMenuToTheFir
     ASSERT_TRUE(run.WaitForLog("GameState::UnInit | UnIniting Level", uninits + 1)) << run.LogText();
     EXPECT_EQ(1u, run.Count("GamePlayState::Init | Done Initing")) << "the level went on, not again";
 
-    // The hero walks into the goal: the progress is in the settings file when the level
-    // says it is complete, the fade has just begun.
-    ASSERT_TRUE(run.WaitForLog("GameplayState::OnLevelComplete | level0.xml completed, next level1.xml"))
+    // The hero starts facing north, with the camera behind it: D runs it east along its way
+    // into the goal. The progress is in the settings file when the level says it is
+    // complete, the fade has just begun.
+    ASSERT_TRUE(HoldKeyUntil(run, "d", "GameplayState::OnLevelComplete | level0.xml completed, next level1.xml"))
         << run.LogText();
     EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level0.xml</LastCompletedLevel>"))
         << run.Settings();
@@ -317,7 +336,9 @@ TEST_F(GameFlowRunTest, StartedAgainContinueLeadsToTheNextLevelWhoseGoalLeadsToT
 
     ASSERT_TRUE(PointAt(run, 120, 110)) << run.LogText();
     ASSERT_TRUE(Click(run)) << run.LogText();
-    ASSERT_TRUE(run.WaitForLog("GameplayState::OnLevelComplete | level1.xml completed, next MenuMain.xml"))
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.LogText();
+    // As in level0, D runs the hero east into the goal.
+    ASSERT_TRUE(HoldKeyUntil(run, "d", "GameplayState::OnLevelComplete | level1.xml completed, next MenuMain.xml"))
         << run.LogText();
     EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level1.xml</LastCompletedLevel>"));
     ASSERT_TRUE(run.WaitFor([&] { return run.Count("GameState::Init | Initing Level") >= 4; })) << run.LogText();

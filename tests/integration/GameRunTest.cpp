@@ -429,13 +429,15 @@ TEST_F(GameRunTest, InterruptAndAClosedTerminalEndTheRunCleanly)
 namespace
 {
 // Without a window manager the window under the pointer has the keyboard: the pointer goes
-// onto the game's window and the game runs until X says its window has the focus.
+// onto the game's window, unless it has the keyboard already (in a level a moved pointer
+// turns the camera), and the game runs until X says its window has the focus.
 bool GiveKeyboardTo(GameProcess& game)
 {
     const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
     if (window.empty())
         return false;
-    test::Shell("xdotool mousemove 100 100");
+    if (test::Shell("xdotool getwindowfocus") != window)
+        test::Shell("xdotool mousemove 100 100");
     return game.WaitFor([&] {
         game.RunFor(50);
         return test::Shell("xdotool getwindowfocus") == window;
@@ -845,12 +847,12 @@ float LoggedHeight(const std::string& log, const std::string& prefix)
 }
 } // namespace
 
-// level0's hero carries the stream gun. Turning the camera down with the mouse aims it at
-// the crates ahead of the hero's path (the hero's walk brings them into the aim one after
-// another, each long after it has landed): the aimed crate shows its past in white. Holding
-// the left button takes it into ghost mode while the hero walks on: beams reach it and its
-// outline glows yellow while it goes back along its fall, red once it is back where it
-// started. Letting go releases it there.
+// level0's hero carries the stream gun. Turning the camera down and a little to the right
+// with the mouse aims it at the first of the crates north of the hero's start, once they
+// have landed: the aimed crate shows its past in white. Holding the left button takes it
+// into ghost mode while the world runs on: beams reach it and its outline glows yellow while
+// it goes back along its fall, red once it is back where it started. Letting go releases it
+// there.
 TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
 {
 #if !NOX_EDITOR
@@ -861,31 +863,28 @@ TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
     int width = 0;
     int height = 0;
     ASSERT_TRUE(plat::GetDesktopSize(width, height));
-    // The camera turns 0.0014 radians a pixel: 430 pixels down look at the crates.
-    const int down = 430;
-    if (height / 2 + down >= height)
-        GTEST_SKIP() << "the display is too small to turn the camera down in one move";
-    // The window opens under the pointer, which is where the camera's turns count from.
+    // The window opens under the pointer, so it has the keyboard without a move: in the
+    // level any motion turns the camera.
     PointAt(width / 2, height / 2);
     GameProcess game("streamgun");
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
+    ASSERT_TRUE(GiveKeyboardTo(game));
+    ASSERT_TRUE(WaitForTheFirstCratesToLand(game)) << game.LogText();
 
     // The aim runs along the camera: an aimed crate stands near the middle of the screen.
     const int boxX = width / 2 - 150;
     const int boxY = height / 2 - 150;
-    // The level is drawn once the loading screen's white has gone.
-    size_t whiteUp = 0;
-    ASSERT_TRUE(game.WaitFor([&] { return (whiteUp = PixelsLike(boxX, boxY, 300, 300, IsWhite)) < 1000; }))
-        << whiteUp << " white pixels: the loading screen stays";
+    const size_t whiteUp = PixelsLike(boxX, boxY, 300, 300, IsWhite);
     const size_t outlineUp = PixelsLike(0, 0, width, height, IsHeldOutline);
-    PointAt(width / 2, height / 2 + down);
+    // The camera turns 0.0014 radians for each pixel of the held pointer's motion: 430 down
+    // and 150 to the right look from behind the hero at the first crate.
+    test::Shell("xdotool mousemove_relative -- 150 430");
     size_t white = 0;
     EXPECT_TRUE(game.WaitFor([&] { return (white = PixelsLike(boxX, boxY, 300, 300, IsWhite)) > whiteUp + 100; }))
         << "no crate's past shows in white where the gun aims: " << white << " white pixels, " << whiteUp
         << " before";
 
-    // Held: the crate in the aim, or the next the walk brings into it.
     test::Shell("xdotool mousedown 1");
     const std::string held = "TimeRewindStreamGunComponent::Update | Holding Crate";
     const std::string released = "TimeRewindStreamGunComponent::PostUpdate | Released Crate";
@@ -954,6 +953,13 @@ TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseButtonsActOnOneClick)
     // The window fills the display. The menu's Options button stands 10 pixels below the
     // centre, Quit 170; the options page's Back 300.
     const int x = width / 2 + 60;
+    // The level's mouse look held the pointer at the centre, where it shows again, on
+    // Options, which lights up with its enter sound by itself. The pointer leaves it first,
+    // so that the hover below is the test's own.
+    test::ScreenColor options;
+    ASSERT_TRUE(game.WaitFor([&] { return IsLitPanel(options = ScreenPixel(x, height / 2 + 10)); }))
+        << "Options under the pointer at the centre: " << Describe(options);
+    PointAt(5, 5);
     ASSERT_TRUE(HoverOn(game, x, height / 2 + 10)) << game.LogText();
     EXPECT_EQ(0u, CountLogLines(game, "PlayUISound | UIClick.xml")) << "no click before the press";
     Click();

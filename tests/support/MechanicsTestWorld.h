@@ -57,7 +57,8 @@ protected:
             mFolder.Write(std::string("/assets/sounddescriptors/") + name, Descriptor("once.wav", false));
         for (const char* name : kLoopSounds)
             mFolder.Write(std::string("/assets/sounddescriptors/") + name, Descriptor("loop.wav", true));
-        // A descriptor whose file is missing: it plays on no channel.
+        // A descriptor whose file is missing: it plays as the blank sound, and on no
+        // channel once that is gone too.
         mFolder.Write("/assets/sounddescriptors/Unplayable.xml", Descriptor("absent.wav", false));
 
         nox::System* system = nox::System::Instance();

@@ -10,7 +10,8 @@ namespace plat
 {
 void WarpCursor(int x, int y);
 // Relative mode holds the pointer hidden where it is, and its MouseMove events report only
-// how far the device moved, with no edge to stop it. Nothing happens without a window.
+// how far the device moved, with no edge to stop it; the first motion after it is switched
+// on counts in full. Nothing happens without a window.
 void SetRelativeMouse(bool relative);
 // Keeps the cursor inside the rectangle until released.
 void ClipCursor(int x, int y, int width, int height);

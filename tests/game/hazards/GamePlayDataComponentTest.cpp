@@ -172,9 +172,11 @@ TEST_F(GamePlayDataComponentTest, ABulletHumsAsItFlies)
     PlayLevel("Empty.xml");
     nox::GameObject* bullet = Spawn("Shot.xml", glm::vec3(0.0f));
     Spawn("Biter.xml", glm::vec3(0.0f));
+    // The sounds objects make (the level's own, such as its ambience, play unattached).
     std::vector<std::string> played;
     for (const auto& entry : sounds().GetInstances())
-        played.push_back(entry.second->mName + "@" + std::to_string(entry.second->mAttached.GetID()));
+        if (entry.second->mAttached.GetID() != 0)
+            played.push_back(entry.second->mName + "@" + std::to_string(entry.second->mAttached.GetID()));
     EXPECT_EQ(std::vector<std::string>{"Laser.xml@" + std::to_string(bullet->GetID())}, played);
 }
 

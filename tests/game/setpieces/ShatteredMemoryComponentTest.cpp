@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -90,6 +91,8 @@ TEST_F(ShatteredMemoryTest, TheGunIsHeldWhileItMendsAndLetGoAfter)
 
 TEST_F(ShatteredMemoryTest, AClipWithoutAChannelAndAWorldWithoutAHeroGoOn)
 {
+    // A missing file would play as the blank sound: without that either, nothing plays.
+    ASSERT_TRUE(std::filesystem::remove(mFolder.mWorld + "/assets/sounds/blank.wav"));
     Memory().mVoiceClip = "Unplayable.xml";
     Memory().mForwardVoice = "Unplayable.xml";
     Memory().SetState(1);

@@ -24,11 +24,14 @@
 
 namespace
 {
-// A player's body: it rests where the level puts it.
+// A player's body with what the hero's controller steers (a gravity and a drag generator):
+// without gravity's pull it rests where the level puts it.
 const char* const kWalker = R"(<Object>
   <Type>GAME_GOT_PLAYER</Type>
   <Type>GAME_GOT_CAN_REWIND</Type>
-  <Component Type="NOX_CT_PHYSICS"><Mass>1</Mass><CanSleep>0</CanSleep></Component>
+  <Component Type="NOX_CT_PHYSICS"><Mass>1</Mass><CanSleep>0</CanSleep>
+    <ForceGen Type="NOX_FG_GRAVITY"><Gravity>0 0 0</Gravity></ForceGen>
+    <ForceGen Type="NOX_FG_DRAG"><k1>0</k1><k2>0.002</k2></ForceGen></Component>
   <Component Type="NOX_CT_COLLISION"><Primitive Type="NOX_PR_SPHERE"><Radius>0.5</Radius></Primitive></Component>
   <Component Type="GAME_CT_TIMEREWIND"/>
   <Component Type="GAME_CT_HEROCONTROL"/>
