@@ -686,6 +686,7 @@ bool HoverOn(GameProcess& game, int x, int y)
     return lit;
 }
 
+#if NOX_EDITOR
 // How many pixels of the screen's rectangle (x, y, width, height) `match` takes.
 size_t PixelsLike(int x, int y, int width, int height, const std::function<bool(const test::ScreenColor&)>& match)
 {
@@ -703,6 +704,7 @@ bool IsHeldOutline(const test::ScreenColor& c)
 {
     return c.r >= 230 && c.b <= 40 && (c.g <= 40 || c.g >= 230);
 }
+#endif
 } // namespace
 
 namespace
@@ -825,6 +827,7 @@ TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
     EXPECT_LT(resume.clock, start.clock) << "the level clock went back with the world";
 }
 
+#if NOX_EDITOR
 namespace
 {
 // The height in the last "(x, y, z)" of the first log line that starts with `prefix`; NaN
@@ -846,6 +849,7 @@ float LoggedHeight(const std::string& log, const std::string& prefix)
     return std::numeric_limits<float>::quiet_NaN();
 }
 } // namespace
+#endif
 
 // level0's hero carries the stream gun. Turning the camera down and a little to the right
 // with the mouse aims it at the first of the crates north of the hero's start, once they

@@ -350,6 +350,14 @@ TEST_P(HostileAssetsRunTest, Level0StartsStaysResponsiveAndQuitsCleanly)
     EXPECT_FALSE(settings["Width"].empty());
     settings.erase("Width");
     settings.erase("Height");
+    // A run that reaches the main menu has it ask for the level to continue with, which
+    // adds that setting, empty after a first run.
+    const auto lastCompleted = settings.find("LastCompletedLevel");
+    if (lastCompleted != settings.end())
+    {
+        EXPECT_EQ("", lastCompleted->second);
+        settings.erase(lastCompleted);
+    }
     const std::map<std::string, std::string> expected = {
         {"AOActive", "1"},       {"AOSampleDistance", "8"}, {"AOSamples", "3"}, {"AOSamples2", "2"}, {"AOScale", "20"},
         {"AOStrength", "0.33"},  {"FullScreen", "1"},       {"MaxLights", "5"}, {"Mute", "0"},       {"Particles", "1"},

@@ -437,9 +437,10 @@ TEST_F(HeroControlComponentTest, AHeroMissingAPartItNeedsIsReportedOnceAndNotMov
         Press({NOX_KEY_W, NOX_KEY_SPACE});
         Step(60);
         system->mCameraManager = cameras;
-        ASSERT_EQ(1u, test::Caught().errorBoxes.size());
-        EXPECT_NE(std::string::npos, test::Caught().errorBoxes[0].find(c.part));
-        EXPECT_NE(std::string::npos, test::Caught().errorBoxes[0].find("cannot be steered"));
+        // Reported once; the shipping build shows no error boxes.
+        EXPECT_EQ(NOX_EDITOR ? 1u : 0u, test::Caught().errorBoxes.size());
+        EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining(c.part));
+        EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining("cannot be steered"));
         EXPECT_TRUE(test::Caught().asserts.empty());
         EXPECT_EQ(start.x, hero->mPosition.x);
         EXPECT_EQ(start.z, hero->mPosition.z);
@@ -568,9 +569,8 @@ TEST_F(HeroControlComponentTest, WritesItsSettingsAndReportsTagsItDoesNotKnow)
     test::Caught().Clear();
     control().ParseXMLElement("SomeTagWithChildren", "", nullptr);
     control().ParseXMLElement("ForceSideways", "12", nullptr);
-    ASSERT_EQ(1u, test::Caught().errorBoxes.size());
-    EXPECT_NE(std::string::npos,
-              test::Caught().errorBoxes[0].find("Unrecognised tag: 'ForceSideways' in hero control component"));
+    EXPECT_EQ(NOX_EDITOR ? 1u : 0u, test::Caught().errorBoxes.size());
+    EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining("Unrecognised tag: 'ForceSideways' in hero control component"));
     EXPECT_EQ(600.0f, control().mForceForward);
 }
 
