@@ -686,7 +686,6 @@ bool HoverOn(GameProcess& game, int x, int y)
     return lit;
 }
 
-#if NOX_EDITOR
 // How many pixels of the screen's rectangle (x, y, width, height) `match` takes.
 size_t PixelsLike(int x, int y, int width, int height, const std::function<bool(const test::ScreenColor&)>& match)
 {
@@ -704,7 +703,6 @@ bool IsHeldOutline(const test::ScreenColor& c)
 {
     return c.r >= 230 && c.b <= 40 && (c.g <= 40 || c.g >= 230);
 }
-#endif
 } // namespace
 
 namespace
@@ -788,7 +786,7 @@ bool WaitForTheFirstCratesToLand(GameProcess& game)
 TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
 {
 #if !NOX_EDITOR
-    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
+    GTEST_SKIP() << "the shipping build starts at the splash screen, not in a level";
 #endif
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
@@ -827,7 +825,6 @@ TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
     EXPECT_LT(resume.clock, start.clock) << "the level clock went back with the world";
 }
 
-#if NOX_EDITOR
 namespace
 {
 // The height in the last "(x, y, z)" of the first log line that starts with `prefix`; NaN
@@ -849,7 +846,6 @@ float LoggedHeight(const std::string& log, const std::string& prefix)
     return std::numeric_limits<float>::quiet_NaN();
 }
 } // namespace
-#endif
 
 // level0's hero carries the stream gun. Turning the camera down and a little to the right
 // with the mouse aims it at the first of the crates north of the hero's start, once they
@@ -860,8 +856,8 @@ float LoggedHeight(const std::string& log, const std::string& prefix)
 TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
 {
 #if !NOX_EDITOR
-    GTEST_SKIP() << "the shipping build starts at the splash screen, which leads to no level yet";
-#else
+    GTEST_SKIP() << "the shipping build starts at the splash screen, not in a level";
+#endif
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     int width = 0;
@@ -911,7 +907,6 @@ TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
     // released well above where it was taken.
     EXPECT_LT(LoggedHeight(log, held), 2.0f);
     EXPECT_GT(LoggedHeight(log, released), LoggedHeight(log, held) + 2.0f) << log;
-#endif
 }
 
 TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatus)

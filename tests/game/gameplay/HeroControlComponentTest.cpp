@@ -18,6 +18,7 @@
 #include "physics/PhysicsManager.h"
 #include "support/GameplayTestWorld.h"
 #include "support/MathExpect.h"
+#include "support/SystemLogLines.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -118,6 +119,18 @@ std::vector<std::string> Tags(const tinyxml2::XMLElement* element)
 glm::vec3 Flat(const glm::vec3& v)
 {
     return glm::vec3(v.x, 0.0f, v.z);
+}
+
+// The log file's lines that say a hero cannot be steered, in order.
+std::vector<std::string> SteeringReports()
+{
+    std::vector<std::string> reports;
+    for (const std::string& line : test::Lines(test::LogFile()))
+    {
+        if (line.find("cannot be steered") != std::string::npos)
+            reports.push_back(line);
+    }
+    return reports;
 }
 } // namespace
 
@@ -433,14 +446,16 @@ TEST_F(HeroControlComponentTest, AHeroMissingAPartItNeedsIsReportedOnceAndNotMov
             system->mCameraManager = nullptr;
         }
         test::Caught().Clear();
+        const size_t reported = SteeringReports().size();
         const glm::vec3 start = hero->mPosition;
         Press({NOX_KEY_W, NOX_KEY_SPACE});
         Step(60);
         system->mCameraManager = cameras;
-        // Reported once; the shipping build shows no error boxes.
-        EXPECT_EQ(NOX_EDITOR ? 1u : 0u, test::Caught().errorBoxes.size());
-        EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining(c.part));
-        EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining("cannot be steered"));
+        // An error: a box in the editor-enabled build, the log file in both.
+        EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
+        const std::vector<std::string> reports = SteeringReports();
+        ASSERT_EQ(reported + 1, reports.size());
+        EXPECT_NE(std::string::npos, reports.back().find(c.part)) << reports.back();
         EXPECT_TRUE(test::Caught().asserts.empty());
         EXPECT_EQ(start.x, hero->mPosition.x);
         EXPECT_EQ(start.z, hero->mPosition.z);
@@ -567,10 +582,13 @@ TEST_F(HeroControlComponentTest, WritesItsSettingsAndReportsTagsItDoesNotKnow)
     EXPECT_EQ(std::vector<std::string>{"MaxSpeed"}, Tags(element));
 
     test::Caught().Clear();
+    const std::string unknown = "Unrecognised tag: 'ForceSideways' in hero control component";
+    const size_t logged = test::Count(test::LogFile(), unknown);
     control().ParseXMLElement("SomeTagWithChildren", "", nullptr);
     control().ParseXMLElement("ForceSideways", "12", nullptr);
-    EXPECT_EQ(NOX_EDITOR ? 1u : 0u, test::Caught().errorBoxes.size());
-    EXPECT_EQ(NOX_EDITOR ? 1 : 0, test::BoxesContaining("Unrecognised tag: 'ForceSideways' in hero control component"));
+    // An error: a box in the editor-enabled build, the log file in both.
+    EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
+    EXPECT_EQ(logged + 1, test::Count(test::LogFile(), unknown));
     EXPECT_EQ(600.0f, control().mForceForward);
 }
 
