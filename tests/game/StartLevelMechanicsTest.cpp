@@ -1,8 +1,8 @@
 // The start level's mechanics beside its side way (StartLevelYardTest walks that) under
 // the whole engine on the scripted platform, met by the hero as a player meets them: north
 // of the way the hero pushes a crate along one axis, sets off a time bomb, picks up an orb
-// and is eaten by a devourer, north of the pillars it wakes a memory; south of the way each
-// gate answers its own pad.
+// and is eaten by a devourer, west of the pillars it wakes a memory, and each gate of the
+// row north-west of the start answers its own pad.
 #include "core/HashString.h"
 #include "game/doors/DoorComponent.h"
 #include "game/movers/RollAndChaseTargetComponent.h"
@@ -150,7 +150,7 @@ TEST_F(StartLevelMechanicsTest, TheBombTheOrbTheMemoryAndTheDevourerMeetTheHero)
     EXPECT_EQ(Named("YardDevourer"), chaser->mTarget.mObject) << "what it ate rolls after it";
 }
 
-TEST_F(StartLevelMechanicsTest, SouthOfTheWayEachGateAnswersItsOwnPad)
+TEST_F(StartLevelMechanicsTest, EachGateOfTheRowAnswersItsOwnPad)
 {
     const char* const gates[] = {"Toggle", "Timed", "Hold", "Reopen", "Light"};
     for (const char* name : gates)
@@ -175,8 +175,8 @@ TEST_F(StartLevelMechanicsTest, SouthOfTheWayEachGateAnswersItsOwnPad)
                 EXPECT_TRUE(Named(std::string("Gate") + other)->GetComponent<DoorComponent>().IsClosed()) << other;
             }
         }
-        // Off the pad, beside the way (clear of the goal).
-        PlaceHero(glm::vec3(pad.x, 0.2f, 5.5f));
+        // Off the pad, back towards the way.
+        PlaceHero(glm::vec3(pad.x, 0.2f, pad.z + 12.0f));
         Steps(10);
         if (std::string(name) == "Hold")
         {
@@ -191,7 +191,7 @@ TEST_F(StartLevelMechanicsTest, SouthOfTheWayEachGateAnswersItsOwnPad)
         {
             PlaceHero(glm::vec3(pad.x, 0.2f, pad.z));
             Steps(5);
-            PlaceHero(glm::vec3(pad.x, 0.2f, 5.5f));
+            PlaceHero(glm::vec3(pad.x, 0.2f, pad.z + 12.0f));
         }
         EXPECT_GT(StepUntil([&] { return gate.IsClosed(); }, 600), 0);
     }
