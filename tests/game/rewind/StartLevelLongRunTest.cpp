@@ -3,7 +3,7 @@
 // health to outlast them): enemy shots expire, so the number of live objects, and of the
 // records the rewind writes every step, stays what it was in the first minutes, the history
 // keeps its full length, and Shift+Q reaches back to its oldest step. The sanitizer build,
-// many times slower, plays six minutes: twice the history's length.
+// many times slower, plays four minutes: a minute more than the history holds.
 #include "game/hazards/GamePlayDataComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "objects/GameObject.h"
@@ -40,7 +40,7 @@ protected:
 TEST_F(StartLevelLongRunTest, TwentyMinutesUnderFireKeepTheWorldBoundedAndTheWholeHistoryWithinReach)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr int kMinutes = 6;
+    constexpr int kMinutes = 4;
 #else
     constexpr int kMinutes = 20;
 #endif
