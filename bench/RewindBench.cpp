@@ -21,13 +21,18 @@
 // snapshots (steps the history holds at the end). Goal: at most 14 bytes where a third
 // move, so that the whole 10,800 steps fit.
 //
-// RewindHistoryMemory records a full history of 10,800 steps at 1,000 crates (a tenth
-// moving) and reports the resident memory it took, against the pools reserved.
+// RewindHistoryMemory records a full history of 10,800 steps at 1,000 crates (all moved
+// by hand) and reports the resident memory it took, against the pools reserved.
+//
+// RewindLevel0TwentyMinutes plays the start level for twenty minutes of game time and
+// reports the steps the history holds then.
+#include "core/EngineEnums.h"
 #include "core/FrameRateController.h"
 #include "core/System.h"
 #include "game/GameEnums.h"
 #include "game/Registration.h"
 #include "game/rewind/TimeRewindManager.h"
+#include "game/states/GameplayState.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
@@ -36,6 +41,7 @@
 #include "support/PhysicsManagers.h"
 
 #include "platform/Memory.h"
+#include "platform/fake/FakePlatform.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/quaternion.hpp>
@@ -44,6 +50,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -405,5 +412,68 @@ void RewindHistoryMemory(benchmark::State& state)
     }
 }
 BENCHMARK(RewindHistoryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The start level played for twenty minutes of game time on the scripted platform, as
+// fast as it steps: the hero stands where the level starts it and jumps every 3.3 s, while
+// the level's own machinery (spawners, platforms, set pieces) runs on. Counters: the steps
+// the history holds at the end (at most the 10,800 of the cap) and the seconds they span,
+// the level's live and rewindable objects then, the packed bytes per step, and the times
+// the history was cut (a death answered by a rewind, or a resume). Needs the game's assets
+// in the working folder (scripts/bench.sh runs from the repository's root); saves nothing.
+void RewindLevel0TwentyMinutes(benchmark::State& state)
+{
+    constexpr int kSteps = 20 * 60 * 60;
+    if (!std::ifstream("assets/levels/level0.xml"))
+    {
+        state.SkipWithError("assets/levels/level0.xml not found: run from the repository's root");
+        return;
+    }
+    // Without a profile folder the game keeps no save.
+    unsetenv("USERPROFILE");
+    for (auto _ : state)
+    {
+        plat::fake::Reset();
+        plat::fake::SetNow(1000000000ull);
+        nox::GameObjectCollectionManager::Instance()->PushStack();
+        nox::System* system = nox::System::Instance();
+        system->Init(new GameplayState("level0.xml"));
+        RegisterGameEnums();
+        RegisterGameComponents();
+        RegisterGameMessageHandlers();
+        RegisterAIStates();
+        RegisterAudioLayeringConditions();
+        TimeRewindManager& rewind = TimeRewindManager::Global();
+        u32 cuts = 0;
+        u32 held = 0;
+        for (int step = 0; step < kSteps; ++step)
+        {
+            if (step % 200 == 100)
+                plat::fake::PushKey(NOX_KEY_SPACE, true);
+            if (step % 200 == 101)
+                plat::fake::PushKey(NOX_KEY_SPACE, false);
+            // One frame holding exactly one fixed step.
+            system->mFrameRateController->Reset();
+            plat::fake::AdvanceSeconds(1.5 / 60.0);
+            system->GameLogicUpdate();
+            const u32 now = rewind.GetHistory().Count();
+            cuts += now + 1 < held ? 1 : 0;
+            held = now;
+        }
+        const RewindHistory& history = rewind.GetHistory();
+        state.counters["snapshots"] = history.Count();
+        state.counters["seconds_held"] = history.Count() / 60.0;
+        state.counters["history_cuts"] = cuts;
+        state.counters["objects"] = double(system->mObjectManager->mActiveObjects.size());
+        state.counters["rewindable_objects"] = rewind.GetRewindables() ? double(rewind.GetRewindables()->Size()) : 0.0;
+        state.counters["bytes_per_step"] = history.Empty() ? 0.0 : double(history.BytesInUse()) / history.Count();
+        state.counters["steps_in_pool"] =
+            history.Empty() ? 0.0 : double(TimeRewindManager::kMainPoolBytes) / (double(history.BytesInUse()) / history.Count());
+        system->Shutdown();
+        nox::System::DeleteInstance();
+        nox::NOXDeleteSingletons();
+        plat::fake::Reset();
+    }
+}
+BENCHMARK(RewindLevel0TwentyMinutes)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

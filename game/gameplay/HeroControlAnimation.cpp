@@ -3,6 +3,7 @@
 #include "game/gameplay/HeroControlComponent.h"
 
 #include "core/HashString.h"
+#include "core/Logger.h"
 #include "core/NOXMath.h"
 #include "core/System.h"
 #include "game/audio/GameSoundManager.h"
@@ -64,6 +65,9 @@ void HeroControlComponent::Play(const char* sound)
 
 void HeroControlComponent::Land()
 {
+    const glm::vec3 at = mOwner->mPosition;
+    NOX_LOG(0) << "HeroControlComponent::Land | '" << mOwner->GetName() << "' lands at (" << at.x << ", " << at.y
+               << ", " << at.z << ") after " << mAirTime << " s in the air" << std::endl;
     Play(mAirTime < kLightLanding ? "LandingLight.xml"
                                   : (mAirTime < kMediumLanding ? "LandingMedium.xml" : "LandingHeavy.xml"));
     if (nox::GameObjectManager* objects = Objects())
@@ -72,6 +76,9 @@ void HeroControlComponent::Land()
 
 void HeroControlComponent::TakeOff()
 {
+    const glm::vec3 at = mOwner->mPosition;
+    NOX_LOG(0) << "HeroControlComponent::TakeOff | '" << mOwner->GetName() << "' jumps at (" << at.x << ", " << at.y
+               << ", " << at.z << ")" << std::endl;
     if (nox::GameObjectManager* objects = Objects())
         objects->MakeInstanceAt("ParticleHeroJump.xml", mOwner->mPosition, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     Play("Jump.xml");

@@ -197,6 +197,8 @@ private:
     void RideRewindingPlatform(float dt);
     void Push(nox::PhysicsComponent& body, float dt);
 
+    // The landing's sound and dust, the take-off's; each logs where it happened, one line a
+    // jump or a landing.
     void Land();
     void TakeOff();
     void Play(const char* sound);

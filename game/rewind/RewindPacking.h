@@ -21,7 +21,11 @@
 // A whole entry (key steps) is the ID gap, the record's length and its bytes.
 //
 // Readers may read up to 8 bytes past a record's or a section's end, and writers may write
-// up to 8 bytes past what they write: every buffer keeps that much room after its data.
+// up to 9 bytes past what they write: every buffer keeps kSlack bytes after its data.
+//
+// Packing a body and applying one run for every moving object at every step and load:
+// RewindPacking.cpp does it a group at a time with byte shuffles where the processor has
+// them (SSSE3), else byte by byte; both give the same bytes.
 #pragma once
 
 #include "platform/Types.h"
@@ -115,38 +119,15 @@ inline u32 WholeBound(u32 bytes)
     return 2 * 5 + bytes;
 }
 
-// True when two records of `bytes` bytes each are equal.
-inline bool SameRecord(const u8* prev, const u8* cur, u32 bytes)
-{
-    const u32 whole = bytes & ~7u;
-    u64 differs = 0;
-    for (u32 offset = 0; offset < whole; offset += 8)
-        differs |= LoadWord(prev + offset) ^ LoadWord(cur + offset);
-    if (whole < bytes)
-        differs |= RecordWord(prev, bytes, whole) ^ RecordWord(cur, bytes, whole);
-    return differs == 0;
-}
-
-// Appends the group's mask byte and its non-zero bytes.
-inline u8* PutGroup(u8* out, u64 word)
-{
-    const u32 mask = NonZeroBytes(word);
-    *out++ = static_cast<u8>(mask);
-    // Every byte is stored and the pointer moves past the non-zero ones only.
-    for (u32 byte = 0; byte < 8; ++byte)
-    {
-        *out = static_cast<u8>(word >> (8 * byte));
-        out += (mask >> byte) & 1;
-    }
-    return out;
-}
+// Appends the body turning `prev` into `cur` (records of those lengths) and returns its
+// end; a body of nothing but its summary (all zero) says the records are equal.
+u8* PackBody(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes);
 
 // Appends the entry turning `prev` into `cur` and returns the end of what it wrote; returns
 // `out` itself (nothing kept) when the two records are equal.
 inline u8* WriteDifference(u8* out, u32 idGap, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes)
 {
-    if (prevBytes == curBytes && SameRecord(prev, cur, curBytes))
-        return out;
+    u8* const start = out;
     out = PutVarint(out, idGap);
     if (prevBytes == curBytes)
     {
@@ -158,31 +139,9 @@ inline u8* WriteDifference(u8* out, u32 idGap, const u8* prev, u32 prevBytes, co
         out = PutVarint(out, prevBytes);
     }
     const u32 bytes = prevBytes > curBytes ? prevBytes : curBytes;
-    const u32 groups = Groups(bytes);
-    const u32 summaryBytes = SummaryBytes(bytes);
-    u8* const summary = out;
-    std::memset(summary, 0, summaryBytes);
-    out += summaryBytes;
-    // Groups that both records fill whole need no masking.
-    const u32 shorter = prevBytes < curBytes ? prevBytes : curBytes;
-    const u32 whole = shorter / 8;
-    for (u32 group = 0; group < whole; ++group)
-    {
-        const u64 word = LoadWord(prev + group * 8) ^ LoadWord(cur + group * 8);
-        if (!word)
-            continue;
-        summary[group >> 3] = static_cast<u8>(summary[group >> 3] | 1u << (group & 7));
-        out = PutGroup(out, word);
-    }
-    for (u32 group = whole; group < groups; ++group)
-    {
-        const u64 word = RecordWord(prev, prevBytes, group * 8) ^ RecordWord(cur, curBytes, group * 8);
-        if (!word)
-            continue;
-        summary[group >> 3] = static_cast<u8>(summary[group >> 3] | 1u << (group & 7));
-        out = PutGroup(out, word);
-    }
-    return out;
+    u8* const end = PackBody(out, prev, prevBytes, cur, curBytes);
+    // Records of one length whose bytes are all equal: nothing to keep.
+    return prevBytes == curBytes && end == out + SummaryBytes(bytes) ? start : end;
 }
 
 // Appends a whole entry.
@@ -227,30 +186,9 @@ inline u32 BodyBytes(const EntryHeader& header)
     return header.mPrevBytes > header.mCurBytes ? header.mPrevBytes : header.mCurBytes;
 }
 
-// XORs a difference body over `bytes` bytes into `record` (which has room for them) and
-// returns the end of the body.
-inline const u8* ApplyBody(const u8* in, u8* record, u32 bytes)
-{
-    const u32 summaryBytes = SummaryBytes(bytes);
-    const u8* summary = in;
-    in += summaryBytes;
-    for (u32 s = 0; s < summaryBytes; ++s)
-    {
-        u32 groups = summary[s];
-        while (groups)
-        {
-            u8* const at = record + 8 * (s * 8 + static_cast<u32>(__builtin_ctz(groups)));
-            groups &= groups - 1;
-            u32 mask = *in++;
-            while (mask)
-            {
-                at[__builtin_ctz(mask)] ^= *in++;
-                mask &= mask - 1;
-            }
-        }
-    }
-    return in;
-}
+// XORs a difference body over `bytes` bytes into `record` (which has room for them and
+// the slack after them) and returns the end of the body.
+const u8* ApplyBody(const u8* in, u8* record, u32 bytes);
 
 inline const u8* SkipBody(const u8* in, u32 bytes)
 {
@@ -267,6 +205,17 @@ inline const u8* SkipBody(const u8* in, u32 bytes)
     }
     return in;
 }
+
+// The two ways PackBody and ApplyBody take, named for the tests that hold them to the same
+// bytes: a byte at a time, and with byte shuffles (only where HasShuffles says the
+// processor has them).
+bool HasShuffles();
+u8* PackBodyBytewise(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes);
+const u8* ApplyBodyBytewise(const u8* in, u8* record, u32 bytes);
+#if defined(__x86_64__)
+u8* PackBodyShuffled(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes);
+const u8* ApplyBodyShuffled(const u8* in, u8* record, u32 bytes);
+#endif
 
 // The entry of object `id` in a section of `entries` entries and `bytes` bytes (block
 // table included); `whole` for a section of whole entries. Null when the section has no

@@ -73,7 +73,7 @@ GameplayState::GameplayState(const std::string& levelName, TimeRewindManager& re
       mIdleTimer(0.0f), mSoundObjects(0, GAME_CT_SOUNDREWIND), mExitSpin(1.0f, 0.0f, 0.0f, 0.0f), mBarTopTimer(0.0f),
       mBarBottomTimer(0.0f), mBarTopRest(0.0f, 484.0f, 6.0f), mBarBottomRest(0.0f, -484.0f, 6.0f),
       mBarSlide(0.0f, -110.0f, 0.0f), mBarSlideTime(0.5f), mCameraOffset(0.0f, 32.0f, 0.0f), mMaxCameraDistance(50.0f),
-      mCameraDistance(50.0f), mPauseLoopChannel(0),
+      mCameraDistance(50.0f), mLastMouse(0.0f), mMouseKnown(false), mPauseLoopChannel(0),
 #if NOX_EDITOR
       mLevelEditor(nullptr),
 #endif
@@ -147,7 +147,7 @@ void GameplayState::Init()
     }
     SetUIInput(true);
     PlaceCameraBehindHero();
-    mCamera.Start();
+    mMouseKnown = false;
     ChooseExitSpin();
     StartSounds();
     if (system->mTileManager)
@@ -208,6 +208,7 @@ void GameplayState::SpawnHeadsUp()
     mClockAngle = 0.0f;
     mClockAlphaTimer = 0.0f;
     mClockTintTimer = 0.25f;
+    mClockPulseTime = 0.0f;
     mIdleTimer = 0.0f;
 
     for (glm::vec3* rest : {&mBarTopRest, &mBarBottomRest})
@@ -337,6 +338,9 @@ void GameplayState::UnInit()
     mDeathText = mFadeIn = mExitFade = mResumeText = mCrosshair = nox::GameObjectHandle();
     mClockFace = mClockLongHand = mClockShortHand = mBarTop = mBarBottom = nox::GameObjectHandle();
     mBarTopTimer = mBarBottomTimer = 0.0f;
+    mObstructingObjs.Clear();
+    mObstructingObjsAlphas.clear();
+    mObstructingObjsOriginalAlphas.clear();
     mNextLevel.clear();
     mMenuRequested = false;
 }

@@ -32,7 +32,6 @@
 
 #include "core/NOXMath.h"
 #include "nox/Config.h"
-#include "game/states/GameplayCamera.h"
 #include "game/states/SkyboxDescription.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectHandle.h"
@@ -87,10 +86,25 @@ public:
 
     // The game logic of one step (see above).
     void UpdateGame();
-    // The heads-up rewind clock, once per step of the game logic.
+    // The heads-up rewind clock, once per step of the game logic: while time is rewound it
+    // fades in, hides the crosshair and turns with the rewind's speed, the face pulsing;
+    // pushing against an end of the history reddens it; while time runs it fades out and
+    // its hands turn a degree a step. Nothing changes while the death text shows.
     void UpdateClock();
-    // The main camera follows the hero, once per step of the game logic while the hero is
-    // there and the level is not being left.
+    // The face's size swings about 64 by `amplitude`, at `rate` radians a second.
+    void PulseClock(float amplitude, float rate);
+    // The face's size goes back to 64 at 10 pixels a second; the pulse starts over.
+    void ResetClockPulse();
+    // The tint timer moves a step towards white (0.25 s) or red (0), and the clock takes
+    // the colour (255, v, v), v growing with the timer.
+    void TintClockToWhite();
+    void TintClockToRed();
+    // The main camera orbits the hero, once per step of the game logic while the hero is
+    // there and the level is not being left (in the editor-enabled build only in editor
+    // mode Game): it follows a point above the hero, pulls in where a floor lies between
+    // them and grows back out to mMaxCameraDistance, turns with the mouse (not under the
+    // cinematic camera or in a background window), and collects the objects that hide
+    // the hero into mObstructingObjs for the drawing to fade.
     void UpdateCamera();
     // The debug keys of the editor-enabled build.
     void UpdateDebugKeys();
@@ -170,11 +184,13 @@ public:
     glm::vec3 mCameraOffset;
     float mMaxCameraDistance;
     float mCameraDistance;
+    // The cursor's position in the last step, for mouse look while the cursor is not held
+    // at a lock point; mMouseKnown is false until a step has seen it.
+    glm::vec3 mLastMouse;
+    bool mMouseKnown;
     // "BGMPauseLoop.xml" (sound manager), heard while rewound time stands still; 0 when it
     // could not be played.
     plat::ChannelHandle mPauseLoopChannel;
-    // Follows the hero and turns with the mouse.
-    GameplayCamera mCamera;
 #if NOX_EDITOR
     // Made after the level is loaded, deleted at Unload; null when no editor is installed.
     LevelEditor* mLevelEditor;
@@ -190,6 +206,15 @@ private:
     // Plays every music layer's track from its initial volume, all unpaused together.
     void StartMusicLayers();
     void SetPauseLoopPaused(bool paused);
+    // Tints the three clock objects (255, v, v) from the tint timer, unless the face's
+    // green byte already stands at `settledGreen`.
+    void TintClock(u8 settledGreen);
+    // Before the main pass, the objects that hide the hero take their faded alpha (down
+    // by 10 a frame to half their own, back up by 20 once they hide it no more); after
+    // it, they get their own alphas back, so the simulation and the record never see
+    // the faded ones.
+    void FadeObstructingObjects();
+    void RestoreObstructingObjects();
     // The death check: the rewind starts once the hero has been gone for a second.
     void UpdateDeath(const nox::GameObjectHandle& hero);
     void UpdateRewound();

@@ -135,10 +135,12 @@ void GameplayState::DrawScene()
         nox::ProfileScope timer("PrepareObjects");
         graphics->ShadowMapProcess(mDrawables, emitters, mLights);
     }
+    FadeObstructingObjects();
     {
         nox::ProfileScope timer("DrawObjects");
         graphics->Process(mDrawables, emitters, mLights, true);
     }
+    RestoreObstructingObjects();
     if (GetPostProcessingOption() && mPostPro)
         mPostPro->Render(mRewind->GetAppliedSpeed(), mRewind->IsRewinding());
     graphics->DebugDraw();

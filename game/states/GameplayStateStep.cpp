@@ -330,9 +330,14 @@ void GameplayState::OnLevelComplete(const std::string& targetLevel)
     const nox::GameObjectHandle hero = FindNamed("Hero");
     if (hero.IsValid())
     {
-        // The hero lets go of the controls and floats: what it lacks is skipped.
+        // The hero lets go of the controls and floats, looping its exit clip ("shoot" in a
+        // level holding "GobblerRewind", else "fall"). What it lacks is skipped.
         if (auto* control = hero->FindComponent<HeroControlComponent>())
+        {
+            const char* clip = FindNamed("GobblerRewind").IsValid() ? "shoot" : "fall";
             control->mStateFlags = static_cast<u8>(control->mStateFlags & ~HeroControlComponent::kControlEnabled);
+            control->PlayAnimation(clip, 1.0f, true);
+        }
         if (nox::CollisionDetComponent* collider = hero->mCollisionDetComponent)
             collider->SetFlag(nox::NOX_COLL_ETHEREAL, true);
         if (nox::PhysicsComponent* body = hero->mPhysicsComponent)

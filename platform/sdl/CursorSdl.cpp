@@ -6,6 +6,21 @@
 
 namespace plat
 {
+namespace
+{
+// The rectangle the engine keeps the cursor in. Relative mode holds the pointer by warping
+// it back to the window's centre, which a window mouse rectangle defeats under X11: the
+// pointer then stops at the rectangle's edge and the motion with it. So the rectangle
+// stands aside while the mode is on and comes back when it ends.
+bool sClipped = false;
+SDL_Rect sClip = {0, 0, 0, 0};
+
+void ApplyClip(SDL_Window* window)
+{
+    SDL_SetWindowMouseRect(window, sClipped && !SDL_GetRelativeMouseMode() ? &sClip : nullptr);
+}
+} // namespace
+
 void WarpCursor(int x, int y)
 {
     if (SDL_Window* window = sdl::GameWindow())
@@ -19,6 +34,8 @@ void SetRelativeMouse(bool relative)
     const SDL_bool wanted = relative ? SDL_TRUE : SDL_FALSE;
     if (SDL_GetRelativeMouseMode() == wanted)
         return;
+    if (relative)
+        SDL_SetWindowMouseRect(sdl::GameWindow(), nullptr);
     // Without raw device motion (an X server without XInput 2) SDL refuses the mode; its
     // warp variant then holds the pointer by warping it back and reports the motion.
     if (SDL_SetRelativeMouseMode(wanted) != 0 && relative)
@@ -37,19 +54,20 @@ void SetRelativeMouse(bool relative)
         SDL_GetMouseState(&x, &y);
         SDL_WarpMouseInWindow(sdl::GameWindow(), x, y);
     }
+    ApplyClip(sdl::GameWindow());
 }
 
 void ClipCursor(int x, int y, int width, int height)
 {
-    SDL_Window* window = sdl::GameWindow();
-    if (!window)
-        return;
-    const SDL_Rect rect = {x, y, width, height};
-    SDL_SetWindowMouseRect(window, &rect);
+    sClip = {x, y, width, height};
+    sClipped = true;
+    if (SDL_Window* window = sdl::GameWindow())
+        ApplyClip(window);
 }
 
 void ReleaseCursorClip()
 {
+    sClipped = false;
     if (SDL_Window* window = sdl::GameWindow())
         SDL_SetWindowMouseRect(window, nullptr);
 }

@@ -122,26 +122,8 @@ public:
     // without first bringing the lines they land in into the cache.
     void StreamBytes(const void* source, std::size_t size);
 
-    // Puts the write position aside, for overwriting a record in place; nests.
-    void SaveWritePosition();
-    // Takes back the most recently saved write position and returns it. With nothing
-    // saved it fails an assertion and leaves the write position where it is.
-    u8* RestoreWritePosition();
-    // Heads and start mark back to the beginning; the bytes and saved positions stay.
-    void Reset();
-
-    s32 mCapacity;
-    u8* mReadPos;
-    u8* mWritePos;
-    u8* mStartMark;
-    // True when the storage is reserved address space (else plain memory from new[]).
-    // Declared before the storage, which sets it.
-    bool mReserved;
-    u8* const mBegin; // storage, fixed at construction (kMargin spare bytes before it)
-    u8* const mEnd;   // one past the last byte (kMargin spare bytes after it)
-    std::deque<u8*> mSavedWritePositions;
-
-private:
+    // StoreAt and LoadAt put one value's bytes at `at` and take them from there, with no
+    // check of the end: for record writers and readers that checked it themselves.
     // The value's own type at any address: the store is typed, so the compiler knows it
     // changes no pointer of the pool and keeps the heads in registers across writes (a
     // byte copy may alias any member, so the head would be stored again after every field).
@@ -170,6 +152,26 @@ private:
             std::memcpy(&value, at, sizeof(T));
     }
 
+    // Puts the write position aside, for overwriting a record in place; nests.
+    void SaveWritePosition();
+    // Takes back the most recently saved write position and returns it. With nothing
+    // saved it fails an assertion and leaves the write position where it is.
+    u8* RestoreWritePosition();
+    // Heads and start mark back to the beginning; the bytes and saved positions stay.
+    void Reset();
+
+    s32 mCapacity;
+    u8* mReadPos;
+    u8* mWritePos;
+    u8* mStartMark;
+    // True when the storage is reserved address space (else plain memory from new[]).
+    // Declared before the storage, which sets it.
+    bool mReserved;
+    u8* const mBegin; // storage, fixed at construction (kMargin spare bytes before it)
+    u8* const mEnd;   // one past the last byte (kMargin spare bytes after it)
+    std::deque<u8*> mSavedWritePositions;
+
+private:
     template <typename T> static constexpr bool IsRecordable()
     {
         // A pointer means nothing once read back.

@@ -45,6 +45,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstddef>
 #include <type_traits>
 
 namespace nox
@@ -80,18 +81,25 @@ template <typename MaskT> class StateWriter
 {
 public:
     // `delta`: write only what differs from the master's values given to Field.
-    StateWriter(MemoryPool& pool, bool delta) : mPool(pool), mMaskAt(pool.mWritePos), mMask(0), mBit(1), mDelta(delta)
+    StateWriter(MemoryPool& pool, bool delta)
+        : mPool(pool), mAt(pool.mWritePos), mEnd(pool.mEnd), mMaskAt(pool.mWritePos), mMask(0), mBit(1), mDelta(delta)
     {
-        pool.Write(MaskT(0));
+        Put(MaskT(0));
     }
 
     // Patches the mask over its placeholder and leaves the write position after the fields.
     ~StateWriter()
     {
-        u8* const end = mPool.mWritePos;
-        mPool.mWritePos = mMaskAt;
-        mPool.Write(mMask);
-        mPool.mWritePos = end;
+        if (mEnd - mMaskAt > static_cast<std::ptrdiff_t>(sizeof(MaskT)))
+        {
+            MemoryPool::StoreAt(mMaskAt, mMask);
+        }
+        else
+        {
+            mPool.mWritePos = mMaskAt;
+            mPool.Write(mMask);
+        }
+        mPool.mWritePos = mAt;
     }
 
     StateWriter(const StateWriter&) = delete;
@@ -102,7 +110,7 @@ public:
         if (!mDelta || !master || RecordDiffers(value, *master))
         {
             mMask = static_cast<MaskT>(mMask | mBit);
-            mPool.Write(value);
+            Put(value);
         }
         mBit = static_cast<MaskT>(mBit << 1);
     }
@@ -115,7 +123,7 @@ public:
         if (!mDelta || !master || value != *master)
         {
             mMask = static_cast<MaskT>(mMask | mBit);
-            mPool.Write(value ? HashString(value->mResourceName) : u32(0));
+            Put(value ? HashString(value->mResourceName) : u32(0));
         }
         mBit = static_cast<MaskT>(mBit << 1);
     }
@@ -123,14 +131,38 @@ public:
     // A handle member: written only when its validity differs from the master's.
     template <typename Holder> void Handle(GameObjectHandle& handle, const Holder* holder, const Holder* master)
     {
+        mPool.mWritePos = mAt;
         SaveHandleState(handle, holder, master, mMask, mBit, mPool, mDelta && master);
+        mAt = mPool.mWritePos;
         mBit = static_cast<MaskT>(mBit << 1);
     }
 
     MaskT GetMask() const { return mMask; }
 
 private:
+    // The writer keeps its own copy of the write position, so that a store of a field
+    // never makes it read the pool's again; the pool's is set at the end of the record.
+    // Values go straight to it, and only one that would reach the end of the ring, or a
+    // handle, goes through the pool.
+    template <typename T> void Put(const T& value)
+    {
+        if constexpr (RecordedAsBytes<T>::value)
+        {
+            if (__builtin_expect(mEnd - mAt > static_cast<std::ptrdiff_t>(sizeof(T)), 1))
+            {
+                MemoryPool::StoreAt(mAt, value);
+                mAt += sizeof(T);
+                return;
+            }
+        }
+        mPool.mWritePos = mAt;
+        mPool.Write(value);
+        mAt = mPool.mWritePos;
+    }
+
     MemoryPool& mPool;
+    u8* mAt;
+    u8* const mEnd;
     u8* const mMaskAt;
     MaskT mMask;
     MaskT mBit;
@@ -140,7 +172,10 @@ private:
 template <typename MaskT> class StateReader
 {
 public:
-    explicit StateReader(MemoryPool& pool) : mPool(pool), mMask(0), mBit(1) { pool.Read(mMask); }
+    explicit StateReader(MemoryPool& pool) : mPool(pool), mAt(pool.mReadPos), mEnd(pool.mEnd), mMask(0), mBit(1)
+    {
+        Take(mMask);
+    }
 
     StateReader(const StateReader&) = delete;
     StateReader& operator=(const StateReader&) = delete;
@@ -150,7 +185,7 @@ public:
     template <typename T> void Field(T& value, const T* master)
     {
         if (mMask & mBit)
-            mPool.Read(value);
+            Take(value);
         else if (master)
             value = *master;
         mBit = static_cast<MaskT>(mBit << 1);
@@ -164,7 +199,7 @@ public:
         if (mMask & mBit)
         {
             u32 hash = 0;
-            mPool.Read(hash);
+            Take(hash);
             R* const found = hash != 0 ? find(hash) : nullptr;
             if (found || hash == 0)
                 value = found;
@@ -186,7 +221,28 @@ public:
     MaskT GetMask() const { return mMask; }
 
 private:
+    // The reader keeps its own copy of the read position, as the writer does, and the
+    // pool's follows after every field.
+    template <typename T> void Take(T& value)
+    {
+        if constexpr (RecordedAsBytes<T>::value)
+        {
+            if (__builtin_expect(mEnd - mAt > static_cast<std::ptrdiff_t>(sizeof(T)), 1))
+            {
+                MemoryPool::LoadAt(mAt, value);
+                mAt += sizeof(T);
+                mPool.mReadPos = mAt;
+                return;
+            }
+        }
+        mPool.mReadPos = mAt;
+        mPool.Read(value);
+        mAt = mPool.mReadPos;
+    }
+
     MemoryPool& mPool;
+    u8* mAt;
+    u8* const mEnd;
     MaskT mMask;
     MaskT mBit;
 };
@@ -202,14 +258,18 @@ template <class Record> void RecordEachAxis(Record& record, glm::vec3& value, co
 
 // Writes `self`'s record: the mask, then the fields its RecordFields lists that differ
 // from `master`'s (all of them without delta or without a master).
-template <typename MaskT, typename Self> void SaveRecord(Self& self, MemoryPool& pool, const Self* master, bool delta)
+// Both are flattened: the record's fields are then written or read with the writer's or
+// reader's position, mask and bit in registers.
+template <typename MaskT, typename Self>
+__attribute__((flatten)) void SaveRecord(Self& self, MemoryPool& pool, const Self* master, bool delta)
 {
     StateWriter<MaskT> record(pool, delta && master);
     self.RecordFields(record, master);
 }
 
 // Reads back what SaveRecord wrote, walking the same RecordFields.
-template <typename MaskT, typename Self> void LoadRecord(Self& self, MemoryPool& pool, const Self* master)
+template <typename MaskT, typename Self>
+__attribute__((flatten)) void LoadRecord(Self& self, MemoryPool& pool, const Self* master)
 {
     StateReader<MaskT> record(pool);
     self.RecordFields(record, master);

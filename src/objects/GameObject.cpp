@@ -523,14 +523,17 @@ void GameObject::SaveState(MemoryPool* pool, bool delta)
 
 namespace
 {
-// The master's component of `type`. Both component lists are sorted by type and an
-// instance has its archetype's components, so a walk over the instance's list finds each
-// one by moving `at` forward.
-const Component* MasterComponent(const GameObject::ComponentMap& master, std::size_t& at, u32 type)
+// The master's component of `type`, the instance's component at `index`. An instance has
+// its archetype's components, in the same order (both lists are sorted by type): the
+// master's component at the same index is the one, unless the instance gained or lost one.
+const Component* MasterComponent(const GameObject::ComponentMap& master, std::size_t index, u32 type)
 {
-    while (at < master.size() && master[at].mType < type)
-        ++at;
-    return at < master.size() && master[at].mType == type ? master[at].mComponent : nullptr;
+    if (index < master.size() && master[index].mType == type)
+        return master[index].mComponent;
+    for (const GameObject::ComponentEntry& entry : master)
+        if (entry.mType == type)
+            return entry.mComponent;
+    return nullptr;
 }
 } // namespace
 
@@ -542,13 +545,13 @@ void GameObject::SaveState(MemoryPool* pool, bool delta, const GameObject* maste
     SaveRecord<u16>(*this, *pool, delta ? master : nullptr, true);
 
     pool->Write(static_cast<u8>(mComponents.size()));
-    std::size_t at = 0;
-    for (const ComponentEntry& entry : mComponents)
+    for (std::size_t k = 0; k < mComponents.size(); ++k)
     {
+        const ComponentEntry& entry = mComponents[k];
         pool->Write(entry.mType);
         // A component the archetype lacks (added to this instance later) has nothing to
         // be compared with: its record is complete, so loading never needs a master.
-        const Component* masterComponent = master ? MasterComponent(master->mComponents, at, entry.mType) : nullptr;
+        const Component* masterComponent = master ? MasterComponent(master->mComponents, k, entry.mType) : nullptr;
         entry.mComponent->SaveState(pool, masterComponent, delta && masterComponent != nullptr);
     }
 }
@@ -571,30 +574,16 @@ void GameObject::LoadState(MemoryPool* pool, const GameObject* master)
 
     u8 count = 0;
     pool->Read(count);
-    // Records list components by ascending type, as both lists are sorted: each list is
-    // walked once. Another order starts the walks over.
-    std::size_t at = 0;
-    std::size_t own = 0;
-    u32 lastType = 0;
+    // A record lists the object's components in the object's order, which is also its
+    // master's: the component at the same index is the one, unless the object changed.
     for (u8 i = 0; i < count; ++i)
     {
         u32 type = 0;
         pool->Read(type);
-        if (i > 0 && type <= lastType)
-        {
-            at = 0;
-            own = 0;
-        }
-        lastType = type;
-        while (own < mComponents.size() && mComponents[own].mType < type)
-            ++own;
-        Component* component =
-            own < mComponents.size() && mComponents[own].mType == type ? mComponents[own].mComponent : nullptr;
-        if (!component)
-            component = FindComponentByType(type);
+        Component* component = i < mComponents.size() && mComponents[i].mType == type ? mComponents[i].mComponent
+                                                                                      : FindComponentByType(type);
         if (!component)
         {
-            own = 0;
             // Recorded while the object had it: give it back before reading its record.
             component = AddComponent(type);
             if (!component)
@@ -605,7 +594,7 @@ void GameObject::LoadState(MemoryPool* pool, const GameObject* master)
                 return;
             }
         }
-        const Component* masterComponent = master ? MasterComponent(master->mComponents, at, type) : nullptr;
+        const Component* masterComponent = master ? MasterComponent(master->mComponents, i, type) : nullptr;
         component->LoadState(pool, masterComponent);
     }
 }

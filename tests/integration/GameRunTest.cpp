@@ -1,5 +1,6 @@
 // The game program itself on a real X display (Xvfb in CI): it starts, runs its fixed-step
-// loop, quits on Alt+F4 and on a termination signal, and leaves the first-run settings; and
+// loop, quits on Alt+F4 and on a termination signal, and leaves the first-run settings; a
+// player's hands in level0 (running, jumping, looking around, rewinding) work; and
 // it survives what a hostile environment does to it: no display, a display that refuses
 // requests, damaged settings, a level too large to load, a missing temporary folder.
 //
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -1035,15 +1037,20 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
     EXPECT_TRUE(game.LogHas("PlayUISound | UIClick.xml"));
 
     // The options page's Back button, 300 pixels below the centre, returns to the title
-    // menu, whose Options button stands there again, resting once the pointer left it.
+    // menu, whose Options button stands there again, resting once the pointer left it: as
+    // New game, 30 pixels above the centre, which the pointer never touched (the first look
+    // at Options may have come while the menu still faded in).
     ASSERT_TRUE(HoverOn(game, centreX + 60, height / 2 + 300)) << game.LogText();
     Click();
     ASSERT_TRUE(game.WaitForLogLine("GameState::UnInit | UnIniting Level")) << game.LogText();
     test::ScreenColor back;
+    test::ScreenColor untouched;
     EXPECT_TRUE(game.WaitFor([&] {
         back = ScreenPixel(panelX, optionsY);
-        return ColorDistance(back, resting) < 8;
-    })) << "the title menu after the options page: " << Describe(back) << ", at first " << Describe(resting);
+        untouched = ScreenPixel(panelX, height / 2 - 30);
+        return ColorDistance(back, untouched) < 8 && IsRestingPanel(back);
+    })) << "the title menu after the options page: Options " << Describe(back) << ", New game "
+        << Describe(untouched);
 
     // Quit, 130 pixels below the centre: the screen fades, then the game ends as any quit does.
     ASSERT_TRUE(HoverOn(game, centreX + 60, height / 2 + 130)) << game.LogText();
@@ -1117,4 +1124,220 @@ TEST_F(GameRunTest, Level0sPadSinksItsGateTheSwitchTurnsTheDiscTheSpikesKillAndQ
     EXPECT_LT(at(open), at(turned));
     EXPECT_LT(at(turned), at(killed));
 #endif
+}
+
+namespace
+{
+const char* const kTakeOff = "HeroControlComponent::TakeOff | 'Hero' jumps at (";
+const char* const kLanding = "HeroControlComponent::Land | 'Hero' lands at (";
+
+// Where the log's lines starting with `prefix` say, from the "(x, y, z)" that follows it,
+// in order; and for a landing the air time after it.
+struct HeroEvent
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float air = 0.0f;
+};
+
+std::vector<HeroEvent> HeroEvents(const std::string& log, const std::string& prefix)
+{
+    std::vector<HeroEvent> events;
+    for (const std::string& line : test::LinesStartingWith(test::Lines(log), prefix))
+    {
+        HeroEvent event;
+        char comma = 0;
+        std::istringstream in(line.substr(prefix.size()));
+        in >> event.x >> comma >> event.y >> comma >> event.z;
+        const size_t after = line.find(") after ");
+        if (after != std::string::npos)
+            event.air = std::stof(line.substr(after + 8));
+        events.push_back(event);
+    }
+    return events;
+}
+
+float Horizontal(const HeroEvent& a, const HeroEvent& b)
+{
+    return std::hypot(b.x - a.x, b.z - a.z);
+}
+
+// Gives the keyboard to the game's window without moving the pointer, which a level holds
+// and would take for a turn of the camera.
+bool FocusWithoutPointing(GameProcess& game)
+{
+    std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
+    window = window.substr(0, window.find('\n'));
+    if (window.empty())
+        return false;
+    return game.WaitFor([&] {
+        test::Shell("xdotool windowfocus " + window);
+        game.RunFor(50);
+        const std::string focus = test::Shell("xdotool getwindowfocus");
+        return focus.substr(0, focus.find('\n')) == window;
+    });
+}
+
+// Taps Space until the log holds `count` take-offs (a tap while the hero is in the air
+// does nothing, so it is tapped again).
+bool JumpUntil(GameProcess& game, size_t count)
+{
+    return game.WaitFor([&] {
+        if (CountLogLines(game, kTakeOff) >= count)
+            return true;
+        test::Shell("xdotool key space");
+        game.RunFor(250);
+        return CountLogLines(game, kTakeOff) >= count;
+    });
+}
+
+// Where the X server has the pointer.
+std::pair<int, int> PointerAt()
+{
+    const std::string out = test::Shell("xdotool getmouselocation --shell");
+    const size_t x = out.find("X=");
+    const size_t y = out.find("Y=");
+    if (x == std::string::npos || y == std::string::npos)
+        return {-1, -1};
+    return {std::atoi(out.c_str() + x + 2), std::atoi(out.c_str() + y + 2)};
+}
+
+// Moves the held pointer `dx` pixels sideways and waits until the game has taken the
+// motion: the window system puts the pointer back at the window's centre when it does.
+bool TurnBy(GameProcess& game, int dx, int width, int height)
+{
+    test::Shell("xdotool mousemove_relative -- " + std::to_string(dx) + " 0");
+    return game.WaitFor([&] { return PointerAt() == std::make_pair(width / 2, height / 2); });
+}
+
+// How many pixels of two reads of one rectangle differ by more than a little.
+size_t Differing(const std::vector<test::ScreenColor>& a, const std::vector<test::ScreenColor>& b)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        count += ColorDistance(a[i], b[i]) > 24 ? 1 : 0;
+    return count + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+// The rectangle once it reads the same three times a third of a second apart: the view
+// has come to rest (a turn, a fade, the picture's tint settling).
+std::vector<test::ScreenColor> Settled(GameProcess& game, int x, int y, int width, int height)
+{
+    std::vector<test::ScreenColor> last = test::ReadScreen(x, y, width, height);
+    int same = 0;
+    game.WaitFor([&] {
+        game.RunFor(330);
+        const std::vector<test::ScreenColor> now = test::ReadScreen(x, y, width, height);
+        same = Differing(now, last) == 0 ? same + 1 : 0;
+        last = now;
+        return same >= 2;
+    });
+    return last;
+}
+
+// How much redder than green and blue the rectangle is, on average.
+float Redness(const std::vector<test::ScreenColor>& pixels)
+{
+    float sum = 0.0f;
+    for (const test::ScreenColor& c : pixels)
+        sum += static_cast<float>(c.r) - 0.5f * static_cast<float>(c.g + c.b);
+    return pixels.empty() ? 0.0f : sum / static_cast<float>(pixels.size());
+}
+} // namespace
+
+// A player's first moments in level0: W held runs the hero, Space jumps it (twice, with the
+// run carrying it on between), a tap of Q holds time still; the mouse then turns the view
+// a full turn and more, past every edge of the screen, back to the picture it started
+// from; Q held plays the world back under a red tint with the rewind clock at the centre,
+// which reddens once the history's oldest step is reached.
+TEST_F(GameRunTest, Level0sHeroRunsJumpsLooksAroundWithoutEndAndRewindsUnderTheClock)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(width, height));
+    PointAt(width / 2, height / 2);
+    GameProcess game("herorun");
+    game.SetBinary(NOX_LEVEL_LAUNCHER);
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    size_t loading = 0;
+    ASSERT_TRUE(game.WaitFor([&] {
+        return (loading = PixelsLike(width / 2 - 150, height / 2 - 150, 300, 300, IsWhite)) < 1000;
+    })) << loading << " white pixels: the loading screen stays";
+    ASSERT_TRUE(FocusWithoutPointing(game));
+    // The lower part of the screen: the floor around the hero, below the hints.
+    const int bandY = height * 3 / 5;
+    const int bandHeight = height * 7 / 20;
+    const float runningRedness = Redness(test::ReadScreen(0, bandY, width, bandHeight));
+
+    // W held: a jump, its landing, and a second jump further on.
+    test::Shell("xdotool keydown w");
+    const bool jumped = JumpUntil(game, 1);
+    const bool landed = jumped && game.WaitFor([&] { return CountLogLines(game, kLanding) >= 1; });
+    const bool jumpedAgain = landed && JumpUntil(game, 2);
+    test::Shell("xdotool keyup w");
+
+    // Time stands still; the mouse turns the view. The first motion after a while may go to
+    // placing the pointer: a small one goes first.
+    const bool held = PressAndWaitFor(game, "key q", kRewinding);
+    const bool primed = held && TurnBy(game, 10, width, height);
+    const std::vector<test::ScreenColor> start = Settled(game, 0, bandY, width, bandHeight);
+    // 0.0014 radians a pixel: 374 pixels twelve times make a full turn, 3.5 screens wide.
+    bool turned = primed;
+    for (int move = 0; move < 6 && turned; ++move)
+        turned = TurnBy(game, 374, width, height);
+    const std::vector<test::ScreenColor> half = Settled(game, 0, bandY, width, bandHeight);
+    for (int move = 0; move < 6 && turned; ++move)
+        turned = TurnBy(game, 374, width, height);
+    const std::vector<test::ScreenColor> full = Settled(game, 0, bandY, width, bandHeight);
+
+    // While time stands still the clock shows at the centre, white; Q held plays the world
+    // back under a red tint, and once the oldest step is reached the clock turns red.
+    const int clockX = width / 2 - 40;
+    const int clockY = height / 2 - 40;
+    // The dial is pale but partly clear: light over the picture, not white.
+    const size_t paleDial = PixelsLike(clockX, clockY, 80, 80,
+                                       [](const test::ScreenColor& c) { return std::min({c.r, c.g, c.b}) >= 150; });
+    test::Shell("xdotool keydown q");
+    float playedRedness = 0.0f;
+    const bool playedBack = game.WaitFor([&] {
+        playedRedness = Redness(test::ReadScreen(0, bandY, width, bandHeight));
+        return playedRedness > runningRedness + 30.0f;
+    });
+    const bool oldest = game.WaitForLogLine(kOldest, false);
+    size_t redDial = 0;
+    const bool reddened = oldest && game.WaitFor([&] {
+        redDial = PixelsLike(clockX, clockY, 80, 80,
+                             [](const test::ScreenColor& c) { return c.r >= 150 && c.g <= 60 && c.b <= 60; });
+        return redDial > 800;
+    });
+    test::Shell("xdotool keyup q");
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+
+    const std::string log = game.LogText();
+    ASSERT_TRUE(jumped) << log;
+    ASSERT_TRUE(landed) << log;
+    ASSERT_TRUE(jumpedAgain) << log;
+    const std::vector<HeroEvent> jumps = HeroEvents(log, kTakeOff);
+    const std::vector<HeroEvent> landings = HeroEvents(log, kLanding);
+    ASSERT_GE(jumps.size(), 2u);
+    ASSERT_GE(landings.size(), 1u);
+    EXPECT_GT(landings[0].air, 0.3f) << "a jump, not a stumble";
+    EXPECT_GT(Horizontal(jumps[0], landings[0]), 5.0f) << "the run carries the jump on";
+    EXPECT_GT(Horizontal(jumps[0], jumps[1]), 10.0f) << "the hero ran between the jumps";
+
+    ASSERT_TRUE(held) << log;
+    ASSERT_TRUE(turned) << "the pointer was not put back: the game does not hold it";
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(bandHeight);
+    EXPECT_GT(Differing(start, half), pixels / 4) << "half a turn shows another view";
+    EXPECT_LT(Differing(start, full), pixels / 50) << "a full turn shows the view it started from";
+
+    EXPECT_GT(paleDial, 800u) << "the clock's dial while time stands still";
+    EXPECT_TRUE(playedBack) << "played back: redness " << playedRedness << ", running " << runningRedness;
+    ASSERT_TRUE(oldest) << log;
+    EXPECT_TRUE(reddened) << redDial << " red pixels of the clock at the oldest step";
 }

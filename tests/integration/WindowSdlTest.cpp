@@ -8,6 +8,7 @@
 #include "graphics/GraphicsManager.h"
 #include "support/TestSupport.h"
 
+#include "platform/Cursor.h"
 #include "platform/Events.h"
 #include "platform/Files.h"
 #include "platform/WindowSystem.h"
@@ -268,6 +269,41 @@ TEST_F(WindowSdlTest, XTestPointerMotionArrivesWithoutAButton)
         }
     }
     EXPECT_LE(moved, -10.0f);
+}
+
+// The active window keeps the pointer inside its client area; a held cursor still reports
+// the device's motion far past that edge (the mouse look turns without end), and the
+// rectangle is back once the cursor is let go.
+TEST_F(WindowSdlTest, AHeldCursorReportsMotionPastTheClippedEdge)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    Open(640, 480, false);
+    Step();
+    nox::Input& input = *mSystem->mInput;
+    test::Shell("xdotool mousemove 320 240");
+    plat::ClipCursor(0, 0, 640, 480);
+    input.LockCursor(false);
+    input.mCursorShown = false;
+    Step();
+    // Six moves of 200 pixels to the right: three times the room the window has there.
+    float moved = 0.0f;
+    for (int nudge = 0; nudge < 6; ++nudge)
+    {
+        test::Shell("xdotool mousemove_relative -- 200 0");
+        for (int step = 0; step < 100; ++step)
+        {
+            Step();
+            moved += input.mMousePosition.x - static_cast<float>(input.mLockX);
+        }
+    }
+    // The first motion after the switch may go to placing the pointer.
+    EXPECT_GE(moved, 1000.0f);
+    EXPECT_LE(moved, 1200.0f);
+
+    input.mCursorLocked = false;
+    Step();
+    plat::ReleaseCursorClip();
 }
 
 // A start shows the loading screen as soon as the renderer has its context: the window is

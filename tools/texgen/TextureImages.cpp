@@ -182,6 +182,102 @@ RgbaImage MakeSkyFace(int face, int size)
     return image;
 }
 
+namespace
+{
+// Coverage of a shape edge `distance` away (negative inside), over about one texel.
+float EdgeCoverage(float distance, float texel)
+{
+    const float t = 0.5f - distance / texel;
+    return t <= 0.0f ? 0.0f : (t >= 1.0f ? 1.0f : t);
+}
+
+// Distance from (x, y) to the segment from (ax, ay) to (bx, by).
+float SegmentDistance(float x, float y, float ax, float ay, float bx, float by)
+{
+    const float dx = bx - ax;
+    const float dy = by - ay;
+    float t = ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy);
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    const float ex = x - (ax + dx * t);
+    const float ey = y - (ay + dy * t);
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// Paints `colour` with coverage `cover` over the pixel (source over).
+void Blend(std::uint8_t* pixel, const float colour[3], float cover)
+{
+    if (cover <= 0.0f)
+        return;
+    const float below = static_cast<float>(pixel[3]) / 255.0f;
+    const float alpha = cover + below * (1.0f - cover);
+    for (int c = 0; c < 3; ++c)
+    {
+        const float under = static_cast<float>(pixel[c]) / 255.0f;
+        pixel[c] = ToByte((colour[c] * cover + under * below * (1.0f - cover)) / alpha);
+    }
+    pixel[3] = ToByte(alpha);
+}
+} // namespace
+
+RgbaImage MakeClockFaceImage(int size)
+{
+    RgbaImage image(size, size);
+    image.Fill(0, 0, 0, 0);
+    const float texel = 2.0f / static_cast<float>(size);
+    const float dial[3] = {0.93f, 0.95f, 1.0f};
+    const float rim[3] = {0.16f, 0.19f, 0.30f};
+    const float marks[3] = {0.20f, 0.24f, 0.36f};
+    constexpr float kPi = 3.14159265f;
+    ForEachTexel(image,
+                 [&](float u, float v, std::uint8_t* pixel)
+                 {
+                     // Centred coordinates, y up, the circle of radius 1 touching the edges.
+                     const float x = u * 2.0f - 1.0f;
+                     const float y = 1.0f - v * 2.0f;
+                     const float r = std::sqrt(x * x + y * y);
+                     // The dial shades slightly darker towards its rim.
+                     float shade[3];
+                     for (int c = 0; c < 3; ++c)
+                         shade[c] = dial[c] * (1.0f - 0.12f * r * r);
+                     Blend(pixel, shade, 0.82f * EdgeCoverage(r - 0.90f, texel));
+                     Blend(pixel, rim, EdgeCoverage(std::fabs(r - 0.92f) - 0.06f, texel));
+                     for (int hour = 0; hour < 12; ++hour)
+                     {
+                         const float a = static_cast<float>(hour) * kPi / 6.0f;
+                         const float sx = std::sin(a);
+                         const float sy = std::cos(a);
+                         const float inner = hour % 3 == 0 ? 0.62f : 0.70f;
+                         const float half = hour % 3 == 0 ? 0.045f : 0.028f;
+                         const float d = SegmentDistance(x, y, sx * inner, sy * inner, sx * 0.80f, sy * 0.80f) - half;
+                         Blend(pixel, marks, EdgeCoverage(d, texel));
+                     }
+                     // The hub the hands turn on.
+                     Blend(pixel, rim, EdgeCoverage(r - 0.07f, texel));
+                 });
+    return image;
+}
+
+RgbaImage MakeClockHandImage(int size, float length, float width)
+{
+    RgbaImage image(size, size);
+    image.Fill(0, 0, 0, 0);
+    const float texel = 2.0f / static_cast<float>(size);
+    const float ink[3] = {0.10f, 0.12f, 0.22f};
+    const float tip = length * 2.0f;
+    const float half = width;
+    ForEachTexel(image,
+                 [&](float u, float v, std::uint8_t* pixel)
+                 {
+                     const float x = u * 2.0f - 1.0f;
+                     const float y = 1.0f - v * 2.0f;
+                     // Thinner towards the tip.
+                     const float along = y <= 0.0f ? 0.0f : (y >= tip ? 1.0f : y / tip);
+                     const float d = SegmentDistance(x, y, 0.0f, -0.14f, 0.0f, tip) - half * (1.0f - 0.5f * along);
+                     Blend(pixel, ink, EdgeCoverage(d, texel));
+                 });
+    return image;
+}
+
 std::vector<NamedImage> BuildTextures()
 {
     plat::SRand(1);
@@ -196,6 +292,9 @@ std::vector<NamedImage> BuildTextures()
     textures.push_back({"HexPillars_Color.png", MakeStoneImage(128)});
     for (int face = 0; face < 6; ++face)
         textures.push_back({"Sky.png" + std::to_string(face), MakeSkyFace(face, 64)});
+    textures.push_back({"ClockFace.png", MakeClockFaceImage(256)});
+    textures.push_back({"ClockLongHand.png", MakeClockHandImage(256, 0.38f, 0.045f)});
+    textures.push_back({"ClockShortHand.png", MakeClockHandImage(256, 0.26f, 0.065f)});
     return textures;
 }
 } // namespace texgen

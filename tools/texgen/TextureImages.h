@@ -1,6 +1,6 @@
 // The images behind the renderer's own textures: the plain fills the default material
-// names, the noise textures the post-lighting passes sample, and the faces of the default
-// environment cube map.
+// names, the noise textures the post-lighting passes sample, the faces of the default
+// environment cube map, and the heads-up rewind clock.
 #pragma once
 
 #include <string>
@@ -34,6 +34,15 @@ toolsupport::RgbaImage MakeStoneImage(int size);
 // and a dim ground. The file's rows are stored so that, once the loader has turned them
 // bottom row first, each texel lies in the direction the cube-map rules give it.
 toolsupport::RgbaImage MakeSkyFace(int face, int size);
+
+// The rewind clock's face: a pale dial with a dark rim and twelve marks, clear outside its
+// circle. Drawn mostly light, so that the clock's red tint reads on it.
+toolsupport::RgbaImage MakeClockFaceImage(int size);
+
+// A clock hand of `length` and `width` (fractions of the image side) that points straight
+// up from the image centre, with a short tail below it; the rest of the image is clear, so
+// the hand turns about the face's centre when its square object turns.
+toolsupport::RgbaImage MakeClockHandImage(int size, float length, float width);
 
 // The direction that texel (column, row) of a face file stands for (not normalised).
 void SkyFaceDirection(int face, int size, int column, int row, float direction[3]);

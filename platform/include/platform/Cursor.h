@@ -13,7 +13,8 @@ void WarpCursor(int x, int y);
 // how far the device moved, with no edge to stop it; the first motion after it is switched
 // on counts in full. Nothing happens without a window.
 void SetRelativeMouse(bool relative);
-// Keeps the cursor inside the rectangle until released.
+// Keeps the cursor inside the rectangle until released; while relative mode holds the
+// pointer the rectangle waits, so that it cannot stop the motion at its edge.
 void ClipCursor(int x, int y, int width, int height);
 void ReleaseCursorClip();
 // Idempotent: the cursor is visible exactly when the last call said so.

@@ -169,6 +169,8 @@ TEST_F(TimeRewindRecordingTest, APoolTooSmallForTheHistoryNeverLoadsOverwrittenR
 {
     std::vector<nox::GameObject*> movers;
     Loaded(2048);
+    // The log file serves the whole run: only this test's lines count.
+    const std::size_t shortened = LogLines("the history is shortened to");
     for (int i = 0; i < 5; ++i)
         movers.push_back(Spawn("Probe.xml", glm::vec3(0.0f)));
     std::map<s32, std::map<u32, glm::vec3>> recorded;
@@ -221,7 +223,7 @@ TEST_F(TimeRewindRecordingTest, APoolTooSmallForTheHistoryNeverLoadsOverwrittenR
     EXPECT_LT(history.Count(), 50u);
     EXPECT_GT(history.Count(), 3u);
     EXPECT_LE(history.BytesInUse(), static_cast<u64>(pool.mCapacity));
-    EXPECT_EQ(1u, LogLines("the history is shortened to"));
+    EXPECT_EQ(shortened + 1, LogLines("the history is shortened to"));
 }
 
 // Once the pool is full, a new step drops only as many of the oldest steps as its bytes

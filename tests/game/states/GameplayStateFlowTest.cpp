@@ -7,6 +7,7 @@
 #include "game/gameplay/HeroControlComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "game/states/GameplayState.h"
+#include "graphics/AnimationComponent.h"
 #include "graphics/CameraManager.h"
 #include "graphics/GraphicsComponent.h"
 #include "graphics/GraphicsManager.h"
@@ -187,6 +188,39 @@ TEST_F(GameplayStateFlowTest, AHeroWithoutBodyColliderOrControllerStillLeavesThe
     EXPECT_EQ("Next.xml", Top()->GetLevelName());
     EXPECT_EQ(std::vector<std::string>(), test::Caught().asserts);
     EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+}
+
+// Leaving the level, the game's own hero loops its exit clip at speed 1: the shot in a
+// level holding "GobblerRewind", else the fall.
+TEST_F(GameplayStateFlowTest, TheLeavingHeroLoopsItsExitClip)
+{
+    struct Case
+    {
+        std::string others;
+        const char* clip;
+    };
+    const Case cases[] = {{"", "fall"}, {Instance("Statue.xml", "GobblerRewind", "0 0 -40"), "shoot"}};
+    int level = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.clip);
+        const std::string name = "Exit" + std::to_string(level++) + ".xml";
+        WriteAsset("levels/" + name, Level(Instance("Hero.xml", "Hero", "0 0 0") + c.others));
+        if (!mSystem)
+            Start(new GameplayState(name));
+        else
+        {
+            mSystem->mStateManager->ChangeState<GameplayState>(name);
+            Step();
+        }
+        ASSERT_EQ(name, Top()->GetLevelName());
+        Play().OnLevelComplete("Next.xml");
+        const nox::AnimationComponent& animation = Named("Hero")->GetComponent<nox::AnimationComponent>();
+        EXPECT_EQ(HashString(c.clip), animation.mClipId);
+        EXPECT_TRUE(animation.mLoop);
+        EXPECT_EQ(1.0f, animation.mSpeed);
+        EXPECT_FALSE(Named("Hero")->GetComponent<HeroControlComponent>().HasControl());
+    }
 }
 
 TEST_F(GameplayStateFlowTest, WithoutItsHeroTheLevelRewindsAfterASecondAndSaysSo)
