@@ -19,10 +19,6 @@ namespace
 const int kKeyShift = 16;
 const int kKeyCtrl = 17;
 const int kKeyAlt = 18;
-const int kKeyLeft = 37;
-const int kKeyUp = 38;
-const int kKeyRight = 39;
-const int kKeyDown = 40;
 const int kKeyPadPlus = 107;
 const int kKeyPadMinus = 109;
 // Focus puts the camera this far from the selection's centre.

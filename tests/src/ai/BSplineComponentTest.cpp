@@ -31,7 +31,7 @@ class ListenerProbe : public nox::MessageHandlingComponent<ListenerProbe>
 {
 public:
     static constexpr int kComponentType = kListenerType;
-    ListenerProbe() : MessageHandlingComponent(kListenerType) {}
+    ListenerProbe() : MessageHandlingComponent(kComponentType) {}
     void ParseXMLElement(const std::string&, const std::string&, const tinyxml2::XMLElement*) override {}
     void CopyFrom(const nox::Component*) override {}
     bool SaveXML(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, nox::GameObject*) override { return false; }

@@ -29,7 +29,7 @@ class ClientProbe : public nox::MessageHandlingComponent<ClientProbe>
 {
 public:
     static constexpr int kComponentType = kClientType;
-    ClientProbe() : MessageHandlingComponent(kClientType) {}
+    ClientProbe() : MessageHandlingComponent(kComponentType) {}
     void ParseXMLElement(const std::string&, const std::string&, const tinyxml2::XMLElement*) override {}
     void CopyFrom(const nox::Component*) override {}
     bool SaveXML(tinyxml2::XMLElement*, tinyxml2::XMLDocument*, nox::GameObject*) override { return false; }
