@@ -16,7 +16,7 @@
 namespace
 {
 #if NOX_EDITOR
-// Units of the memory figures that only the editor-enabled build logs.
+// The editor's log of the history's memory.
 constexpr u64 kBytesPerMiB = 1024 * 1024;
 constexpr u64 kBytesPerKiB = 1024;
 #endif
