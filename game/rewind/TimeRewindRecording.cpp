@@ -15,6 +15,11 @@
 
 namespace
 {
+#if NOX_EDITOR
+// The editor's log of the history's memory.
+constexpr u64 kBytesPerMiB = 1024 * 1024;
+constexpr u64 kBytesPerKiB = 1024;
+#endif
 // Objects whose positions a rewind event writes to the log.
 constexpr int kLoggedPositions = 4;
 } // namespace
@@ -141,8 +146,6 @@ void TimeRewindManager::ClearHistory()
 void TimeRewindManager::LogStatistics(bool rewinding)
 {
 #if NOX_EDITOR
-    constexpr u64 kBytesPerMiB = 1024 * 1024;
-    constexpr u64 kBytesPerKiB = 1024;
     NOX_LOG(3) << (rewinding ? "CurrentFrameIndex: " : "CurFrameIndex: ") << mFrameIndex << std::endl;
     NOX_LOG(3) << "SnapShots: " << mHistory.Count() << std::endl;
     NOX_LOG(3) << "OffsetObjectData: " << mTimelines.Count() << std::endl;
