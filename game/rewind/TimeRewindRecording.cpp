@@ -15,8 +15,11 @@
 
 namespace
 {
+#if NOX_EDITOR
+// The editor-enabled build's statistics lines give the history's memory in these units.
 constexpr u64 kBytesPerMiB = 1024 * 1024;
 constexpr u64 kBytesPerKiB = 1024;
+#endif
 // Objects whose positions a rewind event writes to the log.
 constexpr int kLoggedPositions = 4;
 } // namespace
