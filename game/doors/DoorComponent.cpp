@@ -293,6 +293,7 @@ void DoorComponent::Update()
             }
             mMoveTimer = mTimeTakenToClose;
             mCurrentState = mTargetState;
+            NOX_LOG(0) << "DoorComponent::Update | " << mOwner->GetName() << " is open" << std::endl;
         }
     }
     if (mTargetState == kClosed && mCurrentState != kClosed)
@@ -329,6 +330,7 @@ void DoorComponent::Update()
             }
             mMoveTimer = 0.0f;
             mCurrentState = mTargetState;
+            NOX_LOG(0) << "DoorComponent::Update | " << mOwner->GetName() << " is closed" << std::endl;
         }
     }
     if (graphics && graphics->GetDissolveFactor() < kDissolvedBelow)

@@ -1,5 +1,6 @@
 #include "game/hazards/EatOnTouchComponent.h"
 
+#include "core/Logger.h"
 #include "game/gameplay/GameplayServices.h"
 #include "game/hazards/Victims.h"
 #include "game/movers/RollAndChaseTargetComponent.h"
@@ -57,6 +58,8 @@ void EatOnTouchComponent::OnCollision(nox::GameObjectHandle* other)
         return;
     if (!IsVictim(*mOwner, *other->mObject, mKillObjectType, mExcludeObjectType, mOnlyOutside))
         return;
+    NOX_LOG(0) << "EatOnTouchComponent::OnCollision | " << LoggedName(*mOwner) << " eats "
+               << LoggedName(*other->mObject) << std::endl;
     const nox::GameObjectHandle copy = SpawnEatenCopy(*other);
     if (mPlaySound)
         PlayGameSound("GobbleObject.xml", copy);

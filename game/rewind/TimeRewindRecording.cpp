@@ -16,7 +16,7 @@
 namespace
 {
 #if NOX_EDITOR
-// The editor-enabled build's statistics lines give the history's memory in these units.
+// The editor's log of the history's memory.
 constexpr u64 kBytesPerMiB = 1024 * 1024;
 constexpr u64 kBytesPerKiB = 1024;
 #endif

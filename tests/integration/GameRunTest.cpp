@@ -1060,6 +1060,72 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
     EXPECT_EQ(1u, CountLogLines(game, "InGameMenuState::Init | Initing Level")) << "one page for one click";
 }
 
+// Level0 with its hero starting at the foot of the yard's side way instead of at the west
+// end of the main way: W runs the hero north over a pad that sinks the gate beyond it (the
+// hero waits at the gate until it is down), over a switch plate that sets the stone disc
+// turning, and into a bed of spikes. The hero's death starts the rewind; Shift+Q plays the
+// level back to its start and W runs the hero again, over the pad whose gate, closed again
+// by the rewind, sinks a second time.
+TEST_F(GameRunTest, Level0sPadSinksItsGateTheSwitchTurnsTheDiscTheSpikesKillAndQBringsTheHeroBack)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build starts at the splash screen";
+#else
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(width, height));
+    std::string level;
+    ASSERT_TRUE(plat::ReadFile(test::SourcePath("assets/levels/level0.xml"), level));
+    const std::string start = "<Name>Hero</Name>\n        <Position>30 0.2 0</Position>";
+    const size_t hero = level.find(start);
+    ASSERT_NE(std::string::npos, hero) << "level0's hero starts elsewhere";
+    level.replace(hero, start.size(), "<Name>Hero</Name>\n        <Position>80 0.2 -4</Position>");
+    const std::string folder = LevelFolder("yard", level, {});
+    // The window opens under the pointer, so the camera is not turned and W runs north.
+    PointAt(width / 2, height / 2);
+    GameProcess game("mechanics", {}, folder);
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    ASSERT_TRUE(game.WaitForLogLine("GamePlayState::Init | Done Initing")) << game.LogText();
+    std::string window;
+    ASSERT_TRUE(game.WaitFor([&] { return !(window = test::Shell("xdotool search --name '^Glimmer Wake$'")).empty(); }));
+    ASSERT_TRUE(game.WaitFor([&] { return test::Shell("xdotool getwindowfocus") == window; }));
+
+    const std::string open = "DoorComponent::Update | YardGate is open";
+    const std::string turned = "ActivateComponent::OnTriggerRegionMessage | YardDisc throws its switches";
+    const std::string killed = "KillOnTouchComponent::OnCollision | YardSpikes kills Hero";
+    test::Shell("xdotool keydown w");
+    const bool wasOpened = game.WaitForLogLine(open);
+    const bool wasTurned = wasOpened && game.WaitForLogLine(turned);
+    const bool wasKilled = wasTurned && game.WaitForLogLine(killed);
+    test::Shell("xdotool keyup w");
+    const bool rewound = wasKilled && game.WaitForLogLine(kRewinding, false);
+    test::Shell("xdotool keydown shift keydown q");
+    const bool reachedStart = rewound && game.WaitForLogLine(kOldest, false);
+    test::Shell("xdotool keyup q keyup shift");
+    const bool resumed = reachedStart && PressAndWaitFor(game, "keydown w", kResumed);
+    const bool openedAgain = resumed && game.WaitFor([&] { return CountLogLines(game, open) >= 2; });
+    test::Shell("xdotool keyup w");
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+
+    const std::string log = game.LogText();
+    ASSERT_TRUE(wasOpened) << log;
+    ASSERT_TRUE(wasTurned) << log;
+    ASSERT_TRUE(wasKilled) << log;
+    ASSERT_TRUE(rewound) << log;
+    ASSERT_TRUE(reachedStart) << log;
+    ASSERT_TRUE(resumed) << log;
+    EXPECT_TRUE(openedAgain) << "the hero, back at the start, runs over the pad again: " << log;
+    const std::vector<std::string> lines = test::Lines(log);
+    const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    EXPECT_LT(at(open), at(turned));
+    EXPECT_LT(at(turned), at(killed));
+#endif
+}
+
 namespace
 {
 const char* const kTakeOff = "HeroControlComponent::TakeOff | 'Hero' jumps at (";

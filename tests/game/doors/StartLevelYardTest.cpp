@@ -1,8 +1,9 @@
 // The start level's yard under the whole engine on the scripted platform, walked as a
 // player walks it: from the main way north up the side way, over the pad that sinks the
 // gate across it, over the switch plate that sets the stone disc turning, into the spikes
-// at its end, after which the rewind starts.
+// at its end, whose dead copy dissolves while the rewind starts; Q brings the hero back.
 #include "game/rewind/TimeRewindManager.h"
+#include "graphics/GraphicsComponent.h"
 #include "objects/GameObject.h"
 #include "support/StartLevelWorld.h"
 
@@ -63,15 +64,40 @@ TEST_F(StartLevelYardTest, TheSideWaysPadSwitchAndSpikesPlayAsTheHeroWalksIt)
     // rewind starts.
     WalkNorthPast(-36.0f);
     bool died = false;
-    bool copied = false;
+    float whole = -1.0f;
+    float dissolved = 2.0f;
     for (int steps = 0; !TimeRewindManager::Global().IsRewinding() && steps < 240; ++steps)
     {
         died = died || !Named("Hero");
-        copied = copied || Named("DeadHero");
+        if (const nox::GameObject* copy = Named("DeadHero"))
+        {
+            if (whole < 0.0f)
+                whole = copy->mGraphicsComponent->GetDissolveFactor();
+            dissolved = copy->mGraphicsComponent->GetDissolveFactor();
+        }
         Step();
     }
     EXPECT_TRUE(died);
-    EXPECT_TRUE(copied);
-    EXPECT_TRUE(TimeRewindManager::Global().IsRewinding());
+    ASSERT_GE(whole, 0.0f) << "a dead copy was left";
+    EXPECT_LT(dissolved, whole) << "it dissolves";
+    ASSERT_TRUE(TimeRewindManager::Global().IsRewinding());
+
+    // Q plays the world back until the hero is there again, before the spikes; S takes it
+    // back down the side way in running time.
+    plat::fake::PushKey(NOX_KEY_Q, true);
+    int back = 0;
+    for (; !Named("Hero") && back < 1200; ++back)
+        Step();
+    Steps(30);
+    plat::fake::PushKey(NOX_KEY_Q, false);
+    ASSERT_LT(back, 1200) << "Q brings the hero back";
+    const float backAt = Named("Hero")->mPosition.z;
+    EXPECT_GT(backAt, -33.0f) << "back before the spikes";
+    plat::fake::PushKey(NOX_KEY_S, true);
+    Steps(10);
+    plat::fake::PushKey(NOX_KEY_S, false);
+    EXPECT_FALSE(TimeRewindManager::Global().IsRewinding());
+    ASSERT_NE(nullptr, Named("Hero"));
+    EXPECT_GT(Named("Hero")->mPosition.z, backAt + 2.0f);
     EXPECT_TRUE(test::Caught().asserts.empty());
 }

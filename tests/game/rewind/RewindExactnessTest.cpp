@@ -1,6 +1,8 @@
 // The rewind is exact: a world rewound to an earlier step is that step's world byte for
 // byte, and playing the same input on from there repeats the first run byte for byte.
 #include "game/spawning/SpawnerComponent.h"
+#include "physics/PhysicsComponent.h"
+#include "support/GameplayTestWorld.h"
 #include "support/MechanicsLevelWorld.h"
 #include "support/RewindTestWorld.h"
 
@@ -201,4 +203,93 @@ TEST_F(MechanicsExactnessTest, ASpawnersListNamesTheObjectsTheHistoryRestored)
     EXPECT_EQ(3u, spawner.mSpawnedObjList.size()) << "the spawner goes on from the restored list";
     for (const nox::GameObjectHandle& pebble : spawner.mSpawnedObjList)
         EXPECT_TRUE(pebble.IsValid());
+}
+
+namespace
+{
+// The hero of the gameplay fixtures runs into a crate it can push and shoves it along one
+// axis, locked to that axis while it pushes.
+class HeroPushExactnessTest : public gameplaytest::GameplayWorld
+{
+protected:
+    // D held for 40 steps from world step 100, after the rewind point.
+    void Script(int step)
+    {
+        ReleaseAll();
+        if (step >= 100 && step < 140)
+            Hold(NOX_KEY_D);
+    }
+
+    s32 CurrentFrame() { return rewind().GetHistory().Current()->mFrameIndex; }
+
+    // Every record but the stream gun's beams, which the rewind does not record.
+    std::map<u32, std::vector<u8>> WorldRecords()
+    {
+        std::map<u32, std::vector<u8>> records = Records();
+        for (auto entry = records.begin(); entry != records.end();)
+        {
+            const nox::GameObjectHandle object = objects().FindObject(entry->first);
+            const bool beam = object.IsValid() && object->GetArchetypeName().compare(0, 7, "GunBeam") == 0;
+            entry = beam ? records.erase(entry) : std::next(entry);
+        }
+        return records;
+    }
+};
+} // namespace
+
+TEST_F(HeroPushExactnessTest, RewindingAndReplayingAPushRepeatsEveryRecord)
+{
+    PlayLevel("Field.xml");
+    nox::Camera& camera = MainCamera();
+    camera.mPosition = glm::vec3(0.0f, 30.0f, 40.0f);
+    camera.mTarget = glm::vec3(0.0f);
+    camera.UpdateOrbit();
+    nox::GameObject* crate = Spawn("Pushable.xml", glm::vec3(4.0f, 1.5f, 0.3f), "Crate");
+    std::map<u32, std::vector<u8>> at80;
+    bool locked = false;
+    for (int step = 1; step <= 200; ++step)
+    {
+        Script(step);
+        Step();
+        if (step == 80)
+            at80 = WorldRecords();
+        locked = locked || Named("Hero")->mPhysicsComponent->mFreezePosition[2];
+    }
+    const auto at200 = WorldRecords();
+    ASSERT_TRUE(locked) << "the hero pushed";
+    ASSERT_GT(crate->mPosition.x, 8.0f) << "the crate was pushed";
+
+    // Back to world step 80 (frame 79), one snapshot per press of Q at the end.
+    ReleaseAll();
+    Hold(NOX_KEY_Q);
+    Step();
+    ASSERT_TRUE(rewind().IsRewinding());
+    while (CurrentFrame() - 79 >= 6)
+    {
+        Hold(NOX_KEY_SHIFT);
+        Step();
+    }
+    ReleaseAll();
+    Step();
+    while (CurrentFrame() > 79)
+    {
+        Hold(NOX_KEY_Q);
+        Step();
+        ReleaseAll();
+        Step();
+    }
+    ASSERT_EQ(79, CurrentFrame());
+    EXPECT_EQ(0u, DifferingObjects(at80, WorldRecords())) << "the rewound world is the recorded one";
+
+    Hold(NOX_KEY_W);
+    Step();
+    ASSERT_FALSE(rewind().IsRewinding());
+    for (int step = 81; step <= 200; ++step)
+    {
+        Script(step);
+        Step();
+    }
+    const auto replayed = WorldRecords();
+    EXPECT_EQ(0u, DifferingObjects(at200, replayed));
+    EXPECT_EQ(at200, replayed);
 }

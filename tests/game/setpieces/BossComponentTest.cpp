@@ -158,7 +158,6 @@ TEST_F(BossTest, TheRecordRestoresThePhaseAndTheOKeyHurts)
     fight.SaveState(&pool, master, true);
     EXPECT_EQ(1, pool.mWritePos - pool.mBegin);
 
-    nox::System::Instance()->mInput = new nox::Input();
     nox::Input& input = *nox::System::Instance()->mInput;
     input.mKeysNow[BossComponent::kDamageKey] = true;
     Step();
@@ -166,8 +165,6 @@ TEST_F(BossTest, TheRecordRestoresThePhaseAndTheOKeyHurts)
     Step();
     EXPECT_EQ(9.0f, Health(boss)) << "held, not pressed again";
     input.mKeysNow[BossComponent::kDamageKey] = false;
-    delete nox::System::Instance()->mInput;
-    nox::System::Instance()->mInput = nullptr;
     EXPECT_EQ(1, fight.mPhase);
 
     pool.mWritePos = pool.mBegin;

@@ -1,0 +1,198 @@
+// The start level's mechanics beside its side way (StartLevelYardTest walks that) under
+// the whole engine on the scripted platform, met by the hero as a player meets them: north
+// of the way the hero pushes a crate along one axis, sets off a time bomb, picks up an orb
+// and is eaten by a devourer, west of the pillars it wakes a memory, and each gate of the
+// row north-west of the start answers its own pad.
+#include "core/HashString.h"
+#include "game/doors/DoorComponent.h"
+#include "game/movers/RollAndChaseTargetComponent.h"
+#include "game/pickups/DetonateOnTouchComponent.h"
+#include "game/setpieces/ShatteredMemoryComponent.h"
+#include "graphics/AnimationComponent.h"
+#include "graphics/GraphicsComponent.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
+#include "physics/CollisionDetComponent.h"
+#include "physics/PhysicsComponent.h"
+#include "states/GameStateManager.h"
+#include "support/StartLevelWorld.h"
+
+
+#include <functional>
+#include <string>
+
+namespace
+{
+class StartLevelMechanicsTest : public test::StartLevelWorld
+{
+protected:
+    void SetUp() override
+    {
+        StartLevelWorld::SetUp();
+        Step();
+        ASSERT_TRUE(mSystem->mStateManager->IsRunning());
+        // The hero's control starts after the level's first moments.
+        Steps(30);
+    }
+
+    void Steps(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Step();
+    }
+
+    // Steps until `done` holds, at most `limit` steps; the steps taken, or -1.
+    int StepUntil(const std::function<bool()>& done, int limit)
+    {
+        for (int step = 1; step <= limit; ++step)
+        {
+            Step();
+            if (done())
+                return step;
+        }
+        return -1;
+    }
+
+    // The hero at rest at `at`, facing north as it starts.
+    nox::GameObject& PlaceHero(const glm::vec3& at)
+    {
+        nox::GameObject* hero = Named("Hero");
+        EXPECT_NE(nullptr, hero);
+        hero->mPosition = at;
+        hero->mWorldMatrixValid = 0;
+        hero->mInvWorldMatrixValid = 0;
+        hero->mPhysicsComponent->mVelocity = glm::vec3(0.0f);
+        return *hero;
+    }
+
+    static void Hold(int key, bool down) { plat::fake::PushKey(key, down); }
+    static bool Gone(const std::string& name, nox::GameObjectManager& objects)
+    {
+        const nox::GameObjectHandle handle = objects.FindObjectByName(name);
+        return !handle.IsValid() || handle->mDestroyPending;
+    }
+    bool Gone(const std::string& name) const { return Gone(name, *mSystem->mObjectManager); }
+};
+} // namespace
+
+TEST_F(StartLevelMechanicsTest, TheHeroPushesTheCrateAlongOneAxisAndItStopsWhenLetGo)
+{
+    nox::GameObject& crate = *Named("YardCrate");
+    const glm::vec3 crateStart = crate.GetPosition();
+    // West of it, off its middle: the push still keeps to the hero's way east.
+    nox::GameObject& hero = PlaceHero(glm::vec3(crateStart.x - 14.0f, 0.2f, crateStart.z + 3.0f));
+    Steps(5);
+    Hold(NOX_KEY_D, true);
+    bool pushClip = false;
+    float heroZ = 0.0f;
+    int pushing = 0;
+    for (int step = 0; step < 60; ++step)
+    {
+        Step();
+        const nox::PhysicsComponent& body = *hero.mPhysicsComponent;
+        if (body.mFreezePosition[2])
+        {
+            if (pushing++ == 0)
+                heroZ = hero.GetPosition().z;
+            EXPECT_EQ(heroZ, hero.GetPosition().z) << "step " << step;
+        }
+        pushClip = pushClip || hero.GetComponent<nox::AnimationComponent>().mClipId == HashString("push");
+    }
+    Hold(NOX_KEY_D, false);
+    EXPECT_GT(pushing, 20);
+    EXPECT_TRUE(pushClip);
+    EXPECT_GT(crate.GetPosition().x - crateStart.x, 8.0f);
+    EXPECT_NEAR(crateStart.z, crate.GetPosition().z, 0.1f);
+
+    Steps(45);
+    const glm::vec3 rest = crate.GetPosition();
+    Steps(10);
+    EXPECT_NEAR(rest.x, crate.GetPosition().x, 0.05f) << "the crate came to rest";
+}
+
+TEST_F(StartLevelMechanicsTest, TheBombTheOrbTheMemoryAndTheDevourerMeetTheHero)
+{
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        glm::vec3 from; // where the hero starts, relative to the object
+        int key;
+        std::function<bool()> met;
+    };
+    ShatteredMemoryComponent& memory = Named("YardMemory")->GetComponent<ShatteredMemoryComponent>();
+    DetonateOnTouchComponent& bomb = Named("YardBomb")->GetComponent<DetonateOnTouchComponent>();
+    const Case cases[] = {
+        {"the time bomb bursts", "YardBomb", {-18.0f, 0.0f, 0.0f}, NOX_KEY_D, [&] { return bomb.mDetonated; }},
+        {"the orb is taken", "YardOrb", {-18.0f, 0.0f, 0.0f}, NOX_KEY_D, [&] { return Gone("YardOrb"); }},
+        {"the memory speaks", "YardMemory", {0.0f, 0.0f, 24.0f}, NOX_KEY_W, [&] { return memory.mState != 0; }},
+        {"the devourer eats the hero", "YardDevourer", {0.0f, 0.0f, -24.0f}, NOX_KEY_S,
+         [&] { return Named("Hero") == nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        nox::GameObject* target = Named(c.name);
+        ASSERT_NE(nullptr, target);
+        const glm::vec3 at = target->GetPosition();
+        PlaceHero(glm::vec3(at.x + c.from.x, 0.2f, at.z + c.from.z));
+        Steps(5);
+        Hold(c.key, true);
+        EXPECT_GT(StepUntil(c.met, 90), 0);
+        Hold(c.key, false);
+        // The bomb's hold on the hero ends before the next case.
+        Steps(150);
+    }
+    nox::GameObject* copy = Named("DeadHero");
+    ASSERT_NE(nullptr, copy);
+    const RollAndChaseTargetComponent* chaser = copy->FindComponent<RollAndChaseTargetComponent>();
+    ASSERT_NE(nullptr, chaser);
+    EXPECT_EQ(Named("YardDevourer"), chaser->mTarget.mObject) << "what it ate rolls after it";
+}
+
+TEST_F(StartLevelMechanicsTest, EachGateOfTheRowAnswersItsOwnPad)
+{
+    const char* const gates[] = {"Toggle", "Timed", "Hold", "Reopen", "Light"};
+    for (const char* name : gates)
+    {
+        SCOPED_TRACE(name);
+        nox::GameObject& object = *Named(std::string("Gate") + name);
+        DoorComponent& gate = object.GetComponent<DoorComponent>();
+        const glm::vec3 pad = Named(std::string("Pad") + name)->GetPosition();
+        const float closedHeight = object.GetPosition().y;
+        ASSERT_TRUE(gate.IsClosed());
+        // Sunk into the ground, or swirled away (the gate held open by its pad counts as
+        // opening again in every step it is stood on).
+        const auto open = [&] {
+            return object.GetPosition().y < closedHeight - 15.0f || object.mGraphicsComponent->GetDissolveFactor() == 0.0f;
+        };
+        PlaceHero(glm::vec3(pad.x, 0.2f, pad.z));
+        ASSERT_GT(StepUntil(open, 120), 0);
+        for (const char* other : gates)
+        {
+            if (other != name)
+            {
+                EXPECT_TRUE(Named(std::string("Gate") + other)->GetComponent<DoorComponent>().IsClosed()) << other;
+            }
+        }
+        // Off the pad, back towards the way.
+        PlaceHero(glm::vec3(pad.x, 0.2f, pad.z + 12.0f));
+        Steps(10);
+        if (std::string(name) == "Hold")
+        {
+            EXPECT_GT(StepUntil([&] { return gate.IsClosed(); }, 120), 0) << "it closes once the hero is off";
+        }
+        if (std::string(name) == "Light")
+        {
+            EXPECT_TRUE(Named("GateLight")->mCollisionDetComponent->IsEthereal()) << "the hero may pass the light";
+        }
+        // Every gate closes again in its own time, the toggled ones on the next step on their pad.
+        if (!gate.IsClosed() && (std::string(name) == "Toggle" || std::string(name) == "Light"))
+        {
+            PlaceHero(glm::vec3(pad.x, 0.2f, pad.z));
+            Steps(5);
+            PlaceHero(glm::vec3(pad.x, 0.2f, pad.z + 12.0f));
+        }
+        EXPECT_GT(StepUntil([&] { return gate.IsClosed(); }, 600), 0);
+    }
+}
