@@ -402,11 +402,14 @@ TEST_F(GameFlowRunTest, AContinueLevelOutsideTheLevelsFolderIsRefused)
     GameRun run("flow-hostile", NOX_MAIN_MENU_LAUNCHER);
     run.StoreSettings("<LastCompletedLevel>../../../../etc/passwd</LastCompletedLevel>\n");
     ASSERT_TRUE(run.Start());
+    // The menu asks for the level before it is drawn; until this run draws, the screen can
+    // still show the title menu of the run before.
+    const std::string refused = "SaveManager::GetContinueLevel | LastCompletedLevel \"../../../../etc/passwd\" names "
+                                "no level of the levels folder";
+    ASSERT_TRUE(run.WaitForLog(refused)) << run.LogText();
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
     EXPECT_FALSE(ContinueShown());
-    EXPECT_EQ(1u, run.Count("SaveManager::GetContinueLevel | LastCompletedLevel \"../../../../etc/passwd\" names no "
-                            "level of the levels folder"))
-        << run.LogText();
+    EXPECT_EQ(1u, run.Count(refused)) << run.LogText();
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 }
 
