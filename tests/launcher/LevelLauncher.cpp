@@ -1,7 +1,7 @@
-// The game program started in a level in either build, for the integration tests that play
-// one: the first level ("level0.xml"), or the level file named by the first argument. The
-// shipping program itself starts on its splash screen. Everything else is the game's own
-// run.
+// The game program started in a level in either build, for the integration tests and
+// scripts that play a level: the shipping program itself starts on its splash screen. The
+// level is the first argument, a file of the levels folder ("level0.xml" without one).
+// Everything else is the game's own run.
 #include "game/GameRun.h"
 #include "game/states/GameplayState.h"
 
