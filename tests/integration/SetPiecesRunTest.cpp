@@ -154,6 +154,12 @@ size_t PixelsLike(int x, int y, int width, int height, const std::function<bool(
     return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), match));
 }
 
+// The terrace's crates, a cold blue-green in the level's light.
+bool IsCrateBlue(const test::ScreenColor& c)
+{
+    return c.r >= 60 && c.g >= 110 && c.b >= 110 && c.r + 20 < c.g;
+}
+
 bool IsWhite(const test::ScreenColor& c)
 {
     return c.r >= 220 && c.g >= 220 && c.b >= 220;
@@ -220,9 +226,19 @@ TEST_F(SetPiecesRunTest, Level0sTerraceBreaksStreamsSwarmsAndTurnsToDusk)
     LevelRun run("setpieces-level0", "level0.xml");
     StartIn(run);
 
-    // The blast sinks onto the terrace's box: eight dissolving pieces, the crates beside it
-    // driven off the edge.
+    // The blast sinks onto the terrace's box: eight dissolving pieces, and the crates beside
+    // it are driven off the edge.
+    const int topX = mWidth * 62 / 100;
+    const int topY = mHeight * 555 / 1000;
+    const int topW = mWidth * 14 / 100;
+    const int topH = mHeight * 35 / 1000;
+    size_t crates = 0;
+    ASSERT_TRUE(run.WaitFor([&] { return (crates = PixelsLike(topX, topY, topW, topH, IsCrateBlue)) > 100; }))
+        << "the terrace's crates are in view: " << crates << " pixels";
     ASSERT_TRUE(run.WaitForLine("FractureComponent::Fracture | \"YardBox\" breaks into 8 pieces")) << run.LogText();
+    size_t left = crates;
+    EXPECT_TRUE(run.WaitFor([&] { return (left = PixelsLike(topX, topY, topW, topH, IsCrateBlue)) < crates / 4; }))
+        << left << " pixels of the crates stay on the terrace, " << crates << " before";
     run.Screenshot("level0-blast");
 
     // The banner beside it streams in the wind: its cloth's pixels keep changing.
