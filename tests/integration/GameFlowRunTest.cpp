@@ -267,6 +267,41 @@ protected:
 
     bool ContinueShown() { return Distance(At(120, 110), At(-400, 110)) > 20; }
 
+    // Points of the title menu away from its title and buttons.
+    struct Point
+    {
+        int x;
+        int y;
+    };
+    static constexpr Point kBackground[] = {{-450, 250}, {-450, 0}, {-450, -250}, {-300, 250}, {-300, 0}, {-300, -250},
+                                            {300, 250},  {300, 0},  {300, -250},  {450, 250},  {450, 0},  {450, -250}};
+
+    // The title menu's colours at those points once its fade-in is over: two looks a
+    // quarter of a second apart agree.
+    std::vector<test::ScreenColor> Background(GameRun& run) const
+    {
+        const auto look = [&]
+        {
+            std::vector<test::ScreenColor> colours;
+            for (const Point& point : kBackground)
+                colours.push_back(At(point.x, point.y));
+            return colours;
+        };
+        std::vector<test::ScreenColor> now = look();
+        run.WaitFor(
+            [&]
+            {
+                const std::vector<test::ScreenColor> before = now;
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                now = look();
+                for (size_t i = 0; i < now.size(); ++i)
+                    if (Distance(now[i], before[i]) > 2)
+                        return false;
+                return true;
+            });
+        return now;
+    }
+
     int mWidth = 0;
     int mHeight = 0;
 };
@@ -308,6 +343,7 @@ TEST_F(GameFlowRunTest, AFirstStartPlaysTheThreeLevelsFromTheSplashScreenBackToT
     // Level1: off the edge, a fall, and the rewind the death starts; back to the start, and
     // on along the way.
     ASSERT_TRUE(HoldKeyUntil(run, "a", "TimeRewindManager::StartRewind | Rewinding")) << run.LogText();
+    EXPECT_EQ(1u, run.Count("KillOnTouchComponent::OnCollision | KillPlane kills Hero")) << run.LogText();
     ASSERT_TRUE(HoldKeyUntil(run, "shift q", "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached"))
         << run.LogText();
     const size_t resumed = run.Count("TimeRewindManager::Resume | Time resumes");
@@ -345,10 +381,12 @@ TEST_F(GameFlowRunTest, AFirstStartPlaysTheThreeLevelsFromTheSplashScreenBackToT
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
 
-    // Started again: still nothing to continue.
+    // Started again: still nothing to continue. The menu is initialised before the screen
+    // is read, which till then may show the last run's.
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level")) << run.StderrText();
     ASSERT_TRUE(Key(run, "space"));
+    ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level", 2)) << run.LogText();
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
     EXPECT_FALSE(ContinueShown());
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
@@ -473,13 +511,17 @@ TEST_F(GameFlowRunTest, PagesShowOnlyThemselvesOverTheLevelAndTheTitleMenuNothin
     ASSERT_TRUE(PointAt(run, 120, -90)) << run.LogText();
     ASSERT_TRUE(Click(run)) << run.LogText();
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
-    // Away from the title and the buttons the screen is the menu's own empty background.
-    for (const int x : {-450, -300, 300, 450})
-        for (const int y : {250, 0, -250})
-        {
-            const test::ScreenColor here = At(x, y);
-            EXPECT_LE(Distance(here, test::ScreenColor()), 10)
-                << "the level shows at (" << x << ", " << y << "): " << Describe(here);
-        }
+    // Away from the title and the buttons the screen shows the menu's own still scene, as a
+    // title menu started afresh does.
+    const std::vector<test::ScreenColor> shown = Background(run);
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
+    GameRun fresh("flow-pages-menu", NOX_MAIN_MENU_LAUNCHER);
+    ASSERT_TRUE(fresh.Start());
+    ASSERT_TRUE(TitleMenuShown(fresh)) << fresh.LogText();
+    const std::vector<test::ScreenColor> own = Background(fresh);
+    EXPECT_EQ(0, fresh.Stop()) << fresh.StderrText();
+    for (size_t i = 0; i < own.size(); ++i)
+        EXPECT_LE(Distance(shown[i], own[i]), 12)
+            << "the level shows at (" << kBackground[i].x << ", " << kBackground[i].y << "): " << Describe(shown[i])
+            << " where " << Describe(own[i]) << " belongs";
 }
