@@ -276,28 +276,32 @@ protected:
     static constexpr Point kBackground[] = {{-450, 250}, {-450, 0}, {-450, -250}, {-300, 250}, {-300, 0}, {-300, -250},
                                             {300, 250},  {300, 0},  {300, -250},  {450, 250},  {450, 0},  {450, -250}};
 
-    // The title menu's colours at those points once its fade-in is over: two looks a
-    // quarter of a second apart agree.
+    std::vector<test::ScreenColor> LookAtBackground() const
+    {
+        std::vector<test::ScreenColor> colours;
+        for (const Point& point : kBackground)
+            colours.push_back(At(point.x, point.y));
+        return colours;
+    }
+
+    // The title menu's colours at those points once its fade-in is over: for a second, four
+    // looks a quarter of a second apart agree (software drawing may leave a frame on the
+    // screen for a good part of a second).
     std::vector<test::ScreenColor> Background(GameRun& run) const
     {
-        const auto look = [&]
-        {
-            std::vector<test::ScreenColor> colours;
-            for (const Point& point : kBackground)
-                colours.push_back(At(point.x, point.y));
-            return colours;
-        };
-        std::vector<test::ScreenColor> now = look();
+        std::vector<test::ScreenColor> now = LookAtBackground();
+        int steady = 0;
         run.WaitFor(
             [&]
             {
                 const std::vector<test::ScreenColor> before = now;
                 std::this_thread::sleep_for(std::chrono::milliseconds(250));
-                now = look();
+                now = LookAtBackground();
+                bool same = true;
                 for (size_t i = 0; i < now.size(); ++i)
-                    if (Distance(now[i], before[i]) > 2)
-                        return false;
-                return true;
+                    same = same && Distance(now[i], before[i]) <= 2;
+                steady = same ? steady + 1 : 0;
+                return steady >= 4;
             });
         return now;
     }
@@ -511,17 +515,26 @@ TEST_F(GameFlowRunTest, PagesShowOnlyThemselvesOverTheLevelAndTheTitleMenuNothin
     ASSERT_TRUE(PointAt(run, 120, -90)) << run.LogText();
     ASSERT_TRUE(Click(run)) << run.LogText();
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
-    // Away from the title and the buttons the screen shows the menu's own still scene, as a
-    // title menu started afresh does.
+    // Away from the title and the buttons the screen shows the menu's own still scene, as
+    // the title menu started afresh in the same window (Shift+O) does.
     const std::vector<test::ScreenColor> shown = Background(run);
-    EXPECT_EQ(0, run.Stop()) << run.StderrText();
-    GameRun fresh("flow-pages-menu", NOX_MAIN_MENU_LAUNCHER);
-    ASSERT_TRUE(fresh.Start());
-    ASSERT_TRUE(TitleMenuShown(fresh)) << fresh.LogText();
-    const std::vector<test::ScreenColor> own = Background(fresh);
-    EXPECT_EQ(0, fresh.Stop()) << fresh.StderrText();
+    const size_t inits = run.Count("GameState::Init | Initing Level");
+    ASSERT_TRUE(Key(run, "shift+o"));
+    ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level", inits + 1)) << run.LogText();
+    // The restarted menu fades in from black.
+    ASSERT_TRUE(run.WaitFor(
+        [&]
+        {
+            const std::vector<test::ScreenColor> now = LookAtBackground();
+            for (size_t i = 0; i < now.size(); ++i)
+                if (Distance(now[i], shown[i]) > 8)
+                    return true;
+            return false;
+        }));
+    const std::vector<test::ScreenColor> own = Background(run);
     for (size_t i = 0; i < own.size(); ++i)
         EXPECT_LE(Distance(shown[i], own[i]), 12)
             << "the level shows at (" << kBackground[i].x << ", " << kBackground[i].y << "): " << Describe(shown[i])
             << " where " << Describe(own[i]) << " belongs";
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
 }

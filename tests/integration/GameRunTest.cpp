@@ -1005,14 +1005,15 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
     const int optionsY = height / 2 + 50;
     const int panelX = centreX + 120;
     const int edgeX = centreX + 156;
-    const int backgroundX = centreX + 260;
-    // The loading screen before the menu is white; the menu's background is dark.
+    const int backgroundX = centreX + 165;
+    // The loading screen before the menu is white; the menu's sky behind is darker.
     test::ScreenColor background;
     test::ScreenColor resting;
     ASSERT_TRUE(game.WaitFor([&] {
         background = ScreenPixel(backgroundX, optionsY);
         resting = ScreenPixel(panelX, optionsY);
-        return ColorDistance(background, test::ScreenColor()) < 40 && ColorDistance(resting, background) > 20;
+        return ColorDistance(background, test::ScreenColor{255, 255, 255}) > 120 &&
+               ColorDistance(resting, background) > 20;
     })) << "the title menu's buttons are not drawn: panel " << Describe(resting) << ", background "
         << Describe(background) << "\n"
         << game.LogText();
