@@ -152,9 +152,13 @@ void TimeRewindManager::ResumeSoundSpeed()
 
 void TimeRewindManager::StartRewind()
 {
+    // The gameplay state asks again in every step while the hero is gone: only the request
+    // that starts the rewind is worth a line of the log.
+    const bool starts = !mRewinding;
     mRewinding = true;
     SetSoundSpeed(0);
-    LogRewindEvent("TimeRewindManager::StartRewind | Rewinding");
+    if (starts)
+        LogRewindEvent("TimeRewindManager::StartRewind | Rewinding");
 }
 
 // Time runs again from the current snapshot.

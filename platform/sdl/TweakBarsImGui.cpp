@@ -49,6 +49,9 @@ struct State
     int editBar = 0;
     int editItem = 0;
     std::string editBuffer;
+    // A field of ImGui's own took the keyboard in the last frame: a number opened for
+    // typing (Ctrl+click or a double click) or a value of a colour's picker.
+    bool typing = false;
     bool textInputOn = false;
     u64 lastFrame = 0;
 };
@@ -62,7 +65,14 @@ bars::Model& TheModel()
 
 bool EditingText()
 {
-    return sState.editItem != 0;
+    return sState.editItem != 0 || sState.typing;
+}
+
+// Whether a text field of any kind has the keyboard in the frame just built.
+bool TextFieldActive()
+{
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    return context.ActiveId != 0 && context.InputTextState.ID == context.ActiveId;
 }
 
 // Compact rows: five entries and a title fit a 105-pixel bar.
@@ -435,6 +445,20 @@ void DrawBars()
             ImGui::BringWindowToDisplayFront(popup.Window);
 }
 
+// A field whose bar has gone (the editor deletes its bars when the game comes back) holds
+// the keyboard no longer: no frame of the bars may come to end its editing.
+void ForgetGoneField()
+{
+    bars::Bar* bar = sState.editItem != 0 ? TheModel().FindBarById(sState.editBar) : nullptr;
+    if (sState.editItem != 0 && (!bar || !bar->Find(sState.editItem)))
+    {
+        sState.editBar = 0;
+        sState.editItem = 0;
+    }
+    if (sState.typing && TheModel().BarIds().empty())
+        sState.typing = false;
+}
+
 void UpdateTextInput()
 {
     if (sState.headless || EditingText() == sState.textInputOn)
@@ -502,6 +526,8 @@ TwRoute TwOfferInput(const TwInput& input)
 {
     if (!sState.started)
         return TwRoute::Pass;
+    ForgetGoneField();
+    UpdateTextInput();
     switch (input.kind)
     {
     case TwInput::MouseMove:
@@ -552,7 +578,10 @@ TwRoute TwOfferInput(const TwInput& input)
 
 bool TwIsEditingText()
 {
-    return sState.started && EditingText();
+    if (!sState.started)
+        return false;
+    ForgetGoneField();
+    return EditingText();
 }
 
 int TwDraw()
@@ -593,6 +622,7 @@ int TwDraw()
     ImGui::NewFrame();
     DrawBars();
     sState.popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    sState.typing = TextFieldActive();
     ImGui::Render();
     if (sState.glBackEnd && !sState.headless)
         ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());

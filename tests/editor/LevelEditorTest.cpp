@@ -155,6 +155,7 @@ TEST_F(LevelEditorTest, EachModeFreezesOrRunsTheGameUnderItsOwnBars)
         EXPECT_EQ(e.soundsPaused, SoundsPaused());
         EXPECT_EQ(e.editorCamera, ActiveCamera() == &EditorCamera());
         EXPECT_EQ(e.editorCamera, mSystem->mInput->mCursorShown);
+        EXPECT_EQ(!e.editorCamera, mSystem->mInput->mCursorLocked);
         const float clock = frc.mLevelClock;
         Step();
         EXPECT_EQ(e.clockRuns, frc.mLevelClock > clock);

@@ -272,11 +272,18 @@ protected:
 };
 } // namespace
 
-// A first start: the splash screen, the menu without Continue, level0 with its in-game menu,
-// and the goal that saves the progress before the fade ends and leads to level1.
-TEST_F(GameFlowRunTest, AFirstStartGoesFromTheSplashScreenThroughTheMenuToTheFirstGoalAndOn)
+// The whole game as a player takes it on a first start: the splash screen, the title menu
+// without Continue, and the three levels in turn, each goal saving the progress before its
+// fade ends and leading on, the last one back to the menu. In level1 the hero runs off the
+// causeway's edge and dies on the floor far below; Shift+Q plays the level back to its
+// start and W runs the hero again. In level2 the in-game menu opens and closes. Started
+// again, the menu offers nothing to continue.
+//
+// Every level starts the hero facing north with the camera behind it: A runs it west, W
+// north along the way, over every pad on it and into the goal.
+TEST_F(GameFlowRunTest, AFirstStartPlaysTheThreeLevelsFromTheSplashScreenBackToTheMenu)
 {
-    GameRun run("flow-first", kSplashProgram);
+    GameRun run("flow-through", kSplashProgram);
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.WaitForLog("SplashScreenState::SplashScreenState | Constructing SplashScreenState"))
         << run.StderrText();
@@ -294,57 +301,99 @@ TEST_F(GameFlowRunTest, AFirstStartGoesFromTheSplashScreenThroughTheMenuToTheFir
     // Unskipped, the menu follows the logos.
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
     EXPECT_FALSE(ContinueShown()) << "nothing to continue on a first start";
-    EXPECT_EQ(0u, run.Count("SaveManager::GetContinueLevel | "));
-
     ASSERT_TRUE(PointAt(run, 120, 30)) << run.LogText();
     ASSERT_TRUE(Click(run)) << run.LogText();
     ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.LogText();
 
-    // The in-game menu opens over the level and closes again.
+    // Level1: off the edge, a fall, and the rewind the death starts; back to the start, and
+    // on along the way.
+    ASSERT_TRUE(HoldKeyUntil(run, "a", "TimeRewindManager::StartRewind | Rewinding")) << run.LogText();
+    ASSERT_TRUE(HoldKeyUntil(run, "shift q", "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached"))
+        << run.LogText();
+    const size_t resumed = run.Count("TimeRewindManager::Resume | Time resumes");
+    ASSERT_TRUE(HoldKeyUntil(run, "w", "GameplayState::OnLevelComplete | level1.xml completed, next level2.xml"))
+        << run.LogText();
+    EXPECT_EQ(resumed + 1, run.Count("TimeRewindManager::Resume | Time resumes"));
+    EXPECT_EQ(1u, run.Count("TimeRewindManager::StartRewind | Rewinding")) << "one death, no other rewind";
+    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level1.xml</LastCompletedLevel>"))
+        << run.Settings();
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing", 2)) << run.LogText();
+
+    // Level2: the in-game menu opens over the level and closes again; the level goes on.
     ASSERT_TRUE(Key(run, "Escape"));
     ASSERT_TRUE(run.WaitForLog("InGameMenuState::Init | Initing Level")) << run.LogText();
     const size_t uninits = run.Count("GameState::UnInit | UnIniting Level");
     ASSERT_TRUE(Key(run, "Escape"));
     ASSERT_TRUE(run.WaitForLog("GameState::UnInit | UnIniting Level", uninits + 1)) << run.LogText();
-    EXPECT_EQ(1u, run.Count("GamePlayState::Init | Done Initing")) << "the level went on, not again";
-
-    // The hero starts facing north, with the camera behind it: D runs it east along its way
-    // into the goal. The progress is in the settings file when the level says it is
-    // complete, the fade has just begun.
-    ASSERT_TRUE(HoldKeyUntil(run, "d", "GameplayState::OnLevelComplete | level0.xml completed, next level1.xml"))
+    ASSERT_TRUE(HoldKeyUntil(run, "w", "GameplayState::OnLevelComplete | level2.xml completed, next level3.xml"))
         << run.LogText();
-    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level0.xml</LastCompletedLevel>"))
+    EXPECT_EQ(2u, run.Count("GamePlayState::Init | Done Initing")) << "the level went on, not again";
+    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level2.xml</LastCompletedLevel>"))
         << run.Settings();
-    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing", 2)) << run.LogText();
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing", 3)) << run.LogText();
+
+    // Level3: the time bomb on the way grants the rewind, the pad opens the veil; the goal
+    // leads back to the menu, which has nothing more to continue with.
+    ASSERT_TRUE(HoldKeyUntil(run, "w", "GameplayState::OnLevelComplete | level3.xml completed, next MenuMain.xml"))
+        << run.LogText();
+    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level3.xml</LastCompletedLevel>"))
+        << run.Settings();
+    // The splash screen, the menu, three levels and the menu again.
+    ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level", 6)) << run.LogText();
+    ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
+    EXPECT_FALSE(ContinueShown()) << "the last level leads nowhere further";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
-    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level0.xml</LastCompletedLevel>"));
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
+
+    // Started again: still nothing to continue.
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level")) << run.StderrText();
+    ASSERT_TRUE(Key(run, "space"));
+    ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
+    EXPECT_FALSE(ContinueShown());
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level3.xml</LastCompletedLevel>"));
 }
 
-// Started again after level0: Continue leads to level1, whose goal leads back to the menu,
-// which then has nothing more to continue with.
-TEST_F(GameFlowRunTest, StartedAgainContinueLeadsToTheNextLevelWhoseGoalLeadsToTheMenu)
+// Quit from level2's in-game menu, the game started again offers Continue, which leads into
+// level2, whose goal leads on to level3.
+TEST_F(GameFlowRunTest, AfterAQuitInLevel2ContinueLeadsBackIntoIt)
 {
-    GameRun run("flow-again", kSplashProgram);
-    run.StoreSettings("<LastCompletedLevel>level0.xml</LastCompletedLevel>\n");
+    GameRun run("flow-quit", kSplashProgram);
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level")) << run.StderrText();
     // Any key skips the logos.
     ASSERT_TRUE(Key(run, "space"));
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
-    EXPECT_TRUE(run.WaitFor([&] { return ContinueShown(); }));
+    ASSERT_TRUE(PointAt(run, 120, 30)) << run.LogText();
+    ASSERT_TRUE(Click(run)) << run.LogText();
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.LogText();
+    ASSERT_TRUE(HoldKeyUntil(run, "w", "GameplayState::OnLevelComplete | level1.xml completed, next level2.xml"))
+        << run.LogText();
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing", 2)) << run.LogText();
+    ASSERT_TRUE(Key(run, "Escape"));
+    ASSERT_TRUE(run.WaitForLog("InGameMenuState::Init | Initing Level")) << run.LogText();
+    // Once the page shows its Quit label, the level no longer holds the pointer.
+    ASSERT_TRUE(run.WaitFor([&] { return WhitePixels(-125, -158, 135, 20).size() > 20; })) << run.LogText();
+    ASSERT_TRUE(PointAt(run, 120, -170)) << run.LogText();
+    ASSERT_TRUE(Click(run)) << run.LogText();
+    ASSERT_TRUE(run.WaitFor([&] { return run.Exited(); })) << run.LogText();
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level1.xml</LastCompletedLevel>"))
+        << run.Settings();
 
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level")) << run.StderrText();
+    ASSERT_TRUE(Key(run, "space"));
+    ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
+    ASSERT_TRUE(run.WaitFor([&] { return ContinueShown(); }));
     ASSERT_TRUE(PointAt(run, 120, 110)) << run.LogText();
     ASSERT_TRUE(Click(run)) << run.LogText();
     ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.LogText();
-    // As in level0, D runs the hero east into the goal.
-    ASSERT_TRUE(HoldKeyUntil(run, "d", "GameplayState::OnLevelComplete | level1.xml completed, next MenuMain.xml"))
+    ASSERT_TRUE(HoldKeyUntil(run, "w", "GameplayState::OnLevelComplete | level2.xml completed, next level3.xml"))
         << run.LogText();
-    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level1.xml</LastCompletedLevel>"));
-    ASSERT_TRUE(run.WaitFor([&] { return run.Count("GameState::Init | Initing Level") >= 4; })) << run.LogText();
-    ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
-    EXPECT_FALSE(ContinueShown()) << "the last level leads nowhere further";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
+    EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
 }
 
 // A settings file naming a level outside the levels folder offers nothing to continue.
@@ -353,11 +402,14 @@ TEST_F(GameFlowRunTest, AContinueLevelOutsideTheLevelsFolderIsRefused)
     GameRun run("flow-hostile", NOX_MAIN_MENU_LAUNCHER);
     run.StoreSettings("<LastCompletedLevel>../../../../etc/passwd</LastCompletedLevel>\n");
     ASSERT_TRUE(run.Start());
+    // The menu asks for the level before it is drawn; until this run draws, the screen can
+    // still show the title menu of the run before.
+    const std::string refused = "SaveManager::GetContinueLevel | LastCompletedLevel \"../../../../etc/passwd\" names "
+                                "no level of the levels folder";
+    ASSERT_TRUE(run.WaitForLog(refused)) << run.LogText();
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
     EXPECT_FALSE(ContinueShown());
-    EXPECT_EQ(1u, run.Count("SaveManager::GetContinueLevel | LastCompletedLevel \"../../../../etc/passwd\" names no "
-                            "level of the levels folder"))
-        << run.LogText();
+    EXPECT_EQ(1u, run.Count(refused)) << run.LogText();
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 }
 

@@ -63,6 +63,7 @@ protected:
 
 std::string sText;
 int sTextSets = 0;
+float sNumber = 0.0f;
 int sChoice = 1;
 int sChoiceSets = 0;
 } // namespace
@@ -198,4 +199,58 @@ TEST_F(TweakBarsImGuiTest, ChoosingTheShownEntrySetsItAgain)
     Click(220, 40 + 14 * 2);
     EXPECT_EQ(2, sChoiceSets);
     EXPECT_EQ(2, sChoice);
+}
+
+TEST_F(TweakBarsImGuiTest, ANumberTypedAfterCtrlClickReplacesItsValueAndKeepsTheKeysFromTheGame)
+{
+    sNumber = 280.0f;
+    ASSERT_TRUE(plat::TwAddVarCB(
+        mBar, "Sleep", plat::TW_TYPE_FLOAT,
+        [](const void* value, void*) { sNumber = *static_cast<const float*>(value); },
+        [](void* value, void*) { *static_cast<float*>(value) = sNumber; }, nullptr, "min=0.0"));
+    plat::TwDraw();
+    plat::TwInput ctrl{};
+    ctrl.kind = plat::TwInput::KeyDown;
+    ctrl.key = 17;
+    ctrl.modifiers = plat::TW_MOD_CTRL;
+    EXPECT_EQ(plat::TwRoute::Pass, plat::TwOfferInput(ctrl));
+    Click(220, RowY(0));
+    ctrl.kind = plat::TwInput::KeyUp;
+    ctrl.modifiers = plat::TW_MOD_NONE;
+    plat::TwOfferInput(ctrl);
+    plat::TwDraw();
+    ASSERT_TRUE(plat::TwIsEditingText()) << "Ctrl+click opens the number for typing";
+
+    // The keys typed are the field's: neither the editor's shortcuts nor the game see them.
+    EXPECT_EQ(plat::TwRoute::Consumed, Key('O', true));
+    EXPECT_EQ(plat::TwRoute::Pass, Key('O', false));
+    plat::TwInput text{};
+    text.kind = plat::TwInput::Text;
+    text.text = "55";
+    EXPECT_EQ(plat::TwRoute::Consumed, plat::TwOfferInput(text));
+    plat::TwDraw();
+    EXPECT_EQ(plat::TwRoute::Consumed, Key(13, true));
+    plat::TwDraw();
+    Key(13, false);
+    for (int frame = 0; frame < 3; ++frame)
+        plat::TwDraw();
+    EXPECT_EQ(55.0f, sNumber);
+    EXPECT_FALSE(plat::TwIsEditingText());
+    EXPECT_EQ(plat::TwRoute::Pass, Key('O', true));
+    Key('O', false);
+
+    // Opened again, then the bars go (the game comes back): the keys are the game's again,
+    // though no frame of the bars comes to close the field.
+    ctrl.kind = plat::TwInput::KeyDown;
+    ctrl.modifiers = plat::TW_MOD_CTRL;
+    plat::TwOfferInput(ctrl);
+    Click(220, RowY(0));
+    ctrl.kind = plat::TwInput::KeyUp;
+    ctrl.modifiers = plat::TW_MOD_NONE;
+    plat::TwOfferInput(ctrl);
+    plat::TwDraw();
+    ASSERT_TRUE(plat::TwIsEditingText());
+    plat::TwDeleteBar(mBar);
+    EXPECT_FALSE(plat::TwIsEditingText());
+    EXPECT_EQ(plat::TwRoute::Pass, Key('W', true));
 }

@@ -20,12 +20,18 @@ template <typename Request> bool WithDisplay(Request request)
     auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(library, "XOpenDisplay"));
     auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(library, "XSync"));
     auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XCloseDisplay"));
+    using ErrorHandler = int (*)(Display*, XErrorEvent*);
+    auto setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(library, "XSetErrorHandler"));
     bool done = false;
-    Display* display = (openDisplay && sync && closeDisplay) ? openDisplay(nullptr) : nullptr;
+    Display* display = (openDisplay && sync && closeDisplay && setErrorHandler) ? openDisplay(nullptr) : nullptr;
     if (display)
     {
+        // A request on a window that went meanwhile (a box closed) is refused; Xlib's own
+        // answer to a refusal would end the program.
+        const ErrorHandler previous = setErrorHandler([](Display*, XErrorEvent*) { return 0; });
         done = request(library, display);
         sync(display, False);
+        setErrorHandler(previous);
         closeDisplay(display);
     }
     dlclose(library);
@@ -57,6 +63,80 @@ bool DestroyForeignWindow(unsigned long windowId)
     return WithDisplay([windowId](void* library, Display* display) {
         auto destroyWindow = reinterpret_cast<int (*)(Display*, Window)>(dlsym(library, "XDestroyWindow"));
         return destroyWindow && destroyWindow(display, windowId) != 0;
+    });
+}
+
+bool FindShownWindow(const std::string& title, ShownWindow& out)
+{
+    return WithDisplay([&](void* library, Display* display) {
+        auto rootWindow = reinterpret_cast<Window (*)(Display*)>(dlsym(library, "XDefaultRootWindow"));
+        auto queryTree = reinterpret_cast<Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>(
+            dlsym(library, "XQueryTree"));
+        auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(library, "XInternAtom"));
+        auto getProperty =
+            reinterpret_cast<int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                     unsigned long*, unsigned char**)>(dlsym(library, "XGetWindowProperty"));
+        auto getAttributes = reinterpret_cast<Status (*)(Display*, Window, XWindowAttributes*)>(
+            dlsym(library, "XGetWindowAttributes"));
+        auto release = reinterpret_cast<int (*)(void*)>(dlsym(library, "XFree"));
+        if (!rootWindow || !queryTree || !internAtom || !getProperty || !getAttributes || !release)
+            return false;
+        // The title as the window stores it: in UTF-8 (_NET_WM_NAME) or in WM_NAME, whatever
+        // its encoding (a plain title reads the same in both).
+        const Atom names[] = {internAtom(display, "_NET_WM_NAME", False), internAtom(display, "WM_NAME", False)};
+        const auto titleOf = [&](Window window) {
+            for (Atom name : names)
+            {
+                Atom type = 0;
+                int format = 0;
+                unsigned long count = 0;
+                unsigned long left = 0;
+                unsigned char* data = nullptr;
+                if (getProperty(display, window, name, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                                &left, &data) != Success)
+                    continue;
+                std::string text;
+                if (data && format == 8)
+                    text.assign(reinterpret_cast<const char*>(data), count);
+                if (data)
+                    release(data);
+                if (!text.empty())
+                    return text;
+            }
+            return std::string();
+        };
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!queryTree(display, rootWindow(display), &root, &parent, &children, &count))
+            return false;
+        bool found = false;
+        // The last child is the one on top.
+        for (unsigned i = count; i-- > 0 && !found;)
+        {
+            XWindowAttributes attributes{};
+            if (titleOf(children[i]) != title || !getAttributes(display, children[i], &attributes) ||
+                attributes.map_state != IsViewable)
+                continue;
+            out.id = children[i];
+            out.x = attributes.x;
+            out.y = attributes.y;
+            out.width = attributes.width;
+            out.height = attributes.height;
+            found = true;
+        }
+        if (children)
+            release(children);
+        return found;
+    });
+}
+
+bool FocusWindow(unsigned long windowId)
+{
+    return WithDisplay([windowId](void* library, Display* display) {
+        auto setInputFocus = reinterpret_cast<int (*)(Display*, Window, int, Time)>(dlsym(library, "XSetInputFocus"));
+        return setInputFocus && setInputFocus(display, windowId, RevertToPointerRoot, CurrentTime) != 0;
     });
 }
 

@@ -240,11 +240,16 @@ TEST_F(GameplayStateFlowTest, WithoutItsHeroTheLevelRewindsAfterASecondAndSaysSo
     EXPECT_LE(step, 61);
     EXPECT_EQ(1u, CountOf("DeathText.xml")) << "shown in the step the rewind starts";
     EXPECT_TRUE(Top()->mUIObjects.Find(Play().mDeathText.GetID()).IsValid());
+    const auto rewindLines = [] { return test::Count(test::LogFile(), "TimeRewindManager::StartRewind | Rewinding"); };
+    const size_t started = rewindLines();
+    EXPECT_GE(started, 1u);
     // No respawn, one text: the rewind is started again in every step, the text stays one.
     Step(120);
     EXPECT_TRUE(Rewind().IsRewinding());
     EXPECT_EQ(1u, CountOf("DeathText.xml"));
     EXPECT_EQ(0u, CountOf("ResumeText.xml")) << "no hint over the death text";
+    // The log told of the rewind as it started, and not again in every step since.
+    EXPECT_EQ(started, rewindLines());
 }
 
 TEST_F(GameplayStateFlowTest, TheTextGoesOnceTheRewoundWorldHoldsTheHeroAgain)

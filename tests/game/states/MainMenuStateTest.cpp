@@ -79,9 +79,10 @@ TEST_F(MainMenuStateTest, ContinueStartsTheLevelAfterTheLastCompletedOneAndIsGon
     };
     const Case cases[] = {
         {"", ""},
-        {"level0.xml", "level1.xml"},
+        {"level1.xml", "level2.xml"},
+        {"level2.xml", "level3.xml"},
         // The last level leads back to the menu: nothing to continue.
-        {"level1.xml", ""},
+        {"level3.xml", ""},
         {"../../../../etc/passwd", ""},
         {"gone.xml", ""},
     };
@@ -96,14 +97,14 @@ TEST_F(MainMenuStateTest, ContinueStartsTheLevelAfterTheLastCompletedOneAndIsGon
     EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
 
     // The button's own click then starts the level behind its fade.
-    Open("MenuMain.xml", "level0.xml");
+    Open("MenuMain.xml", "level1.xml");
     MoveOnto(Named("Continue"));
     Step(2);
     Click();
     for (int step = 0; step < 120 && Top()->GetStateKind() == nox::GameState::kMainMenu; ++step)
         Step();
     EXPECT_EQ(nox::GameState::kGameplay, Top()->GetStateKind());
-    EXPECT_EQ("level1.xml", Top()->GetLevelName());
+    EXPECT_EQ("level2.xml", Top()->GetLevelName());
 }
 
 TEST_F(MainMenuStateTest, AMenuWithoutTheButtonOrItsLevelBehaviourIsLeftAsItIs)

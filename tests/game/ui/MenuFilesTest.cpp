@@ -72,7 +72,7 @@ TEST_F(MenuFilesTest, MainMenuButtonsPushTheOptionsAndStartALevelBehindTheFade)
         ++steps;
     }
     EXPECT_EQ(nox::GameState::kGameplay, Top()->GetStateKind());
-    EXPECT_EQ("level0.xml", Top()->GetLevelName());
+    EXPECT_EQ("level1.xml", Top()->GetLevelName());
     EXPECT_TRUE(mSystem->mUIManager->mInputEnabled);
     EXPECT_EQ(std::vector<std::string>(), test::Caught().asserts);
     EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);

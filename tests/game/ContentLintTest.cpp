@@ -1,0 +1,385 @@
+// A lint over the game's content under assets/: every file a level, archetype, material,
+// shader, sound descriptor or particle system names exists in its folder under exactly that
+// name (case and all, whatever the file system forgives); every enumerator name resolves
+// among the engine's and the game's; and every level and archetype loads without a loader
+// complaining of a tag it does not know or a value it cannot take. A small broken tree
+// (tests/fixtures/lint) shows that each rule finds its fault.
+#include "core/StringToEnum.h"
+#include "core/System.h"
+#include "game/states/GameplayState.h"
+#include "objects/GameObjectManager.h"
+#include "support/FlowTestWorld.h"
+#include "support/SystemLogLines.h"
+#include "support/TestSupport.h"
+#include "world/LevelDependencies.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The folders whose XML files name other files, enumerators and tags.
+const char* const kContentFolders[] = {"levels",  "objects",          "materials",
+                                       "shaders", "sounddescriptors", "particlesystems"};
+
+// What names a file, and the folder it is looked for in. An entry with an attribute names the
+// file in that attribute of the element, the others in the element's text.
+struct Reference
+{
+    const char* element;
+    const char* attribute; // null: the text
+    const char* folder;
+};
+const Reference kReferences[] = {
+    {"Object", nullptr, "objects"},
+    {"Object", "Type", "objects"},
+    {"Random", "Type", "objects"},
+    {"AddObject", "Archetype", "objects"},
+    {"ObjectXML", nullptr, "objects"},
+    {"BulletType", nullptr, "objects"},
+    {"Mesh", nullptr, "meshes"},
+    {"HexMesh", nullptr, "meshes"},
+    {"Material", nullptr, "materials"},
+    {"ActiveMaterial", nullptr, "materials"},
+    {"InActiveMaterial", nullptr, "materials"},
+    {"Shader", nullptr, "shaders"},
+    {"ShaderProgram", nullptr, "shaders"},
+    {"VertexShader", nullptr, "shaders/sourcecode"},
+    {"FragmentShader", nullptr, "shaders/sourcecode"},
+    {"GeometryShader", nullptr, "shaders/sourcecode"},
+    {"ParticleSystem", nullptr, "particlesystems"},
+    {"Sound", nullptr, "sounddescriptors"},
+    {"BGM", nullptr, "sounddescriptors"},
+    {"TriggerSound", nullptr, "sounddescriptors"},
+    {"SoundEnter", nullptr, "sounddescriptors"},
+    {"SoundOnClick", nullptr, "sounddescriptors"},
+    {"ImpactSFX", nullptr, "sounddescriptors"},
+    {"MovingSFX", nullptr, "sounddescriptors"},
+    {"VoiceClip", nullptr, "sounddescriptors"},
+    {"ForwardVoice", nullptr, "sounddescriptors"},
+    {"Filename", nullptr, "sounds"},
+    {"Font", nullptr, "fonts"},
+    {"HexGrid", nullptr, "grids"},
+    {"HexTile", nullptr, "tile"},
+    {"Level", nullptr, "levels"},
+    {"TargetLevel", nullptr, "levels"},
+    {"Texture", nullptr, "textures"},
+    {"ColorMap", nullptr, "textures"},
+    {"EmissiveMap", nullptr, "textures"},
+    {"SpecularMap", nullptr, "textures"},
+    {"NormalMap", nullptr, "textures"},
+    {"DissolveMap", nullptr, "textures"},
+    {"RandomMap", nullptr, "textures"},
+    {"GlossMap", nullptr, "textures"},
+    {"EnvironmentMap", nullptr, "textures"},
+};
+
+// Where an enumerator name may stand: the text of any element (its first word, as an
+// AddButton's behaviour stands before its settings) and these attributes.
+const char* const kEnumeratorAttributes[] = {"Type", "Name"};
+
+// The tags of a level file's frame, where the level loader passes over what it does not
+// know without a word: the root's elements (besides "Dependencies" and "Init", those the
+// gameplay state reads), the sections' children, an instance's settings. "Dependencies"
+// takes the kinds the loader's own table knows.
+struct LevelTags
+{
+    const char* parent;
+    std::vector<std::string> children;
+};
+const LevelTags kLevelTags[] = {
+    {"Level",
+     {"Dependencies", "Init", "TimeRewind", "Skyboxes", "FogColor", "HexGrid", "HexMesh", "HexTile",
+      "MaxContactIteration", "GlobalAmbient", "BGM", "AudioLayering"}},
+    {"Init", {"Objects"}},
+    {"Objects", {"Object", "Random"}},
+    {"Object", {"Name", "Position", "Scale", "Rotation", "EulerRotation", "Component"}},
+    {"Random", {"Number", "MinPos", "MaxPos", "MinEuler", "MaxEuler"}},
+};
+
+// What the loaders write when they meet what they do not know or cannot take.
+const char* const kComplaints[] = {"nrecognised",     "nrecognized", "Invalid data",   "Incorrect data",
+                                   "is not a number", "names no",    "Unable to load", "could not be read"};
+
+// The files of each asset folder by their exact names.
+class AssetNames
+{
+public:
+    explicit AssetNames(const fs::path& assets) : mAssets(assets) {}
+
+    bool Has(const std::string& folder, const std::string& name)
+    {
+        auto found = mNames.find(folder);
+        if (found == mNames.end())
+        {
+            std::set<std::string>& names = mNames[folder];
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(mAssets / folder, error))
+                names.insert(entry.path().filename().string());
+            found = mNames.find(folder);
+        }
+        return found->second.count(name) != 0;
+    }
+
+private:
+    fs::path mAssets;
+    std::map<std::string, std::set<std::string>> mNames;
+};
+
+std::string FirstWord(const char* text)
+{
+    std::string word;
+    for (const char* c = text; c && *c; ++c)
+    {
+        if (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r')
+        {
+            if (!word.empty())
+                break;
+            continue;
+        }
+        word += *c;
+    }
+    return word;
+}
+
+bool LooksLikeEnumerator(const std::string& word)
+{
+    return (word.rfind("NOX_", 0) == 0 || word.rfind("GAME_", 0) == 0) &&
+           std::all_of(word.begin(), word.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+// The file a name stands for: a cube map is six files numbered 0 to 5 (the first is
+// checked), the level's ground meshes are numbered from 0 when the element counts them.
+std::string FileOf(const tinyxml2::XMLElement& element, const std::string& name)
+{
+    const std::string tag = element.Name();
+    if (tag == "EnvironmentMap" || (tag == "HexMesh" && element.Attribute("Count")))
+        return name + "0";
+    return name;
+}
+
+void CheckElement(const tinyxml2::XMLElement& element, const std::string& file, AssetNames& names,
+                  const nox::StringToEnum& enums, std::vector<std::string>& problems)
+{
+    const std::string tag = element.Name();
+    const char* text = element.FirstChildElement() ? nullptr : element.GetText();
+    for (const Reference& reference : kReferences)
+    {
+        if (tag != reference.element)
+            continue;
+        const char* name = reference.attribute ? element.Attribute(reference.attribute) : text;
+        if (!name || !*name)
+            continue;
+        const std::string wanted = FileOf(element, FirstWord(name));
+        if (!names.Has(reference.folder, wanted))
+            problems.push_back(file + ": " + tag + " names " + wanted + ", which " + reference.folder + " lacks");
+    }
+    std::vector<std::string> words = {FirstWord(element.GetText())};
+    for (const char* attribute : kEnumeratorAttributes)
+        if (const char* value = element.Attribute(attribute))
+            words.push_back(value);
+    for (const std::string& word : words)
+    {
+        s32 value = 0;
+        if (LooksLikeEnumerator(word) && !enums.FindValue(word, value))
+            problems.push_back(file + ": " + tag + " names the enumerator " + word + ", which nothing registers");
+    }
+    for (const tinyxml2::XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
+        CheckElement(*child, file, names, enums, problems);
+}
+
+// The tags of a level's frame that no loader reads.
+void CheckLevelTags(const tinyxml2::XMLElement& level, const std::string& file, std::vector<std::string>& problems)
+{
+    const auto check = [&](const tinyxml2::XMLElement& parent, const std::vector<std::string>& known)
+    {
+        for (const tinyxml2::XMLElement* child = parent.FirstChildElement(); child; child = child->NextSiblingElement())
+            if (std::find(known.begin(), known.end(), child->Name()) == known.end())
+                problems.push_back(file + ": " + parent.Name() + " holds the unknown tag " + child->Name());
+    };
+    const auto tags = [](const char* parent) -> const std::vector<std::string>&
+    {
+        for (const LevelTags& entry : kLevelTags)
+            if (std::string(entry.parent) == parent)
+                return entry.children;
+        static const std::vector<std::string> none;
+        return none;
+    };
+    check(level, tags("Level"));
+    for (const tinyxml2::XMLElement* section = level.FirstChildElement(); section;
+         section = section->NextSiblingElement())
+    {
+        const std::string name = section->Name();
+        if (name == "Dependencies")
+        {
+            for (const tinyxml2::XMLElement* child = section->FirstChildElement(); child;
+                 child = child->NextSiblingElement())
+                if (!nox::FindLevelDependencyKind(child->Name()))
+                    problems.push_back(file + ": Dependencies holds the unknown tag " + child->Name());
+        }
+        if (name != "Init")
+            continue;
+        check(*section, tags("Init"));
+        for (const tinyxml2::XMLElement* objects = section->FirstChildElement("Objects"); objects;
+             objects = objects->NextSiblingElement("Objects"))
+        {
+            check(*objects, tags("Objects"));
+            for (const tinyxml2::XMLElement* instance = objects->FirstChildElement(); instance;
+                 instance = instance->NextSiblingElement())
+                check(*instance, tags(instance->Name()));
+        }
+    }
+}
+
+// The named files and enumerators of every content file under `assets`, one problem a line.
+std::vector<std::string> FileProblems(const fs::path& assets, const nox::StringToEnum& enums)
+{
+    AssetNames names(assets);
+    std::vector<std::string> problems;
+    for (const char* folder : kContentFolders)
+        for (const auto& entry : fs::directory_iterator(assets / folder))
+        {
+            if (entry.path().extension() != ".xml")
+                continue;
+            const std::string file = std::string(folder) + "/" + entry.path().filename().string();
+            tinyxml2::XMLDocument document;
+            if (document.LoadFile(entry.path().string().c_str()) != tinyxml2::XML_SUCCESS || !document.RootElement())
+            {
+                problems.push_back(file + ": not well-formed XML");
+                continue;
+            }
+            CheckElement(*document.RootElement(), file, names, enums, problems);
+            if (std::string(folder) == "levels")
+                CheckLevelTags(*document.RootElement(), file, problems);
+        }
+    std::sort(problems.begin(), problems.end());
+    return problems;
+}
+
+// Meshes the code makes itself (the stream gun's beams, cloths, the hex floor) are asked
+// for by names of its own making first and fall back as they should.
+bool MadeInCode(const std::string& line)
+{
+    for (const char* name : {"Tessellated\\", "Cloth\\", "specialHexagonMesh"})
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::vector<std::string> Complaints(const std::string& log)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : test::Lines(log))
+        for (const char* complaint : kComplaints)
+            if (line.find(complaint) != std::string::npos && !MadeInCode(line))
+            {
+                found.push_back(line);
+                break;
+            }
+    return found;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".xml")
+            files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class ContentLintTest : public flowtest::FlowWorld
+{
+protected:
+    const nox::StringToEnum& Enums() const { return *mSystem->mStringToEnum; }
+
+    // The complaints the log gained while `level` loaded as a level and played a step, or
+    // while the archetype loaded.
+    std::vector<std::string> LevelComplaints(const std::string& level)
+    {
+        const size_t mark = test::LogFile().size();
+        mSystem->mStateManager->ChangeState<GameplayState>(level);
+        Step(2);
+        return Complaints(test::LogFile().substr(mark));
+    }
+    std::vector<std::string> ArchetypeComplaints(const std::string& archetype)
+    {
+        const size_t mark = test::LogFile().size();
+        mSystem->mObjectManager->LoadObject(archetype, false);
+        return Complaints(test::LogFile().substr(mark));
+    }
+
+    void CopyFixture(const std::string& relative)
+    {
+        WriteAsset(relative, test::ReadText(test::SourcePath("tests/fixtures/lint/" + relative)));
+    }
+};
+} // namespace
+
+TEST_F(ContentLintTest, EveryNamedFileExistsUnderItsExactNameAndEveryEnumeratorResolves)
+{
+    Start();
+    EXPECT_EQ(std::vector<std::string>(), FileProblems(test::SourcePath("assets"), Enums()));
+}
+
+TEST_F(ContentLintTest, EveryLevelAndArchetypeLoadsWithoutAComplaint)
+{
+    Start();
+    for (const std::string& level : FilesIn(test::SourcePath("assets/levels")))
+    {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(std::vector<std::string>(), LevelComplaints(level));
+    }
+    for (const std::string& archetype : FilesIn(test::SourcePath("assets/objects")))
+    {
+        SCOPED_TRACE(archetype);
+        EXPECT_EQ(std::vector<std::string>(), ArchetypeComplaints(archetype));
+    }
+}
+
+// The broken tree beside the game's own: each rule names its culprit, and nothing else of the
+// game's content is found at fault.
+TEST_F(ContentLintTest, EachRuleFindsItsFaultInTheBrokenFixture)
+{
+    CopyFixture("levels/LintBroken.xml");
+    CopyFixture("objects/LintBroken.xml");
+    Start();
+    const std::vector<std::string> expected = {
+        "levels/LintBroken.xml: Mesh names cube.NOXModel, which meshes lacks",
+        "levels/LintBroken.xml: Object holds the unknown tag Bogus",
+        "levels/LintBroken.xml: Object names Missing.xml, which objects lacks",
+        "objects/LintBroken.xml: DoorType names the enumerator GAME_DOOR_SIDEWAYS, which nothing registers",
+    };
+    EXPECT_EQ(expected, FileProblems("assets", Enums()));
+
+    struct Case
+    {
+        const char* file;
+        bool level;
+        const char* complaint;
+    };
+    const Case cases[] = {
+        // The archetype first: the level loads it as one of its own.
+        {"LintBroken.xml", false, "DoorComponent::ParseXMLElement| Invalid data"},
+        {"LintBroken.xml", true, "Unable to load mesh: cube.NOXModel"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.complaint);
+        const std::vector<std::string> found = c.level ? LevelComplaints(c.file) : ArchetypeComplaints(c.file);
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                [&](const std::string& line) { return line.find(c.complaint) != std::string::npos; }))
+            << testing::PrintToString(found);
+    }
+}
