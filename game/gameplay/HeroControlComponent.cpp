@@ -13,6 +13,7 @@
 #include "objects/GameObject.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/CollisionPrimitives.h"
+#include "physics/PhysicsComponent.h"
 #include "physics/PhysicsManager.h"
 
 #include <iterator>
@@ -173,6 +174,10 @@ void HeroControlComponent::OnBSplineMessage(nox::BSplineMessage* message)
     if (message->mCode == nox::BSplineMessage::kStarted)
     {
         mStateFlags = static_cast<u8>(mStateFlags & ~kControlEnabled);
+        // Its run ends where it is: nothing steers it while the sweep plays, and a hero left
+        // at running speed would slide on, off the floor's edge.
+        if (nox::PhysicsComponent* body = mOwner ? mOwner->mPhysicsComponent : nullptr)
+            body->mVelocity.x = body->mVelocity.z = 0.0f;
         if (Animation())
             PlayAnimation(kIdleClip, kIdleClipSpeed, true);
     }

@@ -8,6 +8,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -62,7 +63,8 @@ void RollAndChaseTargetComponent::Update()
     nox::GravityForceGenerator* gravity = FindGravity(owner);
     if (gravity && distance > 0.0f && owner.mMaxScale > 0.0f)
     {
-        const float pull = (1.0f - distance / (2.0f * owner.mMaxScale)) * mNearPullBonus + mBasePull;
+        const float nearness = std::max(0.0f, 1.0f - distance / (2.0f * owner.mMaxScale));
+        const float pull = nearness * mNearPullBonus + mBasePull;
         gravity->mGravity = toTarget / distance * pull;
     }
     if (!owner.mPhysicsComponent)

@@ -2,8 +2,10 @@
 // rolls the object visibly in the direction it moves. The copies that devourers and pick-ups
 // leave behind use it to roll after whoever took them.
 //
-// The pull is (1 - distance / (2 x largest scale)) x the near-pull bonus + the base pull, so
-// it grows as the object comes near; with a bonus of 0 it is a constant pull. A chaser whose
+// The pull is (1 - distance / (2 x largest scale)) x the near-pull bonus + the base pull
+// within twice the largest scale, so it grows as the object comes near, and the base pull
+// further out: a bonus that went negative there would push the object away, ever harder the
+// further it got. With a bonus of 0 it is a constant pull. A chaser whose
 // target is gone stops steering and keeps its last gravity; one sitting exactly on its
 // target has no direction and skips the step. No settings (nothing is read or written).
 //

@@ -510,8 +510,12 @@ void TimeRewindStreamGunComponent::Hold(nox::GameObject& target)
 
 void TimeRewindStreamGunComponent::LinkFlocks(const nox::GameObjectHandle& target)
 {
-    for (nox::GameObject* flock : ObjectsNamed("flocking"))
-        flock->GetComponent<FlockingComponent>().mSeekTarget = target;
+    const std::vector<nox::GameObject*> flock = ObjectsNamed("flocking");
+    for (nox::GameObject* member : flock)
+        member->GetComponent<FlockingComponent>().mSeekTarget = target;
+    if (target.IsValid() && !flock.empty() && !(FlockingComponent::sBehaviourFlags & FlockingComponent::kSeekTarget))
+        NOX_LOG(1) << "TimeRewindStreamGunComponent::LinkFlocks | " << flock.size() << " flocking objects seek "
+                   << target->GetName() << " (" << target->GetArchetypeName() << ")" << std::endl;
     if (target.GetID() != 0)
         FlockingComponent::sBehaviourFlags |= FlockingComponent::kSeekTarget;
     else

@@ -177,6 +177,7 @@ void FractureComponent::Fracture(const nox::Contact& contact)
     const glm::vec3 velocity = body->mVelocity;
     const float inverseMass = body->GetInverseMass();
     const nox::GameObjectHandle self(a.GetID(), &a);
+    const std::string label = a.GetName().empty() ? a.GetArchetypeName() : a.GetName();
     objects->DestroyObject(self);
 
     // Mass per unit of piece size; an immovable object has none to share out, and its pieces
@@ -185,6 +186,7 @@ void FractureComponent::Fracture(const nox::Contact& contact)
     const bool shareMass = share > 0.0f && std::isfinite(share);
     const float k = shareMass ? 1.0f / share : 0.0f;
 
+    int pieces = 0;
     for (int i = 0; i < 8; ++i)
     {
         glm::vec3 start;
@@ -206,6 +208,7 @@ void FractureComponent::Fracture(const nox::Contact& contact)
         if (!piece.IsValid())
             continue;
         nox::GameObject& debris = *piece.mObject;
+        ++pieces;
         PlayGameSound(kFractureSound, piece);
         if (debris.mGraphicsComponent && a.mGraphicsComponent)
         {
@@ -233,6 +236,7 @@ void FractureComponent::Fracture(const nox::Contact& contact)
         if (box && debris.mPhysicsComponent && shareMass)
             debris.mPhysicsComponent->SetMass(glm::length(box->GetWorldSize()) * k * 0.01f);
     }
+    NOX_LOG(1) << "FractureComponent::Fracture | \"" << label << "\" breaks into " << pieces << " pieces" << std::endl;
 }
 
 bool FractureComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master)

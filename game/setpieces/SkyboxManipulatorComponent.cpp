@@ -1,13 +1,17 @@
 #include "game/setpieces/SkyboxManipulatorComponent.h"
 
+#include "core/Logger.h"
 #include "core/System.h"
 #include "game/gameplay/GameplayServices.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/Skybox.h"
 #include "objects/ComponentSettings.h"
 #include "objects/ComponentState.h"
+#include "objects/GameObject.h"
 
 #include <algorithm>
+
+#include <string>
 
 namespace
 {
@@ -16,6 +20,12 @@ u8 Blend(u8 start, u8 target, float t)
 {
     return static_cast<u8>(static_cast<int>(static_cast<float>(target) * t) +
                            static_cast<int>(static_cast<float>(start) * (1.0f - t)));
+}
+
+// The object's name, or its archetype's when it has none, for the log.
+std::string NameOf(const nox::GameObject& object)
+{
+    return object.GetName().empty() ? object.GetArchetypeName() : object.GetName();
 }
 } // namespace
 
@@ -82,6 +92,9 @@ void SkyboxManipulatorComponent::Init()
 
 void SkyboxManipulatorComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage*)
 {
+    if (!mActive && mOwner)
+        NOX_LOG(1) << "SkyboxManipulatorComponent::OnTriggerRegionMessage | \"" << NameOf(*mOwner) << "\" turns skybox "
+                   << mSkyboxIndex << " towards its colour" << std::endl;
     mActive = true;
 }
 

@@ -10,12 +10,20 @@
 
 #include <algorithm>
 
+#include <string>
+
 namespace
 {
 // The alpha `timer` seconds into a fade of `duration` seconds (timer below duration).
 u8 FadeAlpha(float timer, float duration)
 {
     return static_cast<u8>(nox::Clamp(timer / duration * 255.0f, 0.0f, 255.0f));
+}
+
+// The object's name, or its archetype's when it has none, for the log.
+std::string NameOf(const nox::GameObject& object)
+{
+    return object.GetName().empty() ? object.GetArchetypeName() : object.GetName();
 }
 } // namespace
 
@@ -106,6 +114,11 @@ void UITriggerComponent::Init()
 
 void UITriggerComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage*)
 {
+    // A region sends its message every step something stands in it: only a change of
+    // target is told.
+    if (mOwner && mTarget == kHidden && mCurrent == kHidden)
+        NOX_LOG(1) << "UITriggerComponent::OnTriggerRegionMessage | \"" << NameOf(*mOwner) << "\" fades in"
+                   << std::endl;
     switch (mTriggerUIType)
     {
     case GAME_TRIGGERUI_TOGGLE:

@@ -7,6 +7,7 @@
 #include "game/doors/DoorComponent.h"
 #include "game/movers/RollAndChaseTargetComponent.h"
 #include "game/pickups/DetonateOnTouchComponent.h"
+#include "game/rewind/TimeRewindManager.h"
 #include "game/setpieces/ShatteredMemoryComponent.h"
 #include "graphics/AnimationComponent.h"
 #include "graphics/GraphicsComponent.h"
@@ -17,6 +18,7 @@
 #include "states/GameStateManager.h"
 #include "support/StartLevelWorld.h"
 
+#include <glm/geometric.hpp>
 
 #include <functional>
 #include <string>
@@ -122,11 +124,12 @@ TEST_F(StartLevelMechanicsTest, TheBombTheOrbTheMemoryAndTheDevourerMeetTheHero)
     };
     ShatteredMemoryComponent& memory = Named("YardMemory")->GetComponent<ShatteredMemoryComponent>();
     DetonateOnTouchComponent& bomb = Named("YardBomb")->GetComponent<DetonateOnTouchComponent>();
+    const glm::vec3 devourerAt = Named("YardDevourer")->GetPosition();
     const Case cases[] = {
         {"the time bomb bursts", "YardBomb", {-18.0f, 0.0f, 0.0f}, NOX_KEY_D, [&] { return bomb.mDetonated; }},
         {"the orb is taken", "YardOrb", {-18.0f, 0.0f, 0.0f}, NOX_KEY_D, [&] { return Gone("YardOrb"); }},
         {"the memory speaks", "YardMemory", {0.0f, 0.0f, 24.0f}, NOX_KEY_W, [&] { return memory.mState != 0; }},
-        {"the devourer eats the hero", "YardDevourer", {0.0f, 0.0f, -24.0f}, NOX_KEY_S,
+        {"the devourer eats the hero", "YardDevourer", {0.0f, 0.0f, -20.0f}, NOX_KEY_S,
          [&] { return Named("Hero") == nullptr; }},
     };
     for (const Case& c : cases)
@@ -148,6 +151,10 @@ TEST_F(StartLevelMechanicsTest, TheBombTheOrbTheMemoryAndTheDevourerMeetTheHero)
     const RollAndChaseTargetComponent* chaser = copy->FindComponent<RollAndChaseTargetComponent>();
     ASSERT_NE(nullptr, chaser);
     EXPECT_EQ(Named("YardDevourer"), chaser->mTarget.mObject) << "what it ate rolls after it";
+    const glm::vec3 devourer = Named("YardDevourer")->GetPosition();
+    EXPECT_EQ(devourerAt.x, devourer.x) << "the devourer waits where it was set down";
+    EXPECT_EQ(devourerAt.z, devourer.z);
+    EXPECT_LT(glm::length(copy->GetPosition() - devourer), 10.0f) << "and its meal stays by it";
 }
 
 TEST_F(StartLevelMechanicsTest, EachGateOfTheRowAnswersItsOwnPad)
@@ -194,5 +201,50 @@ TEST_F(StartLevelMechanicsTest, EachGateOfTheRowAnswersItsOwnPad)
             PlaceHero(glm::vec3(pad.x, 0.2f, pad.z + 12.0f));
         }
         EXPECT_GT(StepUntil([&] { return gate.IsClosed(); }, 600), 0);
+    }
+}
+
+// The level's hex floor is all the ground there is: the hero run straight off its edge in
+// any direction falls where the drawn floor ends, the unseen floor far below takes it,
+// leaving its dissolving copy, and the rewind starts.
+TEST_F(StartLevelMechanicsTest, RunningOffTheFloorTheHeroFallsWhereItEndsDiesAndTheRewindStarts)
+{
+    struct Case
+    {
+        const char* way;
+        glm::vec3 from;
+        int key;
+        int axis;    // the coordinate the run changes: 0 x, 2 z
+        float edge;  // where the drawn floor ends along it
+    };
+    const Case cases[] = {
+        {"north from the start", {30.0f, 0.2f, 0.0f}, NOX_KEY_W, 2, -159.0f},
+        {"south from the start", {30.0f, 0.2f, 0.0f}, NOX_KEY_S, 2, 56.0f},
+        {"east, south of the main way", {30.0f, 0.2f, 20.0f}, NOX_KEY_D, 0, 136.1f},
+        {"west, south of the pillars", {-40.0f, 0.2f, 30.0f}, NOX_KEY_A, 0, -61.3f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.way);
+        TearDown();
+        SetUp();
+        PlaceHero(c.from);
+        Steps(5);
+        Hold(c.key, true);
+        // The last place it stood at the floor's height.
+        float leftAt = 0.0f;
+        const int fell = StepUntil(
+            [&] {
+                const nox::GameObject* hero = Named("Hero");
+                if (hero && hero->GetPosition().y > -0.2f)
+                    leftAt = hero->GetPosition()[c.axis];
+                return !hero;
+            },
+            600);
+        Hold(c.key, false);
+        ASSERT_GT(fell, 0) << "the hero runs on and on";
+        EXPECT_NEAR(c.edge, leftAt, 6.0f) << "it fell where the floor ends";
+        EXPECT_NE(nullptr, Named("DeadHero"));
+        EXPECT_GT(StepUntil([] { return TimeRewindManager::Global().IsRewinding(); }, 240), 0);
     }
 }

@@ -265,6 +265,45 @@ protected:
 
     bool ContinueShown() { return Distance(At(120, 110), At(-400, 110)) > 20; }
 
+    // Points of the title menu away from its title and buttons.
+    struct Point
+    {
+        int x;
+        int y;
+    };
+    static constexpr Point kBackground[] = {{-450, 250}, {-450, 0}, {-450, -250}, {-300, 250}, {-300, 0}, {-300, -250},
+                                            {300, 250},  {300, 0},  {300, -250},  {450, 250},  {450, 0},  {450, -250}};
+
+    std::vector<test::ScreenColor> LookAtBackground() const
+    {
+        std::vector<test::ScreenColor> colours;
+        for (const Point& point : kBackground)
+            colours.push_back(At(point.x, point.y));
+        return colours;
+    }
+
+    // The title menu's colours at those points once its fade-in is over: for a second, four
+    // looks a quarter of a second apart agree (software drawing may leave a frame on the
+    // screen for a good part of a second).
+    std::vector<test::ScreenColor> Background(GameRun& run) const
+    {
+        std::vector<test::ScreenColor> now = LookAtBackground();
+        int steady = 0;
+        run.WaitFor(
+            [&]
+            {
+                const std::vector<test::ScreenColor> before = now;
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                now = LookAtBackground();
+                bool same = true;
+                for (size_t i = 0; i < now.size(); ++i)
+                    same = same && Distance(now[i], before[i]) <= 2;
+                steady = same ? steady + 1 : 0;
+                return steady >= 4;
+            });
+        return now;
+    }
+
     int mWidth = 0;
     int mHeight = 0;
 };
@@ -306,6 +345,7 @@ TEST_F(GameFlowRunTest, AFirstStartPlaysTheThreeLevelsFromTheSplashScreenBackToT
     // Level1: off the edge, a fall, and the rewind the death starts; back to the start, and
     // on along the way.
     ASSERT_TRUE(HoldKeyUntil(run, "a", "TimeRewindManager::StartRewind | Rewinding")) << run.LogText();
+    EXPECT_EQ(1u, run.Count("KillOnTouchComponent::OnCollision | KillPlane kills Hero")) << run.LogText();
     ASSERT_TRUE(HoldKeyUntil(run, "shift q", "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached"))
         << run.LogText();
     const size_t resumed = run.Count("TimeRewindManager::Resume | Time resumes");
@@ -343,10 +383,12 @@ TEST_F(GameFlowRunTest, AFirstStartPlaysTheThreeLevelsFromTheSplashScreenBackToT
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
 
-    // Started again: still nothing to continue.
+    // Started again: still nothing to continue. The menu is initialised before the screen
+    // is read, which till then may show the last run's.
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level")) << run.StderrText();
     ASSERT_TRUE(Key(run, "space"));
+    ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level", 2)) << run.LogText();
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
     EXPECT_FALSE(ContinueShown());
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
@@ -471,13 +513,26 @@ TEST_F(GameFlowRunTest, PagesShowOnlyThemselvesOverTheLevelAndTheTitleMenuNothin
     ASSERT_TRUE(PointAt(run, 120, -90)) << run.LogText();
     ASSERT_TRUE(Click(run)) << run.LogText();
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
-    // Away from the title and the buttons the screen is the menu's own empty background.
-    for (const int x : {-450, -300, 300, 450})
-        for (const int y : {250, 0, -250})
+    // Away from the title and the buttons the screen shows the menu's own still scene, as
+    // the title menu started afresh in the same window (Shift+O) does.
+    const std::vector<test::ScreenColor> shown = Background(run);
+    const size_t inits = run.Count("GameState::Init | Initing Level");
+    ASSERT_TRUE(Key(run, "shift+o"));
+    ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level", inits + 1)) << run.LogText();
+    // The restarted menu fades in from black.
+    ASSERT_TRUE(run.WaitFor(
+        [&]
         {
-            const test::ScreenColor here = At(x, y);
-            EXPECT_LE(Distance(here, test::ScreenColor()), 10)
-                << "the level shows at (" << x << ", " << y << "): " << Describe(here);
-        }
+            const std::vector<test::ScreenColor> now = LookAtBackground();
+            for (size_t i = 0; i < now.size(); ++i)
+                if (Distance(now[i], shown[i]) > 8)
+                    return true;
+            return false;
+        }));
+    const std::vector<test::ScreenColor> own = Background(run);
+    for (size_t i = 0; i < own.size(); ++i)
+        EXPECT_LE(Distance(shown[i], own[i]), 12)
+            << "the level shows at (" << kBackground[i].x << ", " << kBackground[i].y << "): " << Describe(shown[i])
+            << " where " << Describe(own[i]) << " belongs";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 }

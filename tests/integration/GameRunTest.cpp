@@ -999,14 +999,15 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
     const int optionsY = height / 2 + 50;
     const int panelX = centreX + 120;
     const int edgeX = centreX + 156;
-    const int backgroundX = centreX + 260;
-    // The loading screen before the menu is white; the menu's background is dark.
+    const int backgroundX = centreX + 165;
+    // The loading screen before the menu is white; the menu's sky behind is darker.
     test::ScreenColor background;
     test::ScreenColor resting;
     ASSERT_TRUE(game.WaitFor([&] {
         background = ScreenPixel(backgroundX, optionsY);
         resting = ScreenPixel(panelX, optionsY);
-        return ColorDistance(background, test::ScreenColor()) < 40 && ColorDistance(resting, background) > 20;
+        return ColorDistance(background, test::ScreenColor{255, 255, 255}) > 120 &&
+               ColorDistance(resting, background) > 20;
     })) << "the title menu's buttons are not drawn: panel " << Describe(resting) << ", background "
         << Describe(background) << "\n"
         << game.LogText();
@@ -1059,12 +1060,9 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
 // hero waits at the gate until it is down), over a switch plate that sets the stone disc
 // turning, and into a bed of spikes. The hero's death starts the rewind; Shift+Q plays the
 // level back to its start and W runs the hero again, over the pad whose gate, closed again
-// by the rewind, sinks a second time.
+// by the rewind, sinks a second time. Either build, through the level launcher.
 TEST_F(GameRunTest, Level0sPadSinksItsGateTheSwitchTurnsTheDiscTheSpikesKillAndQBringsTheHeroBack)
 {
-#if !NOX_EDITOR
-    GTEST_SKIP() << "the shipping build starts at the splash screen";
-#else
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     int width = 0;
@@ -1080,6 +1078,7 @@ TEST_F(GameRunTest, Level0sPadSinksItsGateTheSwitchTurnsTheDiscTheSpikesKillAndQ
     // The window opens under the pointer, so the camera is not turned and W runs north.
     PointAt(width / 2, height / 2);
     GameProcess game("mechanics", {}, folder);
+    game.SetBinary(NOX_LEVEL_LAUNCHER);
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
     ASSERT_TRUE(game.WaitForLogLine("GamePlayState::Init | Done Initing")) << game.LogText();
@@ -1117,7 +1116,38 @@ TEST_F(GameRunTest, Level0sPadSinksItsGateTheSwitchTurnsTheDiscTheSpikesKillAndQ
     const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
     EXPECT_LT(at(open), at(turned));
     EXPECT_LT(at(turned), at(killed));
-#endif
+}
+
+// W held from level0's start runs the hero north off the end of the drawn floor: it falls,
+// the unseen floor far below kills it and the rewind starts; the player does not run on
+// through a void.
+TEST_F(GameRunTest, Level0sHeroRunOffTheFloorsEdgeFallsDiesAndTheRewindStarts)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(width, height));
+    PointAt(width / 2, height / 2);
+    GameProcess game("edge");
+    game.SetBinary(NOX_LEVEL_LAUNCHER);
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    ASSERT_TRUE(game.WaitForLogLine("GamePlayState::Init | Done Initing")) << game.LogText();
+    std::string window;
+    ASSERT_TRUE(game.WaitFor([&] { return !(window = test::Shell("xdotool search --name '^Glimmer Wake$'")).empty(); }));
+    ASSERT_TRUE(game.WaitFor([&] { return test::Shell("xdotool getwindowfocus") == window; }));
+
+    const std::string killed = "KillOnTouchComponent::OnCollision | KillPlane kills Hero";
+    test::Shell("xdotool keydown w");
+    const bool wasKilled = game.WaitForLogLine(killed);
+    test::Shell("xdotool keyup w");
+    const bool rewound = wasKilled && game.WaitForLogLine(kRewinding, false);
+    game.Signal(SIGTERM);
+    ExpectCleanEnd(game);
+    const std::string log = game.LogText();
+    ASSERT_TRUE(wasKilled) << log;
+    EXPECT_TRUE(rewound) << log;
 }
 
 namespace

@@ -1,6 +1,7 @@
 // The whole engine on the game's start level, as the editor-enabled build's entry starts
-// it, on the scripted platform: System::Init with the gameplay state on "level0.xml", then
-// the game's registrations. Tests drive it one fixed step per frame.
+// it, on the scripted platform: System::Init with the gameplay state on "level0.xml" (or
+// the level a test world names), then the game's registrations. Tests drive it one fixed
+// step per frame.
 #pragma once
 
 #include "core/EngineEnums.h"
@@ -31,13 +32,16 @@ protected:
         Caught().Clear();
         nox::GameObjectCollectionManager::Instance()->PushStack();
         mSystem = nox::System::Instance();
-        mSystem->Init(new GameplayState("level0.xml"));
+        mSystem->Init(new GameplayState(Level()));
         RegisterGameEnums();
         RegisterGameComponents();
         RegisterGameMessageHandlers();
         RegisterAIStates();
         RegisterAudioLayeringConditions();
     }
+
+    // The level the gameplay state starts on.
+    virtual std::string Level() const { return "level0.xml"; }
 
     void TearDown() override
     {

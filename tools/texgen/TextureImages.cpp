@@ -278,6 +278,232 @@ RgbaImage MakeClockHandImage(int size, float length, float width)
     return image;
 }
 
+namespace
+{
+// Distance from (x, y) to a rectangle of half sizes (hx, hy) centred on the origin with
+// corners rounded by `radius` (negative inside).
+float RoundedBoxDistance(float x, float y, float hx, float hy, float radius)
+{
+    const float qx = std::fabs(x) - (hx - radius);
+    const float qy = std::fabs(y) - (hy - radius);
+    const float ox = qx > 0.0f ? qx : 0.0f;
+    const float oy = qy > 0.0f ? qy : 0.0f;
+    const float inside = qx > qy ? (qx < 0.0f ? qx : 0.0f) : (qy < 0.0f ? qy : 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + inside - radius;
+}
+
+// Distance from (x, y) to a regular hexagon of circumradius `r` with a vertex up (negative
+// inside).
+float HexagonDistance(float x, float y, float r)
+{
+    const float ax = std::fabs(x);
+    const float ay = std::fabs(y);
+    // The edges' normals at 30 and 90 degrees from the x axis, for a vertex-up hexagon.
+    const float apothem = r * 0.8660254f;
+    const float d1 = ax;
+    const float d2 = ax * 0.5f + ay * 0.8660254f;
+    return (d1 > d2 ? d1 : d2) - apothem;
+}
+} // namespace
+
+RgbaImage MakeOrlithLogoImage(int size)
+{
+    RgbaImage image(size, size);
+    image.Fill(0, 0, 0, 0);
+    const float texel = 2.0f / static_cast<float>(size);
+    const float gold[3] = {0.98f, 0.74f, 0.30f};
+    const float ember[3] = {1.0f, 0.52f, 0.20f};
+    const float pale[3] = {1.0f, 0.93f, 0.76f};
+    constexpr float kPi = 3.14159265f;
+    ForEachTexel(image,
+                 [&](float u, float v, std::uint8_t* pixel)
+                 {
+                     const float x = u * 2.0f - 1.0f;
+                     const float y = 1.0f - v * 2.0f;
+                     const float r = std::sqrt(x * x + y * y);
+                     // Twelve rays around a ring, broken at the upper right where a small
+                     // orb rises out of it.
+                     for (int ray = 0; ray < 12; ++ray)
+                     {
+                         const float a = static_cast<float>(ray) * kPi / 6.0f + kPi / 12.0f;
+                         const float sx = std::cos(a);
+                         const float sy = std::sin(a);
+                         const float d = SegmentDistance(x, y, sx * 0.80f, sy * 0.80f, sx * 0.93f, sy * 0.93f) - 0.025f;
+                         Blend(pixel, ember, EdgeCoverage(d, texel));
+                     }
+                     const float angle = std::atan2(y, x);
+                     const bool gap = angle > 0.45f && angle < 1.05f;
+                     if (!gap)
+                         Blend(pixel, gold, EdgeCoverage(std::fabs(r - 0.62f) - 0.07f, texel));
+                     const float ox = x - 0.62f * std::cos(0.75f);
+                     const float oy = y - 0.62f * std::sin(0.75f);
+                     Blend(pixel, pale, EdgeCoverage(std::sqrt(ox * ox + oy * oy) - 0.12f, texel));
+                     // A glowing core.
+                     const float glow = 1.0f - r / 0.38f;
+                     if (glow > 0.0f)
+                         Blend(pixel, pale, glow * glow * 0.9f);
+                 });
+    return image;
+}
+
+RgbaImage MakePelzoLogoImage(int size)
+{
+    RgbaImage image(size, size);
+    image.Fill(0, 0, 0, 0);
+    const float texel = 2.0f / static_cast<float>(size);
+    const float teal[3] = {0.24f, 0.78f, 0.82f};
+    const float deep[3] = {0.08f, 0.30f, 0.38f};
+    const float light[3] = {0.80f, 0.98f, 1.0f};
+    ForEachTexel(image,
+                 [&](float u, float v, std::uint8_t* pixel)
+                 {
+                     const float x = u * 2.0f - 1.0f;
+                     const float y = 1.0f - v * 2.0f;
+                     // A hexagonal tile, rimmed, holding four bars that rise left to right.
+                     const float hex = HexagonDistance(x, y, 0.90f);
+                     Blend(pixel, deep, 0.85f * EdgeCoverage(hex, texel));
+                     Blend(pixel, teal, EdgeCoverage(std::fabs(hex + 0.05f) - 0.05f, texel));
+                     for (int bar = 0; bar < 4; ++bar)
+                     {
+                         const float cx = -0.33f + 0.22f * static_cast<float>(bar);
+                         const float top = -0.10f + 0.16f * static_cast<float>(bar);
+                         const float d =
+                             RoundedBoxDistance(x - cx, y - (top - 0.40f) * 0.5f, 0.065f, (top + 0.40f) * 0.5f, 0.03f);
+                         Blend(pixel, bar == 3 ? light : teal, EdgeCoverage(d, texel));
+                     }
+                 });
+    return image;
+}
+
+RgbaImage MakeButtonFaceImage(int width, int height)
+{
+    RgbaImage image(width, height);
+    image.Fill(0, 0, 0, 0);
+    const float texel = 2.0f / static_cast<float>(height);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float face[3] = {1.0f, 1.0f, 1.0f};
+    const float edge[3] = {0.62f, 0.68f, 0.80f};
+    ForEachTexel(image,
+                 [&](float u, float v, std::uint8_t* pixel)
+                 {
+                     // In units of half the height: the face is `aspect` wide.
+                     const float x = (u * 2.0f - 1.0f) * aspect;
+                     const float y = 1.0f - v * 2.0f;
+                     const float d = RoundedBoxDistance(x, y, aspect, 1.0f, 0.35f);
+                     // Full white inside, so the button's own colour shows unchanged, with a
+                     // thin darker line just within the rounded edge.
+                     Blend(pixel, face, EdgeCoverage(d, texel));
+                     Blend(pixel, edge, EdgeCoverage(std::fabs(d + 0.10f) - 0.035f, texel));
+                 });
+    return image;
+}
+
+RgbaImage MakeCrosshairImage(int size)
+{
+    RgbaImage image(size, size);
+    image.Fill(0, 0, 0, 0);
+    const float texel = 2.0f / static_cast<float>(size);
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    ForEachTexel(image,
+                 [&](float u, float v, std::uint8_t* pixel)
+                 {
+                     const float x = u * 2.0f - 1.0f;
+                     const float y = 1.0f - v * 2.0f;
+                     const float r = std::sqrt(x * x + y * y);
+                     Blend(pixel, white, EdgeCoverage(std::fabs(r - 0.52f) - 0.06f, texel));
+                     const float ticks[4][4] = {{0.0f, 0.62f, 0.0f, 0.92f},
+                                                {0.0f, -0.62f, 0.0f, -0.92f},
+                                                {0.62f, 0.0f, 0.92f, 0.0f},
+                                                {-0.62f, 0.0f, -0.92f, 0.0f}};
+                     for (const auto& t : ticks)
+                         Blend(pixel, white,
+                               EdgeCoverage(SegmentDistance(x, y, t[0], t[1], t[2], t[3]) - 0.06f, texel));
+                     Blend(pixel, white, EdgeCoverage(r - 0.08f, texel));
+                 });
+    return image;
+}
+
+RgbaImage MakeFloorTilesImage(int size, int tiles)
+{
+    RgbaImage image(size, size);
+    ForEachTexel(image,
+                 [&](float u, float v, std::uint8_t* pixel)
+                 {
+                     // Square flagstones, each a shade of its own, with a fine grain and dark
+                     // joints between them.
+                     const float fx = u * static_cast<float>(tiles);
+                     const float fy = v * static_cast<float>(tiles);
+                     const int tx = static_cast<int>(fx);
+                     const int ty = static_cast<int>(fy);
+                     const float jx = std::fabs(fx - static_cast<float>(tx) - 0.5f);
+                     const float jy = std::fabs(fy - static_cast<float>(ty) - 0.5f);
+                     const float joint = (jx > jy ? jx : jy) > 0.47f ? 1.0f : 0.0f;
+                     const float shade =
+                         LatticeValue(static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty), 40);
+                     const float grain = TiledFractal(u, v, 16, 41, 3);
+                     const float value = (0.58f + 0.16f * shade + 0.18f * grain) * (1.0f - 0.45f * joint);
+                     pixel[0] = ToByte(value * 1.00f);
+                     pixel[1] = ToByte(value * 0.97f);
+                     pixel[2] = ToByte(value * 0.93f);
+                     pixel[3] = 255;
+                 });
+    return image;
+}
+
+RgbaImage MakeMetalImage(int size)
+{
+    RgbaImage image(size, size);
+    const float texel = 1.0f / static_cast<float>(size);
+    const float rivet[3] = {0.92f, 0.92f, 0.95f};
+    ForEachTexel(image,
+                 [&](float u, float v, std::uint8_t* pixel)
+                 {
+                     // Brushed upright streaks, a darker band along the top and bottom, and a
+                     // row of rivets along each band.
+                     const float streak = TiledNoise(u, v * 0.0625f, 64, 50) * 0.6f + TiledNoise(u, v, 8, 51) * 0.4f;
+                     const float band = (v < 0.1f || v > 0.9f) ? 0.8f : 1.0f;
+                     const float value = (0.60f + 0.22f * streak) * band;
+                     pixel[0] = ToByte(value * 0.94f);
+                     pixel[1] = ToByte(value * 0.97f);
+                     pixel[2] = ToByte(value * 1.02f);
+                     pixel[3] = 255;
+                     for (int i = 0; i < 8; ++i)
+                         for (const float row : {0.05f, 0.95f})
+                         {
+                             const float dx = u - (static_cast<float>(i) + 0.5f) / 8.0f;
+                             const float dy = v - row;
+                             Blend(pixel, rivet, EdgeCoverage(std::sqrt(dx * dx + dy * dy) - 0.02f, texel));
+                         }
+                 });
+    return image;
+}
+
+RgbaImage MakeCrateImage(int size)
+{
+    RgbaImage image(size, size);
+    ForEachTexel(image,
+                 [&](float u, float v, std::uint8_t* pixel)
+                 {
+                     // Five planks with a grain along them inside a frame with a diagonal brace.
+                     const int plank = static_cast<int>(v * 5.0f);
+                     const float across = v * 5.0f - static_cast<float>(plank);
+                     const float grain = TiledNoise(u * 0.25f, v, 32, 60 + static_cast<std::uint32_t>(plank));
+                     float value =
+                         0.55f + 0.25f * grain + 0.08f * LatticeValue(static_cast<std::uint32_t>(plank), 0, 61);
+                     if (across < 0.06f || across > 0.94f)
+                         value *= 0.55f;
+                     const bool frame = u < 0.09f || u > 0.91f || v < 0.09f || v > 0.91f;
+                     const bool brace = std::fabs(u - v) < 0.06f;
+                     if (frame || brace)
+                         value = 0.45f + 0.2f * grain;
+                     pixel[0] = ToByte(value * 1.00f);
+                     pixel[1] = ToByte(value * 0.74f);
+                     pixel[2] = ToByte(value * 0.46f);
+                     pixel[3] = 255;
+                 });
+    return image;
+}
+
 std::vector<NamedImage> BuildTextures()
 {
     plat::SRand(1);
@@ -295,6 +521,13 @@ std::vector<NamedImage> BuildTextures()
     textures.push_back({"ClockFace.png", MakeClockFaceImage(256)});
     textures.push_back({"ClockLongHand.png", MakeClockHandImage(256, 0.38f, 0.045f)});
     textures.push_back({"ClockShortHand.png", MakeClockHandImage(256, 0.26f, 0.065f)});
+    textures.push_back({"LogoOrlith.png", MakeOrlithLogoImage(256)});
+    textures.push_back({"LogoPelzo4.png", MakePelzoLogoImage(256)});
+    textures.push_back({"ButtonFace.png", MakeButtonFaceImage(320, 64)});
+    textures.push_back({"Crosshair.png", MakeCrosshairImage(64)});
+    textures.push_back({"FloorTiles.png", MakeFloorTilesImage(256, 8)});
+    textures.push_back({"GateMetal.png", MakeMetalImage(128)});
+    textures.push_back({"CrateWood.png", MakeCrateImage(128)});
     return textures;
 }
 } // namespace texgen

@@ -1,6 +1,7 @@
 // The images behind the renderer's own textures: the plain fills the default material
 // names, the noise textures the post-lighting passes sample, the faces of the default
-// environment cube map, and the heads-up rewind clock.
+// environment cube map, the heads-up rewind clock and crosshair, the splash screen's logos,
+// the menu buttons' face and the levels' surfaces.
 #pragma once
 
 #include <string>
@@ -43,6 +44,24 @@ toolsupport::RgbaImage MakeClockFaceImage(int size);
 // up from the image centre, with a short tail below it; the rest of the image is clear, so
 // the hand turns about the face's centre when its square object turns.
 toolsupport::RgbaImage MakeClockHandImage(int size, float length, float width);
+
+// The splash screen's two logos, clear around them: a golden ring of rays broken by a
+// rising orb, and a teal hexagonal tile holding four rising bars.
+toolsupport::RgbaImage MakeOrlithLogoImage(int size);
+toolsupport::RgbaImage MakePelzoLogoImage(int size);
+
+// A menu button's face: white inside its rounded edge (so the button's colour shows as it
+// is), a thin darker line just within the edge, clear beyond it.
+toolsupport::RgbaImage MakeButtonFaceImage(int width, int height);
+
+// The aiming mark: a white ring with four ticks and a dot, clear elsewhere.
+toolsupport::RgbaImage MakeCrosshairImage(int size);
+
+// The levels' surfaces: `tiles` by `tiles` flagstones, brushed metal with rivets for
+// gates, and the planks of a crate.
+toolsupport::RgbaImage MakeFloorTilesImage(int size, int tiles);
+toolsupport::RgbaImage MakeMetalImage(int size);
+toolsupport::RgbaImage MakeCrateImage(int size);
 
 // The direction that texel (column, row) of a face file stands for (not normalised).
 void SkyFaceDirection(int face, int size, int column, int row, float direction[3]);

@@ -405,9 +405,11 @@ TEST_F(HeroControlComponentTest, ACinematicTakesControlAndGivesItBack)
     EXPECT_FALSE(control().HasControl());
     EXPECT_TRUE(ClipIs("idle02"));
     EXPECT_FLOAT_EQ(0.45f, animation().mSpeed);
-    Place(glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(0.0f, body().mVelocity.z) << "the run stops where the sweep finds it";
+    const glm::vec3 stopped = mHero->GetPosition();
     Step(10);
     EXPECT_EQ(0.0f, body().mVelocity.z) << "W held, but no steering";
+    EXPECT_NEAR(stopped.z, mHero->GetPosition().z, 1e-3f);
     EXPECT_TRUE(ClipIs("idle02"));
     nox::BSplineMessage other(7);
     control().OnBSplineMessage(&other);

@@ -1,6 +1,6 @@
-// A chaser turns its gravity towards its target, stronger when near, rolls when it moves
-// faster than 3 units a second, keeps its last pull when the target is gone, and skips a
-// step in which it sits exactly on the target.
+// A chaser turns its gravity towards its target, stronger when near and never away, rolls
+// when it moves faster than 3 units a second, keeps its last pull when the target is gone,
+// and skips a step in which it sits exactly on the target.
 #include "game/movers/RollAndChaseTargetComponent.h"
 
 #include "core/MemoryPool.h"
@@ -42,9 +42,11 @@ TEST_F(RollAndChaseTest, PullsTowardsTheTargetHarderWhenNear)
         float bonus;
         float pull;
     } cases[] = {
-        {4.0f, 100.0f, 800.0f, (1.0f - 4.0f / 2.0f) * 800.0f + 100.0f},
         {1.0f, 100.0f, 800.0f, (1.0f - 1.0f / 2.0f) * 800.0f + 100.0f},
         {2.0f, 100.0f, 800.0f, 100.0f},
+        // Further out the base pull holds: the bonus never turns the pull away.
+        {4.0f, 100.0f, 800.0f, 100.0f},
+        {40.0f, 100.0f, 800.0f, 100.0f},
         {9.0f, 100.0f, 0.0f, 100.0f}, // the pick-up's copy: a constant pull
     };
     for (const auto& c : cases)

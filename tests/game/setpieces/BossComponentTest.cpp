@@ -158,13 +158,24 @@ TEST_F(BossTest, TheRecordRestoresThePhaseAndTheOKeyHurts)
     fight.SaveState(&pool, master, true);
     EXPECT_EQ(1, pool.mWritePos - pool.mBegin);
 
+    // The world's own input, rolled at the start of each step as the game does.
     nox::Input& input = *nox::System::Instance()->mInput;
-    input.mKeysNow[BossComponent::kDamageKey] = true;
+    input.OnKeyDown(BossComponent::kDamageKey);
     Step();
     EXPECT_EQ(9.0f, Health(boss)) << "O pressed this step";
+    for (int i = 0; i < 120; ++i)
+    {
+        input.Update();
+        Step();
+    }
+    EXPECT_EQ(9.0f, Health(boss)) << "held past the blinking time, not pressed again";
+    input.OnKeyUp(BossComponent::kDamageKey);
+    input.Update();
+    input.OnKeyDown(BossComponent::kDamageKey);
     Step();
-    EXPECT_EQ(9.0f, Health(boss)) << "held, not pressed again";
-    input.mKeysNow[BossComponent::kDamageKey] = false;
+    EXPECT_EQ(8.0f, Health(boss)) << "pressed again";
+    input.OnKeyUp(BossComponent::kDamageKey);
+    input.Update();
     EXPECT_EQ(1, fight.mPhase);
 
     pool.mWritePos = pool.mBegin;

@@ -190,8 +190,11 @@ TEST_F(MainMenuStateTest, TheMenuFilesSkiesAreShownWhileItRuns)
     EXPECT_EQ((nox::Color{0, 0, 0, 0}), skies[1].mColor);
     EXPECT_NE(nullptr, skies[1].mMesh) << "the level's sky dome";
 
-    // A menu file without skies shows none.
+    // The title menu's own sky; a menu file without skies shows none.
     Open("MenuMain.xml");
+    EXPECT_EQ(1u, mSystem->mGraphicsManager->mSkyboxes.size());
+    WriteAsset("levels/Bare.xml", "<Level><Init><Objects/></Init></Level>");
+    Open("Bare.xml");
     EXPECT_TRUE(mSystem->mGraphicsManager->mSkyboxes.empty());
     EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
 }

@@ -1,0 +1,135 @@
+// The keeper's arena under the whole engine on the scripted platform, with the game's own
+// archetypes: the keeper fires its charges, each charge sent back along its flight (ghost
+// mode, as the stream gun does it) blows up in the keeper and costs it a point of health,
+// the last phase lifts the barrier and drops the deadly ball, and sending the fallen obelisk
+// back up completes the level. The keeper and its charges never harm the hero standing at
+// its start.
+#include "game/hazards/GamePlayDataComponent.h"
+#include "game/rewind/TimeRewindComponent.h"
+#include "game/setpieces/BossComponent.h"
+#include "physics/CollisionDetComponent.h"
+#include "support/StartLevelWorld.h"
+
+#include <string>
+
+namespace
+{
+class BossLevelTest : public test::StartLevelWorld
+{
+protected:
+    std::string Level() const override { return "levelboss.xml"; }
+
+    // The newest live object of the archetype that is not being sent back, or null.
+    nox::GameObject* Newest(const std::string& archetype) const
+    {
+        nox::GameObject* newest = nullptr;
+        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+        {
+            nox::GameObject* object = entry.second;
+            const TimeRewindComponent* time = object->FindComponent<TimeRewindComponent>();
+            if (object->mDestroyPending || object->GetArchetypeName() != archetype || (time && time->IsGhost()))
+                continue;
+            if (!newest || object->GetID() > newest->GetID())
+                newest = object;
+        }
+        return newest;
+    }
+
+    int Live(const std::string& archetype) const
+    {
+        int count = 0;
+        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+            count += !entry.second->mDestroyPending && entry.second->GetArchetypeName() == archetype;
+        return count;
+    }
+
+    // Steps until `done` holds, at most `limit` steps.
+    template <class Done> bool StepUntil(Done done, int limit)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+            Step();
+        return done();
+    }
+
+    // The health of the named object; 0 once it is gone.
+    float Health(const char* name) const
+    {
+        nox::GameObject* object = Named(name);
+        return object ? object->GetComponent<GamePlayDataComponent>().mHealth : 0.0f;
+    }
+
+    // Waits for a charge fired after the last one taken, lets it fly out and sends it back,
+    // until one blows up in the keeper and its health drops below `before`. A charge fired
+    // while the keeper travelled goes back to where it was then and misses it.
+    void SendBackACharge(float before)
+    {
+        for (int attempt = 0; attempt < 4 && !(Health("Keeper") < before); ++attempt)
+        {
+            nox::GameObject* charge = nullptr;
+            ASSERT_TRUE(
+                StepUntil([&] { return (charge = Newest("BossCharge.xml")) && charge->GetID() > mLastCharge; }, 600))
+                << "the keeper fires";
+            mLastCharge = charge->GetID();
+            const nox::GameObjectHandle taken(charge->GetID(), charge);
+            for (int i = 0; i < 60; ++i)
+                Step();
+            ASSERT_TRUE(taken.IsValid()) << "it hangs in the air";
+            charge->GetComponent<TimeRewindComponent>().EnterGhostMode();
+            if (StepUntil([&] { return Health("Keeper") < before; }, 240))
+            {
+                EXPECT_FALSE(taken.IsValid()) << "it blew up in the keeper";
+            }
+        }
+        ASSERT_LT(Health("Keeper"), before) << "a charge went back into it";
+    }
+
+    u32 mLastCharge = 0;
+};
+} // namespace
+
+TEST_F(BossLevelTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsTheLevel)
+{
+    Step();
+    ASSERT_TRUE(Named("Keeper") && Named("KillPlane") && Named("Obelisk") && Named("Hero"));
+    const BossComponent& keeper = Named("Keeper")->GetComponent<BossComponent>();
+    const size_t hits = test::Count(test::LogFile(), "is rewinding flag : 1");
+
+    // Ten health points: the first hit starts the chase, the sixth the last phase.
+    const struct
+    {
+        float health;
+        int phase;
+    } expected[] = {{9, 1}, {8, 1}, {7, 1}, {6, 1}, {5, 1}, {4, 2}};
+    for (const auto& hit : expected)
+    {
+        SCOPED_TRACE(hit.health);
+        SendBackACharge(hit.health + 1.0f);
+        ASSERT_EQ(hit.health, Health("Keeper"));
+        // Past the second and a half in which a hit spares the keeper the next.
+        for (int i = 0; i < 95; ++i)
+            Step();
+        EXPECT_EQ(hit.phase, keeper.mPhase);
+        EXPECT_EQ(hit.phase < 2, Named("KillPlane") != nullptr) << "the barrier goes with the last phase";
+        EXPECT_EQ(hit.phase == 2 ? 1 : 0, Live("KillOnTouchBall.xml"));
+        ASSERT_EQ(3.0f, Health("Hero")) << "the keeper keeps its distance and the charges pass through";
+    }
+    EXPECT_TRUE(Named("Keeper")->mCollisionDetComponent->IsEthereal());
+    EXPECT_EQ(hits + 6, test::Count(test::LogFile(), "is rewinding flag : 1"));
+
+    // Its last points, then the obelisk beyond where the barrier stood.
+    for (float health = 3.0f; health >= 0.0f; health -= 1.0f)
+    {
+        SCOPED_TRACE(health);
+        SendBackACharge(health + 1.0f);
+        for (int i = 0; i < 95 && Named("Keeper"); ++i)
+            Step();
+    }
+    EXPECT_EQ(nullptr, Named("Keeper")) << "no health left";
+    EXPECT_EQ(3.0f, Health("Hero"));
+
+    Named("Obelisk")->GetComponent<TimeRewindComponent>().EnterGhostMode();
+    Step();
+    EXPECT_EQ(1u, test::Count(test::LogFile(),
+                              "GameplayState::OnLevelComplete | levelboss.xml completed, next MenuMain.xml"));
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
