@@ -494,4 +494,9 @@ void SetDisplayErrorHook(DisplayErrorHook hook)
 {
     fake::sDisplayErrorHook = hook;
 }
+
+bool IsWindowLost()
+{
+    return false;
+}
 } // namespace plat

@@ -23,6 +23,7 @@ namespace plat
 namespace
 {
 DisplayErrorHook sHook = nullptr;
+bool sWindowLost = false;
 
 using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
 using GetErrorText = int (*)(Display*, int, char*, int);
@@ -56,7 +57,16 @@ bool IsNewKind(const XErrorEvent& event)
 // display; looking up the error's text is local.
 int OnXError(Display* display, XErrorEvent* event)
 {
-    if (!event || !IsNewKind(*event))
+    if (!event)
+        return 0;
+    // BadWindow and BadDrawable name the resource they miss; the window's id is SDL's own
+    // record, read without a request.
+    constexpr unsigned char kBadWindow = 3;
+    constexpr unsigned char kBadDrawable = 9;
+    if ((event->error_code == kBadWindow || event->error_code == kBadDrawable) && event->resourceid != 0 &&
+        event->resourceid == sdl::GameWindowId())
+        sWindowLost = true;
+    if (!IsNewKind(*event))
         return 0;
     char name[96] = "";
     if (sGetErrorText)
@@ -91,5 +101,10 @@ void InstallDisplayErrorHandler()
 void SetDisplayErrorHook(DisplayErrorHook hook)
 {
     sHook = hook;
+}
+
+bool IsWindowLost()
+{
+    return sWindowLost;
 }
 } // namespace plat

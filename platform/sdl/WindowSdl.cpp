@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <string>
 
@@ -21,6 +22,18 @@ bool sVideoStarted = false;
 SDL_Window* GameWindow()
 {
     return sWindow;
+}
+
+unsigned long GameWindowId()
+{
+    SDL_Window* window = GameWindow();
+    if (!window)
+        return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
 }
 
 bool EnsureVideo(std::string* error)

@@ -444,6 +444,9 @@ void GraphicsManager::DrawText(float x, float y, float z, const std::string& tex
 
 void GraphicsManager::DrawLoadingScreen()
 {
+    // A window another client destroyed is drawn into no more.
+    if (plat::IsWindowLost())
+        return;
     const bool gl = GLReady();
     if (gl)
     {

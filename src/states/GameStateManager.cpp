@@ -16,6 +16,8 @@
 #include "objects/GameObjectManager.h"
 #include "states/GameState.h"
 
+#include "platform/WindowSystem.h"
+
 namespace nox
 {
 namespace
@@ -240,8 +242,9 @@ void GameStateManager::Draw()
 {
     System* system = System::Instance();
     const Window* window = system->mWindow;
-    // A fullscreen game in the background shows nothing.
-    if (window && window->mFullScreen && !window->mActive)
+    // A fullscreen game in the background shows nothing, nor does a game whose window
+    // another client destroyed.
+    if ((window && window->mFullScreen && !window->mActive) || plat::IsWindowLost())
         return;
     GraphicsManager* graphics = system->mGraphicsManager;
     if (!graphics)

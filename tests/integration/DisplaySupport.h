@@ -34,4 +34,25 @@ inline std::string Shell(const std::string& command)
         output += buffer;
     return pclose(pipe) == 0 ? output : std::string();
 }
+// The first line of a shell command's output, without its line end.
+inline std::string FirstLine(const std::string& output)
+{
+    return output.substr(0, output.find('\n'));
+}
+
+// The id of the game's window on this display, empty while there is none, and while a run
+// that ended just before still has its window up beside this run's (the server drops it a
+// moment after that run's process is gone), so no test acts on another run's window.
+inline std::string GameWindowId()
+{
+    const std::string found = Shell("xdotool search --name '^Glimmer Wake$'");
+    const size_t end = found.find('\n');
+    return end == std::string::npos || end + 1 == found.size() ? FirstLine(found) : std::string();
+}
+
+// The id of the window that has the keyboard.
+inline std::string FocusedWindowId()
+{
+    return FirstLine(Shell("xdotool getwindowfocus"));
+}
 } // namespace test

@@ -189,13 +189,11 @@ protected:
     // pointer for long enough to take a press: its enter sound has been logged (so the step
     // in which it entered, which takes no press, is over), or it shows fully lit (it had the
     // pointer all along: a level holds the pointer at the centre, where a button of its menu
-    // stands). The middle click makes a pointer moved by a warp seen at once; no menu binds
-    // that button.
+    // stands).
     bool PointAt(GameRun& run, int x, int y)
     {
         const size_t enters = run.Count("PlayUISound | UIEnter.xml");
-        test::Shell("xdotool mousemove " + std::to_string(mWidth / 2 + x) + " " + std::to_string(mHeight / 2 - y) +
-                    " click 2");
+        test::Shell("xdotool mousemove " + std::to_string(mWidth / 2 + x) + " " + std::to_string(mHeight / 2 - y));
         if (run.WaitFor([&] { return run.Count("PlayUISound | UIEnter.xml") > enters || Lit(At(x, y)); }))
             return true;
         ADD_FAILURE() << "the button at (" << x << ", " << y << ") did not take the pointer: " << Describe(At(x, y));
@@ -231,11 +229,11 @@ protected:
     bool Focus(GameRun& run)
     {
         std::string window;
-        if (!run.WaitFor([&] { return !(window = test::Shell("xdotool search --name '^Glimmer Wake$'")).empty(); }))
+        if (!run.WaitFor([&] { return !(window = test::GameWindowId()).empty(); }))
             return false;
-        if (test::Shell("xdotool getwindowfocus") != window)
+        if (test::FocusedWindowId() != window)
             test::Shell("xdotool mousemove 100 100");
-        return run.WaitFor([&] { return test::Shell("xdotool getwindowfocus") == window; });
+        return run.WaitFor([&] { return test::FocusedWindowId() == window; });
     }
 
     // A key as a player taps it, once the game's window has the keyboard.

@@ -186,6 +186,13 @@ public:
     }
 
     void Signal(int signal) const { kill(mPid, signal); }
+    // The X id of this run's own window; empty when it has none within the deadline.
+    std::string WindowId()
+    {
+        std::string id;
+        WaitFor([&] { return !(id = test::GameWindowId()).empty(); });
+        return id;
+    }
 
     bool Exited()
     {
@@ -405,7 +412,7 @@ TEST_F(GameRunTest, AltF4EndsTheRunCleanly)
     GameProcess game("altf4");
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
-    ASSERT_FALSE(test::Shell("xdotool search --name '^Glimmer Wake$'").empty());
+    ASSERT_FALSE(game.WindowId().empty());
     // Without a window manager the window under the pointer has the keyboard. A press
     // that arrives before the window takes it is repeated.
     test::Shell("xdotool mousemove 100 100");
@@ -435,14 +442,14 @@ namespace
 // turns the camera), and the game runs until X says its window has the focus.
 bool GiveKeyboardTo(GameProcess& game)
 {
-    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
+    const std::string window = game.WindowId();
     if (window.empty())
         return false;
-    if (test::Shell("xdotool getwindowfocus") != window)
+    if (test::FocusedWindowId() != window)
         test::Shell("xdotool mousemove 100 100");
     return game.WaitFor([&] {
         game.RunFor(50);
-        return test::Shell("xdotool getwindowfocus") == window;
+        return test::FocusedWindowId() == window;
     });
 }
 } // namespace
@@ -463,16 +470,10 @@ TEST_F(GameRunTest, AnAltF4TapWithinOneStepEndsTheRun)
 
 TEST_F(GameRunTest, ARefusedDisplayRequestDoesNotEndTheGame)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Once another client has destroyed the window, Mesa's software renderer clears a
-    // drawable it has shrunk to nothing with the window's old size: the sanitizer stops the
-    // game inside glClear. The game's own handling is checked by the other two builds.
-    GTEST_SKIP() << "the software renderer reads past its buffers once the window is destroyed";
-#endif
     GameProcess game("refused");
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
-    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
+    const std::string window = game.WindowId();
     if (window.empty())
         GTEST_SKIP() << "xdotool is not installed";
     // Every later request of the game on its window is refused by the server, as a pointer
@@ -498,13 +499,13 @@ TEST_F(GameRunTest, ResizedWindowEndsCleanly)
     game.StoreSettings("<Width>800</Width>\n<Height>600</Height>\n<FullScreen>0</FullScreen>\n");
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
-    const std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
+    const std::string window = game.WindowId();
     ASSERT_FALSE(window.empty());
     // The software renderer reallocates its buffers; in the sanitizer build what it keeps
     // must not be reported as a leak of the game.
     for (const char* size : {"640 480", "1000 700"})
     {
-        test::Shell("xdotool windowsize " + window.substr(0, window.find('\n')) + " " + size);
+        test::Shell("xdotool windowsize " + window + " " + size);
         EXPECT_TRUE(game.RunFor(300));
     }
     game.Signal(SIGTERM);
@@ -787,12 +788,10 @@ bool WaitForTheFirstCratesToLand(GameProcess& game)
 // W resumes time in the air: the log's rewind lines show the frames and where they were.
 TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
 {
-#if !NOX_EDITOR
-    GTEST_SKIP() << "the shipping build starts at the splash screen, not in a level";
-#endif
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     GameProcess game("rewind");
+    game.SetBinary(NOX_LEVEL_LAUNCHER);
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
     ASSERT_TRUE(GiveKeyboardTo(game));
@@ -857,9 +856,6 @@ float LoggedHeight(const std::string& log, const std::string& prefix)
 // there.
 TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
 {
-#if !NOX_EDITOR
-    GTEST_SKIP() << "the shipping build starts at the splash screen, not in a level";
-#endif
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     int width = 0;
@@ -869,6 +865,7 @@ TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
     // level any motion turns the camera.
     PointAt(width / 2, height / 2);
     GameProcess game("streamgun");
+    game.SetBinary(NOX_LEVEL_LAUNCHER);
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
     ASSERT_TRUE(GiveKeyboardTo(game));
@@ -933,12 +930,10 @@ TEST_F(GameRunTest, WithoutASuitableOpenGLTheGameSaysWhyAndEndsWithAFailureStatu
 // Back returns to the menu, and Quit ends the run cleanly.
 TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseButtonsActOnOneClick)
 {
-#if !NOX_EDITOR
-    GTEST_SKIP() << "the shipping build starts on the splash screen, not in a level";
-#else
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     GameProcess game("menuquit");
+    game.SetBinary(NOX_LEVEL_LAUNCHER);
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
     int width = 0;
@@ -978,7 +973,6 @@ TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseButtonsActOnOneClick)
     ExpectCleanEnd(game);
     EXPECT_TRUE(game.LogHas("Main | Main loop ended at level clock ", false));
     EXPECT_EQ(2u, CountLogLines(game, "InGameMenuState::Init | Initing Level")) << "one page for each click";
-#endif
 }
 
 // The title menu as a player meets it: the Options button lights up and grows under the
@@ -1197,15 +1191,13 @@ float Horizontal(const HeroEvent& a, const HeroEvent& b)
 // and would take for a turn of the camera.
 bool FocusWithoutPointing(GameProcess& game)
 {
-    std::string window = test::Shell("xdotool search --name '^Glimmer Wake$'");
-    window = window.substr(0, window.find('\n'));
+    const std::string window = game.WindowId();
     if (window.empty())
         return false;
     return game.WaitFor([&] {
         test::Shell("xdotool windowfocus " + window);
         game.RunFor(50);
-        const std::string focus = test::Shell("xdotool getwindowfocus");
-        return focus.substr(0, focus.find('\n')) == window;
+        return test::FocusedWindowId() == window;
     });
 }
 

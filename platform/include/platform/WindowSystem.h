@@ -85,4 +85,8 @@ void SwapWindowBuffers();
 // request never ends the game; while no hook is set the description goes to standard error.
 using DisplayErrorHook = void (*)(const char* description);
 void SetDisplayErrorHook(DisplayErrorHook hook);
+// True once the display has refused a request because the game's window no longer exists
+// (another client destroyed it): drawing into it then has no defined result, and some
+// drivers write past their buffers, so the game draws nothing more.
+bool IsWindowLost();
 } // namespace plat
