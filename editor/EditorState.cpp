@@ -83,6 +83,7 @@ void GameMode::Exit()
 
 void PauseMode::Enter()
 {
+    mEditor->mUndoStack.Reset();
     mEditor->mSelection.Purge();
     nox::CameraManager* cameras = Sys()->mCameraManager;
     if (cameras && mEditor->GetCamera() && !mEditor->IsCinematicActive())

@@ -56,7 +56,7 @@ LevelEditor::LevelEditor(GameplayState* state, const std::string& levelName)
       mRebuildObjectInfoPending(false), mOrbitPivot(0.0f), mSavedCameraPosition(0.0f), mSavedCameraTarget(0.0f),
       mLastCycledSplineId(0), mLockX(false), mLockY(false), mLockZ(false), mSnapPosition(5.0f), mSnapScale(10.0f),
       mSnapRotation(5.0f), mLockSelection(false), mRebuildFileBarPending(false), mSavedFogNear(0.0f),
-      mSavedFogFar(0.0f), mFogDisabled(false)
+      mSavedFogFar(0.0f), mFogDisabled(false), mUndoStack(this)
 {
     mBarColumns.Reset();
     if (const nox::GraphicsManager* graphics = Sys()->mGraphicsManager)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "editor/EditorBars.h"
+#include "editor/EditorUndoStack.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectHandle.h"
 
@@ -222,6 +223,8 @@ public:
     float mSavedFogNear;
     float mSavedFogFar;
     bool mFogDisabled;
+    // Every edit calls mUndoStack.Push() right before it changes the level.
+    EditorUndoStack mUndoStack;
 
 private:
     EditorState* ModeObject(int mode) const;

@@ -1,0 +1,53 @@
+// The level editor's undo history: whole-level snapshots in a fixed ring of fifty XML
+// documents, allocated once and reused.
+//
+// Every editing operation calls Push(false) right before it changes the level; Undo and Redo
+// hand a stored document to the level loader and restart the level from it. The first Undo
+// after an edit also stores the level as it stands, once, so that Redo can come back to it.
+#pragma once
+
+#include <deque>
+
+namespace tinyxml2
+{
+class XMLDocument;
+}
+
+class LevelEditor;
+
+class EditorUndoStack
+{
+public:
+    static constexpr int DOC_SIZE = 50;
+
+    explicit EditorUndoStack(LevelEditor* owner);
+    ~EditorUndoStack();
+    EditorUndoStack(const EditorUndoStack&) = delete;
+    EditorUndoStack& operator=(const EditorUndoStack&) = delete;
+
+    // Stores the level as it is now into the next slot. Only Undo passes true.
+    void Push(bool fromUndo = false);
+    // Ctrl+Z and Ctrl+Y.
+    void Undo();
+    void Redo();
+    // Entering Pause: the history is emptied; the documents stay allocated.
+    void Reset();
+
+    int Cursor() const { return mCursor; }
+    int Top() const { return mTop; }
+    bool PresentSaved() const { return mPresentSaved; }
+    // The document of a slot (0 the oldest); null outside 0..DOC_SIZE-1.
+    tinyxml2::XMLDocument* Document(int slot) const;
+
+private:
+    // Serialises the level into the document at the cursor; false when it was refused.
+    bool Store();
+    // Hands the document at the cursor to the level loader and restarts the level.
+    void Restore();
+
+    int mCursor;
+    int mTop;
+    std::deque<tinyxml2::XMLDocument*> mDocDeque;
+    LevelEditor* mOwner;
+    bool mPresentSaved;
+};
