@@ -160,4 +160,5 @@ void LevelEditor::HandleCreateKeys()
 {
     if (KeyTriggered(kKeyEscape))
         ClearSelection();
+    HandlePrefabKey();
 }
