@@ -3,11 +3,13 @@
 
 #include "core/Assert.h"
 #include "core/EngineEnums.h"
+#include "core/HashString.h"
 #include "core/Input.h"
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "core/Window.h"
 #include "editor/EditorState.h"
+#include "editor/Gizmo.h"
 #include "game/EditorMode.h"
 #include "game/GameEnums.h"
 #include "game/LevelEditorHooks.h"
@@ -56,7 +58,9 @@ LevelEditor::LevelEditor(GameplayState* state, const std::string& levelName)
       mRebuildObjectInfoPending(false), mOrbitPivot(0.0f), mSavedCameraPosition(0.0f), mSavedCameraTarget(0.0f),
       mLastCycledSplineId(0), mLockX(false), mLockY(false), mLockZ(false), mSnapPosition(5.0f), mSnapScale(10.0f),
       mSnapRotation(5.0f), mLockSelection(false), mRebuildFileBarPending(false), mSavedFogNear(0.0f),
-      mSavedFogFar(0.0f), mFogDisabled(false), mUndoStack(this)
+      mSavedFogFar(0.0f), mFogDisabled(false), mUndoStack(this), mGizmo(nullptr), mUndoPushPending(false),
+      mControlPointHash(HashString("controlPoint")), mEditorHiddenObjHash(HashString("editorHiddenObj")),
+      mEditorSplineObjHash(HashString("editorSplineObj")), mHiddenMarkersVisible(true)
 {
     mBarColumns.Reset();
     if (const nox::GraphicsManager* graphics = Sys()->mGraphicsManager)
@@ -106,6 +110,7 @@ LevelEditor::~LevelEditor()
         delete mode;
         mode = nullptr;
     }
+    DeleteGizmo(mGizmo);
     if (sInstance == this)
         sInstance = nullptr;
 }
@@ -250,6 +255,11 @@ void LevelEditor::UpdateHelperObjects()
         objects.push_back(entry.second);
     for (const nox::GameObjectHandle& handle : objects)
     {
+        if (!handle.IsValid())
+            continue;
+        AttachControlPoints(handle);
+        AttachHiddenMarker(handle);
+        AttachCameraMarker(handle);
         if (!handle.IsValid())
             continue;
         nox::GameObject* object = handle.operator->();
