@@ -473,6 +473,29 @@ TEST_F(GizmoTest, ACameraMarkerSlidesAlongItsSplineWithTheMoveGizmoOnly)
     // Its record keeps the new place, so the spline's own placing leaves it there.
     spline->mAttachmentComponent->UpdateAttachments();
     ExpectNear(path.GetWorldPosition(path.mSplineTime), marker->mPosition);
+
+    // Dragged with the mouse: every step slides by that step's motion, so a steady drag
+    // keeps sliding.
+    editor.SetGizmoType(Gizmo::kTranslation);
+    path.SetSplineTime(1.0f);
+    marker->mPosition = path.GetWorldPosition(1.0f);
+    LookAt(marker->mPosition, 100.0f);
+    Step();
+    const glm::ivec2 onArrow = OnScreen(marker->mPosition + glm::vec3(4.5f, 0.0f, 0.0f));
+    plat::fake::MoveCursor(onArrow.x, onArrow.y);
+    Step();
+    plat::fake::PushMouseButton(0, true);
+    Step();
+    ASSERT_EQ(Gizmo::kHandleX, editor.mGizmo->GetActiveHandle());
+    for (int i = 1; i <= 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        plat::fake::MoveCursor(onArrow.x + 10, onArrow.y);
+        Step();
+        EXPECT_NEAR(1.0f + 0.02f * static_cast<float>(i), path.mSplineTime, 1e-4f);
+    }
+    plat::fake::PushMouseButton(0, false);
+    Step();
 }
 
 TEST_F(GizmoTest, TheTypeKeysAndTheSettingBarRemakeTheGizmo)
@@ -524,10 +547,10 @@ TEST_F(GizmoTest, TheTypeKeysAndTheSettingBarRemakeTheGizmo)
 TEST_F(GizmoTest, AMouseDragOnAHandleTakesOneSnapshotAndNoneWhenItDoesNotMove)
 {
     LevelEditor& editor = Editor();
-    nox::GameObjectHandle behind = Make("RewindCrate.xml", kHere + glm::vec3(2.0f, 0.0f, -30.0f));
+    nox::GameObjectHandle behind = Make("RewindCrate.xml", kHere + glm::vec3(4.5f, 0.0f, -30.0f));
     Select(mCrate);
-    // The X arrow's box runs from 0.6 to 3 units right of the centre at this distance.
-    const glm::ivec2 onArrow = OnScreen(kHere + glm::vec3(2.0f, 0.0f, 0.0f));
+    // The X arrow's box runs from 1.5 to 7.5 units right of the centre at this distance.
+    const glm::ivec2 onArrow = OnScreen(kHere + glm::vec3(4.5f, 0.0f, 0.0f));
     plat::fake::MoveCursor(onArrow.x, onArrow.y);
     Step();
     Gizmo* gizmo = editor.mGizmo;
@@ -579,7 +602,7 @@ TEST_F(GizmoTest, AWindowNarrowerThan512PixelsDragsNothing)
     const int width = settings.GetValue("Width", ClientWidth());
     settings.SetValue("Width", 500u);
     Select(mCrate);
-    const glm::ivec2 onArrow = OnScreen(kHere + glm::vec3(2.0f, 0.0f, 0.0f));
+    const glm::ivec2 onArrow = OnScreen(kHere + glm::vec3(4.5f, 0.0f, 0.0f));
     plat::fake::MoveCursor(onArrow.x, onArrow.y);
     Step();
     plat::fake::PushMouseButton(0, true);

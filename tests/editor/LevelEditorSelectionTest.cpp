@@ -69,7 +69,7 @@ protected:
     {
         nox::Camera& camera = EditorCamera();
         const glm::vec4 clip =
-            camera.mPerspectiveMatrix * camera.GetViewMatrix() * glm::vec4(at + glm::vec3(-0.6f, -0.6f, 0.0f), 1.0f);
+            camera.mPerspectiveMatrix * camera.GetViewMatrix() * glm::vec4(at + glm::vec3(-0.8f, -0.8f, 0.0f), 1.0f);
         const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * camera.mWidth);
         const int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * camera.mHeight);
         if (shift)
