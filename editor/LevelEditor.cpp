@@ -3,7 +3,6 @@
 
 #include "core/Assert.h"
 #include "core/EngineEnums.h"
-#include "core/HashString.h"
 #include "core/Input.h"
 #include "core/SaveManager.h"
 #include "core/System.h"
@@ -58,9 +57,7 @@ LevelEditor::LevelEditor(GameplayState* state, const std::string& levelName)
       mRebuildObjectInfoPending(false), mOrbitPivot(0.0f), mSavedCameraPosition(0.0f), mSavedCameraTarget(0.0f),
       mLastCycledSplineId(0), mLockX(false), mLockY(false), mLockZ(false), mSnapPosition(5.0f), mSnapScale(10.0f),
       mSnapRotation(5.0f), mLockSelection(false), mRebuildFileBarPending(false), mSavedFogNear(0.0f),
-      mSavedFogFar(0.0f), mFogDisabled(false), mUndoStack(this), mGizmo(nullptr), mUndoPushPending(false),
-      mControlPointHash(HashString("controlPoint")), mEditorHiddenObjHash(HashString("editorHiddenObj")),
-      mEditorSplineObjHash(HashString("editorSplineObj")), mHiddenMarkersVisible(true)
+      mSavedFogFar(0.0f), mFogDisabled(false), mUndoStack(this)
 {
     mBarColumns.Reset();
     if (const nox::GraphicsManager* graphics = Sys()->mGraphicsManager)
@@ -260,8 +257,6 @@ void LevelEditor::UpdateHelperObjects()
         AttachControlPoints(handle);
         AttachHiddenMarker(handle);
         AttachCameraMarker(handle);
-        if (!handle.IsValid())
-            continue;
         nox::GameObject* object = handle.operator->();
         if (nox::Component* spline = object->FindComponentByType(NOX_CT_BSPLINE))
             spline->Update();

@@ -12,6 +12,7 @@
 // own callback: callbacks set a rebuild request that the next update carries out.
 #pragma once
 
+#include "core/HashString.h"
 #include "editor/EditorBars.h"
 #include "editor/EditorUndoStack.h"
 #include "objects/GameObjectCollection.h"
@@ -27,12 +28,13 @@
 
 class EditorState;
 class GameplayState;
-class Gizmo;
 
 namespace nox
 {
 class Camera;
 }
+
+class Gizmo;
 
 class LevelEditor
 {
@@ -252,6 +254,20 @@ public:
     float mSnapScale;
     float mSnapRotation;
     bool mLockSelection;
+    // The one gizmo, owned; null while nothing is selected.
+    Gizmo* mGizmo = nullptr;
+    // Armed by a press on a gizmo handle: the drag's first moving step pushes one snapshot.
+    bool mUndoPushPending = false;
+    // Attachment group names of the marker objects: "controlPoint", "editorHiddenObj" and
+    // "editorSplineObj".
+    u32 mControlPointHash = HashString("controlPoint");
+    u32 mEditorHiddenObjHash = HashString("editorHiddenObj");
+    u32 mEditorSplineObjHash = HashString("editorSplineObj");
+    // Every hidden-object marker and camera marker made (stale handles until purged).
+    nox::GameObjectGroup mHiddenObjectMarkers;
+    nox::GameObjectGroup mCameraMarkers;
+    // Key P: hidden-object markers shown.
+    bool mHiddenMarkersVisible = true;
     EditorBarColumns mBarColumns;
     bool mRebuildFileBarPending;
     float mSavedFogNear;
@@ -259,20 +275,6 @@ public:
     bool mFogDisabled;
     // Every edit calls mUndoStack.Push() right before it changes the level.
     EditorUndoStack mUndoStack;
-    // The one gizmo, owned; null while nothing is selected.
-    Gizmo* mGizmo;
-    // Armed by a press on a gizmo handle: the drag's first moving step pushes one snapshot.
-    bool mUndoPushPending;
-    // Attachment group names of the marker objects: "controlPoint", "editorHiddenObj" and
-    // "editorSplineObj".
-    u32 mControlPointHash;
-    u32 mEditorHiddenObjHash;
-    u32 mEditorSplineObjHash;
-    // Every hidden-object marker and camera marker made (stale handles until purged).
-    nox::GameObjectGroup mHiddenObjectMarkers;
-    nox::GameObjectGroup mCameraMarkers;
-    // Key P: hidden-object markers shown.
-    bool mHiddenMarkersVisible;
 
 private:
     EditorState* ModeObject(int mode) const;
