@@ -280,10 +280,6 @@ private:
     EditorState* ModeObject(int mode) const;
 };
 
-// Moves the object's collision shape to its transform, except in Play mode, where the
-// physics keeps it. Nothing for an object without one.
-void UpdateCollisionTransform(const nox::GameObjectHandle& handle, int mode);
-
 // The gizmo handle under the mouse (window pixels) is highlighted, unless a handle is being
 // dragged; nothing without a gizmo.
 void HighlightGizmoUnderMouse(Gizmo* gizmo, nox::Camera* camera, const glm::vec3& mouse);
@@ -291,6 +287,10 @@ void HighlightGizmoUnderMouse(Gizmo* gizmo, nox::Camera* camera, const glm::vec3
 // After the editor moved an object: a control-point marker moves its control point there,
 // and the spline's camera marker follows the reshaped spline.
 void SyncControlPointHelper(const nox::GameObjectHandle& handle);
+
+// Moves the object's collision shape to its transform, except in Play mode, where the
+// physics keeps it. Nothing for an object without one.
+void UpdateCollisionTransform(const nox::GameObjectHandle& handle, int mode);
 
 // Installs the editor's operations for the gameplay state (game/LevelEditorHooks.h); the
 // editor-enabled program calls it once at start-up.
