@@ -361,7 +361,11 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     const size_t goalBefore = WhiteAround(goalX, goalY).count;
     const auto heroBoxed = [&] { return WhiteAround(heroX, heroY).count > heroBefore + 40; };
     const auto goalBoxed = [&] { return WhiteAround(goalX, goalY).count > goalBefore + 40; };
-    test::Shell("xdotool mousemove " + std::to_string(heroX) + " " + std::to_string(heroY) + " click 1");
+    // The hero is clicked right of its middle: once selected, the move gizmo's upward handle
+    // stands at its middle, and a press takes the handle found under the pointer the step
+    // before.
+    const int heroClickX = ScreenX(31.5, 0);
+    test::Shell("xdotool mousemove " + std::to_string(heroClickX) + " " + std::to_string(heroY) + " click 1");
     EXPECT_TRUE(run.WaitFor(heroBoxed)) << "a click boxes the hero";
     EXPECT_FALSE(goalBoxed());
     test::Shell("xdotool keydown shift mousemove " + std::to_string(goalX) + " " + std::to_string(goalY) +
@@ -376,7 +380,7 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     EXPECT_LE(SceneWhite().count, unselected + 20);
 
     // The view moves; the boxed hero shows where it goes.
-    test::Shell("xdotool mousemove " + std::to_string(heroX) + " " + std::to_string(heroY) + " click 1");
+    test::Shell("xdotool mousemove " + std::to_string(heroClickX) + " " + std::to_string(heroY) + " click 1");
     ASSERT_TRUE(run.WaitFor(heroBoxed));
     const std::string sceneMiddle = std::to_string(mWidth / 2 - 100) + " " + std::to_string(mHeight / 2 + 150);
     EXPECT_TRUE(ViewMoves(run, [&] { test::Shell("xdotool mousemove " + sceneMiddle + " click 4"); })) << "the wheel";
