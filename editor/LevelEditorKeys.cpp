@@ -183,4 +183,5 @@ void LevelEditor::HandleCreateKeys()
 {
     if (KeyTriggered(kKeyEscape))
         ClearSelection();
+    HandlePrefabKey();
 }
