@@ -164,7 +164,16 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
         if (!SerializeLevel(path, document))
             return false;
         if (document)
+        {
+            // A snapshot is handed back to the state when it is restored. The editor never
+            // changes the level's music, and reading its tracks and layers again would add
+            // them a second time.
+            if (tinyxml2::XMLElement* root = document->RootElement())
+                for (const char* name : {"BGM", "AudioLayering"})
+                    while (tinyxml2::XMLElement* music = root->FirstChildElement(name))
+                        root->DeleteChild(music);
             return true;
+        }
         // What was written is the loader's level now, so the restart makes the objects from
         // the file. Reading the file again would hand the state its music, layers and skies a
         // second time.

@@ -10,12 +10,14 @@
 #include "game/states/SkyboxDescription.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/Skybox.h"
+#include "grid/GridManager.h"
 #include "objects/AttachmentComponent.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "states/GameStateManager.h"
 #include "support/AssetTree.h"
 #include "world/LevelLoader.h"
+#include "world/TileManager.h"
 
 #include "platform/Files.h"
 #include "platform/bars/BarModel.h"
@@ -113,6 +115,8 @@ protected:
 
     // The assets live in a scratch tree, so saves never reach the project's own files.
     test::AssetTree mTree;
+    // A snapshot handed to the level loader: it must outlive the level.
+    tinyxml2::XMLDocument mRestored;
 };
 } // namespace
 
@@ -136,6 +140,44 @@ TEST_F(LevelEditorFilesTest, ASnapshotOfTheUntouchedLevelHoldsExactlyTheLevelFil
         EXPECT_TRUE(saved.count(entry.first)) << entry.first;
     EXPECT_EQ(before, test::ReadText("assets/levels/level0.xml"));
     EXPECT_FALSE(std::filesystem::exists("assets/levels/level0.xml.bak0"));
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
+TEST_F(LevelEditorFilesTest, TheGridAndTilesSurviveASnapshotAndItsRestore)
+{
+    EnterMode(LevelEditor::kPauseMode);
+    LevelEditor::sSaveFileName = "level0.xml";
+    const u32 cells = mSystem->mGridManager->GetCellCount();
+    const u32 tiles = mSystem->mTileManager->GetTileCount();
+    ASSERT_GT(cells, 0u);
+    ASSERT_GT(tiles, 0u);
+    tinyxml2::XMLDocument level;
+    ASSERT_TRUE(Parse("assets/levels/level0.xml", level));
+
+    tinyxml2::XMLDocument& snapshot = mRestored;
+    ASSERT_TRUE(Editor().SaveLevel(&snapshot, true));
+    // The elements pass through as the level holds them; no side file is written.
+    for (const char* name : {"HexGrid", "HexTile", "HexMesh"})
+    {
+        SCOPED_TRACE(name);
+        const tinyxml2::XMLElement* before = level.RootElement()->FirstChildElement(name);
+        const tinyxml2::XMLElement* after = snapshot.RootElement()->FirstChildElement(name);
+        ASSERT_TRUE(before && after);
+        EXPECT_STREQ(before->GetText(), after->GetText());
+        EXPECT_EQ(before->IntAttribute("Count", -1), after->IntAttribute("Count", -1));
+    }
+    EXPECT_FALSE(std::filesystem::exists("assets/grids/level0.xml.NOXGrid"));
+    // The music, which the editor never changes, stays out: restored, it would be added twice.
+    EXPECT_EQ(nullptr, snapshot.RootElement()->FirstChildElement("BGM"));
+    EXPECT_EQ(nullptr, snapshot.RootElement()->FirstChildElement("AudioLayering"));
+
+    // The level restarted from the snapshot has its grid and tiles.
+    State().GetLevelLoader()->ParseLevel(&snapshot);
+    Editor().RestartLevel();
+    Step();
+    Step();
+    EXPECT_EQ(cells, mSystem->mGridManager->GetCellCount());
+    EXPECT_EQ(tiles, mSystem->mTileManager->GetTileCount());
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }
 
