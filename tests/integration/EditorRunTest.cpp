@@ -29,100 +29,21 @@
 #include <vector>
 
 #include "DisplaySupport.h"
+#include "GameProcess.h"
 #include "XRequests.h"
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-// Long enough for the sanitizer build on a loaded machine.
-constexpr std::chrono::seconds kDeadline(120);
-
-// One run of the game program with a profile and temporary folder of its own, allowed to
-// show its boxes.
-class EditorRun
+// One run of the game program with a profile and temporary folder of its own, emptied
+// first, allowed to show its boxes.
+class EditorRun : public test::GameProcess
 {
 public:
-    explicit EditorRun(const std::string& name) : mFolder(test::ScratchFolder() + "/" + name)
+    explicit EditorRun(const std::string& name) : test::GameProcess(name)
     {
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
+        Clear();
+        AllowBoxes();
     }
-
-    ~EditorRun()
-    {
-        if (mPid > 0 && !Exited())
-        {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, &mStatus, 0);
-        }
-    }
-
-    bool Start()
-    {
-        mPid = fork();
-        if (mPid == 0)
-        {
-            setenv("USERPROFILE", mFolder.c_str(), 1);
-            setenv("TMPDIR", mFolder.c_str(), 1);
-            unsetenv("NOX_NONINTERACTIVE");
-            const int err = open((mFolder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int out = open("/dev/null", O_WRONLY);
-            dup2(out, 1);
-            dup2(err, 2);
-            execl(NOX_GAME_BINARY, NOX_GAME_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return mPid > 0;
-    }
-
-    std::string LogText() const
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
-            if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
-                return test::ReadText(entry.path().string());
-        return std::string();
-    }
-
-    size_t Count(const std::string& text) const { return test::Count(LogText(), text); }
-
-    // Waits until `done` holds (checking every few milliseconds) or the game ended or the
-    // deadline passed.
-    bool WaitFor(const std::function<bool()>& done, Clock::duration deadline = kDeadline)
-    {
-        const Clock::time_point end = Clock::now() + deadline;
-        while (!done())
-        {
-            if (Exited() || Clock::now() >= end)
-                return done();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-
-    bool Exited()
-    {
-        if (!mExited && mPid > 0 && waitpid(mPid, &mStatus, WNOHANG) == mPid)
-            mExited = true;
-        return mExited;
-    }
-
-    // Asks the game to end as a closed terminal would and waits for its exit code.
-    int Stop()
-    {
-        if (!Exited())
-            kill(mPid, SIGTERM);
-        WaitFor([&] { return Exited(); });
-        return Exited() && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1;
-    }
-
-    std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
-
-private:
-    std::string mFolder;
-    pid_t mPid = -1;
-    bool mExited = false;
-    int mStatus = 0;
 };
 
 bool Near(const test::ScreenColor& c, int r, int g, int b)
