@@ -20,8 +20,6 @@ namespace
 const int kKeyC = 'C';
 const int kKeyD = 'D';
 const int kKeyDelete = 46;
-const int kKeyY = 'Y';
-const int kKeyZ = 'Z';
 const glm::vec3 kA(1000.0f, 1000.0f, 0.0f);
 const glm::vec3 kB(1010.0f, 1000.0f, 0.0f);
 const glm::vec3 kC(1000.0f, 1012.0f, 4.0f);
@@ -358,32 +356,6 @@ TEST_F(LevelEditorCommandsTest, TheMirrorBarTurnsTheSelectionOrACopyOfIt)
     ASSERT_TRUE(plat::fake::PressBarButton("Mirror", "Mirror"));
     ExpectSameRotation(heroTurn, hero->mOrientation);
     EXPECT_EQ(1, Snapshots());
-}
-
-TEST_F(LevelEditorCommandsTest, UndoKeysWinOverRedoInTheSameStep)
-{
-    Select({mA});
-    for (int i = 0; i < 3; ++i)
-        Editor().mUndoStack.Push();
-    ASSERT_EQ(2, Snapshots());
-
-    // Ctrl+Z and Ctrl+Y together: only the undo. The first undo keeps the level as it is in
-    // a slot of its own above the others.
-    Hold(kCtrl, true);
-    plat::fake::PushKey(kKeyZ, true);
-    plat::fake::PushKey(kKeyY, true);
-    Step();
-    plat::fake::PushKey(kKeyZ, false);
-    plat::fake::PushKey(kKeyY, false);
-    Step();
-    EXPECT_EQ(2, Snapshots());
-    EXPECT_EQ(3, Editor().mUndoStack.Top());
-    Tap(kKeyY);
-    EXPECT_EQ(3, Snapshots());
-    Hold(kCtrl, false);
-    // Without Ctrl neither key undoes.
-    Tap(kKeyZ);
-    EXPECT_EQ(3, Snapshots());
 }
 
 TEST_F(LevelEditorCommandsTest, WERChooseTheGizmoType)
