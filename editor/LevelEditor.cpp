@@ -145,6 +145,11 @@ void LevelEditor::Update()
             }
         }
     }
+    if (mRebuildCreateBarPending)
+    {
+        mRebuildCreateBarPending = false;
+        BuildCreateBar();
+    }
     if (mRebuildFileBarPending)
     {
         mRebuildFileBarPending = false;

@@ -12,6 +12,7 @@
 // own callback: callbacks set a rebuild request that the next update carries out.
 #pragma once
 
+#include "core/EngineEnums.h"
 #include "editor/EditorBars.h"
 #include "editor/EditorUndoStack.h"
 #include "objects/GameObjectCollection.h"
@@ -22,6 +23,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -150,12 +152,46 @@ public:
     void SearchNext();
     void SelectAllByName();
 
+    // ---- Object commands (each pushes one undo snapshot before it changes the level) ----
+    // Delete: the selected key markers when the mouse is over the timeline strip, else the
+    // selection; the hero and editor camera objects stay. Ends any placing.
+    void DeleteSelection();
+    // Key C: the Create bar's chosen archetype before the camera, or on the selection's
+    // centre with "Create On Centre"; the new object is selected and follows the mouse.
+    // Nothing when the list is empty or its index lies outside it.
+    void CreateChosenObject();
+    // Shift+D: copies of the selection on top of their sources, selected in their place.
+    // False (nothing changed) for the hero or an editor camera object alone, or when no
+    // copy could be made; control-point markers are never copied.
+    bool CloneSelection();
+    // A half turn of `group` about the axis through `centre`: plane 0 "XY" about Z, 1 "ZX"
+    // about X, 2 "YZ" about Y; in the primary object's axes with local gizmo space.
+    void MirrorSelection(int plane, const glm::vec3& centre, nox::GameObjectGroup& group);
+    // The Mirror bar's button: with "Clone" on the selection is copied first, and mirrored
+    // only when the copy succeeded.
+    void MirrorButton();
+    // One step of the objects following the mouse after C, D or Shift+D.
+    void PlacingStep();
+    // The gizmo type keys W, R, E.
+    void ChooseGizmoType(int type);
+
     // ---- Bars ----
     void RebuildBars();
     void DeleteBars();
     void BuildFileBar();
     void BuildSearchBar();
     void BuildGizmoSettingBar();
+    void BuildMirrorBar();
+    // The Create bar: category, the category's objects, the prefabs, "Create On Centre".
+    void BuildCreateBar();
+    // mObjectFiles := the objects folder's archetypes of mObjectCategory ("Hero.xml"
+    // never); mObjectListIndex is kept inside the new list. Returns "AvailableObjects".
+    plat::TwType FillObjectList();
+    // mPrefabFiles := the prefab folder's files; mPrefabListIndex is kept inside it.
+    void FillPrefabList();
+    // The category of an object file: its entry in mObjectCategories, else
+    // CATEGORY_SPECIAL.
+    int ObjectCategory(const std::string& fileName) const;
     // File bar "Toggle Fog": the fog pushed out to 10000, or back at the distances the
     // renderer had when the editor was made.
     void ToggleFog();
@@ -225,6 +261,26 @@ public:
     bool mFogDisabled;
     // Every edit calls mUndoStack.Push() right before it changes the level.
     EditorUndoStack mUndoStack;
+    // Create bar: the archetypes of the chosen category and the prefabs, each with the
+    // position chosen in its list (kept inside the list after every refill).
+    std::vector<std::string> mObjectFiles;
+    int mObjectListIndex = 0;
+    std::vector<std::string> mPrefabFiles;
+    int mPrefabListIndex = 0;
+    // Always 1, the objects layer: this editor paints no tiles.
+    int mLayerMode = 1;
+    // A NOX_GAME_OBJECT_CATEGORY value.
+    int mObjectCategory = CATEGORY_STATIC_PLATFORM;
+    // Object file name -> category; a file not listed is CATEGORY_SPECIAL.
+    std::map<std::string, int> mObjectCategories = ObjectCategoryTable();
+    bool mRebuildCreateBarPending = false;
+    bool mCreateOnCentre = true;
+    // Mirror bar: 0 "XY", 1 "ZX", 2 "YZ", and whether the selection is copied first.
+    bool mMirrorClone = false;
+    int mMirrorPlane = 0;
+
+    // The category of every archetype the Create bar knows by name.
+    static std::map<std::string, int> ObjectCategoryTable();
 
 private:
     EditorState* ModeObject(int mode) const;

@@ -142,7 +142,9 @@ void LevelEditor::RebuildBars()
     mBarColumns.ApplyLayout();
 
     BuildFileBar();
+    BuildCreateBar();
     BuildSearchBar();
+    BuildMirrorBar();
     BuildGizmoSettingBar();
 }
 

@@ -163,6 +163,8 @@ void LevelEditor::HandleMouse()
 
     if (input->IsMouseTriggered(NOX_INPUT_MOUSE_1))
         Click();
+    else if (!input->IsMousePressed(NOX_INPUT_MOUSE_1) && (mPlacingClones || mPlacingNewObjects))
+        PlacingStep();
 
     const bool anyHeld = input->IsMousePressed(NOX_INPUT_MOUSE_1) || middle || right;
     if (!anyHeld && !input->IsMouseTriggered(NOX_INPUT_MOUSE_1) && !mPlacingClones && !mPlacingNewObjects)
