@@ -144,6 +144,7 @@ void LevelEditor::RebuildBars()
     BuildFileBar();
     BuildSearchBar();
     BuildGizmoSettingBar();
+    AddTransformVariables();
 }
 
 void LevelEditor::BuildFileBar()
