@@ -38,9 +38,9 @@
 #include "platform/TweakBars.h"
 #include "platform/Types.h"
 
+#include <algorithm>
 #include <glm/vec3.hpp>
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>

@@ -101,9 +101,9 @@ void GraphicsInspector::AddComponent(plat::TwBar* bar, nox::Component*)
                new Int(&GraphicsComponent::GetBlendingMode, &GraphicsComponent::SetBlendingMode));
     AddDataVar(bar, "Visibility", plat::TW_TYPE_BOOLCPP, mGroupDefine, mEditor, false,
                new Bool([](GraphicsComponent& c) { return c.GetVisible() != 0; }, &GraphicsComponent::SetVisible));
-    AddDataVar(bar, "Transparent", plat::TW_TYPE_BOOLCPP, mGroupDefine, mEditor, true,
-               new Bool([](GraphicsComponent& c) { return c.GetTransparent() != 0; },
-                        &GraphicsComponent::SetTransparent));
+    AddDataVar(
+        bar, "Transparent", plat::TW_TYPE_BOOLCPP, mGroupDefine, mEditor, true,
+        new Bool([](GraphicsComponent& c) { return c.GetTransparent() != 0; }, &GraphicsComponent::SetTransparent));
     AddDataVar(bar, "Color", plat::TW_TYPE_COLOR32, mGroupDefine + " coloralpha=true", mEditor, false,
                new Colour(&GraphicsComponent::GetColor, &GraphicsComponent::SetColor));
     AddDataVar(bar, "RimColor", plat::TW_TYPE_COLOR32, mGroupDefine + " coloralpha=true", mEditor, false,

@@ -9,7 +9,9 @@
 #include <cmath>
 
 #define NOX_DEFINE_INSPECTOR(Name, Type)                                                                               \
-    Name::Name(const std::string& groupName, LevelEditor* editor) : InspectorBase(Type, groupName, editor) {}
+    Name::Name(const std::string& groupName, LevelEditor* editor) : InspectorBase(Type, groupName, editor)             \
+    {                                                                                                                  \
+    }
 
 NOX_DEFINE_INSPECTOR(GraphicsInspector, NOX_CT_GRAPHICS)
 NOX_DEFINE_INSPECTOR(PhysicsInspector, NOX_CT_PHYSICS)

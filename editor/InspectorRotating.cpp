@@ -5,10 +5,9 @@
 void RotatingInspector::AddComponent(plat::TwBar* bar, nox::Component*)
 {
     using C = RotatingObjectComponent;
-    AddDataVar(bar, "Is Local Rotation", plat::TW_TYPE_BOOLCPP, mGroupDefine + " true='True' false='False'", mEditor,
-               false,
-               new Data<bool, C>([](C& c) { return c.mLocalRotation; },
-                                 [](C& c, const bool& v) { c.mLocalRotation = v; }));
+    AddDataVar(
+        bar, "Is Local Rotation", plat::TW_TYPE_BOOLCPP, mGroupDefine + " true='True' false='False'", mEditor, false,
+        new Data<bool, C>([](C& c) { return c.mLocalRotation; }, [](C& c, const bool& v) { c.mLocalRotation = v; }));
     AddDataVar(bar, "Rotation Axis", plat::TW_TYPE_DIR3F, mGroupDefine, mEditor, false,
                new DataVec3<C>([](C& c) { return c.mAxisAngle; },
                                [](C& c, const glm::vec3& v) { c.mAxisAngle = NormalisedAxis(v, c.mAxisAngle); }));

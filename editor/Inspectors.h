@@ -11,7 +11,7 @@
     {                                                                                                                  \
     public:                                                                                                            \
         Name(const std::string& groupName, LevelEditor* editor);                                                       \
-        void AddComponent(plat::TwBar* bar, nox::Component* component) override;                                      \
+        void AddComponent(plat::TwBar* bar, nox::Component* component) override;                                       \
     }
 
 NOX_DECLARE_INSPECTOR(GraphicsInspector);

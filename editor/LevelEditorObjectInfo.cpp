@@ -12,10 +12,10 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 
+#include <algorithm>
 #include <glm/ext/quaternion_float.hpp>
 #include <glm/ext/quaternion_geometric.hpp>
 
-#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -237,7 +237,8 @@ void LevelEditor::BuildObjectInformationBar(nox::GameObjectHandle shown)
     const int height = mBarColumns.mRemainingHeight;
     const int width = mBarColumns.mClientWidth;
     std::ostringstream define;
-    define << " ObjectInformation size='220 " << " " << height - 105 << "' "
+    define << " ObjectInformation size='220 "
+           << " " << height - 105 << "' "
            << " color='49 79 79' alpha=255 position="
            << " '" << width - 220 << " "
            << " 105' iconifiable=false movable=false   resizable=false";
@@ -279,9 +280,9 @@ void LevelEditor::BuildInspectorPanel(nox::GameObjectHandle shown)
             const nox::GameObjectHandle& other = entry.second;
             if (!other.IsValid() || other.GetID() == object.GetID())
                 continue;
-            types.erase(std::remove_if(types.begin(), types.end(),
-                                       [&other](u32 type) { return !other->HasComponent(type); }),
-                        types.end());
+            types.erase(
+                std::remove_if(types.begin(), types.end(), [&other](u32 type) { return !other->HasComponent(type); }),
+                types.end());
         }
     }
 
@@ -311,8 +312,7 @@ void LevelEditor::AddTransformVariables()
     AddAxes<Transform::Scale>(mBars[kScaleBar], this, "");
 }
 
-void LevelEditor::UpdateDataBindings(nox::GameObjectHandle shown, nox::GameObjectGroup selection,
-                                     EditorUndoStack& undo)
+void LevelEditor::UpdateDataBindings(nox::GameObjectHandle shown, nox::GameObjectGroup selection, EditorUndoStack& undo)
 {
     if (!shown.Resolve())
         return;

@@ -20,7 +20,7 @@ struct Expected
     plat::TwType type; // TW_TYPE_UNDEF: an enumeration
     const char* group;
     bool readOnlyInStop;
-    double step;       // 0: none
+    double step; // 0: none
     bool colorAlpha;
     bool action = false; // its set callback comes with the inspector actions
 };
@@ -132,7 +132,7 @@ TEST_F(InspectorGraphicsTest, TheResourceChoicesShowTheShownObjectsResources)
         ASSERT_LT(value.number, labels.size());
         const std::string expected = std::string(resource) == "Shader" ? "Default.xml"
                                      : std::string(resource) == "Mesh" ? "Cube.NOXModel"
-                                                                        : "HexPillars.xml";
+                                                                       : "HexPillars.xml";
         EXPECT_EQ(expected, labels[static_cast<std::size_t>(value.number)]);
     }
 }

@@ -111,7 +111,7 @@ TEST_F(InspectorTest, NoSnapshotOnlyWhileTheLeftButtonStaysHeldInBothStates)
     {
         const char* what;
         bool barDown;
-        bool barHeld;   // down since an earlier step
+        bool barHeld; // down since an earlier step
         bool sceneDown;
         bool sceneHeld;
         bool snapshot;
@@ -224,7 +224,8 @@ TEST_F(InspectorTest, TheStopModeFlagMakesAVariableReadOnlyOnlyInStop)
     {
         Select({mA});
         const std::string name = "Probe" + std::to_string(mode) + (flag ? "f" : "n");
-        AddDataVar(Editor().mObjectInformationBar, name, plat::TW_TYPE_FLOAT, "", &Editor(), flag, SpeedBinding().release());
+        AddDataVar(Editor().mObjectInformationBar, name, plat::TW_TYPE_FLOAT, "", &Editor(), flag,
+                   SpeedBinding().release());
         const plat::bars::Item* item = Item(name);
         return item && item->readOnly;
     };

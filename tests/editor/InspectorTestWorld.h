@@ -58,10 +58,7 @@ protected:
         return value.number;
     }
 
-    static const plat::bars::Item* Item(const std::string& item)
-    {
-        return plat::fake::FindBarItem(Bar(), item);
-    }
+    static const plat::bars::Item* Item(const std::string& item) { return plat::fake::FindBarItem(Bar(), item); }
 
     // The labels of the bar's layout that lie in `group` (its path starts with it).
     static std::vector<std::string> InGroup(const std::string& group)
