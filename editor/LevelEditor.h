@@ -21,13 +21,16 @@
 #include "platform/TweakBars.h"
 #include "platform/Types.h"
 
+#include <glm/ext/quaternion_float.hpp>
 #include <glm/vec3.hpp>
 
 #include <map>
 #include <string>
 #include <vector>
 
+class BaseData;
 class EditorState;
+class InspectorBase;
 class GameplayState;
 struct SkyboxBinding;
 
@@ -246,6 +249,17 @@ public:
     static std::string sSaveFileName;
     // Proposed in place of the template level's name.
     static const char* const sNewLevelName;
+    // ---- ObjectInformation bar and transform bars (LevelEditorObjectInfo.cpp) ----
+    // Rebuilds the ObjectInformation bar for the shown object (nothing in Game mode): the
+    // old bindings go, "Master", "Name", "Uniform Scale", then the inspector groups.
+    void BuildObjectInformationBar(nox::GameObjectHandle shown);
+    // The inspector groups of the components the whole selection has in common.
+    void BuildInspectorPanel(nox::GameObjectHandle shown);
+    // X, Y and Z on the Position, Rotation and Scale bars.
+    void AddTransformVariables();
+    // Every binding's step, in creation order, while the shown object resolves.
+    void UpdateDataBindings(nox::GameObjectHandle shown, nox::GameObjectGroup selection, EditorUndoStack& undo);
+    void DeleteObjectInformationBar();
 
     // ---- Mode steps (EditorState and its modes) ----
     // Splines, camera attachments and generated geometry follow edits while the game is
@@ -337,10 +351,22 @@ public:
     std::vector<std::string> mLevelFiles;
     int mLoadedLevelIndex;
     std::string mPrefabName;
-    std::vector<std::string> mMeshNames;
-    std::vector<std::string> mMaterialNames;
     // One per skybox shown in the File bar; owned, rebuilt with the Skybox group.
     std::vector<SkyboxBinding*> mSkyboxBindings;
+
+    plat::TwBar* mObjectInformationBar;
+    // The last two values given to "Uniform Scale"; 0 when the bar is built.
+    float mUniformScale;
+    float mPreviousUniformScale;
+    // The bindings of the ObjectInformation bar as built last, owned, in creation order.
+    std::vector<BaseData*> mDataBindings;
+    // One inspector per inspected component type id, owned.
+    std::map<int, InspectorBase*> mInspectors;
+    // Resource names the inspectors' enumerations choose from.
+    std::vector<std::string> mShaderNames;
+    std::vector<std::string> mMeshNames;
+    std::vector<std::string> mMaterialNames;
+    std::vector<std::string> mParticleSystemNames;
 
 private:
     EditorState* ModeObject(int mode) const;
@@ -349,6 +375,13 @@ private:
 // Moves the object's collision shape to its transform, except in Play mode, where the
 // physics keeps it. Nothing for an object without one.
 void UpdateCollisionTransform(const nox::GameObjectHandle& handle, int mode);
+
+// Euler angles in degrees of an orientation: X = atan2(2(wx + yz), w² - x² - y² + z²),
+// Y = asin(2(wy - xz)), Z = atan2(2(wz + xy), w² + x² - y² - z²), of the orientation
+// normalised (0, 0, 0 for a zero quaternion).
+glm::vec3 EulerDegrees(const glm::quat& orientation);
+// The orientation of Euler angles in degrees: about X first, then Y, then Z.
+glm::quat QuaternionFromEulerDegrees(const glm::vec3& degrees);
 
 // Installs the editor's operations for the gameplay state (game/LevelEditorHooks.h); the
 // editor-enabled program calls it once at start-up.

@@ -146,6 +146,7 @@ void LevelEditor::RebuildBars()
     BuildSearchBar();
     BuildMirrorBar();
     BuildGizmoSettingBar();
+    AddTransformVariables();
 }
 
 void LevelEditor::BuildFileBar()

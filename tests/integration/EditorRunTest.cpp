@@ -140,9 +140,9 @@ protected:
         return spot;
     }
 
-    // The scene between the bars: below the top row and the File bar's column, above the
-    // KeyFrame bar's corner.
-    WhiteSpot SceneWhite() const { return White(200, 120, mWidth - 210, mHeight - 250); }
+    // The scene between the bars: below the top row, between the File bar's column and the
+    // ObjectInformation bar at the right edge, above the KeyFrame bar's corner.
+    WhiteSpot SceneWhite() const { return White(200, 120, mWidth - 430, mHeight - 250); }
 
     // The white pixels around a point of the scene.
     WhiteSpot WhiteAround(int x, int y) const { return White(x - 40, y - 90, 80, 180); }
@@ -249,26 +249,27 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Pause; })) << run.LogText();
     const size_t unselected = SceneWhite().count;
 
-    // The hero stands at x 30 on the level's floor, the goal's orb at x 104.
+    // The hero stands at x 30 on the level's floor, the cinematic's gate (a trigger box) at
+    // x 70; the goal's orb, at x 104, lies under the ObjectInformation bar at the right edge.
     const int heroX = ScreenX(30, 0);
     const int heroY = ScreenY(5, 0);
-    const int goalX = ScreenX(104, 0);
-    const int goalY = ScreenY(1.5, 0);
+    const int gateX = ScreenX(70, 0);
+    const int gateY = ScreenY(1, 0);
     const size_t heroBefore = WhiteAround(heroX, heroY).count;
-    const size_t goalBefore = WhiteAround(goalX, goalY).count;
+    const size_t gateBefore = WhiteAround(gateX, gateY).count;
     const auto heroBoxed = [&] { return WhiteAround(heroX, heroY).count > heroBefore + 40; };
-    const auto goalBoxed = [&] { return WhiteAround(goalX, goalY).count > goalBefore + 40; };
+    const auto gateBoxed = [&] { return WhiteAround(gateX, gateY).count > gateBefore + 40; };
     test::Shell("xdotool mousemove " + std::to_string(heroX) + " " + std::to_string(heroY) + " click 1");
     EXPECT_TRUE(run.WaitFor(heroBoxed)) << "a click boxes the hero";
-    EXPECT_FALSE(goalBoxed());
-    test::Shell("xdotool keydown shift mousemove " + std::to_string(goalX) + " " + std::to_string(goalY) +
+    EXPECT_FALSE(gateBoxed());
+    test::Shell("xdotool keydown shift mousemove " + std::to_string(gateX) + " " + std::to_string(gateY) +
                 " click 1 keyup shift");
-    EXPECT_TRUE(run.WaitFor(goalBoxed)) << "Shift adds the goal";
+    EXPECT_TRUE(run.WaitFor(gateBoxed)) << "Shift adds the gate";
     EXPECT_TRUE(heroBoxed()) << "and keeps the hero";
     // The sky left of the level holds nothing.
     test::Shell("xdotool mousemove " + std::to_string(ScreenX(-80, 0)) + " " + std::to_string(ScreenY(70, 0)) +
                 " click 1");
-    EXPECT_TRUE(run.WaitFor([&] { return !heroBoxed() && !goalBoxed(); }))
+    EXPECT_TRUE(run.WaitFor([&] { return !heroBoxed() && !gateBoxed(); }))
         << "a click on empty space clears the selection";
     EXPECT_LE(SceneWhite().count, unselected + 20);
 
