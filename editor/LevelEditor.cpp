@@ -9,6 +9,7 @@
 #include "core/Window.h"
 #include "editor/EditorState.h"
 #include "editor/Inspector.h"
+#include "editor/Gizmo.h"
 #include "game/EditorMode.h"
 #include "game/GameEnums.h"
 #include "game/LevelEditorHooks.h"
@@ -115,6 +116,7 @@ LevelEditor::~LevelEditor()
         delete mode;
         mode = nullptr;
     }
+    DeleteGizmo(mGizmo);
     if (sInstance == this)
         sInstance = nullptr;
 }
@@ -277,6 +279,9 @@ void LevelEditor::UpdateHelperObjects()
     {
         if (!handle.IsValid())
             continue;
+        AttachControlPoints(handle);
+        AttachHiddenMarker(handle);
+        AttachCameraMarker(handle);
         nox::GameObject* object = handle.operator->();
         if (nox::Component* spline = object->FindComponentByType(NOX_CT_BSPLINE))
             spline->Update();

@@ -8,6 +8,7 @@
 #include "core/Input.h"
 #include "core/System.h"
 #include "core/Window.h"
+#include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/GameEnums.h"
 #include "graphics/Camera.h"
@@ -33,9 +34,6 @@ const char* const kHeroFile = "Hero.xml";
 const float kCreateDistance = 100.0f;
 // Half a turn: the quaternion's half angle.
 const float kHalfTurnHalfAngle = 1.5707963f;
-// How far a placing step moves per unit of near-plane motion, by camera kind.
-const float kPlacingFactorPerspective = 1500.0f;
-const float kPlacingFactorOrthographic = 0.5f;
 
 const nox::Input* TheInput()
 {
@@ -133,11 +131,6 @@ void MarkMoved(nox::GameObject& object)
 }
 } // namespace
 
-void LevelEditor::ChooseGizmoType(int type)
-{
-    mGizmoType = type;
-}
-
 void LevelEditor::HandleCreateKeys()
 {
     if (KeyTriggered(kKeyEscape))
@@ -151,7 +144,7 @@ void LevelEditor::HandleCreateKeys()
         mSelection.Purge();
         if (mSelection.Size() > 0 && !mPlacingClones && CloneSelection())
         {
-            ChooseGizmoType(0);
+            SetGizmoType(Gizmo::kTranslation);
             mPlacingClones = true;
         }
     }
@@ -178,7 +171,7 @@ void LevelEditor::CreateChosenObject()
     if (mSelectedObject.IsValid())
     {
         mPlacingNewObjects = true;
-        ChooseGizmoType(0);
+        SetGizmoType(Gizmo::kTranslation);
     }
 }
 
@@ -334,46 +327,6 @@ void LevelEditor::MirrorButton()
     }
     UpdateGizmo();
     MirrorSelection(mMirrorPlane, mSelectionCentre, GetActiveSelection());
-}
-
-void LevelEditor::PlacingStep()
-{
-    nox::Input* input = nox::System::Instance()->mInput;
-    if (!input || !mCamera)
-        return;
-    HideMouseCursor(true);
-    glm::vec3 lockPoint(0.0f);
-    glm::vec3 mousePoint(0.0f);
-    mCamera->ScreenToWorld(static_cast<float>(input->mLockX), static_cast<float>(input->mLockY), lockPoint, nullptr);
-    mCamera->ScreenToWorld(mMouse.x, mMouse.y, mousePoint, nullptr);
-    const nox::Window* window = nox::System::Instance()->mWindow;
-    const float widthFactor = window ? static_cast<float>(window->mClientWidth / 512) : 1.0f;
-    const glm::vec3 delta = (mousePoint - lockPoint) * widthFactor;
-    if (delta == glm::vec3(0.0f))
-        return;
-    float factor = mViewMode == 1 ? kPlacingFactorOrthographic : kPlacingFactorPerspective;
-    if (KeyPressed(kKeyShift))
-        factor *= 0.5f;
-    glm::vec3 step = delta * factor;
-    if (mLockX)
-        step.x = 0.0f;
-    if (mLockY)
-        step.y = 0.0f;
-    if (mLockZ)
-        step.z = 0.0f;
-    for (const nox::GameObjectHandle& handle : LiveMembers(mSelection))
-    {
-        nox::GameObject& object = *handle.operator->();
-        object.mPosition += step;
-        MarkMoved(object);
-        if (nox::AttachmentComponent* attachment = object.mAttachmentComponent)
-        {
-            attachment->UpdateLocalMatrix();
-            attachment->UpdateAttachments();
-        }
-        UpdateCollisionTransform(handle, CurrentMode());
-    }
-    UpdateGizmo();
 }
 
 void LevelEditor::BuildMirrorBar()
