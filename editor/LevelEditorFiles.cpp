@@ -13,6 +13,7 @@
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/System.h"
+#include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/GameEnums.h"
 #include "game/states/GameplayState.h"
@@ -452,7 +453,9 @@ void LevelEditor::CreatePrefabXML(const std::string& fileName)
         MarkMoved(object);
     }
     mPlacingNewObjects = true;
-    mGizmoType = 0;
+    // The new objects follow the mouse on the move gizmo.
+    SetGizmoType(Gizmo::kTranslation);
+    Gizmo::Create(mGizmo, mGizmoType, mSelectionCentre);
 }
 
 void LevelEditor::HandlePrefabKey()

@@ -5,6 +5,7 @@
 #include "core/HashString.h"
 #include "core/PathManager.h"
 #include "editor/EditorTestWorld.h"
+#include "editor/Gizmo.h"
 #include "game/GameEnums.h"
 #include "game/states/SkyboxDescription.h"
 #include "graphics/GraphicsManager.h"
@@ -752,12 +753,12 @@ TEST_F(LevelEditorFilesTest, KeyDPlacesTheChosenPrefab)
     LevelEditor& editor = Editor();
     editor.mPrefabFiles = {"CrateStack.xml"};
     editor.mPrefabListIndex = 0;
-    // The level's own objects: the gizmo's handles come and go with the selection.
-    const auto levelObjects = [&]
+    // The level's objects, without the gizmo's handles.
+    const auto levelObjects = [this]()
     {
         size_t count = 0;
         for (const auto& entry : State().mStateObjects.mHandles)
-            count += entry.second.IsValid() && (entry.second->mTypeMask & GAME_GOT_GIZMO) == 0 ? 1 : 0;
+            count += entry.second.IsValid() && !(entry.second->GetTypeMask() & GAME_GOT_GIZMO) ? 1 : 0;
         return count;
     };
     const size_t before = levelObjects();
@@ -765,6 +766,8 @@ TEST_F(LevelEditorFilesTest, KeyDPlacesTheChosenPrefab)
     EXPECT_EQ(before + 3, levelObjects());
     EXPECT_EQ(3u, editor.mSelection.Size());
     EXPECT_TRUE(editor.mPlacingNewObjects);
+    // They follow the mouse on the move gizmo.
+    EXPECT_NE(nullptr, dynamic_cast<TranslationGizmo*>(editor.mGizmo));
     // While the new objects follow the mouse, D places nothing more; Shift+D is the clone.
     Tap('D');
     EXPECT_EQ(before + 3, levelObjects());
