@@ -153,8 +153,11 @@ void LevelEditor::RebuildBars()
     mBarColumns.ApplyLayout();
 
     BuildFileBar();
+    BuildCreateBar();
     BuildSearchBar();
+    BuildMirrorBar();
     BuildGizmoSettingBar();
+    AddTransformVariables();
 }
 
 void LevelEditor::BuildFileBar()
