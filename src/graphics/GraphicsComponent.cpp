@@ -344,7 +344,11 @@ bool GraphicsComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocu
     WriteXMLElementIfChanged<Color>(element, document, "Color", &GraphicsComponent::GetColor, a, this);
     WriteResourceElement(element, document, "ShaderProgram", mShader, a->mShader, own);
     WriteResourceElement(element, document, "Material", mMaterial, a->mMaterial, own);
-    WriteResourceElement(element, document, "Mesh", mMesh, a->mMesh, own);
+    // A mesh made for this object alone (a cloth's, a tessellated piece's) is made again with
+    // the object; its name, which carries the object's id, names no file, and a copy loaded
+    // under it would share a mesh that goes when its maker does.
+    if (own || !mOwnMesh || mMesh != mOwnMesh)
+        WriteResourceElement(element, document, "Mesh", mMesh, a->mMesh, own);
     WriteXMLElementIfChanged<int>(element, document, "Transparent", &GraphicsComponent::GetTransparent, a, this);
     WriteXMLElementIfChanged<Color>(element, document, "RimColor", &GraphicsComponent::GetRimColor, a, this);
     WriteXMLElementIfChanged<float>(element, document, "ShatterAmt", &GraphicsComponent::GetShatterAmount, a, this);

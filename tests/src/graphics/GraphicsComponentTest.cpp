@@ -216,8 +216,10 @@ TEST_F(GraphicsComponentTest, TessellatedInstancesOwnAMeshThatGoesWithThem)
     nox::Mesh* mesh = meshes()->GetResource(own);
     EXPECT_EQ(mesh, object->mGraphicsComponent->mMesh);
     EXPECT_EQ(&mesh->GetAABB(), object->mGraphicsComponent->mWorldAABB.mSource);
-    // Saved under its full name.
-    EXPECT_EQ("<Mesh>" + own + "</Mesh>", Saved(*object->mGraphicsComponent, master));
+    // Not saved: the mesh is made again with the object, under the new object's id. A copy
+    // made from a saved name (an undo snapshot's) would use the mesh without counting as its
+    // user and keep it after its maker's recycling freed it.
+    EXPECT_EQ("", Saved(*object->mGraphicsComponent, master));
 
     // Recycled: the mesh goes; the rewind re-creating the object asks for it again.
     objects()->DestroyObject(object);
