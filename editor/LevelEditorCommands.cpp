@@ -143,8 +143,11 @@ void LevelEditor::HandleCreateKeys()
     if (KeyTriggered(kKeyEscape))
         ClearSelection();
 
+    // C first; D (the chosen prefab) only in a step without C.
     if (!mPlacingNewObjects && KeyTriggered(kKeyC))
         CreateChosenObject();
+    else
+        HandlePrefabKey();
 
     if (KeyPressed(kKeyShift) && KeyTriggered(kKeyD))
     {
