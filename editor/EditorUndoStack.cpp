@@ -1,7 +1,9 @@
 #include "editor/EditorUndoStack.h"
 
+#include "audio/AudioLayeringManager.h"
 #include "core/Assert.h"
 #include "core/Logger.h"
+#include "core/System.h"
 #include "editor/LevelEditor.h"
 #include "game/states/GameplayState.h"
 #include "world/LevelLoader.h"
@@ -105,8 +107,10 @@ void EditorUndoStack::Redo()
 
 bool EditorUndoStack::Store()
 {
-    (void)mOwner;
-    return true;
+    // Forced: the level goes into the document as it stands, whatever the mode, and no
+    // file is written.
+    tinyxml2::XMLDocument* document = Document(mCursor);
+    return mOwner && document && mOwner->SaveLevel(document, true);
 }
 
 bool EditorUndoStack::Restore()
@@ -116,14 +120,28 @@ bool EditorUndoStack::Restore()
     const tinyxml2::XMLDocument* document = Document(mCursor);
     if (!loader || !document)
         return false;
-    // The loader keeps its own copy, so a later snapshot into this slot does not change
-    // what a restart (Stop mode) builds.
-    if (!loader->ParseSnapshot(*document))
+    if (!document->FirstChildElement())
     {
         NOX_LOG(1) << "EditorUndoStack::Restore | Slot " << mCursor << " holds no level; nothing is restored"
                    << std::endl;
         return false;
     }
+    // The state adds the music list and the music layers up as it reads them; the snapshot
+    // holds them all, so they are read afresh rather than a second time.
+    state->mBGMs.clear();
+    if (nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager)
+        layering->Clear();
+    // This editor paints no tiles: the grid, the tiles and their meshes stay as the level
+    // loaded them. Reading them again would free the tile meshes the running level draws.
+    tinyxml2::XMLDocument level;
+    document->DeepCopy(&level);
+    tinyxml2::XMLElement* root = level.FirstChildElement();
+    for (const char* name : {"HexGrid", "HexTile", "HexMesh"})
+        while (tinyxml2::XMLElement* element = root->FirstChildElement(name))
+            root->DeleteChild(element);
+    // The loader keeps its own copy, so a later snapshot into this slot does not change
+    // what a restart (Stop mode) builds.
+    loader->ParseSnapshot(level);
     mOwner->RestartLevel();
     return true;
 }

@@ -116,8 +116,11 @@ TEST_F(LevelEditorCreateBarTest, TheChosenPositionsStayInsideListsThatShrank)
         int object;
         int prefab;
         int expectedObject;
+        int expectedPrefab;
     };
-    const Case cases[] = {{last + 5, 4, last}, {-3, -1, 0}, {last, 0, last}};
+    const int lastPrefab = static_cast<int>(editor.mPrefabFiles.size()) - 1;
+    ASSERT_GE(lastPrefab, 0) << "the game ships a prefab";
+    const Case cases[] = {{last + 5, lastPrefab + 4, last, lastPrefab}, {-3, -1, 0, 0}, {last, 0, last, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.object);
@@ -125,8 +128,8 @@ TEST_F(LevelEditorCreateBarTest, TheChosenPositionsStayInsideListsThatShrank)
         editor.mPrefabListIndex = c.prefab;
         editor.RebuildBars();
         EXPECT_EQ(c.expectedObject, editor.mObjectListIndex);
-        EXPECT_GE(editor.mPrefabListIndex, 0);
-        EXPECT_LE(editor.mPrefabListIndex, std::max(0, static_cast<int>(editor.mPrefabFiles.size()) - 1));
+        EXPECT_EQ(c.expectedPrefab, editor.mPrefabListIndex);
+        EXPECT_EQ(editor.mPrefabFiles, plat::fake::BarEnumLabels("Create", "Prefab List"));
     }
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }
