@@ -1,13 +1,12 @@
 // The commands that make, copy, turn and remove level objects: key C with the Create bar's
-// archetype, Shift+D, Delete, the Mirror bar, and the step in which new objects and copies
-// follow the mouse until a click puts them down. Each command that changes the level takes
-// one undo snapshot first.
+// archetype, Shift+D, Delete and the Mirror bar. New objects and copies then follow the mouse
+// (the gizmo's placing step) until a click puts them down. Each command that changes the
+// level takes one undo snapshot first.
 #include "ai/BSplineComponent.h"
 #include "core/Assert.h"
-#include "core/HashString.h"
 #include "core/Input.h"
 #include "core/System.h"
-#include "core/Window.h"
+#include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/GameEnums.h"
 #include "graphics/Camera.h"
@@ -33,9 +32,6 @@ const char* const kHeroFile = "Hero.xml";
 const float kCreateDistance = 100.0f;
 // Half a turn: the quaternion's half angle.
 const float kHalfTurnHalfAngle = 1.5707963f;
-// How far a placing step moves per unit of near-plane motion, by camera kind.
-const float kPlacingFactorPerspective = 1500.0f;
-const float kPlacingFactorOrthographic = 0.5f;
 
 const nox::Input* TheInput()
 {
@@ -75,28 +71,9 @@ std::vector<nox::GameObjectHandle> LiveMembers(const nox::GameObjectGroup& group
     return members;
 }
 
-// The attachment groups of the editor's marker objects.
-u32 ControlPointGroup()
-{
-    static const u32 hash = HashString("controlPoint");
-    return hash;
-}
-
-u32 HiddenMarkerGroup()
-{
-    static const u32 hash = HashString("editorHiddenObj");
-    return hash;
-}
-
-u32 CameraMarkerGroup()
-{
-    static const u32 hash = HashString("editorSplineObj");
-    return hash;
-}
-
 // A control-point marker leaves its spline: the point, then the marker with it. True when
 // the spline had that point.
-bool RemoveControlPointMarker(const nox::GameObjectHandle& marker)
+bool RemoveControlPointMarker(const nox::GameObjectHandle& marker, u32 controlPointGroup)
 {
     const nox::AttachmentComponent* attachment = marker->mAttachmentComponent;
     if (!attachment || !attachment->mParent.IsValid() || attachment->mAttachmentID < 0)
@@ -109,21 +86,8 @@ bool RemoveControlPointMarker(const nox::GameObjectHandle& marker)
     if (!spline->RemoveControlPoint(index))
         return false;
     if (parent->mAttachmentComponent)
-        parent->mAttachmentComponent->RemoveAttachedObject(ControlPointGroup(), index, true, true);
+        parent->mAttachmentComponent->RemoveAttachedObject(controlPointGroup, index, true, true);
     return true;
-}
-
-// The markers the editor hangs on an object go with it.
-void DiscardMarkers(const nox::GameObjectHandle& object)
-{
-    nox::AttachmentComponent* attachment = object->mAttachmentComponent;
-    if (!attachment)
-        return;
-    if (object->FindComponentByType(NOX_CT_BSPLINE) && attachment->HasGroup(ControlPointGroup()))
-        attachment->DiscardGroup(ControlPointGroup(), true, true);
-    for (u32 group : {HiddenMarkerGroup(), CameraMarkerGroup()})
-        if (attachment->HasGroup(group))
-            attachment->DiscardGroup(group, true, true);
 }
 
 void MarkMoved(nox::GameObject& object)
@@ -132,11 +96,6 @@ void MarkMoved(nox::GameObject& object)
     object.mInvWorldMatrixValid = 0;
 }
 } // namespace
-
-void LevelEditor::ChooseGizmoType(int type)
-{
-    mGizmoType = type;
-}
 
 void LevelEditor::HandleCreateKeys()
 {
@@ -154,7 +113,7 @@ void LevelEditor::HandleCreateKeys()
         mSelection.Purge();
         if (mSelection.Size() > 0 && !mPlacingClones && CloneSelection())
         {
-            ChooseGizmoType(0);
+            SetGizmoType(Gizmo::kTranslation);
             mPlacingClones = true;
         }
     }
@@ -181,7 +140,7 @@ void LevelEditor::CreateChosenObject()
     if (mSelectedObject.IsValid())
     {
         mPlacingNewObjects = true;
-        ChooseGizmoType(0);
+        SetGizmoType(Gizmo::kTranslation);
     }
 }
 
@@ -259,14 +218,18 @@ void LevelEditor::DeleteSelection()
                 if (parent.IsValid() && parent->FindComponentByType(NOX_CT_BSPLINE))
                 {
                     pushOnce();
-                    RemoveControlPointMarker(object);
+                    RemoveControlPointMarker(object, mControlPointHash);
                 }
                 continue;
             }
             if (HasType(object, GAME_GOT_EDITOR_CAMERA_OBJ))
                 continue;
             pushOnce();
-            DiscardMarkers(object);
+            RemoveControlPoints(object);
+            if (nox::AttachmentComponent* attachment = object->mAttachmentComponent)
+                for (u32 group : {mEditorHiddenObjHash, mEditorSplineObjHash})
+                    if (attachment->HasGroup(group))
+                        attachment->DiscardGroup(group, true, true);
             if (objects)
                 objects->DiscardObject(object);
         }
@@ -337,46 +300,6 @@ void LevelEditor::MirrorButton()
     }
     UpdateGizmo();
     MirrorSelection(mMirrorPlane, mSelectionCentre, GetActiveSelection());
-}
-
-void LevelEditor::PlacingStep()
-{
-    nox::Input* input = nox::System::Instance()->mInput;
-    if (!input || !mCamera)
-        return;
-    HideMouseCursor(true);
-    glm::vec3 lockPoint(0.0f);
-    glm::vec3 mousePoint(0.0f);
-    mCamera->ScreenToWorld(static_cast<float>(input->mLockX), static_cast<float>(input->mLockY), lockPoint, nullptr);
-    mCamera->ScreenToWorld(mMouse.x, mMouse.y, mousePoint, nullptr);
-    const nox::Window* window = nox::System::Instance()->mWindow;
-    const float widthFactor = window ? static_cast<float>(window->mClientWidth / 512) : 1.0f;
-    const glm::vec3 delta = (mousePoint - lockPoint) * widthFactor;
-    if (delta == glm::vec3(0.0f))
-        return;
-    float factor = mViewMode == 1 ? kPlacingFactorOrthographic : kPlacingFactorPerspective;
-    if (KeyPressed(kKeyShift))
-        factor *= 0.5f;
-    glm::vec3 step = delta * factor;
-    if (mLockX)
-        step.x = 0.0f;
-    if (mLockY)
-        step.y = 0.0f;
-    if (mLockZ)
-        step.z = 0.0f;
-    for (const nox::GameObjectHandle& handle : LiveMembers(mSelection))
-    {
-        nox::GameObject& object = *handle.operator->();
-        object.mPosition += step;
-        MarkMoved(object);
-        if (nox::AttachmentComponent* attachment = object.mAttachmentComponent)
-        {
-            attachment->UpdateLocalMatrix();
-            attachment->UpdateAttachments();
-        }
-        UpdateCollisionTransform(handle, CurrentMode());
-    }
-    UpdateGizmo();
 }
 
 void LevelEditor::BuildMirrorBar()

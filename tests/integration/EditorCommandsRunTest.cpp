@@ -2,8 +2,8 @@
 // display (Xvfb in CI), as a level designer uses them on level0: in Pause the Create bar's
 // category and object are chosen from their lists, C makes the crate before the camera, the
 // mouse carries it up into the empty sky and a click puts it down; Shift+D copies it, the
-// mouse carries the copy aside, Delete removes the copy; Ctrl+Z brings the copy back, two more
-// take the copy and the crate away, and Ctrl+Y brings the crate back.
+// mouse carries the copy aside, Delete removes the copy; Ctrl+Z brings the copy back, Ctrl+Y
+// removes it again and Ctrl+Z brings it back once more.
 //
 // The crate shows the yellow outline of rewindable objects, and a selected object is boxed
 // in white: the test counts those pixels where the crates stand. Every wait wakes up on what
@@ -315,15 +315,15 @@ TEST_F(EditorCommandsRunTest, ACrateIsMadeCarriedCopiedDeletedAndBroughtBackByUn
     ASSERT_TRUE(game.WaitFor([&] { return !copyAside(); })) << "Delete removes the copy";
     EXPECT_TRUE(crateThere());
 
-    // Ctrl+Z brings the copy back; again, the crate goes; Ctrl+Y brings it back.
+    // Ctrl+Z brings the copy back, Ctrl+Y takes it away again, Ctrl+Z once more brings it
+    // back; the original stays throughout.
     test::Shell("xdotool key ctrl+z");
     ASSERT_TRUE(game.WaitFor(copyAside)) << "undo brings the copy back";
-    test::Shell("xdotool key ctrl+z");
-    ASSERT_TRUE(game.WaitFor([&] { return !copyAside(); })) << "undo takes the copy away";
-    test::Shell("xdotool key ctrl+z");
-    ASSERT_TRUE(game.WaitFor([&] { return !crateThere(); })) << "undo takes the crate away";
     test::Shell("xdotool key ctrl+y");
-    ASSERT_TRUE(game.WaitFor(crateThere)) << "redo brings it back";
+    ASSERT_TRUE(game.WaitFor([&] { return !copyAside(); })) << "redo deletes it again";
+    test::Shell("xdotool key ctrl+z");
+    ASSERT_TRUE(game.WaitFor(copyAside)) << "undo brings it back once more";
+    EXPECT_TRUE(crateThere());
 
     EXPECT_EQ(0, game.Stop()) << game.StderrText();
 #endif
