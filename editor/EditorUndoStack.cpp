@@ -1,9 +1,7 @@
 #include "editor/EditorUndoStack.h"
 
-#include "audio/AudioLayeringManager.h"
 #include "core/Assert.h"
 #include "core/Logger.h"
-#include "core/System.h"
 #include "editor/LevelEditor.h"
 #include "game/states/GameplayState.h"
 #include "world/LevelLoader.h"
@@ -126,13 +124,9 @@ bool EditorUndoStack::Restore()
                    << std::endl;
         return false;
     }
-    // The state adds the music list and the music layers up as it reads them; the snapshot
-    // holds them all, so they are read afresh rather than a second time.
-    state->mBGMs.clear();
-    if (nox::AudioLayeringManager* layering = nox::System::Instance()->mAudioLayeringManager)
-        layering->Clear();
     // This editor paints no tiles: the grid, the tiles and their meshes stay as the level
-    // loaded them. Reading them again would free the tile meshes the running level draws.
+    // loaded them, so a restore neither reads their files again nor replaces the meshes the
+    // running level draws. (Snapshots hold no music: the state would add it a second time.)
     tinyxml2::XMLDocument level;
     document->DeepCopy(&level);
     tinyxml2::XMLElement* root = level.FirstChildElement();

@@ -22,13 +22,16 @@
 #include "platform/TweakBars.h"
 #include "platform/Types.h"
 
+#include <glm/ext/quaternion_float.hpp>
 #include <glm/vec3.hpp>
 
 #include <map>
 #include <string>
 #include <vector>
 
+class BaseData;
 class EditorState;
+class InspectorBase;
 class GameplayState;
 struct SkyboxBinding;
 
@@ -260,6 +263,17 @@ public:
     static std::string sSaveFileName;
     // Proposed in place of the template level's name.
     static const char* const sNewLevelName;
+    // ---- ObjectInformation bar and transform bars (LevelEditorObjectInfo.cpp) ----
+    // Rebuilds the ObjectInformation bar for the shown object (nothing in Game mode): the
+    // old bindings go, "Master", "Name", "Uniform Scale", then the inspector groups.
+    void BuildObjectInformationBar(nox::GameObjectHandle shown);
+    // The inspector groups of the components the whole selection has in common.
+    void BuildInspectorPanel(nox::GameObjectHandle shown);
+    // X, Y and Z on the Position, Rotation and Scale bars.
+    void AddTransformVariables();
+    // Every binding's step, in creation order, while the shown object resolves.
+    void UpdateDataBindings(nox::GameObjectHandle shown, nox::GameObjectGroup selection, EditorUndoStack& undo);
+    void DeleteObjectInformationBar();
 
     // ---- Mode steps (EditorState and its modes) ----
     // Splines, camera attachments and generated geometry follow edits while the game is
@@ -365,18 +379,16 @@ public:
     std::vector<std::string> mLevelFiles;
     int mLoadedLevelIndex;
     std::string mPrefabName;
-    // The prefab files the Create bar offers; key D places the chosen one.
-    std::vector<std::string> mPrefabFiles;
-    int mPrefabListIndex;
-    bool mRebuildCreateBarPending;
-    std::vector<std::string> mMeshNames;
-    std::vector<std::string> mMaterialNames;
     // One per skybox shown in the File bar; owned, rebuilt with the Skybox group.
     std::vector<SkyboxBinding*> mSkyboxBindings;
-    // Create bar: the archetypes of the chosen category, with the position chosen in the
-    // list (kept inside the list after every refill, as the prefab list's is).
+    // Create bar: the archetypes of the chosen category and the prefabs, each with the
+    // position chosen in its list (kept inside the list after every refill); key C places
+    // the chosen archetype, key D the chosen prefab.
     std::vector<std::string> mObjectFiles;
     int mObjectListIndex = 0;
+    std::vector<std::string> mPrefabFiles;
+    int mPrefabListIndex = 0;
+    bool mRebuildCreateBarPending = false;
     // Always 1, the objects layer: this editor paints no tiles.
     int mLayerMode = 1;
     // A NOX_GAME_OBJECT_CATEGORY value.
@@ -390,6 +402,20 @@ public:
 
     // The category of every archetype the Create bar knows by name.
     static std::map<std::string, int> ObjectCategoryTable();
+
+    plat::TwBar* mObjectInformationBar;
+    // The last two values given to "Uniform Scale"; 0 when the bar is built.
+    float mUniformScale;
+    float mPreviousUniformScale;
+    // The bindings of the ObjectInformation bar as built last, owned, in creation order.
+    std::vector<BaseData*> mDataBindings;
+    // One inspector per inspected component type id, owned.
+    std::map<int, InspectorBase*> mInspectors;
+    // Resource names the inspectors' enumerations choose from.
+    std::vector<std::string> mShaderNames;
+    std::vector<std::string> mMeshNames;
+    std::vector<std::string> mMaterialNames;
+    std::vector<std::string> mParticleSystemNames;
 
 private:
     EditorState* ModeObject(int mode) const;
@@ -406,6 +432,13 @@ void SyncControlPointHelper(const nox::GameObjectHandle& handle);
 // Moves the object's collision shape to its transform, except in Play mode, where the
 // physics keeps it. Nothing for an object without one.
 void UpdateCollisionTransform(const nox::GameObjectHandle& handle, int mode);
+
+// Euler angles in degrees of an orientation: X = atan2(2(wx + yz), w² - x² - y² + z²),
+// Y = asin(2(wy - xz)), Z = atan2(2(wz + xy), w² + x² - y² - z²), of the orientation
+// normalised (0, 0, 0 for a zero quaternion).
+glm::vec3 EulerDegrees(const glm::quat& orientation);
+// The orientation of Euler angles in degrees: about X first, then Y, then Z.
+glm::quat QuaternionFromEulerDegrees(const glm::vec3& degrees);
 
 // Installs the editor's operations for the gameplay state (game/LevelEditorHooks.h); the
 // editor-enabled program calls it once at start-up.

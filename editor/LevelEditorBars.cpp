@@ -157,6 +157,7 @@ void LevelEditor::RebuildBars()
     BuildSearchBar();
     BuildMirrorBar();
     BuildGizmoSettingBar();
+    AddTransformVariables();
 }
 
 void LevelEditor::BuildFileBar()

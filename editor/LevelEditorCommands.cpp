@@ -117,6 +117,7 @@ void LevelEditor::HandleCreateKeys()
             mPlacingClones = true;
         }
     }
+    HandlePrefabKey();
 }
 
 void LevelEditor::CreateChosenObject()
