@@ -105,8 +105,10 @@ void EditorUndoStack::Redo()
 
 bool EditorUndoStack::Store()
 {
-    (void)mOwner;
-    return true;
+    // Forced: the level goes into the document as it stands, whatever the mode, and no
+    // file is written.
+    tinyxml2::XMLDocument* document = Document(mCursor);
+    return mOwner && document && mOwner->SaveLevel(document, true);
 }
 
 bool EditorUndoStack::Restore()
@@ -116,14 +118,24 @@ bool EditorUndoStack::Restore()
     const tinyxml2::XMLDocument* document = Document(mCursor);
     if (!loader || !document)
         return false;
-    // The loader keeps its own copy, so a later snapshot into this slot does not change
-    // what a restart (Stop mode) builds.
-    if (!loader->ParseSnapshot(*document))
+    if (!document->FirstChildElement())
     {
         NOX_LOG(1) << "EditorUndoStack::Restore | Slot " << mCursor << " holds no level; nothing is restored"
                    << std::endl;
         return false;
     }
+    // This editor paints no tiles: the grid, the tiles and their meshes stay as the level
+    // loaded them, so a restore neither reads their files again nor replaces the meshes the
+    // running level draws. (Snapshots hold no music: the state would add it a second time.)
+    tinyxml2::XMLDocument level;
+    document->DeepCopy(&level);
+    tinyxml2::XMLElement* root = level.FirstChildElement();
+    for (const char* name : {"HexGrid", "HexTile", "HexMesh"})
+        while (tinyxml2::XMLElement* element = root->FirstChildElement(name))
+            root->DeleteChild(element);
+    // The loader keeps its own copy, so a later snapshot into this slot does not change
+    // what a restart (Stop mode) builds.
+    loader->ParseSnapshot(level);
     mOwner->RestartLevel();
     return true;
 }

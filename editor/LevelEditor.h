@@ -374,26 +374,6 @@ public:
     bool mFogDisabled;
     // Every edit calls mUndoStack.Push() right before it changes the level.
     EditorUndoStack mUndoStack;
-    // Create bar: the archetypes of the chosen category and the prefabs, each with the
-    // position chosen in its list (kept inside the list after every refill).
-    std::vector<std::string> mObjectFiles;
-    int mObjectListIndex = 0;
-    std::vector<std::string> mPrefabFiles;
-    int mPrefabListIndex = 0;
-    // Always 1, the objects layer: this editor paints no tiles.
-    int mLayerMode = 1;
-    // A NOX_GAME_OBJECT_CATEGORY value.
-    int mObjectCategory = CATEGORY_STATIC_PLATFORM;
-    // Object file name -> category; a file not listed is CATEGORY_SPECIAL.
-    std::map<std::string, int> mObjectCategories = ObjectCategoryTable();
-    bool mRebuildCreateBarPending = false;
-    bool mCreateOnCentre = true;
-    // Mirror bar: 0 "XY", 1 "ZX", 2 "YZ", and whether the selection is copied first.
-    bool mMirrorClone = false;
-    int mMirrorPlane = 0;
-
-    // The category of every archetype the Create bar knows by name.
-    static std::map<std::string, int> ObjectCategoryTable();
     // The levels folder as "Loaded Level" lists it, and the running level's place in it
     // (-1 until a listed name matches).
     std::vector<std::string> mLevelFiles;
@@ -401,6 +381,27 @@ public:
     std::string mPrefabName;
     // One per skybox shown in the File bar; owned, rebuilt with the Skybox group.
     std::vector<SkyboxBinding*> mSkyboxBindings;
+    // Create bar: the archetypes of the chosen category and the prefabs, each with the
+    // position chosen in its list (kept inside the list after every refill); key C places
+    // the chosen archetype, key D the chosen prefab.
+    std::vector<std::string> mObjectFiles;
+    int mObjectListIndex = 0;
+    std::vector<std::string> mPrefabFiles;
+    int mPrefabListIndex = 0;
+    bool mRebuildCreateBarPending = false;
+    // Always 1, the objects layer: this editor paints no tiles.
+    int mLayerMode = 1;
+    // A NOX_GAME_OBJECT_CATEGORY value.
+    int mObjectCategory = CATEGORY_STATIC_PLATFORM;
+    // Object file name -> category; a file not listed is CATEGORY_SPECIAL.
+    std::map<std::string, int> mObjectCategories = ObjectCategoryTable();
+    bool mCreateOnCentre = true;
+    // Mirror bar: 0 "XY", 1 "ZX", 2 "YZ", and whether the selection is copied first.
+    bool mMirrorClone = false;
+    int mMirrorPlane = 0;
+
+    // The category of every archetype the Create bar knows by name.
+    static std::map<std::string, int> ObjectCategoryTable();
 
     plat::TwBar* mObjectInformationBar;
     // The last two values given to "Uniform Scale"; 0 when the bar is built.

@@ -1,13 +1,11 @@
 // The commands that make, copy, turn and remove level objects: key C with the Create bar's
-// archetype, Shift+D, Delete, the Mirror bar, and the step in which new objects and copies
-// follow the mouse until a click puts them down. Each command that changes the level takes
-// one undo snapshot first.
+// archetype, Shift+D, Delete and the Mirror bar. New objects and copies then follow the mouse
+// (the gizmo's placing step) until a click puts them down. Each command that changes the
+// level takes one undo snapshot first.
 #include "ai/BSplineComponent.h"
 #include "core/Assert.h"
-#include "core/HashString.h"
 #include "core/Input.h"
 #include "core/System.h"
-#include "core/Window.h"
 #include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/GameEnums.h"
@@ -73,28 +71,9 @@ std::vector<nox::GameObjectHandle> LiveMembers(const nox::GameObjectGroup& group
     return members;
 }
 
-// The attachment groups of the editor's marker objects.
-u32 ControlPointGroup()
-{
-    static const u32 hash = HashString("controlPoint");
-    return hash;
-}
-
-u32 HiddenMarkerGroup()
-{
-    static const u32 hash = HashString("editorHiddenObj");
-    return hash;
-}
-
-u32 CameraMarkerGroup()
-{
-    static const u32 hash = HashString("editorSplineObj");
-    return hash;
-}
-
 // A control-point marker leaves its spline: the point, then the marker with it. True when
 // the spline had that point.
-bool RemoveControlPointMarker(const nox::GameObjectHandle& marker)
+bool RemoveControlPointMarker(const nox::GameObjectHandle& marker, u32 controlPointGroup)
 {
     const nox::AttachmentComponent* attachment = marker->mAttachmentComponent;
     if (!attachment || !attachment->mParent.IsValid() || attachment->mAttachmentID < 0)
@@ -107,21 +86,8 @@ bool RemoveControlPointMarker(const nox::GameObjectHandle& marker)
     if (!spline->RemoveControlPoint(index))
         return false;
     if (parent->mAttachmentComponent)
-        parent->mAttachmentComponent->RemoveAttachedObject(ControlPointGroup(), index, true, true);
+        parent->mAttachmentComponent->RemoveAttachedObject(controlPointGroup, index, true, true);
     return true;
-}
-
-// The markers the editor hangs on an object go with it.
-void DiscardMarkers(const nox::GameObjectHandle& object)
-{
-    nox::AttachmentComponent* attachment = object->mAttachmentComponent;
-    if (!attachment)
-        return;
-    if (object->FindComponentByType(NOX_CT_BSPLINE) && attachment->HasGroup(ControlPointGroup()))
-        attachment->DiscardGroup(ControlPointGroup(), true, true);
-    for (u32 group : {HiddenMarkerGroup(), CameraMarkerGroup()})
-        if (attachment->HasGroup(group))
-            attachment->DiscardGroup(group, true, true);
 }
 
 void MarkMoved(nox::GameObject& object)
@@ -136,8 +102,11 @@ void LevelEditor::HandleCreateKeys()
     if (KeyTriggered(kKeyEscape))
         ClearSelection();
 
+    // C first; D (the chosen prefab) only in a step without C.
     if (!mPlacingNewObjects && KeyTriggered(kKeyC))
         CreateChosenObject();
+    else
+        HandlePrefabKey();
 
     if (KeyPressed(kKeyShift) && KeyTriggered(kKeyD))
     {
@@ -250,14 +219,18 @@ void LevelEditor::DeleteSelection()
                 if (parent.IsValid() && parent->FindComponentByType(NOX_CT_BSPLINE))
                 {
                     pushOnce();
-                    RemoveControlPointMarker(object);
+                    RemoveControlPointMarker(object, mControlPointHash);
                 }
                 continue;
             }
             if (HasType(object, GAME_GOT_EDITOR_CAMERA_OBJ))
                 continue;
             pushOnce();
-            DiscardMarkers(object);
+            RemoveControlPoints(object);
+            if (nox::AttachmentComponent* attachment = object->mAttachmentComponent)
+                for (u32 group : {mEditorHiddenObjHash, mEditorSplineObjHash})
+                    if (attachment->HasGroup(group))
+                        attachment->DiscardGroup(group, true, true);
             if (objects)
                 objects->DiscardObject(object);
         }

@@ -256,7 +256,16 @@ void GraphicsComponent::ParseXMLElement(const std::string& name, const std::stri
     }
     else if (name == "Mesh")
     {
-        SetMeshByName(text);
+        // A level written while an object had a mesh of its own names that mesh: taken as
+        // one more user, so that the first owner's recycling cannot free it under this one
+        // (a level restarting from an editor snapshot makes the copy before the original
+        // goes).
+        MeshManager* meshes = Meshes();
+        const Mesh* existing = meshes ? meshes->FindResource(HashString(text)) : nullptr;
+        if (existing && existing->ObjectUsers() > 0)
+            SetOwnMesh(text);
+        else
+            SetMeshByName(text);
     }
     else if (name == "TessellatedMesh")
     {

@@ -126,6 +126,7 @@ public:
     void AddObjectUser() { ++mObjectUsers; }
     // One user fewer; returns how many remain.
     u32 RemoveObjectUser() { return mObjectUsers > 0 ? --mObjectUsers : 0; }
+    u32 ObjectUsers() const { return mObjectUsers; }
 
     // Root of the bone tree, owned; null for a static mesh.
     Bone* mRootBone;

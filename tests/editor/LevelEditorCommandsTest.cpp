@@ -31,6 +31,7 @@ protected:
     {
         EditorTestWorld::SetUp();
         EnterMode(LevelEditor::kPauseMode);
+        LevelEditor::sSaveFileName = "level0.xml";
         mA = Make("A", kA);
         mB = Make("B", kB);
         mC = Make("C", kC);

@@ -116,8 +116,11 @@ TEST_F(LevelEditorCreateBarTest, TheChosenPositionsStayInsideListsThatShrank)
         int object;
         int prefab;
         int expectedObject;
+        int expectedPrefab;
     };
-    const Case cases[] = {{last + 5, 4, last}, {-3, -1, 0}, {last, 0, last}};
+    const int lastPrefab = static_cast<int>(editor.mPrefabFiles.size()) - 1;
+    ASSERT_GE(lastPrefab, 0) << "the game ships a prefab";
+    const Case cases[] = {{last + 5, lastPrefab + 4, last, lastPrefab}, {-3, -1, 0, 0}, {last, 0, last, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.object);
@@ -125,10 +128,8 @@ TEST_F(LevelEditorCreateBarTest, TheChosenPositionsStayInsideListsThatShrank)
         editor.mPrefabListIndex = c.prefab;
         editor.RebuildBars();
         EXPECT_EQ(c.expectedObject, editor.mObjectListIndex);
-        // The game ships one prefab: any position is brought back onto it.
-        EXPECT_EQ((std::vector<std::string>{"CrateStack.xml"}), editor.mPrefabFiles);
-        EXPECT_EQ(0, editor.mPrefabListIndex);
-        EXPECT_EQ((std::vector<std::string>{"CrateStack.xml"}), plat::fake::BarEnumLabels("Create", "Prefab List"));
+        EXPECT_EQ(c.expectedPrefab, editor.mPrefabListIndex);
+        EXPECT_EQ(editor.mPrefabFiles, plat::fake::BarEnumLabels("Create", "Prefab List"));
     }
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }

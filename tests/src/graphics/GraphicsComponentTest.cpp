@@ -221,10 +221,20 @@ TEST_F(GraphicsComponentTest, TessellatedInstancesOwnAMeshThatGoesWithThem)
     // user and keep it after its maker's recycling freed it.
     EXPECT_EQ("", Saved(*object->mGraphicsComponent, master));
 
-    // Recycled: the mesh goes; the rewind re-creating the object asks for it again.
+    // An object read from what was saved (a level restarted from an editor snapshot) shares
+    // the mesh as one more user: the first owner's recycling leaves it to the copy.
+    WriteArchetype("Plain.xml", R"(<Component Type="NOX_CT_GRAPHICS"/>)");
+    nox::GameObject* copy = objects()->MakeInstance("Plain.xml");
+    copy->mGraphicsComponent->ParseXMLElement("Mesh", own, nullptr);
     objects()->DestroyObject(object);
     objects()->RecycleDestroyedObjects();
+    ASSERT_TRUE(meshes()->HasResource(own));
+    EXPECT_EQ(meshes()->GetResource(own), copy->mGraphicsComponent->mMesh);
+    objects()->DestroyObject(copy);
+    objects()->RecycleDestroyedObjects();
     EXPECT_FALSE(meshes()->HasResource(own));
+
+    // Recycled: the mesh goes; the rewind re-creating the object asks for it again.
     object = objects()->MakeInstanceWithID(hash, 42);
     ASSERT_NE(nullptr, object);
     EXPECT_TRUE(meshes()->HasResource(own));
