@@ -101,6 +101,7 @@ LevelEditor::~LevelEditor()
             plat::TwDeleteBar(bar);
         bar = nullptr;
     }
+    mTimelineObjects.DiscardObjects();
     for (EditorState*& mode : mModes)
     {
         delete mode;
@@ -303,4 +304,5 @@ const LevelEditorHooks kHooks = {CreateEditor, UpdateEditor, DrawEditor, Destroy
 void InstallLevelEditor()
 {
     SetLevelEditorHooks(&kHooks);
+    InstallTimelineLookup();
 }

@@ -99,6 +99,7 @@ void LevelEditor::DeleteBars()
             plat::TwDeleteBar(bar);
         bar = nullptr;
     }
+    mTimelineObjects.DiscardObjects();
 }
 
 void LevelEditor::RebuildBars()
@@ -144,6 +145,8 @@ void LevelEditor::RebuildBars()
     BuildFileBar();
     BuildSearchBar();
     BuildGizmoSettingBar();
+    BuildKeyFrameBar();
+    CreateTimeline();
 }
 
 void LevelEditor::BuildFileBar()

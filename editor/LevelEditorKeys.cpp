@@ -24,6 +24,8 @@ namespace
 {
 const int kKeySpace = 32;
 const int kKeyEscape = 27;
+const int kKeyBackspace = 8;
+const int kKeyDelete = 46;
 const int kKeyF = 70;
 const int kKeyH = 72;
 const int kKeyLeft = 37;
@@ -151,6 +153,10 @@ void LevelEditor::HandleKeys()
         }
         UpdateGizmo();
     }
+
+    // Over the strip, Delete and Backspace take the selected keys.
+    if ((KeyTriggered(kKeyDelete) || KeyTriggered(kKeyBackspace)) && !IsMouseOverScene())
+        DeleteSelectedKeyMarkers();
 
     if (KeyTriggered(kKeyF))
         FocusSelection();

@@ -68,6 +68,8 @@ void LevelEditor::SelectObject(nox::GameObjectHandle handle)
             return;
         if (HasType(mSelectedObject, GAME_GOT_EDITOR_CAMERA_OBJ))
             return;
+        if (HasType(handle, NOX_GOT_CAMERA_SPLINE))
+            SetTimelineSpline(handle);
         mSelection.Add(handle);
     }
     mSelectedObject = handle;
@@ -169,8 +171,10 @@ void LevelEditor::HandleMouse()
         ShowMouseCursor();
     if (input->IsMouseReleased(NOX_INPUT_MOUSE_1))
         ShowMouseCursor();
+    StepKeyDrag();
 
     HandleWheel();
+    CoupleCameraMarker();
 }
 
 void LevelEditor::Click()
@@ -182,7 +186,12 @@ void LevelEditor::Click()
         ShowMouseCursor();
         return;
     }
-    if (!IsMouseOverScene() || !mCamera)
+    if (!IsMouseOverScene())
+    {
+        ClickKeyMarkers();
+        return;
+    }
+    if (!mCamera)
         return;
     nox::PhysicsManager* physics = nox::System::Instance()->mPhysicsManager;
     if (!physics)
