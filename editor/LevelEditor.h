@@ -194,7 +194,8 @@ public:
     void AddSplineTimeMarker(float time, float value);
     void AddRotationMarker(float time, const glm::quat& rotation);
     void InitKeyMarker(const nox::GameObjectHandle& marker, float time);
-    // The tooltip over key markers and the time slider; every editing step.
+    // The tooltip over key markers and the time slider; every editing step. In Play mode it
+    // also runs the strip's objects, which the game's step leaves out.
     void UpdateTimeline();
     // KeyFrame bar "Cinematic Mode": the editor camera looks through the camera marker.
     void ToggleCinematicMode(bool on);

@@ -17,6 +17,7 @@
 #include "physics/PhysicsManager.h"
 #include "physics/Ray.h"
 #include "ui/TextComponent.h"
+#include "ui/UIManager.h"
 #include "ui/UISpace.h"
 
 #include <algorithm>
@@ -137,6 +138,19 @@ void GetResolutionCB(void* value, void* clientData)
 void SetResolutionCB(const void* value, void* clientData)
 {
     Editor(clientData).SetTimelineResolution(*static_cast<const float*>(value));
+}
+
+// The strip's objects are not among the state's objects, which the game's own step runs in
+// Play mode (the editor runs the state's interface itself in the other modes): there the
+// editor runs them, with a pick of their own.
+void RunStripInPlay(nox::GameObjectGroup& strip)
+{
+    strip.Purge();
+    strip.UpdateAll();
+    strip.Purge();
+    if (nox::UIManager* ui = nox::System::Instance()->mUIManager)
+        ui->Update(strip);
+    strip.PostUpdateAll();
 }
 
 TimelineEditor* LinkOf(GameplayState& state)
@@ -292,6 +306,8 @@ void LevelEditor::SetTimelineMaxDuration(float length)
 
 void LevelEditor::UpdateTimeline()
 {
+    if (CurrentMode() == kPlayMode)
+        RunStripInPlay(mTimelineObjects);
     nox::System* system = nox::System::Instance();
     const nox::PhysicsManager* physics = system->mPhysicsManager;
     glm::vec2 mouse(0.0f);

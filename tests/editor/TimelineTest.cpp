@@ -23,6 +23,7 @@
 
 namespace
 {
+const u32 kCameraMarkers = HashString("editorSplineObj");
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
@@ -128,14 +129,12 @@ protected:
         Step();
     }
 
-    // Hangs a camera marker on the spline, as the editor does on every camera spline.
-    nox::GameObjectHandle AttachCameraMarker(const glm::vec3& position, const glm::quat& orientation)
+    // The camera marker that the level hangs on its path, where the editor hangs one on
+    // every camera path.
+    nox::GameObjectHandle CameraMarker() const
     {
-        nox::GameObjectHandle marker =
-            mSystem->mObjectManager->MakeInstanceAt("CameraMarker.xml", position, orientation);
-        EXPECT_TRUE(marker.IsValid());
-        mSpline->GetAttachmentComponent()->Attach(marker, HashString("editorSplineObj"));
-        return marker;
+        const nox::GameObjectGroup markers = mSpline->mAttachmentComponent->GetAttachedObjects(kCameraMarkers);
+        return markers.Size() == 1 ? markers.mHandles.begin()->second : nox::GameObjectHandle();
     }
 
     nox::GameObjectHandle mSpline;
@@ -165,6 +164,19 @@ TEST_F(TimelineTest, TheStripLiesAlongTheBottomAndTheSettersKeepTheTimeLineInRan
     ASSERT_NE(nullptr, MarkerAt(6.0f));
     EXPECT_FLOAT_EQ(RowX(6.0f), MarkerAt(6.0f)->GetOwner()->mPosition.x);
     EXPECT_TRUE(MarkerAt(0.0f) && MarkerAt(0.0f)->mShown);
+    // A mode change rebuilds the bars and the strip: the keys get their markers again, and
+    // in Play mode too the strip places them and answers the mouse.
+    editor.ChangeMode(LevelEditor::kPlayMode);
+    Step();
+    Step();
+    EXPECT_EQ(2u, LiveMarkers());
+    EXPECT_TRUE(MarkerAt(6.0f) && MarkerAt(6.0f)->mShown);
+    EXPECT_FLOAT_EQ(RowX(6.0f), MarkerAt(6.0f)->GetOwner()->mPosition.x);
+    ClickUI(editor.mTimelineRightX + 6.0f, mY0 - 86.0f);
+    EXPECT_FLOAT_EQ(1.5f, editor.mTimelineRangeStart);
+    editor.SetTimelineRangeStart(0.0f);
+    editor.ChangeMode(LevelEditor::kPauseMode);
+    Step();
 
     struct Case
     {
@@ -231,6 +243,9 @@ TEST_F(TimelineTest, ArrowsAndTheScrollBarMoveTheVisiblePart)
     ASSERT_NE(nullptr, MarkerAt(6.0f));
     EXPECT_FALSE(MarkerAt(6.0f)->mShown);
     EXPECT_FALSE(MarkerAt(6.0f)->GetOwner()->mGraphicsComponent->GetVisible());
+    // A hidden key stays where it was last shown, and cannot be picked there.
+    ClickUI(MarkerAt(6.0f)->GetOwner()->mPosition.x, editor.mSplineTimeRowY);
+    EXPECT_EQ(0u, editor.mSelectedKeyMarkers.Size());
     editor.SetTimelineRangeStart(0.0f);
     Step();
     EXPECT_TRUE(MarkerAt(6.0f)->mShown);
@@ -326,11 +341,6 @@ TEST_F(TimelineTest, KeysComeFromTheKeyFrameBarAndGoWithDelete)
 {
     LevelEditor& editor = Editor();
     const int cursor = editor.mUndoStack.Cursor();
-    // Without a camera marker, s adds no rotation key and takes no snapshot.
-    Tap('S');
-    EXPECT_TRUE(Spline().mRotationTrack.empty());
-    EXPECT_EQ(cursor, editor.mUndoStack.Cursor());
-
     // a: a spline-time key at the current time with the spline's parameter.
     editor.SetTimelineTime(3.0f);
     Spline().mSplineTime = 1.25f;
@@ -346,9 +356,10 @@ TEST_F(TimelineTest, KeysComeFromTheKeyFrameBarAndGoWithDelete)
     EXPECT_EQ(3u, LiveMarkers());
     EXPECT_FLOAT_EQ(6.0f, Spline().mEndTime);
 
-    // With a camera marker, s keys its orientation.
-    // (Setting the time puts the marker on the path: it is turned after.)
-    const nox::GameObjectHandle marker = AttachCameraMarker(glm::vec3(0.0f, 6.0f, 0.0f), glm::quat(1, 0, 0, 0));
+    // s keys the camera marker's turn. (Setting the time puts the marker on the path: it
+    // is turned after.)
+    const nox::GameObjectHandle marker = CameraMarker();
+    ASSERT_TRUE(marker.IsValid());
     editor.SetTimelineTime(4.0f);
     const glm::quat turn = glm::angleAxis(0.5f, glm::vec3(0.0f, 1.0f, 0.0f));
     marker->mOrientation = turn;
@@ -356,6 +367,12 @@ TEST_F(TimelineTest, KeysComeFromTheKeyFrameBarAndGoWithDelete)
     ASSERT_EQ(1u, Spline().mRotationTrack.count(4.0f));
     EXPECT_NEAR(turn.y, Spline().mRotationTrack.at(4.0f).y, 1e-5f);
     EXPECT_EQ(4u, LiveMarkers());
+    EXPECT_EQ(cursor + 3, editor.mUndoStack.Cursor());
+    // Without a camera marker, s adds nothing and takes no snapshot.
+    mSpline->mAttachmentComponent->DiscardGroup(kCameraMarkers, true, true);
+    editor.SetTimelineTime(5.0f);
+    Tap('S');
+    EXPECT_EQ(1u, Spline().mRotationTrack.size());
     EXPECT_EQ(cursor + 3, editor.mUndoStack.Cursor());
 
     // Go to Start and Go to End read both tracks.
@@ -415,8 +432,12 @@ TEST_F(TimelineTest, ThePreviewLooksThroughTheCameraMarkerAndGivesTheCameraBack)
     const glm::vec3 position = camera.mPosition;
     const glm::vec3 target = camera.mTarget;
     const glm::quat turn = glm::angleAxis(0.7f, glm::vec3(0.0f, 1.0f, 0.0f));
-    const nox::GameObjectHandle marker = AttachCameraMarker(glm::vec3(-12.0f, 6.0f, 0.0f), turn);
+    const nox::GameObjectHandle marker = CameraMarker();
+    ASSERT_TRUE(marker.IsValid());
     ASSERT_EQ(marker.GetID(), editor.GetCameraMarker().GetID());
+    marker->mPosition = glm::vec3(-12.0f, 6.0f, 0.0f);
+    marker->mOrientation = turn;
+    marker->mWorldMatrixValid = 0;
 
     ASSERT_TRUE(plat::fake::EditBarValue("KeyFrame", "Cinematic Mode", 1));
     EXPECT_TRUE(editor.mCinematicPreview);
