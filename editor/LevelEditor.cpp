@@ -56,7 +56,8 @@ LevelEditor::LevelEditor(GameplayState* state, const std::string& levelName)
       mRebuildObjectInfoPending(false), mOrbitPivot(0.0f), mSavedCameraPosition(0.0f), mSavedCameraTarget(0.0f),
       mLastCycledSplineId(0), mLockX(false), mLockY(false), mLockZ(false), mSnapPosition(5.0f), mSnapScale(10.0f),
       mSnapRotation(5.0f), mLockSelection(false), mRebuildFileBarPending(false), mSavedFogNear(0.0f),
-      mSavedFogFar(0.0f), mFogDisabled(false), mUndoStack(this)
+      mSavedFogFar(0.0f), mFogDisabled(false), mUndoStack(this), mLoadedLevelIndex(-1), mPrefabName("Prefab"),
+      mPrefabListIndex(0), mRebuildCreateBarPending(false)
 {
     mBarColumns.Reset();
     if (const nox::GraphicsManager* graphics = Sys()->mGraphicsManager)
@@ -95,6 +96,7 @@ LevelEditor::LevelEditor(GameplayState* state, const std::string& levelName)
 
 LevelEditor::~LevelEditor()
 {
+    ClearSkyboxBindings();
     for (plat::TwBar*& bar : mBars)
     {
         if (bar)
@@ -222,11 +224,11 @@ void LevelEditor::ChangeMode(int mode)
         NOX_ASSERT(false);
     else if (current == kStopMode)
     {
-        // Saving comes with the level files; until then Yes leaves the mode as it is, as
-        // Cancel does, so that no edit is lost unasked.
+        // Yes goes on only once the level is saved: a refused or failed save leaves the
+        // mode as Cancel does, so that no edit is lost unasked.
         const plat::Answer answer = plat::AskQuestion("Changing Editor Mode", "Do you want to save before continuing?",
                                                       plat::QuestionButtons::YesNoCancel);
-        if (answer != plat::Answer::No)
+        if (answer == plat::Answer::Cancel || (answer == plat::Answer::Yes && !SaveLevel(nullptr, false)))
             return;
     }
     else if (mode == kStopMode)

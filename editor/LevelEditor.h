@@ -29,6 +29,12 @@
 
 class EditorState;
 class GameplayState;
+struct SkyboxBinding;
+
+namespace tinyxml2
+{
+class XMLDocument;
+}
 
 namespace nox
 {
@@ -215,6 +221,52 @@ public:
     void ChangeTimelineRange(bool longer);
     // During the preview the editor camera and the camera marker move together.
     void CoupleCameraMarker();
+    // ---- Level, prefab and backup files (LevelEditorFiles.cpp) ----
+    // "Save Level" (Ctrl+S, no document, not forced) and the undo history's snapshots
+    // (a document, forced). Stop mode or force: the whole level goes to the levels folder
+    // under sSaveFileName, or into `document` without touching any file; a save to the file
+    // makes a backup first, then reloads and restarts the level from what it wrote. Other
+    // modes write back only the camera splines into the level as last loaded. False, with
+    // the running level untouched, when the name is refused (a box says why) or nothing
+    // could be written (logged).
+    bool SaveLevel(tinyxml2::XMLDocument* document, bool force);
+    // Hands the level's objects (LevelObjects) to the level writer; false when the file
+    // could not be written.
+    bool SerializeLevel(const std::string& path, tinyxml2::XMLDocument* document);
+    // The objects a saved level holds: the state's objects and user interface without the
+    // sound objects, the editor's and the heads-up's own objects, the stream gun's beams and
+    // attached children.
+    void LevelObjects(nox::GameObjectGroup& objects) const;
+    // Copies the file at `path` to its first free backup name (path + ".bak" + n). Nothing
+    // for a missing or unreadable file. False when the backup could not be written.
+    static bool BackupFile(const std::string& path);
+    // "Create New Level" (Ctrl+N) and "Loaded Level": each asks first by mode, then changes
+    // to a new gameplay state at the next step.
+    void NewLevel();
+    void LoadLevel(int index);
+    // "Save Prefab" (Ctrl+D, Stop mode): the selection, relative to its centre, as
+    // mPrefabName + ".xml" in the prefab folder.
+    void SavePrefabXML();
+    // Key D: the prefab file's objects 100 units before the editor camera, selected and
+    // following the mouse.
+    void CreatePrefabXML(const std::string& fileName);
+    // D without Shift, while nothing follows the mouse: the prefab chosen in the Create bar.
+    void HandlePrefabKey();
+    // File bar: the levels folder into mLevelFiles, the running level's index and save name;
+    // the "AvailableFileType" enumeration.
+    plat::TwType BuildLevelList();
+    // The File bar's file commands (top) and level settings (bottom, Stop mode only).
+    void AddFileEntries(plat::TwBar* bar, int mode);
+    void AddLevelSettings(plat::TwBar* bar, int mode);
+    void BuildSkyboxGroup();
+    // "Add Skybox": a skybox with the level defaults, shown at once.
+    void AddSkybox();
+    void ClearSkyboxBindings();
+
+    // The name "Save Level" writes; every File bar rebuild sets it to the running level's.
+    static std::string sSaveFileName;
+    // Proposed in place of the template level's name.
+    static const char* const sNewLevelName;
 
     // ---- Mode steps (EditorState and its modes) ----
     // Splines, camera attachments and generated geometry follow edits while the game is
@@ -318,6 +370,19 @@ public:
     float mPreviewCameraDistance = 0.0f;
     // What the strip's buttons and markers reach of the timeline.
     TimelineLink mTimelineLink{*this};
+    // The levels folder as "Loaded Level" lists it, and the running level's place in it
+    // (-1 until a listed name matches).
+    std::vector<std::string> mLevelFiles;
+    int mLoadedLevelIndex;
+    std::string mPrefabName;
+    // The prefab files the Create bar offers; key D places the chosen one.
+    std::vector<std::string> mPrefabFiles;
+    int mPrefabListIndex;
+    bool mRebuildCreateBarPending;
+    std::vector<std::string> mMeshNames;
+    std::vector<std::string> mMaterialNames;
+    // One per skybox shown in the File bar; owned, rebuilt with the Skybox group.
+    std::vector<SkyboxBinding*> mSkyboxBindings;
 
 private:
     EditorState* ModeObject(int mode) const;

@@ -166,4 +166,5 @@ void LevelEditor::HandleCreateKeys()
 {
     if (KeyTriggered(kKeyEscape))
         ClearSelection();
+    HandlePrefabKey();
 }

@@ -153,12 +153,16 @@ TEST_F(TimelineTest, TheStripLiesAlongTheBottomAndTheSettersKeepTheTimeLineInRan
     EXPECT_FLOAT_EQ(13.5f, editor.mScrollSliderHalfWidth);
     ASSERT_TRUE(editor.mTimelineSliderObject.IsValid());
     EXPECT_FLOAT_EQ(-442.0f, editor.mTimelineSliderObject->mPosition.x);
-    // UI objects, never level objects.
+    // UI objects, never level objects: a saved level holds none of them.
     GameplayState& state = *static_cast<GameplayState*>(mSystem->mStateManager->GetCurrentState());
+    nox::GameObjectGroup saved;
+    editor.LevelObjects(saved);
+    EXPECT_GT(saved.Size(), 0u);
     for (const auto& entry : editor.mTimelineObjects.mHandles)
     {
         EXPECT_TRUE(state.mUIObjects.Find(entry.first).IsValid());
         EXPECT_FALSE(state.mStateObjects.Find(entry.first).IsValid());
+        EXPECT_FALSE(saved.Find(entry.first).IsValid());
     }
     // Both keys of the path have their markers, placed at their times.
     ASSERT_NE(nullptr, MarkerAt(6.0f));

@@ -1,8 +1,12 @@
 // Writing levels back: a saved level loads again into the same objects and dependencies,
-// snapshots touch no file, the dependency list's layout, and the loader stays usable on its
-// rewritten document.
+// snapshots touch no file, the dependency list's layout, the loader stays usable on its
+// rewritten document, and a level the editor wrote plays in every build.
+#include "game/states/GameplayState.h"
 #include "nox/Config.h"
+#include "states/GameStateManager.h"
+#include "support/AssetTree.h"
 #include "support/LevelTestWorld.h"
+#include "support/StartLevelWorld.h"
 
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -249,14 +253,19 @@ TEST_F(LevelTest, SnapshotWritesNoFileWhileARealSaveWritesTheGridToo)
     nox::LevelLoader* loader = state->GetLevelLoader();
 
     tinyxml2::XMLDocument snapshot;
-    loader->SaveXMLFile("assets\\levels\\Garden.xml", "Garden", state->mLevelObjects, &snapshot);
+    EXPECT_TRUE(loader->SaveXMLFile("assets\\levels\\Garden.xml", "Renamed", state->mLevelObjects, &snapshot));
     EXPECT_FALSE(std::filesystem::exists("assets/grids/Garden.NOXGrid"));
+    EXPECT_FALSE(std::filesystem::exists("assets/grids/Renamed.NOXGrid"));
     EXPECT_EQ(before, test::ReadText("assets/levels/Garden.xml"));
     const tinyxml2::XMLElement* root = snapshot.RootElement();
     ASSERT_NE(nullptr, root);
-    EXPECT_STREQ("Garden.NOXGrid", root->FirstChildElement("HexGrid")->GetText());
+    // The level's grid, tiles and tile meshes pass through a snapshot as the level holds
+    // them, whatever name the save would give their side files.
+    EXPECT_EQ(nullptr, root->FirstChildElement("HexGrid"));
     EXPECT_STREQ("Garden.NOXTile", root->FirstChildElement("HexTile")->GetText());
-    EXPECT_EQ(nullptr, root->FirstChildElement("HexMesh"));
+    ASSERT_NE(nullptr, root->FirstChildElement("HexMesh"));
+    EXPECT_STREQ("Garden.NOXModel", root->FirstChildElement("HexMesh")->GetText());
+    EXPECT_EQ(2, root->FirstChildElement("HexMesh")->IntAttribute("Count"));
     EXPECT_EQ(4u, Children(root->FirstChildElement("Init")->FirstChildElement("Objects")).size());
     // The loader's own document is untouched by a snapshot.
     EXPECT_EQ(loader->mDocument, loader->mInit->GetDocument());
@@ -287,8 +296,57 @@ TEST_F(LevelTest, SavingANewLevelCreatesItAndAnUnwritableOneIsReported)
     EXPECT_EQ(std::vector<std::string>{"Object="}, Children(objects));
     EXPECT_STREQ("Crate.xml", objects->FirstChildElement()->Attribute("Type"));
 
-    loader.SaveXMLFile("assets\\nowhere\\Lost.xml", "Lost", group, nullptr);
+    tinyxml2::XMLDocument* kept = loader.mDocument;
+    EXPECT_FALSE(loader.SaveXMLFile("assets\\nowhere\\Lost.xml", "Lost", group, nullptr));
+    // The failed save leaves the loader on the level it had.
+    EXPECT_EQ(kept, loader.mDocument);
+    EXPECT_EQ("assets\\levels\\Fresh.xml", loader.mFilePath);
     EXPECT_EQ((std::vector<std::string>{"LevelLoader::SaveXMLFile | Failed to save assets\\nowhere\\Lost.xml\n"}),
               test::Caught().errorBoxes);
 }
 #endif
+
+namespace
+{
+// The game on a level the editor-enabled build wrote (tests/fixtures/editor), in a copy of
+// the assets.
+class EditorSavedLevelTest : public test::StartLevelWorld
+{
+protected:
+    void SetUp() override
+    {
+        mTree.Write("levels/EditorSaved.xml",
+                    test::ReadText(test::SourcePath("tests/fixtures/editor/EditorSaved.xml")));
+        test::StartLevelWorld::SetUp();
+    }
+    std::string Level() const override { return "EditorSaved.xml"; }
+
+    test::AssetTree mTree;
+};
+} // namespace
+
+TEST_F(EditorSavedLevelTest, ALevelTheEditorWroteLoadsAndPlaysInEveryBuild)
+{
+    Step();
+    tinyxml2::XMLDocument saved;
+    ASSERT_TRUE(ParseFile("assets/levels/EditorSaved.xml", saved));
+    const tinyxml2::XMLElement* objects = saved.RootElement()->FirstChildElement("Init")->FirstChildElement("Objects");
+    size_t written = 0;
+    for (const tinyxml2::XMLElement* o = objects->FirstChildElement("Object"); o; o = o->NextSiblingElement("Object"))
+        ++written;
+    auto* state = dynamic_cast<GameplayState*>(mSystem->mStateManager->GetCurrentState());
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(written, state->mLevelObjects.Size());
+    nox::GameObject* hero = Named("Hero");
+    ASSERT_NE(nullptr, hero);
+    // Where the file puts it, after one step of play.
+    EXPECT_EQ(0.0f, hero->mPosition.x);
+    EXPECT_EQ(10.0f, hero->mPosition.z);
+    EXPECT_NEAR(0.2f, hero->mPosition.y, 0.1f);
+    EXPECT_EQ(1u, state->mSkyboxDescriptions.size());
+    for (int i = 0; i < 30; ++i)
+        Step();
+    EXPECT_NE(nullptr, Named("Hero"));
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
