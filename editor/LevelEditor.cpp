@@ -8,6 +8,7 @@
 #include "core/System.h"
 #include "core/Window.h"
 #include "editor/EditorState.h"
+#include "editor/Gizmo.h"
 #include "game/EditorMode.h"
 #include "game/GameEnums.h"
 #include "game/LevelEditorHooks.h"
@@ -109,6 +110,7 @@ LevelEditor::~LevelEditor()
         delete mode;
         mode = nullptr;
     }
+    DeleteGizmo(mGizmo);
     if (sInstance == this)
         sInstance = nullptr;
 }
@@ -255,6 +257,9 @@ void LevelEditor::UpdateHelperObjects()
     {
         if (!handle.IsValid())
             continue;
+        AttachControlPoints(handle);
+        AttachHiddenMarker(handle);
+        AttachCameraMarker(handle);
         nox::GameObject* object = handle.operator->();
         if (nox::Component* spline = object->FindComponentByType(NOX_CT_BSPLINE))
             spline->Update();

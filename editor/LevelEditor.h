@@ -12,6 +12,7 @@
 // own callback: callbacks set a rebuild request that the next update carries out.
 #pragma once
 
+#include "core/HashString.h"
 #include "editor/EditorBars.h"
 #include "editor/EditorUndoStack.h"
 #include "editor/TimelineLink.h"
@@ -40,6 +41,8 @@ namespace nox
 {
 class Camera;
 }
+
+class Gizmo;
 
 class LevelEditor
 {
@@ -142,14 +145,27 @@ public:
     // alone. A handle that does not resolve becomes primary without joining the group.
     void SelectObject(nox::GameObjectHandle handle);
     void DeselectObject(nox::GameObjectHandle handle);
-    // The selection centre: the average position of the selected objects.
+    // The selection centre (the average position of the selected objects), then the gizmo
+    // placed there, or made when there is none and a selected object lives.
     void UpdateGizmo();
+    // W (0), R (1), E (2) and the Gizmo Setting "Type": another kind of gizmo, made at once
+    // at the selection centre when something is selected.
+    void SetGizmoType(int type);
+    // One step of a held left button: the active gizmo handle drags the selection; the first
+    // step that moves anything takes the drag's one undo snapshot.
+    void DragGizmo();
     // The mouse step of Pause, Stop and Play while the window is active: camera, picking.
     void HandleMouse();
     // A left press: picks the nearest object under the mouse.
     void Click();
     // True while the mouse is above the bar rows stacked at the bottom of the window.
     bool IsMouseOverScene() const;
+    // The step's mouse motion from the lock point: in world units on the near plane, times
+    // the number of times kDragWidthUnit pixels fit into the window width; and in pixels
+    // along x.
+    glm::vec3 MouseWorldDelta() const;
+    float MouseMotionX() const;
+    static constexpr int kDragWidthUnit = 512;
 
     // ---- Keys ----
     void HandleKeys();
@@ -270,8 +286,28 @@ public:
 
     // ---- Mode steps (EditorState and its modes) ----
     // Splines, camera attachments and generated geometry follow edits while the game is
-    // frozen.
+    // frozen; the level's objects get their missing marker objects.
     void UpdateHelperObjects();
+    // Entering Game mode: the marker objects go.
+    void RemoveHelperObjects();
+
+    // ---- Marker objects ----
+    // Control-point markers of a spline object, the marker of an invisible object and the
+    // camera marker of a spline object, each made where it is missing.
+    void AttachControlPoints(const nox::GameObjectHandle& handle);
+    void AttachHiddenMarker(const nox::GameObjectHandle& handle);
+    void AttachCameraMarker(const nox::GameObjectHandle& handle);
+    void RemoveControlPoints(const nox::GameObjectHandle& handle);
+    // A hidden-object marker itself is discarded; another object loses its marker.
+    void RemoveHiddenMarker(const nox::GameObjectHandle& handle);
+    // The shown flag of every camera marker (its object and the cinematic frustum).
+    void SetCameraMarkersShown(bool shown);
+    // The spline inspectors' "Push Back CP" (on a spline object, on one of its markers) and
+    // "Pop Back CP" (on a marker): the last control point is copied or removed with its
+    // marker, and the new last marker is selected.
+    void PushBackControlPoint();
+    void PushBackControlPointAtMarker();
+    void PopBackControlPointAtMarker();
 
     GameplayState* GetState() const { return mState; }
     nox::Camera* GetCamera() const { return mCamera; }
@@ -326,6 +362,20 @@ public:
     float mSnapScale;
     float mSnapRotation;
     bool mLockSelection;
+    // The one gizmo, owned; null while nothing is selected.
+    Gizmo* mGizmo = nullptr;
+    // Armed by a press on a gizmo handle: the drag's first moving step pushes one snapshot.
+    bool mUndoPushPending = false;
+    // Attachment group names of the marker objects: "controlPoint", "editorHiddenObj" and
+    // "editorSplineObj".
+    u32 mControlPointHash = HashString("controlPoint");
+    u32 mEditorHiddenObjHash = HashString("editorHiddenObj");
+    u32 mEditorSplineObjHash = HashString("editorSplineObj");
+    // Every hidden-object marker and camera marker made (stale handles until purged).
+    nox::GameObjectGroup mHiddenObjectMarkers;
+    nox::GameObjectGroup mCameraMarkers;
+    // Key P: hidden-object markers shown.
+    bool mHiddenMarkersVisible = true;
     EditorBarColumns mBarColumns;
     bool mRebuildFileBarPending;
     float mSavedFogNear;
@@ -387,6 +437,14 @@ public:
 private:
     EditorState* ModeObject(int mode) const;
 };
+
+// The gizmo handle under the mouse (window pixels) is highlighted, unless a handle is being
+// dragged; nothing without a gizmo.
+void HighlightGizmoUnderMouse(Gizmo* gizmo, nox::Camera* camera, const glm::vec3& mouse);
+
+// After the editor moved an object: a control-point marker moves its control point there,
+// and the spline's camera marker follows the reshaped spline.
+void SyncControlPointHelper(const nox::GameObjectHandle& handle);
 
 // Moves the object's collision shape to its transform, except in Play mode, where the
 // physics keeps it. Nothing for an object without one.

@@ -13,6 +13,7 @@
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/System.h"
+#include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/GameEnums.h"
 #include "game/states/GameplayState.h"
@@ -163,7 +164,16 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
         if (!SerializeLevel(path, document))
             return false;
         if (document)
+        {
+            // A snapshot is handed back to the state when it is restored. The editor never
+            // changes the level's music, and reading its tracks and layers again would add
+            // them a second time.
+            if (tinyxml2::XMLElement* root = document->RootElement())
+                for (const char* name : {"BGM", "AudioLayering"})
+                    while (tinyxml2::XMLElement* music = root->FirstChildElement(name))
+                        root->DeleteChild(music);
             return true;
+        }
         // What was written is the loader's level now, so the restart makes the objects from
         // the file. Reading the file again would hand the state its music, layers and skies a
         // second time.
@@ -445,7 +455,9 @@ void LevelEditor::CreatePrefabXML(const std::string& fileName)
         MarkMoved(object);
     }
     mPlacingNewObjects = true;
-    mGizmoType = 0;
+    // The new objects follow the mouse on the move gizmo.
+    SetGizmoType(Gizmo::kTranslation);
+    Gizmo::Create(mGizmo, mGizmoType, mSelectionCentre);
 }
 
 void LevelEditor::HandlePrefabKey()

@@ -5,9 +5,11 @@
 #include "core/EngineEnums.h"
 #include "core/Input.h"
 #include "core/System.h"
+#include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/states/GameplayState.h"
 #include "graphics/Camera.h"
+#include "graphics/GraphicsComponent.h"
 #include "objects/DebugManager.h"
 #include "objects/GameObject.h"
 #include "physics/CollisionDetComponent.h"
@@ -28,6 +30,10 @@ const int kKeyBackspace = 8;
 const int kKeyDelete = 46;
 const int kKeyF = 70;
 const int kKeyH = 72;
+const int kKeyP = 80;
+const int kKeyW = 87;
+const int kKeyE = 69;
+const int kKeyR = 82;
 const int kKeyLeft = 37;
 const int kKeyUp = 38;
 const int kKeyRight = 39;
@@ -75,6 +81,21 @@ void LevelEditor::HandleKeys()
 {
     if (KeyTriggered(kKeySpace))
         mShowSelectionBoxes = !mShowSelectionBoxes;
+
+    if (KeyTriggered(kKeyP))
+    {
+        mHiddenMarkersVisible = !mHiddenMarkersVisible;
+        for (const auto& entry : mHiddenObjectMarkers.mHandles)
+            if (entry.second.IsValid() && entry.second->mGraphicsComponent)
+                entry.second->mGraphicsComponent->SetVisible(mHiddenMarkersVisible);
+    }
+
+    if (KeyTriggered(kKeyW))
+        SetGizmoType(Gizmo::kTranslation);
+    if (KeyTriggered(kKeyE))
+        SetGizmoType(Gizmo::kScaling);
+    if (KeyTriggered(kKeyR))
+        SetGizmoType(Gizmo::kRotation);
 
     if (KeyTriggered(kKeyH) && !mPlacingNewObjects && !mPlacingClones)
     {
@@ -133,7 +154,9 @@ void LevelEditor::HandleKeys()
     }
 
     mSelection.Purge();
-    if (mSelection.Size() > 0)
+    if (mSelection.Size() == 0)
+        DeleteGizmo(mGizmo);
+    else
     {
         nox::DebugManager* debug = nox::DebugManager::Instance();
         nox::Color white;

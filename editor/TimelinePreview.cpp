@@ -1,7 +1,6 @@
 // The timeline's cinematic preview: the editor camera looks through the shown spline's
 // camera marker, the two move together, and a right-button drag scrubs along the spline.
 #include "ai/BSplineComponent.h"
-#include "core/HashString.h"
 #include "core/Input.h"
 #include "core/System.h"
 #include "editor/LevelEditor.h"
@@ -17,13 +16,6 @@ const int kKeyShift = 16;
 // Spline parameter per pixel of a scrubbing drag; with Shift, the fine rate.
 const float kScrubRate = 0.002f;
 const float kFineScrubRate = 0.0001f;
-
-// The attachment group of the camera marker that the editor hangs on a camera spline.
-u32 CameraMarkerGroup()
-{
-    static const u32 group = HashString("editorSplineObj");
-    return group;
-}
 
 // Normalised; a quaternion without length is the identity.
 glm::quat Normalised(const glm::quat& q)
@@ -49,7 +41,7 @@ nox::GameObjectHandle LevelEditor::GetCameraMarker() const
     const nox::AttachmentComponent* attachment = mTimelineSpline->mAttachmentComponent;
     if (!attachment)
         return nox::GameObjectHandle();
-    for (const auto& entry : attachment->GetAttachedObjects(CameraMarkerGroup()).mHandles)
+    for (const auto& entry : attachment->GetAttachedObjects(mEditorSplineObjHash).mHandles)
         if (entry.second.IsValid())
             return entry.second;
     return nox::GameObjectHandle();

@@ -5,16 +5,19 @@
 #include "core/HashString.h"
 #include "core/PathManager.h"
 #include "editor/EditorTestWorld.h"
+#include "editor/Gizmo.h"
 #include "game/GameEnums.h"
 #include "game/states/SkyboxDescription.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/Skybox.h"
+#include "grid/GridManager.h"
 #include "objects/AttachmentComponent.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "states/GameStateManager.h"
 #include "support/AssetTree.h"
 #include "world/LevelLoader.h"
+#include "world/TileManager.h"
 
 #include "platform/Files.h"
 #include "platform/bars/BarModel.h"
@@ -112,6 +115,8 @@ protected:
 
     // The assets live in a scratch tree, so saves never reach the project's own files.
     test::AssetTree mTree;
+    // A snapshot handed to the level loader: it must outlive the level.
+    tinyxml2::XMLDocument mRestored;
 };
 } // namespace
 
@@ -135,6 +140,44 @@ TEST_F(LevelEditorFilesTest, ASnapshotOfTheUntouchedLevelHoldsExactlyTheLevelFil
         EXPECT_TRUE(saved.count(entry.first)) << entry.first;
     EXPECT_EQ(before, test::ReadText("assets/levels/level0.xml"));
     EXPECT_FALSE(std::filesystem::exists("assets/levels/level0.xml.bak0"));
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
+TEST_F(LevelEditorFilesTest, TheGridAndTilesSurviveASnapshotAndItsRestore)
+{
+    EnterMode(LevelEditor::kPauseMode);
+    LevelEditor::sSaveFileName = "level0.xml";
+    const u32 cells = mSystem->mGridManager->GetCellCount();
+    const u32 tiles = mSystem->mTileManager->GetTileCount();
+    ASSERT_GT(cells, 0u);
+    ASSERT_GT(tiles, 0u);
+    tinyxml2::XMLDocument level;
+    ASSERT_TRUE(Parse("assets/levels/level0.xml", level));
+
+    tinyxml2::XMLDocument& snapshot = mRestored;
+    ASSERT_TRUE(Editor().SaveLevel(&snapshot, true));
+    // The elements pass through as the level holds them; no side file is written.
+    for (const char* name : {"HexGrid", "HexTile", "HexMesh"})
+    {
+        SCOPED_TRACE(name);
+        const tinyxml2::XMLElement* before = level.RootElement()->FirstChildElement(name);
+        const tinyxml2::XMLElement* after = snapshot.RootElement()->FirstChildElement(name);
+        ASSERT_TRUE(before && after);
+        EXPECT_STREQ(before->GetText(), after->GetText());
+        EXPECT_EQ(before->IntAttribute("Count", -1), after->IntAttribute("Count", -1));
+    }
+    EXPECT_FALSE(std::filesystem::exists("assets/grids/level0.xml.NOXGrid"));
+    // The music, which the editor never changes, stays out: restored, it would be added twice.
+    EXPECT_EQ(nullptr, snapshot.RootElement()->FirstChildElement("BGM"));
+    EXPECT_EQ(nullptr, snapshot.RootElement()->FirstChildElement("AudioLayering"));
+
+    // The level restarted from the snapshot has its grid and tiles.
+    State().GetLevelLoader()->ParseLevel(&snapshot);
+    Editor().RestartLevel();
+    Step();
+    Step();
+    EXPECT_EQ(cells, mSystem->mGridManager->GetCellCount());
+    EXPECT_EQ(tiles, mSystem->mTileManager->GetTileCount());
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }
 
@@ -710,14 +753,24 @@ TEST_F(LevelEditorFilesTest, KeyDPlacesTheChosenPrefab)
     LevelEditor& editor = Editor();
     editor.mPrefabFiles = {"CrateStack.xml"};
     editor.mPrefabListIndex = 0;
-    const size_t before = State().mStateObjects.Size();
+    // The level's objects, without the gizmo's handles.
+    const auto levelObjects = [this]()
+    {
+        size_t count = 0;
+        for (const auto& entry : State().mStateObjects.mHandles)
+            count += entry.second.IsValid() && !(entry.second->GetTypeMask() & GAME_GOT_GIZMO) ? 1 : 0;
+        return count;
+    };
+    const size_t before = levelObjects();
     Tap('D');
-    EXPECT_EQ(before + 3, State().mStateObjects.Size());
+    EXPECT_EQ(before + 3, levelObjects());
     EXPECT_EQ(3u, editor.mSelection.Size());
     EXPECT_TRUE(editor.mPlacingNewObjects);
+    // They follow the mouse on the move gizmo.
+    EXPECT_NE(nullptr, dynamic_cast<TranslationGizmo*>(editor.mGizmo));
     // While the new objects follow the mouse, D places nothing more; Shift+D is the clone.
     Tap('D');
-    EXPECT_EQ(before + 3, State().mStateObjects.Size());
+    EXPECT_EQ(before + 3, levelObjects());
 }
 
 TEST_F(LevelEditorFilesTest, TheFileBarOffersNamesAndLevelSettingsOnlyInStop)

@@ -160,6 +160,9 @@ TEST_F(TimelineTest, TheStripLiesAlongTheBottomAndTheSettersKeepTheTimeLineInRan
     EXPECT_GT(saved.Size(), 0u);
     for (const auto& entry : editor.mTimelineObjects.mHandles)
     {
+        // Markers of keys shown before are gone.
+        if (!entry.second.IsValid())
+            continue;
         EXPECT_TRUE(state.mUIObjects.Find(entry.first).IsValid());
         EXPECT_FALSE(state.mStateObjects.Find(entry.first).IsValid());
         EXPECT_FALSE(saved.Find(entry.first).IsValid());

@@ -122,12 +122,27 @@ public:
 
     std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
 
+    // Keeps what the screen shows as <name>.png (when ImageMagick is there to write it) in
+    // the folder NOX_SCREENSHOTS names, or else in the run's folder.
+    void Screenshot(const std::string& name) const
+    {
+        const char* kept = std::getenv("NOX_SCREENSHOTS");
+        const std::string folder = kept && *kept ? kept : mFolder;
+        test::Shell("import -window root '" + folder + "/" + name + ".png'");
+    }
+
 private:
     std::string mFolder;
     pid_t mPid = -1;
     bool mExited = false;
     int mStatus = 0;
 };
+
+// The gizmo's X handle, drawn over the scene in red.
+bool IsRed(const test::ScreenColor& c)
+{
+    return c.r >= 150 && c.g <= 90 && c.b <= 90;
+}
 
 bool Near(const test::ScreenColor& c, int r, int g, int b)
 {
@@ -221,6 +236,15 @@ protected:
             spot.y /= static_cast<double>(spot.count);
         }
         return spot;
+    }
+
+    // The red pixels of the rectangle (x, y, width, height).
+    size_t Red(int x, int y, int width, int height) const
+    {
+        size_t count = 0;
+        for (const test::ScreenColor& c : test::ReadScreen(x, y, width, height))
+            count += IsRed(c) ? 1 : 0;
+        return count;
     }
 
     // The scene between the bars: below the top row and the File bar's column, above the
@@ -420,7 +444,11 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     const size_t goalBefore = WhiteAround(goalX, goalY).count;
     const auto heroBoxed = [&] { return WhiteAround(heroX, heroY).count > heroBefore + 40; };
     const auto goalBoxed = [&] { return WhiteAround(goalX, goalY).count > goalBefore + 40; };
-    test::Shell("xdotool mousemove " + std::to_string(heroX) + " " + std::to_string(heroY) + " click 1");
+    // The hero is clicked right of its middle: once selected, the move gizmo's upward handle
+    // stands at its middle, and a press takes the handle found under the pointer the step
+    // before.
+    const int heroClickX = ScreenX(31.5, 0);
+    test::Shell("xdotool mousemove " + std::to_string(heroClickX) + " " + std::to_string(heroY) + " click 1");
     EXPECT_TRUE(run.WaitFor(heroBoxed)) << "a click boxes the hero";
     EXPECT_FALSE(goalBoxed());
     test::Shell("xdotool keydown shift mousemove " + std::to_string(goalX) + " " + std::to_string(goalY) +
@@ -435,7 +463,7 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     EXPECT_LE(SceneWhite().count, unselected + 20);
 
     // The view moves; the boxed hero shows where it goes.
-    test::Shell("xdotool mousemove " + std::to_string(heroX) + " " + std::to_string(heroY) + " click 1");
+    test::Shell("xdotool mousemove " + std::to_string(heroClickX) + " " + std::to_string(heroY) + " click 1");
     ASSERT_TRUE(run.WaitFor(heroBoxed));
     const std::string sceneMiddle = std::to_string(mWidth / 2 - 100) + " " + std::to_string(mHeight / 2 + 150);
     EXPECT_TRUE(ViewMoves(run, [&] { test::Shell("xdotool mousemove " + sceneMiddle + " click 4"); })) << "the wheel";
@@ -594,6 +622,57 @@ TEST_F(EditorRunTest, ALevelSavedUnderANewNameIsListedLoadedAndBackedUp)
     test::Shell("xdotool key ctrl+s");
     ASSERT_TRUE(run.WaitFor([&] { return exists(saved + ".bak1"); })) << run.LogText();
     EXPECT_EQ(asSaved, LevelObjectTypes(saved)) << "the loaded level holds what was saved";
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+#endif
+}
+
+TEST_F(EditorRunTest, ADesignerDragsTheHeroAlongXWithTheMoveGizmosRedHandle)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build has no level editor";
+#else
+    EditorRun run("gizmo");
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") > 0; })) << run.LogText();
+    ASSERT_TRUE(run.WaitFor([&] { return SceneWhite().count < 1000; })) << "the loading screen stays";
+    ASSERT_TRUE(FocusGame(run));
+    test::Shell("xdotool key grave");
+    ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Pause; })) << run.LogText();
+
+    // The hero stands at x 30; a click boxes it in white, W gives the move gizmo at its feet,
+    // whose X arrow points right, 9.4 units long at this distance.
+    const int heroX = ScreenX(30, 0);
+    const int heroY = ScreenY(5, 0);
+    const int gizmoY = ScreenY(0.2, 0);
+    const int arrowX = ScreenX(30 + 6, 0);
+    const size_t heroBefore = WhiteAround(heroX, heroY).count;
+    const int arrowEnd = ScreenX(30 + 10, 0);
+    const size_t redBefore = Red(heroX, gizmoY - 10, arrowEnd - heroX, 20);
+    test::Shell("xdotool mousemove " + std::to_string(heroX) + " " + std::to_string(heroY) + " click 1");
+    ASSERT_TRUE(run.WaitFor([&] { return WhiteAround(heroX, heroY).count > heroBefore + 40; })) << "the hero is boxed";
+    test::Shell("xdotool key w");
+    // The arrow shows; under the pointer it is drawn at full strength.
+    test::Shell("xdotool mousemove " + std::to_string(arrowX) + " " + std::to_string(gizmoY));
+    ASSERT_TRUE(run.WaitFor([&] { return Red(heroX, gizmoY - 10, arrowEnd - heroX, 20) > redBefore + 20; }))
+        << "the X handle is drawn in red";
+    run.Screenshot("editor-gizmo-on-hero");
+
+    // Pressed on the arrow and dragged right: the hero's box goes right, at the same height.
+    const WhiteSpot before = White(heroX - 120, heroY - 90, 400, 180);
+    test::Shell("xdotool mousedown 1");
+    ASSERT_TRUE(run.WaitFor(
+        [&]
+        {
+            test::Shell("xdotool mousemove_relative -- 20 0");
+            const WhiteSpot now = White(heroX - 120, heroY - 90, 400, 180);
+            return now.count > 0 && now.x > before.x + 40.0;
+        }))
+        << "the hero follows the handle";
+    test::Shell("xdotool mouseup 1");
+    const WhiteSpot after = White(heroX - 120, heroY - 90, 400, 180);
+    EXPECT_NEAR(before.y, after.y, 6.0) << "the drag moves along X only";
+    run.Screenshot("editor-gizmo-dragged");
+
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 #endif
 }
