@@ -203,7 +203,11 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
     tinyxml2::XMLElement* init = root ? root->FirstChildElement("Init") : nullptr;
     tinyxml2::XMLElement* objects = init ? init->FirstChildElement("Objects") : nullptr;
     if (!objects)
+    {
+        NOX_LOG(1) << "LevelEditor::SaveLevel | The level as loaded has no objects list; nothing was written to "
+                   << path << std::endl;
         return false;
+    }
     for (tinyxml2::XMLElement* child = objects->FirstChildElement(); child;)
     {
         tinyxml2::XMLElement* next = child->NextSiblingElement();
@@ -254,10 +258,9 @@ void LevelEditor::LevelObjects(nox::GameObjectGroup& objects) const
                     std::find(std::begin(kGunBeams), std::end(kGunBeams), archetype) != std::end(kGunBeams);
         if (!drop)
         {
-            nox::AttachmentComponent* attachment = object.mAttachmentComponent;
-            NOX_ASSERT(attachment);
-            if (!attachment)
-                attachment = object.GetAttachmentComponent();
+            // Every object has one; the accessor reports one that does not and adds it.
+            nox::AttachmentComponent* attachment =
+                object.mAttachmentComponent ? object.mAttachmentComponent : object.GetAttachmentComponent();
             drop = attachment && attachment->HasRoot();
         }
         if (drop)
