@@ -62,6 +62,7 @@ void GameMode::Enter()
     mEditor->HideMouseCursor(false);
     SetSoundsPaused(false);
     mEditor->DeleteBars();
+    mEditor->DeleteObjectInformationBar();
     if (nox::Camera* camera = mEditor->GetCamera())
         camera->mPerspective = true;
 }

@@ -8,6 +8,7 @@
 #include "core/System.h"
 #include "core/Window.h"
 #include "editor/EditorState.h"
+#include "editor/Inspector.h"
 #include "editor/Gizmo.h"
 #include "game/EditorMode.h"
 #include "game/GameEnums.h"
@@ -58,7 +59,7 @@ LevelEditor::LevelEditor(GameplayState* state, const std::string& levelName)
       mLastCycledSplineId(0), mLockX(false), mLockY(false), mLockZ(false), mSnapPosition(5.0f), mSnapScale(10.0f),
       mSnapRotation(5.0f), mLockSelection(false), mRebuildFileBarPending(false), mSavedFogNear(0.0f),
       mSavedFogFar(0.0f), mFogDisabled(false), mUndoStack(this), mLoadedLevelIndex(-1), mPrefabName("Prefab"),
-      mPrefabListIndex(0), mRebuildCreateBarPending(false)
+      mObjectInformationBar(nullptr), mUniformScale(0.0f), mPreviousUniformScale(0.0f)
 {
     mBarColumns.Reset();
     if (const nox::GraphicsManager* graphics = Sys()->mGraphicsManager)
@@ -93,11 +94,17 @@ LevelEditor::LevelEditor(GameplayState* state, const std::string& levelName)
     mModes[kGameMode] = new GameMode(this);
     mModes[kStopMode] = new StopMode(this);
     mModes[kPlayMode] = new PlayMode(this);
+
+    CreateInspectors(this);
 }
 
 LevelEditor::~LevelEditor()
 {
     ClearSkyboxBindings();
+    for (auto& entry : mInspectors)
+        delete entry.second;
+    mInspectors.clear();
+    DeleteObjectInformationBar();
     for (plat::TwBar*& bar : mBars)
     {
         if (bar)
@@ -150,10 +157,20 @@ void LevelEditor::Update()
             }
         }
     }
+    if (mRebuildCreateBarPending)
+    {
+        mRebuildCreateBarPending = false;
+        BuildCreateBar();
+    }
     if (mRebuildFileBarPending)
     {
         mRebuildFileBarPending = false;
         BuildFileBar();
+    }
+    if (mRebuildObjectInfoPending)
+    {
+        mRebuildObjectInfoPending = false;
+        BuildObjectInformationBar(GetSelectedObject());
     }
 
     if (KeyTriggered(kKeyF1))
@@ -170,6 +187,12 @@ void LevelEditor::Update()
         if (EditorState* next = ModeObject(CurrentMode()))
             next->Enter();
         mModeChanged = false;
+    }
+
+    if (mObjectInformationBar)
+    {
+        plat::TwRefreshBar(mObjectInformationBar);
+        UpdateDataBindings(GetSelectedObject(), GetActiveSelection(), mUndoStack);
     }
 
     if (EditorState* current = ModeObject(CurrentMode()))

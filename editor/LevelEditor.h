@@ -12,6 +12,7 @@
 // own callback: callbacks set a rebuild request that the next update carries out.
 #pragma once
 
+#include "core/EngineEnums.h"
 #include "core/HashString.h"
 #include "editor/EditorBars.h"
 #include "editor/EditorUndoStack.h"
@@ -25,10 +26,13 @@
 #include <glm/ext/quaternion_float.hpp>
 #include <glm/vec3.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
+class BaseData;
 class EditorState;
+class InspectorBase;
 class GameplayState;
 struct SkyboxBinding;
 
@@ -174,12 +178,42 @@ public:
     void SearchNext();
     void SelectAllByName();
 
+    // ---- Object commands (each pushes one undo snapshot before it changes the level) ----
+    // Delete: the selected key markers when the mouse is over the timeline strip, else the
+    // selection; the hero and editor camera objects stay. Ends any placing.
+    void DeleteSelection();
+    // Key C: the Create bar's chosen archetype before the camera, or on the selection's
+    // centre with "Create On Centre"; the new object is selected and follows the mouse.
+    // Nothing when the list is empty or its index lies outside it.
+    void CreateChosenObject();
+    // Shift+D: copies of the selection on top of their sources, selected in their place.
+    // False (nothing changed) for the hero or an editor camera object alone, or when no
+    // copy could be made; control-point markers are never copied.
+    bool CloneSelection();
+    // A half turn of `group` about the axis through `centre`: plane 0 "XY" about Z, 1 "ZX"
+    // about X, 2 "YZ" about Y; in the primary object's axes with local gizmo space.
+    void MirrorSelection(int plane, const glm::vec3& centre, nox::GameObjectGroup& group);
+    // The Mirror bar's button: with "Clone" on the selection is copied first, and mirrored
+    // only when the copy succeeded.
+    void MirrorButton();
+
     // ---- Bars ----
     void RebuildBars();
     void DeleteBars();
     void BuildFileBar();
     void BuildSearchBar();
     void BuildGizmoSettingBar();
+    void BuildMirrorBar();
+    // The Create bar: category, the category's objects, the prefabs, "Create On Centre".
+    void BuildCreateBar();
+    // mObjectFiles := the objects folder's archetypes of mObjectCategory ("Hero.xml"
+    // never); mObjectListIndex is kept inside the new list. Returns "AvailableObjects".
+    plat::TwType FillObjectList();
+    // mPrefabFiles := the prefab folder's files; mPrefabListIndex is kept inside it.
+    void FillPrefabList();
+    // The category of an object file: its entry in mObjectCategories, else
+    // CATEGORY_SPECIAL.
+    int ObjectCategory(const std::string& fileName) const;
     // File bar "Toggle Fog": the fog pushed out to 10000, or back at the distances the
     // renderer had when the editor was made.
     void ToggleFog();
@@ -283,6 +317,17 @@ public:
     static std::string sSaveFileName;
     // Proposed in place of the template level's name.
     static const char* const sNewLevelName;
+    // ---- ObjectInformation bar and transform bars (LevelEditorObjectInfo.cpp) ----
+    // Rebuilds the ObjectInformation bar for the shown object (nothing in Game mode): the
+    // old bindings go, "Master", "Name", "Uniform Scale", then the inspector groups.
+    void BuildObjectInformationBar(nox::GameObjectHandle shown);
+    // The inspector groups of the components the whole selection has in common.
+    void BuildInspectorPanel(nox::GameObjectHandle shown);
+    // X, Y and Z on the Position, Rotation and Scale bars.
+    void AddTransformVariables();
+    // Every binding's step, in creation order, while the shown object resolves.
+    void UpdateDataBindings(nox::GameObjectHandle shown, nox::GameObjectGroup selection, EditorUndoStack& undo);
+    void DeleteObjectInformationBar();
 
     // ---- Mode steps (EditorState and its modes) ----
     // Splines, camera attachments and generated geometry follow edits while the game is
@@ -420,19 +465,47 @@ public:
     float mPreviewCameraDistance = 0.0f;
     // What the strip's buttons and markers reach of the timeline.
     TimelineLink mTimelineLink{*this};
+    // Create bar: the archetypes of the chosen category and the prefabs, each with the
+    // position chosen in its list (kept inside the list after every refill).
+    std::vector<std::string> mObjectFiles;
+    int mObjectListIndex = 0;
+    std::vector<std::string> mPrefabFiles;
+    int mPrefabListIndex = 0;
+    // Always 1, the objects layer: this editor paints no tiles.
+    int mLayerMode = 1;
+    // A NOX_GAME_OBJECT_CATEGORY value.
+    int mObjectCategory = CATEGORY_STATIC_PLATFORM;
+    // Object file name -> category; a file not listed is CATEGORY_SPECIAL.
+    std::map<std::string, int> mObjectCategories = ObjectCategoryTable();
+    bool mRebuildCreateBarPending = false;
+    bool mCreateOnCentre = true;
+    // Mirror bar: 0 "XY", 1 "ZX", 2 "YZ", and whether the selection is copied first.
+    bool mMirrorClone = false;
+    int mMirrorPlane = 0;
+
+    // The category of every archetype the Create bar knows by name.
+    static std::map<std::string, int> ObjectCategoryTable();
     // The levels folder as "Loaded Level" lists it, and the running level's place in it
     // (-1 until a listed name matches).
     std::vector<std::string> mLevelFiles;
     int mLoadedLevelIndex;
     std::string mPrefabName;
-    // The prefab files the Create bar offers; key D places the chosen one.
-    std::vector<std::string> mPrefabFiles;
-    int mPrefabListIndex;
-    bool mRebuildCreateBarPending;
-    std::vector<std::string> mMeshNames;
-    std::vector<std::string> mMaterialNames;
     // One per skybox shown in the File bar; owned, rebuilt with the Skybox group.
     std::vector<SkyboxBinding*> mSkyboxBindings;
+
+    plat::TwBar* mObjectInformationBar;
+    // The last two values given to "Uniform Scale"; 0 when the bar is built.
+    float mUniformScale;
+    float mPreviousUniformScale;
+    // The bindings of the ObjectInformation bar as built last, owned, in creation order.
+    std::vector<BaseData*> mDataBindings;
+    // One inspector per inspected component type id, owned.
+    std::map<int, InspectorBase*> mInspectors;
+    // Resource names the inspectors' enumerations choose from.
+    std::vector<std::string> mShaderNames;
+    std::vector<std::string> mMeshNames;
+    std::vector<std::string> mMaterialNames;
+    std::vector<std::string> mParticleSystemNames;
 
 private:
     EditorState* ModeObject(int mode) const;
@@ -449,6 +522,13 @@ void SyncControlPointHelper(const nox::GameObjectHandle& handle);
 // Moves the object's collision shape to its transform, except in Play mode, where the
 // physics keeps it. Nothing for an object without one.
 void UpdateCollisionTransform(const nox::GameObjectHandle& handle, int mode);
+
+// Euler angles in degrees of an orientation: X = atan2(2(wx + yz), w² - x² - y² + z²),
+// Y = asin(2(wy - xz)), Z = atan2(2(wz + xy), w² + x² - y² - z²), of the orientation
+// normalised (0, 0, 0 for a zero quaternion).
+glm::vec3 EulerDegrees(const glm::quat& orientation);
+// The orientation of Euler angles in degrees: about X first, then Y, then Z.
+glm::quat QuaternionFromEulerDegrees(const glm::vec3& degrees);
 
 // Installs the editor's operations for the gameplay state (game/LevelEditorHooks.h); the
 // editor-enabled program calls it once at start-up.

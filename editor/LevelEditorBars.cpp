@@ -154,8 +154,11 @@ void LevelEditor::RebuildBars()
     mBarColumns.ApplyLayout();
 
     BuildFileBar();
+    BuildCreateBar();
     BuildSearchBar();
+    BuildMirrorBar();
     BuildGizmoSettingBar();
+    AddTransformVariables();
     BuildKeyFrameBar();
     CreateTimeline();
 }

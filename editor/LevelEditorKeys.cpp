@@ -1,6 +1,6 @@
-// The editing keys of Pause, Stop and Play: selection boxes, camera-spline cycling, the
-// arrow keys, focus, Esc, and the interface objects that keep running while the game is
-// frozen.
+// The editing keys of Pause, Stop and Play: selection boxes, gizmo type, undo and redo,
+// camera-spline cycling, the arrow keys, delete, focus, and the interface objects that keep
+// running while the game is frozen. The create keys are with the object commands.
 #include "core/Assert.h"
 #include "core/EngineEnums.h"
 #include "core/Input.h"
@@ -25,9 +25,6 @@
 namespace
 {
 const int kKeySpace = 32;
-const int kKeyEscape = 27;
-const int kKeyBackspace = 8;
-const int kKeyDelete = 46;
 const int kKeyF = 70;
 const int kKeyH = 72;
 const int kKeyP = 80;
@@ -38,6 +35,13 @@ const int kKeyLeft = 37;
 const int kKeyUp = 38;
 const int kKeyRight = 39;
 const int kKeyDown = 40;
+const int kKeyBackspace = 8;
+const int kKeyCtrl = 17;
+const int kKeyDelete = 46;
+const int kKey1 = 49;
+const int kKey2 = 50;
+const int kKeyY = 89;
+const int kKeyZ = 90;
 
 const nox::Input* TheInput()
 {
@@ -96,6 +100,13 @@ void LevelEditor::HandleKeys()
         SetGizmoType(Gizmo::kScaling);
     if (KeyTriggered(kKeyR))
         SetGizmoType(Gizmo::kRotation);
+    if (KeyPressed(kKeyCtrl))
+    {
+        if (KeyTriggered(kKeyZ))
+            mUndoStack.Undo();
+        else if (KeyTriggered(kKeyY))
+            mUndoStack.Redo();
+    }
 
     if (KeyTriggered(kKeyH) && !mPlacingNewObjects && !mPlacingClones)
     {
@@ -117,6 +128,12 @@ void LevelEditor::HandleKeys()
             ClearSelection();
             SelectObject(spline);
         }
+    }
+
+    if (KeyTriggered(kKey2) && !KeyTriggered(kKey1) && mLayerMode != 1)
+    {
+        mLayerMode = 1;
+        mRebuildCreateBarPending = true;
     }
 
     if (mCamera && !IsCinematicActive())
@@ -177,17 +194,8 @@ void LevelEditor::HandleKeys()
         UpdateGizmo();
     }
 
-    // Over the strip, Delete and Backspace take the selected keys.
-    if ((KeyTriggered(kKeyDelete) || KeyTriggered(kKeyBackspace)) && !IsMouseOverScene())
-        DeleteSelectedKeyMarkers();
-
+    if (KeyTriggered(kKeyDelete) || KeyTriggered(kKeyBackspace))
+        DeleteSelection();
     if (KeyTriggered(kKeyF))
         FocusSelection();
-}
-
-void LevelEditor::HandleCreateKeys()
-{
-    if (KeyTriggered(kKeyEscape))
-        ClearSelection();
-    HandlePrefabKey();
 }

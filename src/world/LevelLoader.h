@@ -114,6 +114,10 @@ public:
     // for a handle that no longer resolves.
     static void SaveObjectInstance(const GameObjectHandle& handle, tinyxml2::XMLElement* parent,
                                    tinyxml2::XMLDocument* document);
+    // Parses a copy of `snapshot` (an undo snapshot) that the loader keeps: the restarts that
+    // follow build from it whatever later becomes of the snapshot's own document. A document
+    // without a root element changes nothing and gives false.
+    bool ParseSnapshot(const tinyxml2::XMLDocument& snapshot);
 #endif
     // Rebuilds "Dependencies" from what the managers loaded for the state and writes the
     // level file. Without a loaded level nothing is written (logged).
@@ -148,6 +152,8 @@ private:
     // from the loader's own).
     tinyxml2::XMLDocument* mDependenciesSource;
     tinyxml2::XMLDocument* mInitSource;
+    // The loader's copy of the last snapshot parsed (ParseSnapshot); owned, may be null.
+    tinyxml2::XMLDocument* mSnapshot;
     bool mStopLogged;
 };
 } // namespace nox

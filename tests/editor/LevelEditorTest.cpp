@@ -164,7 +164,7 @@ TEST_F(LevelEditorTest, EachModeFreezesOrRunsTheGameUnderItsOwnBars)
     check({"backtick pauses", 1, {255, 165, 0, 255}, true, true, true, false});
     EXPECT_EQ(fallen, crate->mPosition);
     EXPECT_EQ((std::vector<std::string>{"File", "Create", "Mirror", "Gizmo Setting", "Search", "Position", "Scale",
-                                        "Rotation", "KeyFrame"}),
+                                        "Rotation", "KeyFrame", "ObjectInformation"}),
               plat::fake::BarNames());
 
     Tap(kF2);
@@ -199,7 +199,8 @@ TEST_F(LevelEditorTest, AStopRestartKeepsTheEditorCameraWhereItWas)
     Step();
     EXPECT_EQ(glm::vec3(10.0f, 20.0f, 70.0f), EditorCamera().mPosition);
     EXPECT_EQ(glm::vec3(10.0f, 20.0f, 30.0f), EditorCamera().mTarget);
-    EXPECT_EQ(9u, plat::fake::BarNames().size());
+    // The nine bars and the ObjectInformation bar.
+    EXPECT_EQ(10u, plat::fake::BarNames().size());
 }
 
 TEST_F(LevelEditorTest, F12SettlesObjectsWhileTheGameStaysFrozen)

@@ -1,0 +1,136 @@
+// The Graphics inspector: blending, visibility, colours, dissolve and shatter, the shader,
+// mesh and material chosen from their folders, and the distortion.
+#include "core/PathManager.h"
+#include "core/ResourceManager.h"
+#include "editor/EditorBars.h"
+#include "editor/Inspectors.h"
+#include "editor/LevelEditor.h"
+#include "graphics/GraphicsComponent.h"
+#include "graphics/Material.h"
+#include "graphics/Mesh.h"
+#include "graphics/Shader.h"
+
+#include <algorithm>
+
+namespace
+{
+using nox::GraphicsComponent;
+
+// The names of the files of one asset folder that match `pattern`.
+std::vector<std::string> FolderFiles(int pathType, const char* pattern)
+{
+    std::vector<std::string> names;
+    nox::ListFiles(nox::PathManager::Instance()->GetPath(pathType, ""), names, pattern);
+    return names;
+}
+
+// Which resource of the shown object's graphics component a choice shows.
+enum class Resource
+{
+    Shader,
+    Mesh,
+    Material
+};
+
+struct ResourceChoice
+{
+    std::vector<std::string> LevelEditor::*list;
+    const char* enumeration;
+};
+
+ResourceChoice ChoiceOf(Resource resource)
+{
+    switch (resource)
+    {
+    case Resource::Shader:
+        return {&LevelEditor::mShaderNames, "AvailableShader"};
+    case Resource::Mesh:
+        return {&LevelEditor::mMeshNames, "AvailableMesh"};
+    default:
+        return {&LevelEditor::mMaterialNames, "AvailableMaterial"};
+    }
+}
+
+// The position of the shown object's resource in its list; a name the folder scan did not
+// find (a resource from a sub-folder) is appended so that it still shows.
+template <Resource resource> void GetResourceChoice(void* value, void* clientData)
+{
+    LevelEditor& editor = *static_cast<LevelEditor*>(clientData);
+    const nox::GameObjectHandle shown = editor.GetSelectedObject();
+    if (!shown.Resolve() || !shown->mGraphicsComponent)
+        return;
+    const GraphicsComponent& graphics = *shown->mGraphicsComponent;
+    const nox::Resource* current = nullptr;
+    if constexpr (resource == Resource::Shader)
+        current = graphics.GetShader();
+    else if constexpr (resource == Resource::Mesh)
+        current = graphics.GetMesh();
+    else
+        current = graphics.GetMaterial();
+    if (!current)
+        return;
+    const ResourceChoice choice = ChoiceOf(resource);
+    std::vector<std::string>& list = editor.*choice.list;
+    const auto found = std::find(list.begin(), list.end(), current->mResourceName);
+    if (found != list.end())
+    {
+        *static_cast<int*>(value) = static_cast<int>(found - list.begin());
+        return;
+    }
+    list.push_back(current->mResourceName);
+    *static_cast<int*>(value) = static_cast<int>(list.size() - 1);
+    DefineEnumFromList(nullptr, choice.enumeration, list);
+}
+
+plat::TwType DefineEnum(const char* name, std::initializer_list<plat::TwEnumVal> entries)
+{
+    return plat::TwDefineEnum(name, entries.begin(), static_cast<unsigned>(entries.size()));
+}
+} // namespace
+
+void GraphicsInspector::AddComponent(plat::TwBar* bar, nox::Component*)
+{
+    using Int = Data<int, GraphicsComponent>;
+    using Bool = Data<bool, GraphicsComponent>;
+    using Float = Data<float, GraphicsComponent>;
+    using Colour = DataColor<GraphicsComponent>;
+
+    const plat::TwType blendModes =
+        DefineEnum("BlendModeEnum", {{0, "NOX_BM_NORMAL"}, {1, "NOX_BM_ADD"}, {2, "NOX_BM_SUB"}});
+    AddDataVar(bar, "Blend Mode", blendModes, mGroupDefine, mEditor, false,
+               new Int(&GraphicsComponent::GetBlendingMode, &GraphicsComponent::SetBlendingMode));
+    AddDataVar(bar, "Visibility", plat::TW_TYPE_BOOLCPP, mGroupDefine, mEditor, false,
+               new Bool([](GraphicsComponent& c) { return c.GetVisible() != 0; }, &GraphicsComponent::SetVisible));
+    AddDataVar(
+        bar, "Transparent", plat::TW_TYPE_BOOLCPP, mGroupDefine, mEditor, true,
+        new Bool([](GraphicsComponent& c) { return c.GetTransparent() != 0; }, &GraphicsComponent::SetTransparent));
+    AddDataVar(bar, "Color", plat::TW_TYPE_COLOR32, mGroupDefine + " coloralpha=true", mEditor, false,
+               new Colour(&GraphicsComponent::GetColor, &GraphicsComponent::SetColor));
+    AddDataVar(bar, "RimColor", plat::TW_TYPE_COLOR32, mGroupDefine + " coloralpha=true", mEditor, false,
+               new Colour(&GraphicsComponent::GetRimColor, &GraphicsComponent::SetRimColor));
+    AddDataVar(bar, "OutlineColor", plat::TW_TYPE_COLOR32, mGroupDefine + " coloralpha=true", mEditor, false,
+               new Colour(&GraphicsComponent::GetOutlineColor, &GraphicsComponent::SetOutlineColor));
+    AddDataVar(bar, "Dissolve Factor", plat::TW_TYPE_FLOAT, mGroupDefine + " step=0.01", mEditor, false,
+               new Float(&GraphicsComponent::GetDissolveFactor,
+                         [](GraphicsComponent& c, const float& v) { c.SetDissolveFactor(std::clamp(v, 0.0f, 1.0f)); }));
+    AddDataVar(bar, "Shatter Amount", plat::TW_TYPE_FLOAT, mGroupDefine + " step=.10", mEditor, false,
+               new Float(&GraphicsComponent::GetShatterAmount, &GraphicsComponent::SetShatterAmount));
+
+    const int mode = LevelEditor::CurrentMode();
+    mEditor->mShaderNames = FolderFiles(NOX_PATH_SHADERS, "*.xml");
+    AddEditorEnumVar(bar, mode, "Shader", nullptr, GetResourceChoice<Resource::Shader>, mEditor, mGroupDefine,
+                     "AvailableShader", mEditor->mShaderNames, false);
+    mEditor->mMeshNames = FolderFiles(NOX_PATH_MESHES, "*.NOXModel");
+    AddEditorEnumVar(bar, mode, "Mesh", nullptr, GetResourceChoice<Resource::Mesh>, mEditor, mGroupDefine,
+                     "AvailableMesh", mEditor->mMeshNames, false);
+    mEditor->mMaterialNames = FolderFiles(NOX_PATH_MATERIALS, "*.xml");
+    AddEditorEnumVar(bar, mode, "Material", nullptr, GetResourceChoice<Resource::Material>, mEditor, mGroupDefine,
+                     "AvailableMaterial", mEditor->mMaterialNames, false);
+
+    const plat::TwType distortions =
+        DefineEnum("DistortionTypeEnum", {{0, "NOX_DT_NONE"}, {1, "NOX_DT_VORTEX_RANDOM"}, {2, "NOX_DT_VORTEX_FIXED"}});
+    AddDataVar(bar, "Distortion Type", distortions, mGroupDefine, mEditor, false,
+               new Int(&GraphicsComponent::GetDistortionType, &GraphicsComponent::SetDistortionType));
+    AddDataVar(bar, "Distortion Scale", plat::TW_TYPE_FLOAT, mGroupDefine + " step=0.01", mEditor, false,
+               new Float(&GraphicsComponent::GetDistortionScale, &GraphicsComponent::SetDistortionScale));
+}
