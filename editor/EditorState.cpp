@@ -112,6 +112,7 @@ void PauseMode::Update()
     const nox::Window* window = Sys()->mWindow;
     if (window && window->mActive)
     {
+        mEditor->UpdateTimeline();
         mEditor->HandleKeys();
         mEditor->HandleCreateKeys();
         mEditor->HandleMouse();

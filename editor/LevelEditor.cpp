@@ -111,6 +111,7 @@ LevelEditor::~LevelEditor()
             plat::TwDeleteBar(bar);
         bar = nullptr;
     }
+    mTimelineObjects.DiscardObjects();
     for (EditorState*& mode : mModes)
     {
         delete mode;
@@ -333,4 +334,5 @@ const LevelEditorHooks kHooks = {CreateEditor, UpdateEditor, DrawEditor, Destroy
 void InstallLevelEditor()
 {
     SetLevelEditorHooks(&kHooks);
+    InstallTimelineLookup();
 }

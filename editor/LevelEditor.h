@@ -16,6 +16,7 @@
 #include "core/HashString.h"
 #include "editor/EditorBars.h"
 #include "editor/EditorUndoStack.h"
+#include "editor/TimelineLink.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectHandle.h"
 
@@ -217,6 +218,59 @@ public:
     // renderer had when the editor was made.
     void ToggleFog();
 
+    // ---- Key-frame timeline (the strip along the bottom of the window) ----
+    // Builds the strip under the bars (called last by RebuildBars) and gives the keys of
+    // the shown spline their markers again.
+    void CreateTimeline();
+    // Makes one strip object unless `handle` still resolves: the archetype at `position`
+    // with the identity orientation and `scale`, in the timeline group and the state's UI.
+    void CreateTimelineObject(nox::GameObjectHandle& handle, const std::string& file, const glm::vec3& position,
+                              const glm::vec3& scale);
+    // The KeyFrame bar's entries.
+    void BuildKeyFrameBar();
+    // The current time, clamped to the time line; the shown spline's cinematic jumps there.
+    void SetTimelineTime(float time);
+    // The current time; while the shown spline plays, its cinematic time first.
+    float GetTimelineTime();
+    void SetTimelineRangeStart(float start);
+    // At most the whole length - 1, at least 1.
+    void SetTimelineResolution(float length);
+    // At least the current time and the resolution + 1.
+    void SetTimelineMaxDuration(float length);
+    TimelineGeometry GetTimelineGeometry() const;
+    // The strip shows that object's spline keys from now on.
+    void SetTimelineSpline(nox::GameObjectHandle spline);
+    // KeyFrame bar "Add Spline Time" (a) and "Add Rotation" (s): a key at the current time.
+    void AddSplineTimeKey();
+    void AddRotationKey();
+    // Ends a key drag: the selected keys move by `offset` seconds.
+    void ShiftSelectedKeys(float offset);
+    void RebuildKeyMarkers();
+    void ClearKeyMarkers();
+    void AddSplineTimeMarker(float time, float value);
+    void AddRotationMarker(float time, const glm::quat& rotation);
+    void InitKeyMarker(const nox::GameObjectHandle& marker, float time);
+    // The tooltip over key markers and the time slider; every editing step. In Play mode it
+    // also runs the strip's objects, which the game's step leaves out.
+    void UpdateTimeline();
+    // KeyFrame bar "Cinematic Mode": the editor camera looks through the camera marker.
+    void ToggleCinematicMode(bool on);
+    void ViewThroughCameraMarker();
+    // The shown spline's camera marker, or the null handle.
+    nox::GameObjectHandle GetCameraMarker() const;
+    // A right-button drag of `dx` pixels during the preview moves along the spline.
+    void ScrubSpline(float dx);
+    // A left press over the strip: picks a key marker and starts dragging the selected keys.
+    void ClickKeyMarkers();
+    // Delete or Backspace over the strip: the selected keys leave their spline.
+    void DeleteSelectedKeyMarkers();
+    // The key drag of one step of the mouse: the release commits it, else it follows the
+    // mouse.
+    void StepKeyDrag();
+    // Ctrl with the wheel or the keypad plus and minus: the visible length.
+    void ChangeTimelineRange(bool longer);
+    // During the preview the editor camera and the camera marker move together.
+    void CoupleCameraMarker();
     // ---- Level, prefab and backup files (LevelEditorFiles.cpp) ----
     // "Save Level" (Ctrl+S, no document, not forced) and the undo history's snapshots
     // (a document, forced). Stop mode or force: the whole level goes to the levels folder
@@ -374,6 +428,43 @@ public:
     bool mFogDisabled;
     // Every edit calls mUndoStack.Push() right before it changes the level.
     EditorUndoStack mUndoStack;
+    // The key-frame timeline: lengths and times in seconds, x and y in UI space.
+    float mTimelineMaxDuration = 90.0f;
+    float mTimelineTime = 0.0f;
+    float mTimelineResolution = 30.0f;
+    float mTimelineRangeStart = 0.0f;
+    float mTimelineLeftX = 0.0f;
+    float mTimelineRightX = 0.0f;
+    float mScrollSliderHalfWidth = 0.0f;
+    float mSplineTimeRowY = 0.0f;
+    float mRotationRowY = 0.0f;
+    // Every strip object, key markers and tooltip included.
+    nox::GameObjectGroup mTimelineObjects;
+    nox::GameObjectHandle mTimelineVisualObject;
+    nox::GameObjectHandle mTimelineSliderObject;
+    nox::GameObjectHandle mTimelineBarObject;
+    nox::GameObjectHandle mSplineTimeRowObject;
+    nox::GameObjectHandle mRotationRowObject;
+    nox::GameObjectHandle mLeftArrowObject;
+    nox::GameObjectHandle mRightArrowObject;
+    nox::GameObjectHandle mScrollBarVisualObject;
+    nox::GameObjectHandle mScrollBarSliderObject;
+    nox::GameObjectHandle mScrollBarObject;
+    nox::GameObjectHandle mTimelineTooltip;
+    // The camera-spline object the strip shows.
+    nox::GameObjectHandle mTimelineSpline;
+    nox::GameObjectGroup mKeyMarkers;
+    nox::GameObjectGroup mSelectedKeyMarkers;
+    bool mDraggingKeys = false;
+    float mKeyDragOffset = 0.0f;
+    bool mCinematicPreview = false;
+    // The editor camera as it was when the preview began.
+    glm::vec3 mPreviewCameraPosition = glm::vec3(0.0f);
+    glm::quat mPreviewCameraOrientation = glm::quat(0.0f, 0.0f, 0.0f, 0.0f);
+    // Its orbit distance then, so that its target comes back too.
+    float mPreviewCameraDistance = 0.0f;
+    // What the strip's buttons and markers reach of the timeline.
+    TimelineLink mTimelineLink{*this};
     // The levels folder as "Loaded Level" lists it, and the running level's place in it
     // (-1 until a listed name matches).
     std::vector<std::string> mLevelFiles;

@@ -110,6 +110,7 @@ void LevelEditor::DeleteBars()
             plat::TwDeleteBar(bar);
         bar = nullptr;
     }
+    mTimelineObjects.DiscardObjects();
 }
 
 void LevelEditor::RebuildBars()
@@ -158,6 +159,8 @@ void LevelEditor::RebuildBars()
     BuildMirrorBar();
     BuildGizmoSettingBar();
     AddTransformVariables();
+    BuildKeyFrameBar();
+    CreateTimeline();
 }
 
 void LevelEditor::BuildFileBar()

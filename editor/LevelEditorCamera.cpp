@@ -106,12 +106,20 @@ void LevelEditor::HandleWheel()
     const nox::Input* input = TheInput();
     if (!input || IsCinematicActive())
         return;
+    const bool forward = input->mWheel == nox::Input::kWheelForward || KeyPressed(kKeyPadPlus);
+    const bool backward = input->mWheel == nox::Input::kWheelBackward || KeyPressed(kKeyPadMinus);
     // With Ctrl the wheel belongs to the key-frame timeline.
     if (KeyPressed(kKeyCtrl))
+    {
+        if (forward)
+            ChangeTimelineRange(true);
+        else if (backward)
+            ChangeTimelineRange(false);
         return;
-    if (input->mWheel == nox::Input::kWheelForward || KeyPressed(kKeyPadPlus))
+    }
+    if (forward)
         Zoom(1);
-    else if (input->mWheel == nox::Input::kWheelBackward || KeyPressed(kKeyPadMinus))
+    else if (backward)
         Zoom(-1);
 }
 
@@ -133,6 +141,12 @@ void LevelEditor::PanWithMouse()
     HideMouseCursor(true);
     const float dx = input->mMousePosition.x - static_cast<float>(input->mLockX);
     const float dy = input->mMousePosition.y - static_cast<float>(input->mLockY);
+    // During the cinematic preview the drag moves along the spline instead.
+    if (mCinematicPreview)
+    {
+        ScrubSpline(dx);
+        return;
+    }
     const float speed = MousePanSpeed();
     mCamera->MoveAlongAxis(nox::Camera::NOX_CAMERA_AXIS_UP, -dy * speed);
     mCamera->MoveAlongAxis(nox::Camera::NOX_CAMERA_AXIS_RIGHT, dx * speed);

@@ -235,6 +235,8 @@ void LevelEditor::DeleteSelection()
                 objects->DiscardObject(object);
         }
     }
+    else
+        DeleteSelectedKeyMarkers();
     mPlacingClones = false;
     mPlacingNewObjects = false;
 }

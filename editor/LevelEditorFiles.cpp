@@ -243,6 +243,8 @@ void LevelEditor::LevelObjects(nox::GameObjectGroup& objects) const
     for (const nox::GameObjectHandle* handle : headsUp)
         if (handle->mID != 0)
             objects.Remove(*handle);
+    // The key-frame timeline's strip, its key markers and tooltip.
+    objects.Remove(mTimelineObjects);
 
     std::vector<nox::GameObjectHandle> dropped;
     for (const auto& entry : objects.mHandles)

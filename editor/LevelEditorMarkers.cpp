@@ -172,6 +172,8 @@ void LevelEditor::AttachCameraMarker(const nox::GameObjectHandle& handle)
         return;
     mCameraMarkers.Add(marker);
     PlaceOnSpline(*marker.operator->(), *spline);
+    // The time line shows the spline that got its camera last.
+    SetTimelineSpline(handle);
 }
 
 void LevelEditor::SetCameraMarkersShown(bool shown)

@@ -71,6 +71,8 @@ void LevelEditor::SelectObject(nox::GameObjectHandle handle)
             return;
         if (HasType(mSelectedObject, GAME_GOT_EDITOR_CAMERA_OBJ))
             return;
+        if (HasType(handle, NOX_GOT_CAMERA_SPLINE))
+            SetTimelineSpline(handle);
         mSelection.Add(handle);
     }
     mSelectedObject = handle;
@@ -201,10 +203,12 @@ void LevelEditor::HandleMouse()
         if (mGizmo)
             mGizmo->ReleaseHandle();
     }
+    StepKeyDrag();
 
     HandleWheel();
     if (IsMouseOverScene())
         HighlightGizmoUnderMouse(mGizmo, mCamera, mMouse);
+    CoupleCameraMarker();
 }
 
 glm::vec3 LevelEditor::MouseWorldDelta() const
@@ -279,7 +283,10 @@ void LevelEditor::Click()
     }
     nox::GameObjectHandle hit = mGizmo ? mGizmo->GetHighlightedHandle() : nox::GameObjectHandle();
     if (!IsMouseOverScene())
+    {
+        ClickKeyMarkers();
         return;
+    }
     const bool shift = KeyPressed(kKeyShift);
     if (!hit.IsValid())
     {

@@ -43,6 +43,7 @@ TEST_F(EditorBarsTest, TheRowBarsFillTheWidthAndWrapUpFromTheBottom)
         int height;
         std::array<std::array<int, 4>, 8> rows; // x, y, width, height of the eight row bars
         std::array<int, 2> keyFrame;
+        // Above the rows stacked from the bottom and the key-frame strip's 120 pixels.
         int remainingHeight;
     };
     const LayoutCase cases[] = {
@@ -58,7 +59,7 @@ TEST_F(EditorBarsTest, TheRowBarsFillTheWidthAndWrapUpFromTheBottom)
            {806, 0, 101, 105},
            {907, 0, 117, 105}}},
          {804, 650},
-         768},
+         648},
         {1010,
          768,
          {{{0, 0, 140, 648},
@@ -70,7 +71,7 @@ TEST_F(EditorBarsTest, TheRowBarsFillTheWidthAndWrapUpFromTheBottom)
            {800, 0, 100, 105},
            {900, 0, 110, 105}}},
          {790, 650},
-         768},
+         648},
         // Search no longer fits after Gizmo Setting: a second row from the bottom edge.
         {600,
          768,
@@ -83,7 +84,7 @@ TEST_F(EditorBarsTest, TheRowBarsFillTheWidthAndWrapUpFromTheBottom)
            {310, 663, 140, 105},
            {450, 663, 150, 105}}},
          {380, 650},
-         663},
+         543},
     };
     for (const LayoutCase& c : cases)
     {

@@ -34,6 +34,8 @@ protected:
     void SetUp() override
     {
         StartLevelWorld::SetUp();
+        // The timeline strip's objects carry the game's button behaviours.
+        RegisterGameButtons();
         InstallLevelEditor();
         ASSERT_TRUE(plat::InitTweakBars());
         // The first step loads the level and makes the editor; its first update enters

@@ -247,11 +247,12 @@ std::vector<std::string> FileProblems(const fs::path& assets, const nox::StringT
     AssetNames names(assets);
     std::vector<std::string> problems;
     for (const char* folder : kContentFolders)
-        for (const auto& entry : fs::directory_iterator(assets / folder))
+        for (const auto& entry : fs::recursive_directory_iterator(assets / folder))
         {
             if (entry.path().extension() != ".xml")
                 continue;
-            const std::string file = std::string(folder) + "/" + entry.path().filename().string();
+            const std::string file =
+                std::string(folder) + "/" + fs::relative(entry.path(), assets / folder).generic_string();
             tinyxml2::XMLDocument document;
             if (document.LoadFile(entry.path().string().c_str()) != tinyxml2::XML_SUCCESS || !document.RootElement())
             {
@@ -289,12 +290,18 @@ std::vector<std::string> Complaints(const std::string& log)
     return found;
 }
 
+// The XML files of an asset folder and its subfolders, named as the game names them
+// ("special\Camera.xml").
 std::vector<std::string> FilesIn(const fs::path& folder)
 {
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (entry.path().extension() == ".xml")
-            files.push_back(entry.path().filename().string());
+        {
+            std::string name = fs::relative(entry.path(), folder).generic_string();
+            std::replace(name.begin(), name.end(), '/', '\\');
+            files.push_back(name);
+        }
     std::sort(files.begin(), files.end());
     return files;
 }

@@ -1,14 +1,24 @@
 // The game program started in a level in either build, for the integration tests and
 // scripts that play a level: the shipping program itself starts on its splash screen. The
-// level is the first argument, a file of the levels folder ("level0.xml" without one).
-// Everything else is the game's own run.
+// level is the first argument, a file of the levels folder ("level0.xml" without one); a
+// second argument "editor" gives the editor-enabled build's level its level editor, as the
+// editor-enabled program has. Everything else is the game's own run.
 #include "game/GameRun.h"
 #include "game/states/GameplayState.h"
+#include "nox/Config.h"
+
+#if NOX_EDITOR
+#include "editor/LevelEditor.h"
+#endif
 
 #include <string>
 
 int main(int argc, char** argv)
 {
     const std::string level = argc > 1 ? argv[1] : "level0.xml";
+#if NOX_EDITOR
+    if (argc > 2 && std::string(argv[2]) == "editor")
+        InstallLevelEditor();
+#endif
     return RunGame([level] { return new GameplayState(level); });
 }

@@ -164,7 +164,7 @@ TEST_F(ModelGenTest, PlainShapesLoad)
 {
     for (const char* name :
          {"Cube.NOXModel", "Sphere.NOXModel", "SkyDome.NOXModel", "Camera.NOXModel", "TranslationGizmo.NOXModel",
-          "ScaleGizmo.NOXModel", "RotationGizmo.NOXModel", "CenterGizmo.NOXModel"})
+          "ScaleGizmo.NOXModel", "RotationGizmo.NOXModel", "CenterGizmo.NOXModel", "Panel.NOXModel"})
         Load(name);
 }
 

@@ -74,8 +74,10 @@ void Pyramid(ModelBuilder& b, float baseX, float tipX, float half)
 void Spike(ModelBuilder& b, float x, float z, float baseY, float tipY, float half)
 {
     const glm::vec3 tip(x, tipY, z);
-    const glm::vec3 base[4] = {
-        {x - half, baseY, z - half}, {x - half, baseY, z + half}, {x + half, baseY, z + half}, {x + half, baseY, z - half}};
+    const glm::vec3 base[4] = {{x - half, baseY, z - half},
+                               {x - half, baseY, z + half},
+                               {x + half, baseY, z + half},
+                               {x + half, baseY, z - half}};
     for (int i = 0; i < 4; ++i)
     {
         const glm::vec3 p = base[i], q = base[(i + 1) % 4];
@@ -184,6 +186,22 @@ std::vector<NamedModel> BuildSimpleShapes()
                 Spike(b, -0.333f + 0.333f * static_cast<float>(column), -0.333f + 0.333f * static_cast<float>(row),
                       -0.4f, 0.5f, 0.15f);
         shapes.push_back({"Spikes.NOXModel", b.Finish()});
+    }
+    {
+        // A flat unit square in the z = 0 plane, seen from both sides: interface panels,
+        // whose depth scale then takes them nowhere near the interface's clipping planes.
+        ModelBuilder b;
+        for (float facing : {1.0f, -1.0f})
+        {
+            const glm::vec3 normal(0.0f, 0.0f, facing);
+            const glm::vec3 tangent(1.0f, 0.0f, 0.0f);
+            const u16 v0 = b.Vertex(glm::vec3(-0.5f, -0.5f, 0.0f), glm::vec2(0, 0), normal, tangent);
+            const u16 v1 = b.Vertex(glm::vec3(0.5f, -0.5f, 0.0f), glm::vec2(1, 0), normal, tangent);
+            const u16 v2 = b.Vertex(glm::vec3(0.5f, 0.5f, 0.0f), glm::vec2(1, 1), normal, tangent);
+            const u16 v3 = b.Vertex(glm::vec3(-0.5f, 0.5f, 0.0f), glm::vec2(0, 1), normal, tangent);
+            b.Quad(v0, v1, v2, v3, normal);
+        }
+        shapes.push_back({"Panel.NOXModel", b.Finish()});
     }
     return shapes;
 }
