@@ -255,6 +255,9 @@ public:
     std::vector<std::string> mMeshNames;
     std::vector<std::string> mMaterialNames;
     std::vector<std::string> mParticleSystemNames;
+    // The region type names the Trigger inspector's region has, and those it has not.
+    std::vector<std::string> mTriggerRegionTypes;
+    std::vector<std::string> mUnusedTriggerRegionTypes;
 
 private:
     EditorState* ModeObject(int mode) const;
