@@ -5,6 +5,7 @@
 #include "core/Input.h"
 #include "core/System.h"
 #include "core/Window.h"
+#include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
@@ -56,6 +57,7 @@ void GameMode::Enter()
         graphics->mFogNear = mEditor->mSavedFogNear;
         graphics->mFogFar = mEditor->mSavedFogFar;
     }
+    mEditor->RemoveHelperObjects();
     mEditor->ClearSelection();
     mEditor->HideMouseCursor(false);
     SetSoundsPaused(false);
@@ -69,6 +71,7 @@ void GameMode::Update()
 {
     if (KeyTriggered(kKeyBacktick))
         mEditor->ChangeMode(LevelEditor::kPauseMode);
+    mEditor->SetCameraMarkersShown(false);
 }
 
 void GameMode::Exit()
@@ -86,6 +89,8 @@ void PauseMode::Enter()
 {
     mEditor->mUndoStack.Reset();
     mEditor->mSelection.Purge();
+    if (mEditor->mSelection.Size() > 0)
+        Gizmo::Create(mEditor->mGizmo, mEditor->mGizmoType, mEditor->mSelectionCentre);
     nox::CameraManager* cameras = Sys()->mCameraManager;
     if (cameras && mEditor->GetCamera() && !mEditor->IsCinematicActive())
         cameras->SetActiveCamera(mEditor->GetCamera());
@@ -133,11 +138,13 @@ void PauseMode::Update()
             break;
         }
     }
+    mEditor->SetCameraMarkersShown(true);
     mEditor->UpdateHelperObjects();
 }
 
 void PauseMode::Exit()
 {
+    DeleteGizmo(mEditor->mGizmo);
 }
 
 void StopMode::Enter()

@@ -1,10 +1,12 @@
 #include "editor/EditorUndoStack.h"
 
+#include "core/Assert.h"
+#include "core/Logger.h"
 #include "editor/LevelEditor.h"
+#include "game/states/GameplayState.h"
+#include "world/LevelLoader.h"
 
 #include <tinyxml2.h>
-
-#include <cassert>
 
 EditorUndoStack::EditorUndoStack(LevelEditor* owner) : mCursor(-1), mTop(-1), mOwner(owner), mPresentSaved(false)
 {
@@ -32,12 +34,17 @@ void EditorUndoStack::Reset()
     mPresentSaved = false;
 }
 
-void EditorUndoStack::Push(bool fromUndo)
+bool EditorUndoStack::Push(bool fromUndo)
 {
+    if (fromUndo && mPresentSaved)
+        return true;
+    // A refused snapshot leaves the history exactly as it was: no slot that was never
+    // written (or holds an older level) becomes one that undo and redo show.
+    const int cursor = mCursor;
+    const int top = mTop;
+    const bool presentSaved = mPresentSaved;
     if (fromUndo)
     {
-        if (mPresentSaved)
-            return;
         mPresentSaved = true;
         ++mCursor;
     }
@@ -46,27 +53,45 @@ void EditorUndoStack::Push(bool fromUndo)
     else
         ++mCursor;
 
+    bool rotated = false;
     if (mCursor == DOC_SIZE)
     {
         mCursor = DOC_SIZE - 1;
         mDocDeque.push_back(mDocDeque.front());
         mDocDeque.pop_front();
-        assert(mDocDeque.size() == DOC_SIZE);
+        NOX_ASSERT(mDocDeque.size() == DOC_SIZE);
+        rotated = true;
     }
     mTop = mCursor;
-    Store();
+    if (Store())
+        return true;
+
+    if (rotated)
+    {
+        // The oldest slot kept its content: it goes back to the front.
+        mDocDeque.push_front(mDocDeque.back());
+        mDocDeque.pop_back();
+    }
+    mCursor = cursor;
+    mTop = top;
+    mPresentSaved = presentSaved;
+    NOX_LOG(1) << "EditorUndoStack::Push | The level could not be stored; the undo history stays as it was"
+               << std::endl;
+    return false;
 }
 
 void EditorUndoStack::Undo()
 {
     if (mCursor < 0)
         return;
-    if (mCursor == mTop)
-        Push(true);
+    // Without the present level stored, the undo would lose it for good.
+    if (mCursor == mTop && !Push(true))
+        return;
     if (mCursor - 1 < 0)
         return;
     --mCursor;
-    Restore();
+    if (!Restore())
+        ++mCursor;
 }
 
 void EditorUndoStack::Redo()
@@ -74,16 +99,31 @@ void EditorUndoStack::Redo()
     if (mCursor >= mTop)
         return;
     ++mCursor;
-    Restore();
+    if (!Restore())
+        --mCursor;
 }
 
-// Serialising and restoring the level are filled in with the level writer.
 bool EditorUndoStack::Store()
 {
     (void)mOwner;
     return true;
 }
 
-void EditorUndoStack::Restore()
+bool EditorUndoStack::Restore()
 {
+    GameplayState* state = mOwner ? mOwner->GetState() : nullptr;
+    nox::LevelLoader* loader = state ? state->GetLevelLoader() : nullptr;
+    const tinyxml2::XMLDocument* document = Document(mCursor);
+    if (!loader || !document)
+        return false;
+    // The loader keeps its own copy, so a later snapshot into this slot does not change
+    // what a restart (Stop mode) builds.
+    if (!loader->ParseSnapshot(*document))
+    {
+        NOX_LOG(1) << "EditorUndoStack::Restore | Slot " << mCursor << " holds no level; nothing is restored"
+                   << std::endl;
+        return false;
+    }
+    mOwner->RestartLevel();
+    return true;
 }

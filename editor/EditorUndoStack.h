@@ -25,9 +25,11 @@ public:
     EditorUndoStack(const EditorUndoStack&) = delete;
     EditorUndoStack& operator=(const EditorUndoStack&) = delete;
 
-    // Stores the level as it is now into the next slot. Only Undo passes true.
-    void Push(bool fromUndo = false);
-    // Ctrl+Z and Ctrl+Y.
+    // Stores the level as it is now into the next slot. Only Undo passes true. False when
+    // the level refused to be stored (logged): cursor, top and slots stay as they were.
+    bool Push(bool fromUndo = false);
+    // Ctrl+Z and Ctrl+Y. An undo that cannot first store the present level, and a slot that
+    // holds no level, change nothing.
     void Undo();
     void Redo();
     // Entering Pause: the history is emptied; the documents stay allocated.
@@ -42,8 +44,9 @@ public:
 private:
     // Serialises the level into the document at the cursor; false when it was refused.
     bool Store();
-    // Hands the document at the cursor to the level loader and restarts the level.
-    void Restore();
+    // Hands the document at the cursor to the level loader and restarts the level; false,
+    // with nothing restarted, for a document without a level.
+    bool Restore();
 
     int mCursor;
     int mTop;

@@ -9,6 +9,7 @@
 #include "core/Window.h"
 #include "editor/EditorState.h"
 #include "editor/Inspector.h"
+#include "editor/Gizmo.h"
 #include "game/EditorMode.h"
 #include "game/GameEnums.h"
 #include "game/LevelEditorHooks.h"
@@ -57,8 +58,8 @@ LevelEditor::LevelEditor(GameplayState* state, const std::string& levelName)
       mRebuildObjectInfoPending(false), mOrbitPivot(0.0f), mSavedCameraPosition(0.0f), mSavedCameraTarget(0.0f),
       mLastCycledSplineId(0), mLockX(false), mLockY(false), mLockZ(false), mSnapPosition(5.0f), mSnapScale(10.0f),
       mSnapRotation(5.0f), mLockSelection(false), mRebuildFileBarPending(false), mSavedFogNear(0.0f),
-      mSavedFogFar(0.0f), mFogDisabled(false), mUndoStack(this), mObjectInformationBar(nullptr), mUniformScale(0.0f),
-      mPreviousUniformScale(0.0f)
+      mSavedFogFar(0.0f), mFogDisabled(false), mUndoStack(this), mLoadedLevelIndex(-1), mPrefabName("Prefab"),
+      mObjectInformationBar(nullptr), mUniformScale(0.0f), mPreviousUniformScale(0.0f)
 {
     mBarColumns.Reset();
     if (const nox::GraphicsManager* graphics = Sys()->mGraphicsManager)
@@ -99,6 +100,7 @@ LevelEditor::LevelEditor(GameplayState* state, const std::string& levelName)
 
 LevelEditor::~LevelEditor()
 {
+    ClearSkyboxBindings();
     for (auto& entry : mInspectors)
         delete entry.second;
     mInspectors.clear();
@@ -114,6 +116,7 @@ LevelEditor::~LevelEditor()
         delete mode;
         mode = nullptr;
     }
+    DeleteGizmo(mGizmo);
     if (sInstance == this)
         sInstance = nullptr;
 }
@@ -152,6 +155,11 @@ void LevelEditor::Update()
                 mCamera->UpdateOrbit();
             }
         }
+    }
+    if (mRebuildCreateBarPending)
+    {
+        mRebuildCreateBarPending = false;
+        BuildCreateBar();
     }
     if (mRebuildFileBarPending)
     {
@@ -240,11 +248,11 @@ void LevelEditor::ChangeMode(int mode)
         NOX_ASSERT(false);
     else if (current == kStopMode)
     {
-        // Saving comes with the level files; until then Yes leaves the mode as it is, as
-        // Cancel does, so that no edit is lost unasked.
+        // Yes goes on only once the level is saved: a refused or failed save leaves the
+        // mode as Cancel does, so that no edit is lost unasked.
         const plat::Answer answer = plat::AskQuestion("Changing Editor Mode", "Do you want to save before continuing?",
                                                       plat::QuestionButtons::YesNoCancel);
-        if (answer != plat::Answer::No)
+        if (answer == plat::Answer::Cancel || (answer == plat::Answer::Yes && !SaveLevel(nullptr, false)))
             return;
     }
     else if (mode == kStopMode)
@@ -271,6 +279,9 @@ void LevelEditor::UpdateHelperObjects()
     {
         if (!handle.IsValid())
             continue;
+        AttachControlPoints(handle);
+        AttachHiddenMarker(handle);
+        AttachCameraMarker(handle);
         nox::GameObject* object = handle.operator->();
         if (nox::Component* spline = object->FindComponentByType(NOX_CT_BSPLINE))
             spline->Update();

@@ -12,6 +12,8 @@
 // own callback: callbacks set a rebuild request that the next update carries out.
 #pragma once
 
+#include "core/EngineEnums.h"
+#include "core/HashString.h"
 #include "editor/EditorBars.h"
 #include "editor/EditorUndoStack.h"
 #include "objects/GameObjectCollection.h"
@@ -31,11 +33,19 @@ class BaseData;
 class EditorState;
 class InspectorBase;
 class GameplayState;
+struct SkyboxBinding;
+
+namespace tinyxml2
+{
+class XMLDocument;
+}
 
 namespace nox
 {
 class Camera;
 }
+
+class Gizmo;
 
 class LevelEditor
 {
@@ -138,14 +148,27 @@ public:
     // alone. A handle that does not resolve becomes primary without joining the group.
     void SelectObject(nox::GameObjectHandle handle);
     void DeselectObject(nox::GameObjectHandle handle);
-    // The selection centre: the average position of the selected objects.
+    // The selection centre (the average position of the selected objects), then the gizmo
+    // placed there, or made when there is none and a selected object lives.
     void UpdateGizmo();
+    // W (0), R (1), E (2) and the Gizmo Setting "Type": another kind of gizmo, made at once
+    // at the selection centre when something is selected.
+    void SetGizmoType(int type);
+    // One step of a held left button: the active gizmo handle drags the selection; the first
+    // step that moves anything takes the drag's one undo snapshot.
+    void DragGizmo();
     // The mouse step of Pause, Stop and Play while the window is active: camera, picking.
     void HandleMouse();
     // A left press: picks the nearest object under the mouse.
     void Click();
     // True while the mouse is above the bar rows stacked at the bottom of the window.
     bool IsMouseOverScene() const;
+    // The step's mouse motion from the lock point: in world units on the near plane, times
+    // the number of times kDragWidthUnit pixels fit into the window width; and in pixels
+    // along x.
+    glm::vec3 MouseWorldDelta() const;
+    float MouseMotionX() const;
+    static constexpr int kDragWidthUnit = 512;
 
     // ---- Keys ----
     void HandleKeys();
@@ -154,16 +177,90 @@ public:
     void SearchNext();
     void SelectAllByName();
 
+    // ---- Object commands (each pushes one undo snapshot before it changes the level) ----
+    // Delete: the selected key markers when the mouse is over the timeline strip, else the
+    // selection; the hero and editor camera objects stay. Ends any placing.
+    void DeleteSelection();
+    // Key C: the Create bar's chosen archetype before the camera, or on the selection's
+    // centre with "Create On Centre"; the new object is selected and follows the mouse.
+    // Nothing when the list is empty or its index lies outside it.
+    void CreateChosenObject();
+    // Shift+D: copies of the selection on top of their sources, selected in their place.
+    // False (nothing changed) for the hero or an editor camera object alone, or when no
+    // copy could be made; control-point markers are never copied.
+    bool CloneSelection();
+    // A half turn of `group` about the axis through `centre`: plane 0 "XY" about Z, 1 "ZX"
+    // about X, 2 "YZ" about Y; in the primary object's axes with local gizmo space.
+    void MirrorSelection(int plane, const glm::vec3& centre, nox::GameObjectGroup& group);
+    // The Mirror bar's button: with "Clone" on the selection is copied first, and mirrored
+    // only when the copy succeeded.
+    void MirrorButton();
+
     // ---- Bars ----
     void RebuildBars();
     void DeleteBars();
     void BuildFileBar();
     void BuildSearchBar();
     void BuildGizmoSettingBar();
+    void BuildMirrorBar();
+    // The Create bar: category, the category's objects, the prefabs, "Create On Centre".
+    void BuildCreateBar();
+    // mObjectFiles := the objects folder's archetypes of mObjectCategory ("Hero.xml"
+    // never); mObjectListIndex is kept inside the new list. Returns "AvailableObjects".
+    plat::TwType FillObjectList();
+    // mPrefabFiles := the prefab folder's files; mPrefabListIndex is kept inside it.
+    void FillPrefabList();
+    // The category of an object file: its entry in mObjectCategories, else
+    // CATEGORY_SPECIAL.
+    int ObjectCategory(const std::string& fileName) const;
     // File bar "Toggle Fog": the fog pushed out to 10000, or back at the distances the
     // renderer had when the editor was made.
     void ToggleFog();
 
+    // ---- Level, prefab and backup files (LevelEditorFiles.cpp) ----
+    // "Save Level" (Ctrl+S, no document, not forced) and the undo history's snapshots
+    // (a document, forced). Stop mode or force: the whole level goes to the levels folder
+    // under sSaveFileName, or into `document` without touching any file; a save to the file
+    // makes a backup first, then reloads and restarts the level from what it wrote. Other
+    // modes write back only the camera splines into the level as last loaded. False, with
+    // the running level untouched, when the name is refused (a box says why) or nothing
+    // could be written (logged).
+    bool SaveLevel(tinyxml2::XMLDocument* document, bool force);
+    // Hands the level's objects (LevelObjects) to the level writer; false when the file
+    // could not be written.
+    bool SerializeLevel(const std::string& path, tinyxml2::XMLDocument* document);
+    // The objects a saved level holds: the state's objects and user interface without the
+    // sound objects, the editor's and the heads-up's own objects, the stream gun's beams and
+    // attached children.
+    void LevelObjects(nox::GameObjectGroup& objects) const;
+    // Copies the file at `path` to its first free backup name (path + ".bak" + n). Nothing
+    // for a missing or unreadable file. False when the backup could not be written.
+    static bool BackupFile(const std::string& path);
+    // "Create New Level" (Ctrl+N) and "Loaded Level": each asks first by mode, then changes
+    // to a new gameplay state at the next step.
+    void NewLevel();
+    void LoadLevel(int index);
+    // "Save Prefab" (Ctrl+D, Stop mode): the selection, relative to its centre, as
+    // mPrefabName + ".xml" in the prefab folder.
+    void SavePrefabXML();
+    // Key D: the prefab file's objects 100 units before the editor camera, selected and
+    // following the mouse.
+    void CreatePrefabXML(const std::string& fileName);
+    // File bar: the levels folder into mLevelFiles, the running level's index and save name;
+    // the "AvailableFileType" enumeration.
+    plat::TwType BuildLevelList();
+    // The File bar's file commands (top) and level settings (bottom, Stop mode only).
+    void AddFileEntries(plat::TwBar* bar, int mode);
+    void AddLevelSettings(plat::TwBar* bar, int mode);
+    void BuildSkyboxGroup();
+    // "Add Skybox": a skybox with the level defaults, shown at once.
+    void AddSkybox();
+    void ClearSkyboxBindings();
+
+    // The name "Save Level" writes; every File bar rebuild sets it to the running level's.
+    static std::string sSaveFileName;
+    // Proposed in place of the template level's name.
+    static const char* const sNewLevelName;
     // ---- ObjectInformation bar and transform bars (LevelEditorObjectInfo.cpp) ----
     // Rebuilds the ObjectInformation bar for the shown object (nothing in Game mode): the
     // old bindings go, "Master", "Name", "Uniform Scale", then the inspector groups.
@@ -178,8 +275,28 @@ public:
 
     // ---- Mode steps (EditorState and its modes) ----
     // Splines, camera attachments and generated geometry follow edits while the game is
-    // frozen.
+    // frozen; the level's objects get their missing marker objects.
     void UpdateHelperObjects();
+    // Entering Game mode: the marker objects go.
+    void RemoveHelperObjects();
+
+    // ---- Marker objects ----
+    // Control-point markers of a spline object, the marker of an invisible object and the
+    // camera marker of a spline object, each made where it is missing.
+    void AttachControlPoints(const nox::GameObjectHandle& handle);
+    void AttachHiddenMarker(const nox::GameObjectHandle& handle);
+    void AttachCameraMarker(const nox::GameObjectHandle& handle);
+    void RemoveControlPoints(const nox::GameObjectHandle& handle);
+    // A hidden-object marker itself is discarded; another object loses its marker.
+    void RemoveHiddenMarker(const nox::GameObjectHandle& handle);
+    // The shown flag of every camera marker (its object and the cinematic frustum).
+    void SetCameraMarkersShown(bool shown);
+    // The spline inspectors' "Push Back CP" (on a spline object, on one of its markers) and
+    // "Pop Back CP" (on a marker): the last control point is copied or removed with its
+    // marker, and the new last marker is selected.
+    void PushBackControlPoint();
+    void PushBackControlPointAtMarker();
+    void PopBackControlPointAtMarker();
 
     GameplayState* GetState() const { return mState; }
     nox::Camera* GetCamera() const { return mCamera; }
@@ -234,6 +351,20 @@ public:
     float mSnapScale;
     float mSnapRotation;
     bool mLockSelection;
+    // The one gizmo, owned; null while nothing is selected.
+    Gizmo* mGizmo = nullptr;
+    // Armed by a press on a gizmo handle: the drag's first moving step pushes one snapshot.
+    bool mUndoPushPending = false;
+    // Attachment group names of the marker objects: "controlPoint", "editorHiddenObj" and
+    // "editorSplineObj".
+    u32 mControlPointHash = HashString("controlPoint");
+    u32 mEditorHiddenObjHash = HashString("editorHiddenObj");
+    u32 mEditorSplineObjHash = HashString("editorSplineObj");
+    // Every hidden-object marker and camera marker made (stale handles until purged).
+    nox::GameObjectGroup mHiddenObjectMarkers;
+    nox::GameObjectGroup mCameraMarkers;
+    // Key P: hidden-object markers shown.
+    bool mHiddenMarkersVisible = true;
     EditorBarColumns mBarColumns;
     bool mRebuildFileBarPending;
     float mSavedFogNear;
@@ -241,6 +372,33 @@ public:
     bool mFogDisabled;
     // Every edit calls mUndoStack.Push() right before it changes the level.
     EditorUndoStack mUndoStack;
+    // Create bar: the archetypes of the chosen category and the prefabs, each with the
+    // position chosen in its list (kept inside the list after every refill).
+    std::vector<std::string> mObjectFiles;
+    int mObjectListIndex = 0;
+    std::vector<std::string> mPrefabFiles;
+    int mPrefabListIndex = 0;
+    // Always 1, the objects layer: this editor paints no tiles.
+    int mLayerMode = 1;
+    // A NOX_GAME_OBJECT_CATEGORY value.
+    int mObjectCategory = CATEGORY_STATIC_PLATFORM;
+    // Object file name -> category; a file not listed is CATEGORY_SPECIAL.
+    std::map<std::string, int> mObjectCategories = ObjectCategoryTable();
+    bool mRebuildCreateBarPending = false;
+    bool mCreateOnCentre = true;
+    // Mirror bar: 0 "XY", 1 "ZX", 2 "YZ", and whether the selection is copied first.
+    bool mMirrorClone = false;
+    int mMirrorPlane = 0;
+
+    // The category of every archetype the Create bar knows by name.
+    static std::map<std::string, int> ObjectCategoryTable();
+    // The levels folder as "Loaded Level" lists it, and the running level's place in it
+    // (-1 until a listed name matches).
+    std::vector<std::string> mLevelFiles;
+    int mLoadedLevelIndex;
+    std::string mPrefabName;
+    // One per skybox shown in the File bar; owned, rebuilt with the Skybox group.
+    std::vector<SkyboxBinding*> mSkyboxBindings;
 
     plat::TwBar* mObjectInformationBar;
     // The last two values given to "Uniform Scale"; 0 when the bar is built.
@@ -262,6 +420,14 @@ public:
 private:
     EditorState* ModeObject(int mode) const;
 };
+
+// The gizmo handle under the mouse (window pixels) is highlighted, unless a handle is being
+// dragged; nothing without a gizmo.
+void HighlightGizmoUnderMouse(Gizmo* gizmo, nox::Camera* camera, const glm::vec3& mouse);
+
+// After the editor moved an object: a control-point marker moves its control point there,
+// and the spline's camera marker follows the reshaped spline.
+void SyncControlPointHelper(const nox::GameObjectHandle& handle);
 
 // Moves the object's collision shape to its transform, except in Play mode, where the
 // physics keeps it. Nothing for an object without one.

@@ -75,6 +75,17 @@ void SetSearch(const void* value, void* clientData)
         editor.mSearchName = editor.mNamedObjects[static_cast<size_t>(index)];
 }
 
+void GetGizmoTypeCB(void* value, void* clientData)
+{
+    *static_cast<int*>(value) = Editor(clientData).mGizmoType;
+}
+
+// Choosing another kind makes the new gizmo at once.
+void SetGizmoTypeCB(const void* value, void* clientData)
+{
+    Editor(clientData).SetGizmoType(*static_cast<const int*>(value));
+}
+
 void SearchNextButton(void* clientData)
 {
     Editor(clientData).SearchNext();
@@ -142,7 +153,9 @@ void LevelEditor::RebuildBars()
     mBarColumns.ApplyLayout();
 
     BuildFileBar();
+    BuildCreateBar();
     BuildSearchBar();
+    BuildMirrorBar();
     BuildGizmoSettingBar();
     AddTransformVariables();
 }
@@ -227,7 +240,7 @@ void LevelEditor::BuildGizmoSettingBar()
     const plat::TwType spaces = DefineEnum("GizmoModeType", {{0, "World"}, {1, "Local"}});
     plat::TwAddVarRW(bar, "Mode", spaces, &mGizmoSpace, " keyIncr='TAB'");
     const plat::TwType types = DefineEnum("GizmoTypeType", {{0, "Translation"}, {2, "Scaling"}, {1, "Rotation"}});
-    plat::TwAddVarRW(bar, "Type", types, &mGizmoType, "");
+    plat::TwAddVarCB(bar, "Type", types, SetGizmoTypeCB, GetGizmoTypeCB, this, "");
     plat::TwAddVarRW(bar, "Lock Selection", plat::TW_TYPE_BOOLCPP, &mLockSelection, "keyIncr=i");
     plat::TwAddVarRW(bar, "Lock X", plat::TW_TYPE_BOOLCPP, &mLockX, "keyIncr=t");
     plat::TwAddVarRW(bar, "Lock Y", plat::TW_TYPE_BOOLCPP, &mLockY, "keyIncr=y");

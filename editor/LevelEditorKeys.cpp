@@ -1,13 +1,15 @@
-// The editing keys of Pause, Stop and Play: selection boxes, camera-spline cycling, the
-// arrow keys, focus, Esc, and the interface objects that keep running while the game is
-// frozen.
+// The editing keys of Pause, Stop and Play: selection boxes, gizmo type, undo and redo,
+// camera-spline cycling, the arrow keys, delete, focus, and the interface objects that keep
+// running while the game is frozen. The create keys are with the object commands.
 #include "core/Assert.h"
 #include "core/EngineEnums.h"
 #include "core/Input.h"
 #include "core/System.h"
+#include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/states/GameplayState.h"
 #include "graphics/Camera.h"
+#include "graphics/GraphicsComponent.h"
 #include "objects/DebugManager.h"
 #include "objects/GameObject.h"
 #include "physics/CollisionDetComponent.h"
@@ -23,13 +25,26 @@
 namespace
 {
 const int kKeySpace = 32;
-const int kKeyEscape = 27;
 const int kKeyF = 70;
 const int kKeyH = 72;
+const int kKeyP = 80;
+const int kKeyW = 87;
+const int kKeyE = 69;
+const int kKeyR = 82;
 const int kKeyLeft = 37;
 const int kKeyUp = 38;
 const int kKeyRight = 39;
 const int kKeyDown = 40;
+const int kKeyBackspace = 8;
+const int kKeyCtrl = 17;
+const int kKeyDelete = 46;
+const int kKey1 = 49;
+const int kKey2 = 50;
+const int kKeyE = 69;
+const int kKeyR = 82;
+const int kKeyW = 87;
+const int kKeyY = 89;
+const int kKeyZ = 90;
 
 const nox::Input* TheInput()
 {
@@ -74,6 +89,28 @@ void LevelEditor::HandleKeys()
     if (KeyTriggered(kKeySpace))
         mShowSelectionBoxes = !mShowSelectionBoxes;
 
+    if (KeyTriggered(kKeyP))
+    {
+        mHiddenMarkersVisible = !mHiddenMarkersVisible;
+        for (const auto& entry : mHiddenObjectMarkers.mHandles)
+            if (entry.second.IsValid() && entry.second->mGraphicsComponent)
+                entry.second->mGraphicsComponent->SetVisible(mHiddenMarkersVisible);
+    }
+
+    if (KeyTriggered(kKeyW))
+        SetGizmoType(Gizmo::kTranslation);
+    if (KeyTriggered(kKeyE))
+        SetGizmoType(Gizmo::kScaling);
+    if (KeyTriggered(kKeyR))
+        SetGizmoType(Gizmo::kRotation);
+    if (KeyPressed(kKeyCtrl))
+    {
+        if (KeyTriggered(kKeyZ))
+            mUndoStack.Undo();
+        else if (KeyTriggered(kKeyY))
+            mUndoStack.Redo();
+    }
+
     if (KeyTriggered(kKeyH) && !mPlacingNewObjects && !mPlacingClones)
     {
         mEditableObjects.Purge();
@@ -94,6 +131,12 @@ void LevelEditor::HandleKeys()
             ClearSelection();
             SelectObject(spline);
         }
+    }
+
+    if (KeyTriggered(kKey2) && !KeyTriggered(kKey1) && mLayerMode != 1)
+    {
+        mLayerMode = 1;
+        mRebuildCreateBarPending = true;
     }
 
     if (mCamera && !IsCinematicActive())
@@ -131,7 +174,9 @@ void LevelEditor::HandleKeys()
     }
 
     mSelection.Purge();
-    if (mSelection.Size() > 0)
+    if (mSelection.Size() == 0)
+        DeleteGizmo(mGizmo);
+    else
     {
         nox::DebugManager* debug = nox::DebugManager::Instance();
         nox::Color white;
@@ -152,12 +197,8 @@ void LevelEditor::HandleKeys()
         UpdateGizmo();
     }
 
+    if (KeyTriggered(kKeyDelete) || KeyTriggered(kKeyBackspace))
+        DeleteSelection();
     if (KeyTriggered(kKeyF))
         FocusSelection();
-}
-
-void LevelEditor::HandleCreateKeys()
-{
-    if (KeyTriggered(kKeyEscape))
-        ClearSelection();
 }

@@ -3,7 +3,10 @@
 #include "core/EngineEnums.h"
 #include "core/HashString.h"
 #include "core/Input.h"
+#include "core/SaveManager.h"
 #include "core/System.h"
+#include "core/Window.h"
+#include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/GameEnums.h"
 #include "graphics/Camera.h"
@@ -106,6 +109,20 @@ void LevelEditor::UpdateGizmo()
     }
     if (count > 0)
         mSelectionCentre = sum / static_cast<float>(count);
+    if (mSelectedObject.IsValid())
+        RefreshGizmo(mGizmo, mSelectionCentre, mCamera, mSelectedObject, mGizmoSpace, mGizmoType);
+}
+
+void LevelEditor::SetGizmoType(int type)
+{
+    if (type == mGizmoType)
+        return;
+    mGizmoType = type;
+    mSelection.Purge();
+    if (mSelection.Size() == 0)
+        return;
+    Gizmo::Create(mGizmo, mGizmoType, mSelectionCentre);
+    RefreshGizmo(mGizmo, mSelectionCentre, mCamera, mSelectedObject, mGizmoSpace, mGizmoType);
 }
 
 bool LevelEditor::IsMouseOverScene() const
@@ -163,14 +180,92 @@ void LevelEditor::HandleMouse()
 
     if (input->IsMouseTriggered(NOX_INPUT_MOUSE_1))
         Click();
+    else if (input->IsMousePressed(NOX_INPUT_MOUSE_1))
+        DragGizmo();
+    else if (mPlacingClones || mPlacingNewObjects)
+    {
+        // The objects follow the mouse on every unlocked axis: the gizmo has no active
+        // handle while placing.
+        HideMouseCursor(true);
+        Gizmo::DragSelection(mGizmo, MouseWorldDelta(), MouseMotionX(), mSelection, mViewMode, mSnapPosition,
+                             mSnapScale, mSnapRotation, mLockX, mLockY, mLockZ);
+    }
 
     const bool anyHeld = input->IsMousePressed(NOX_INPUT_MOUSE_1) || middle || right;
     if (!anyHeld && !input->IsMouseTriggered(NOX_INPUT_MOUSE_1) && !mPlacingClones && !mPlacingNewObjects)
         ShowMouseCursor();
     if (input->IsMouseReleased(NOX_INPUT_MOUSE_1))
+    {
+        mUndoPushPending = false;
         ShowMouseCursor();
+        if (mGizmo)
+            mGizmo->ReleaseHandle();
+    }
 
     HandleWheel();
+    if (IsMouseOverScene())
+        HighlightGizmoUnderMouse(mGizmo, mCamera, mMouse);
+}
+
+glm::vec3 LevelEditor::MouseWorldDelta() const
+{
+    const nox::Input* input = TheInput();
+    if (!input || !mCamera)
+        return glm::vec3(0.0f);
+    glm::vec3 lockPoint(0.0f);
+    glm::vec3 mousePoint(0.0f);
+    mCamera->ScreenToWorld(static_cast<float>(input->mLockX), static_cast<float>(input->mLockY), lockPoint, nullptr);
+    mCamera->ScreenToWorld(input->mMousePosition.x, input->mMousePosition.y, mousePoint, nullptr);
+    // Wider windows drag further per pixel; below 512 pixels drags do nothing.
+    const int width = nox::SaveManager::Instance()->GetValue(
+        "Width",
+        nox::System::Instance()->mWindow ? nox::System::Instance()->mWindow->mClientWidth : nox::Window::kDefaultWidth);
+    return (mousePoint - lockPoint) * static_cast<float>(width / kDragWidthUnit);
+}
+
+float LevelEditor::MouseMotionX() const
+{
+    const nox::Input* input = TheInput();
+    return input ? input->mMousePosition.x - static_cast<float>(input->mLockX) : 0.0f;
+}
+
+void LevelEditor::DragGizmo()
+{
+    if (!mGizmo || mGizmo->GetActiveHandle() == Gizmo::kNoHandle)
+        return;
+    if (!IsMouseOverScene())
+        return;
+    HideMouseCursor(true);
+    const glm::vec3 delta = MouseWorldDelta();
+    if (delta == glm::vec3(0.0f))
+        return;
+    if (mUndoPushPending)
+    {
+        mUndoStack.Push();
+        mUndoPushPending = false;
+    }
+    Gizmo::DragSelection(mGizmo, delta, MouseMotionX(), mSelection, mViewMode, mSnapPosition, mSnapScale, mSnapRotation,
+                         mLockX, mLockY, mLockZ);
+}
+
+void HighlightGizmoUnderMouse(Gizmo* gizmo, nox::Camera* camera, const glm::vec3& mouse)
+{
+    nox::PhysicsManager* physics = nox::System::Instance()->mPhysicsManager;
+    if (!gizmo || !camera || !physics)
+        return;
+    glm::vec3 start(0.0f);
+    glm::vec3 end(0.0f);
+    camera->ScreenToWorld(mouse.x, mouse.y, start, &end);
+    const nox::Ray ray(start, end, glm::length(end - start), 0.0f);
+    float t = 0.0f;
+    glm::vec3 point(0.0f);
+    const nox::GameObjectHandle hit = physics->RayCastNearest(ray, gizmo->GetHandleGroup(), t, point, nullptr);
+    // The highlight stays on the dragged handle for the whole drag.
+    if (gizmo->GetActiveHandle() != Gizmo::kNoHandle)
+        return;
+    gizmo->ClearHighlight();
+    if (HasType(hit, GAME_GOT_GIZMO))
+        gizmo->HighlightHandle(hit);
 }
 
 void LevelEditor::Click()
@@ -182,20 +277,33 @@ void LevelEditor::Click()
         ShowMouseCursor();
         return;
     }
-    if (!IsMouseOverScene() || !mCamera)
+    nox::GameObjectHandle hit = mGizmo ? mGizmo->GetHighlightedHandle() : nox::GameObjectHandle();
+    if (!IsMouseOverScene())
         return;
-    nox::PhysicsManager* physics = nox::System::Instance()->mPhysicsManager;
-    if (!physics)
-        return;
-    mCamera->ScreenToWorld(mMouse.x, mMouse.y, mPickRayStart, &mPickRayEnd);
-    const nox::Ray ray(mPickRayStart, mPickRayEnd, glm::length(mPickRayEnd - mPickRayStart), 0.0f);
     const bool shift = KeyPressed(kKeyShift);
-    float t = 0.0f;
-    glm::vec3 point(0.0f);
-    // A plain click passes through what is selected, so repeated clicks reach the objects
-    // behind it.
-    const nox::GameObjectHandle hit = physics->RayCastNearest(ray, mEditableObjects, t, point, nullptr,
-                                                              nox::GameObjectHandle(), shift ? nullptr : &mSelection);
+    if (!hit.IsValid())
+    {
+        nox::PhysicsManager* physics = nox::System::Instance()->mPhysicsManager;
+        if (!physics || !mCamera)
+            return;
+        mCamera->ScreenToWorld(mMouse.x, mMouse.y, mPickRayStart, &mPickRayEnd);
+        const nox::Ray ray(mPickRayStart, mPickRayEnd, glm::length(mPickRayEnd - mPickRayStart), 0.0f);
+        float t = 0.0f;
+        glm::vec3 point(0.0f);
+        // A plain click passes through what is selected, so repeated clicks reach the
+        // objects behind it.
+        hit = physics->RayCastNearest(ray, mEditableObjects, t, point, nullptr, nox::GameObjectHandle(),
+                                      shift ? nullptr : &mSelection);
+    }
+    if (HasType(hit, GAME_GOT_GIZMO))
+    {
+        // A press on a handle starts a drag; the selection stays as it is.
+        HideMouseCursor(true);
+        if (mGizmo)
+            mGizmo->SelectHandle(hit);
+        mUndoPushPending = true;
+        return;
+    }
     if (hit.IsValid())
     {
         // Interface objects are not level objects to edit.
@@ -213,7 +321,10 @@ void LevelEditor::Click()
         return;
     }
     if (!mLockSelection)
+    {
+        DeleteGizmo(mGizmo);
         ClearSelection();
+    }
 }
 
 void LevelEditor::SearchNext()

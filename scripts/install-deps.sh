@@ -10,7 +10,9 @@ PACKAGES=(
   libopenal-dev libsndfile1-dev libimgui-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
-  xvfb xauth xdotool libgl1-mesa-dri libglx-mesa0
+  # xfonts-base: the X core fonts SDL draws its message boxes with; without them the game
+  # can ask nothing and every question is answered Cancel.
+  xvfb xauth xdotool xfonts-base libgl1-mesa-dri libglx-mesa0
   clang libclang-rt-14-dev
 )
 

@@ -28,6 +28,8 @@ bool sWindowLost = false;
 using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
 using GetErrorText = int (*)(Display*, int, char*, int);
 GetErrorText sGetErrorText = nullptr;
+using GetGeometry = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+GetGeometry sGetGeometry = nullptr;
 
 struct ErrorKind
 {
@@ -93,6 +95,7 @@ void InstallDisplayErrorHandler()
         return;
     auto setHandler = reinterpret_cast<SetErrorHandler>(dlsym(library, "XSetErrorHandler"));
     sGetErrorText = reinterpret_cast<GetErrorText>(dlsym(library, "XGetErrorText"));
+    sGetGeometry = reinterpret_cast<GetGeometry>(dlsym(library, "XGetGeometry"));
     if (setHandler)
         setHandler(&OnXError);
 }
@@ -105,6 +108,26 @@ void SetDisplayErrorHook(DisplayErrorHook hook)
 
 bool IsWindowLost()
 {
+    // The server tells of a destroyed window only in answer to a request that names it, and
+    // the renderer acts on the answer to its own first such request of a frame (the window's
+    // size) before our handler has had a say: asking here, before anything is drawn, learns
+    // it first. A window lost while a frame is drawn is caught at the next one.
+    if (!sWindowLost && sGetGeometry)
+    {
+        Display* display = static_cast<Display*>(sdl::GameDisplay());
+        const unsigned long window = sdl::GameWindowId();
+        if (display && window != 0)
+        {
+            Window root = 0;
+            int x = 0;
+            int y = 0;
+            unsigned width = 0;
+            unsigned height = 0;
+            unsigned border = 0;
+            unsigned depth = 0;
+            sGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth);
+        }
+    }
     return sWindowLost;
 }
 } // namespace plat

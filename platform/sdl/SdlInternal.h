@@ -16,6 +16,8 @@ SDL_Window* GameWindow();
 // The game window's X11 id (0 when there is no window or it is not an X11 one). Reads
 // SDL's record of the window only: safe inside an X error handler.
 unsigned long GameWindowId();
+// The X display connection the game window lives on (a Display*); null without one.
+void* GameDisplay();
 
 // Starts SDL's video subsystem once. False with a reason when no display can be reached.
 bool EnsureVideo(std::string* error);

@@ -36,6 +36,18 @@ unsigned long GameWindowId()
     return static_cast<unsigned long>(info.info.x11.window);
 }
 
+void* GameDisplay()
+{
+    SDL_Window* window = GameWindow();
+    if (!window)
+        return nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+
 bool EnsureVideo(std::string* error)
 {
     if (sVideoStarted)

@@ -101,7 +101,7 @@ glm::quat QuatFromEuler(const glm::vec3& radians)
 
 LevelLoader::LevelLoader(LevelElementHandler* owner, GameObjectGroup* targetGroup)
     : mDocument(nullptr), mDependencies(nullptr), mInit(nullptr), mOwner(owner), mTargetGroup(targetGroup),
-      mShowLoadingScreen(1), mDependenciesSource(nullptr), mInitSource(nullptr), mStopLogged(false)
+      mShowLoadingScreen(1), mDependenciesSource(nullptr), mInitSource(nullptr), mSnapshot(nullptr), mStopLogged(false)
 {
 }
 
@@ -109,6 +109,8 @@ LevelLoader::~LevelLoader()
 {
     delete mDocument;
     mDocument = nullptr;
+    delete mSnapshot;
+    mSnapshot = nullptr;
 }
 
 bool LevelLoader::LoadXMLFile(const std::string& name)
@@ -205,6 +207,37 @@ void LevelLoader::RepointElements(tinyxml2::XMLDocument* document)
         mInitSource = document;
     }
 }
+
+#if NOX_EDITOR
+bool LevelLoader::ParseSnapshot(const tinyxml2::XMLDocument& snapshot)
+{
+    if (!snapshot.FirstChildElement())
+        return false;
+    tinyxml2::XMLDocument* copy = new tinyxml2::XMLDocument();
+    snapshot.DeepCopy(copy);
+    // The elements of the previous copy go with it: until the new copy names its own, the
+    // level's own document holds them.
+    tinyxml2::XMLDocument* previous = mSnapshot;
+    if (previous)
+    {
+        if (mDependenciesSource == previous)
+        {
+            mDependencies = nullptr;
+            mDependenciesSource = nullptr;
+        }
+        if (mInitSource == previous)
+        {
+            mInit = nullptr;
+            mInitSource = nullptr;
+        }
+        RepointElements(mDocument);
+    }
+    mSnapshot = copy;
+    ParseLevel(copy);
+    delete previous;
+    return true;
+}
+#endif
 
 bool LevelLoader::StopLoading(const char* where)
 {

@@ -103,14 +103,20 @@ public:
     // Writes the level's initial objects (`objects`, in their group order) and the settings
     // the editor changes into the file `path` (game form, e.g. "assets\levels\a.xml"),
     // with the grid, tile and tile-mesh side files named `baseName` + their extension.
-    // With a `target` document (an undo snapshot) the file's content is rewritten into it
-    // and nothing goes to disk.
-    void SaveXMLFile(const std::string& path, const std::string& baseName, const GameObjectGroup& objects,
+    // With a `target` document (an undo snapshot) the running level's content is rewritten
+    // into it, its grid and tile elements passing through unchanged, and nothing goes to
+    // disk. A file that cannot be written is logged, leaves the loader's document as it was
+    // and gives false.
+    bool SaveXMLFile(const std::string& path, const std::string& baseName, const GameObjectGroup& objects,
                      tinyxml2::XMLDocument* target);
     // Appends an "Object" element with what differs from the object's archetype; nothing
     // for a handle that no longer resolves.
     static void SaveObjectInstance(const GameObjectHandle& handle, tinyxml2::XMLElement* parent,
                                    tinyxml2::XMLDocument* document);
+    // Parses a copy of `snapshot` (an undo snapshot) that the loader keeps: the restarts that
+    // follow build from it whatever later becomes of the snapshot's own document. A document
+    // without a root element changes nothing and gives false.
+    bool ParseSnapshot(const tinyxml2::XMLDocument& snapshot);
 #endif
     // Rebuilds "Dependencies" from what the managers loaded for the state and writes the
     // level file. Without a loaded level nothing is written (logged).
@@ -126,8 +132,11 @@ public:
     GameObjectGroup* mTargetGroup;
     u8 mShowLoadingScreen;
 
-private:
+    // The instance settings from `first` on ("Position", "Scale", "Rotation",
+    // "EulerRotation", "Name", "Component") into the object; other elements are ignored.
     void ApplyObjectSettings(GameObject& object, tinyxml2::XMLElement* first);
+
+private:
     // The override of one "Component" element; a type the archetype lacks is added, after a
     // level-2 message naming the object and the component.
     void ApplyComponentOverride(GameObject& object, tinyxml2::XMLElement* element);
@@ -142,6 +151,8 @@ private:
     // from the loader's own).
     tinyxml2::XMLDocument* mDependenciesSource;
     tinyxml2::XMLDocument* mInitSource;
+    // The loader's copy of the last snapshot parsed (ParseSnapshot); owned, may be null.
+    tinyxml2::XMLDocument* mSnapshot;
     bool mStopLogged;
 };
 } // namespace nox

@@ -48,17 +48,29 @@ void DeleteEveryChild(tinyxml2::XMLElement* parent, const char* name)
 } // namespace
 
 #if NOX_EDITOR
-void LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseName, const GameObjectGroup& objects,
+bool LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseName, const GameObjectGroup& objects,
                               tinyxml2::XMLDocument* target)
 {
     System* system = System::Instance();
     const bool toFile = target == nullptr;
-    if (toFile && !mDocument)
-        mDocument = new tinyxml2::XMLDocument();
-    tinyxml2::XMLDocument* document = toFile ? mDocument : target;
+    // A save is built apart and only becomes the loader's document once it is on disk, so a
+    // failed write leaves the running level's data as it was.
+    tinyxml2::XMLDocument* document = toFile ? new tinyxml2::XMLDocument() : target;
 
-    // The file's other elements (its dependencies and the state's settings) stay as they are.
-    ReadXMLDocument(path, *document);
+    // The file's other elements (its dependencies and the state's settings) stay as they
+    // are. A snapshot starts from the running level rather than from whatever file the save
+    // name points at; a save under a new name starts from the running level too, so that it
+    // keeps its dependencies and settings.
+    if (toFile)
+    {
+        if (!ReadXMLDocument(path, *document) && mDocument)
+            mDocument->DeepCopy(document);
+    }
+    else if (mDocument)
+        mDocument->DeepCopy(document);
+    else
+        ReadXMLDocument(path, *document);
+
     tinyxml2::XMLElement* root = document->FirstChildElement();
     tinyxml2::XMLElement* init = nullptr;
     if (!root)
@@ -84,15 +96,18 @@ void LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseNa
         }
     }
 
-    DeleteFirstChild(root, "HexGrid");
-    GridManager* grid = system->mGridManager;
-    if (grid && grid->GetCellCount() > 0)
+    // The editor paints no tiles: a snapshot keeps the level's grid, tile and tile-mesh
+    // elements exactly as the level holds them, since it writes none of their side files.
+    if (toFile)
     {
-        const std::string gridFile = baseName + ".NOXGrid";
-        // A snapshot only names the grid: the file on disk changes on a real save alone.
-        if (toFile)
+        DeleteFirstChild(root, "HexGrid");
+        GridManager* grid = system->mGridManager;
+        if (grid && grid->GetCellCount() > 0)
+        {
+            const std::string gridFile = baseName + ".NOXGrid";
             grid->SaveGridFile(gridFile);
-        AppendXMLTextElement(root, document, "HexGrid", gridFile);
+            AppendXMLTextElement(root, document, "HexGrid", gridFile);
+        }
     }
 
     if (GraphicsManager* graphics = system->mGraphicsManager)
@@ -103,10 +118,9 @@ void LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseNa
         WriteXMLElement<Color>(root, document, "FogColor", graphics->mFogColor);
     }
 
-    DeleteEveryChild(root, "HexMesh");
-
     if (toFile)
     {
+        DeleteEveryChild(root, "HexMesh");
         DeleteFirstChild(root, "HexTile");
         TileManager* tiles = system->mTileManager;
         if (tiles && tiles->GetTileCount() > 0)
@@ -129,15 +143,30 @@ void LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseNa
     for (const auto& entry : objects.mHandles)
         SaveObjectInstance(entry.second, objectList, document);
 
-    if (toFile)
+    if (!toFile)
     {
-        std::string error;
-        if (!plat::WriteFileAtomic(plat::ToNativePath(path), DocumentText(*document), &error))
-            NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << path << std::endl;
-        // The document now is that file's level, so a later dependency save goes there too.
-        mFilePath = path;
+        RepointElements(document);
+        return true;
     }
+
+    std::string error;
+    if (!plat::WriteFileAtomic(plat::ToNativePath(path), DocumentText(*document), &error))
+    {
+        NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << path << std::endl;
+        delete document;
+        return false;
+    }
+    // The document now is that file's level, so a later dependency save goes there too.
+    tinyxml2::XMLDocument* old = mDocument;
+    mDocument = document;
+    if (mDependenciesSource == old)
+        mDependenciesSource = document;
+    if (mInitSource == old)
+        mInitSource = document;
+    mFilePath = path;
     RepointElements(document);
+    delete old;
+    return true;
 }
 
 void LevelLoader::SaveObjectInstance(const GameObjectHandle& handle, tinyxml2::XMLElement* parent,

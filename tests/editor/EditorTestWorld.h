@@ -48,6 +48,7 @@ protected:
         plat::TerminateTweakBars();
         SetLevelEditorHooks(nullptr);
         SetEditorMode(EDITOR_MODE_GAME);
+        LevelEditor::sSaveFileName.clear();
     }
 
     LevelEditor& Editor() const { return *LevelEditor::sInstance; }

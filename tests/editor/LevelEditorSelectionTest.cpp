@@ -62,11 +62,14 @@ protected:
         return primary.IsValid() ? primary->GetName() : std::string();
     }
 
-    // Window point of a world point, through the editor camera.
+    // A click on a world point, through the editor camera. It lands a little left of and
+    // below the point: a selected object's centre is the gizmo's, whose handles a click there
+    // would take.
     void Click(const glm::vec3& at, bool shift = false)
     {
         nox::Camera& camera = EditorCamera();
-        const glm::vec4 clip = camera.mPerspectiveMatrix * camera.GetViewMatrix() * glm::vec4(at, 1.0f);
+        const glm::vec4 clip =
+            camera.mPerspectiveMatrix * camera.GetViewMatrix() * glm::vec4(at + glm::vec3(-0.8f, -0.8f, 0.0f), 1.0f);
         const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * camera.mWidth);
         const int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * camera.mHeight);
         if (shift)

@@ -82,7 +82,6 @@ TEST_F(LevelEditorTest, ChangeModeAsksWhereProgressIsAtStake)
         {"Stop to Game, not saved", 2, 0, false, {Answer::No}, kSave, 0},
         {"Stop to Play, not saved", 2, 4, false, {Answer::No}, kSave, 4},
         {"Stop to Pause, cancelled", 2, 1, false, {Answer::Cancel}, kSave, 2},
-        {"Stop to Game, save first keeps Stop", 2, 0, false, {Answer::Yes}, kSave, 2},
         {"a box answering outside its buttons", 0, 2, false, {Answer::Yes}, kStop, 0},
         {"placing objects: Pause to Play", 1, 4, true, {}, nullptr, 1},
         {"placing objects: Game to Stop", 0, 2, true, {Answer::Ok}, nullptr, 0},

@@ -31,8 +31,11 @@ bool HasComponent(const tinyxml2::XMLElement* object, const char* type)
 TEST(ArchetypeFilesTest, EveryVisibleArchetypeNamesWhatTheRendererDrawsItWith)
 {
     size_t drawn = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(test::SourcePath("assets/objects")))
+    // The editor's own archetypes sit in a folder below the game's.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(test::SourcePath("assets/objects")))
     {
+        if (!entry.is_regular_file())
+            continue;
         const std::string name = entry.path().filename().string();
         SCOPED_TRACE(name);
         tinyxml2::XMLDocument document;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 
 namespace test
 {
@@ -40,14 +41,12 @@ inline std::string FirstLine(const std::string& output)
     return output.substr(0, output.find('\n'));
 }
 
-// The id of the game's window on this display, empty while there is none, and while a run
-// that ended just before still has its window up beside this run's (the server drops it a
-// moment after that run's process is gone), so no test acts on another run's window.
-inline std::string GameWindowId()
+// The id of the game window that process `pid` shows on this display, empty while it has
+// none. The window carries its process id, so a window that an earlier run left up for a
+// moment after its process ended is never taken for this run's.
+inline std::string GameWindowId(pid_t pid)
 {
-    const std::string found = Shell("xdotool search --name '^Glimmer Wake$'");
-    const size_t end = found.find('\n');
-    return end == std::string::npos || end + 1 == found.size() ? FirstLine(found) : std::string();
+    return FirstLine(Shell("xdotool search --all --pid " + std::to_string(pid) + " --name '^Glimmer Wake$'"));
 }
 
 // The id of the window that has the keyboard.

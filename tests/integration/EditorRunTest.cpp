@@ -29,101 +29,28 @@
 #include <vector>
 
 #include "DisplaySupport.h"
+#include "GameProcess.h"
 #include "XRequests.h"
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-// Long enough for the sanitizer build on a loaded machine.
-constexpr std::chrono::seconds kDeadline(120);
-
-// One run of the game program with a profile and temporary folder of its own, allowed to
-// show its boxes.
-class EditorRun
+// One run of the game program with a profile and temporary folder of its own, emptied
+// first, allowed to show its boxes.
+class EditorRun : public test::GameProcess
 {
 public:
-    explicit EditorRun(const std::string& name) : mFolder(test::ScratchFolder() + "/" + name)
+    explicit EditorRun(const std::string& name) : test::GameProcess(name)
     {
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
+        Clear();
+        AllowBoxes();
     }
-
-    ~EditorRun()
-    {
-        if (mPid > 0 && !Exited())
-        {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, &mStatus, 0);
-        }
-    }
-
-    bool Start()
-    {
-        mPid = fork();
-        if (mPid == 0)
-        {
-            setenv("USERPROFILE", mFolder.c_str(), 1);
-            setenv("TMPDIR", mFolder.c_str(), 1);
-            unsetenv("NOX_NONINTERACTIVE");
-            const int err = open((mFolder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int out = open("/dev/null", O_WRONLY);
-            dup2(out, 1);
-            dup2(err, 2);
-            execl(NOX_GAME_BINARY, NOX_GAME_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return mPid > 0;
-    }
-
-    std::string LogText() const
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
-            if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
-                return test::ReadText(entry.path().string());
-        return std::string();
-    }
-
-    size_t Count(const std::string& text) const { return test::Count(LogText(), text); }
-
-    // Waits until `done` holds (checking every few milliseconds) or the game ended or the
-    // deadline passed.
-    bool WaitFor(const std::function<bool()>& done, Clock::duration deadline = kDeadline)
-    {
-        const Clock::time_point end = Clock::now() + deadline;
-        while (!done())
-        {
-            if (Exited() || Clock::now() >= end)
-                return done();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-
-    bool Exited()
-    {
-        if (!mExited && mPid > 0 && waitpid(mPid, &mStatus, WNOHANG) == mPid)
-            mExited = true;
-        return mExited;
-    }
-
-    // Asks the game to end as a closed terminal would and waits for its exit code.
-    int Stop()
-    {
-        if (!Exited())
-            kill(mPid, SIGTERM);
-        WaitFor([&] { return Exited(); });
-        return Exited() && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1;
-    }
-
-    std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
-
-private:
-    std::string mFolder;
-    pid_t mPid = -1;
-    bool mExited = false;
-    int mStatus = 0;
 };
+
+// The gizmo's X handle, drawn over the scene in red.
+bool IsRed(const test::ScreenColor& c)
+{
+    return c.r >= 150 && c.g <= 90 && c.b <= 90;
+}
 
 bool Near(const test::ScreenColor& c, int r, int g, int b)
 {
@@ -217,6 +144,15 @@ protected:
             spot.y /= static_cast<double>(spot.count);
         }
         return spot;
+    }
+
+    // The red pixels of the rectangle (x, y, width, height).
+    size_t Red(int x, int y, int width, int height) const
+    {
+        size_t count = 0;
+        for (const test::ScreenColor& c : test::ReadScreen(x, y, width, height))
+            count += IsRed(c) ? 1 : 0;
+        return count;
     }
 
     // The scene between the bars: below the top row, between the File bar's column and the
@@ -338,7 +274,11 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     const size_t gateBefore = WhiteAround(gateX, gateY).count;
     const auto heroBoxed = [&] { return WhiteAround(heroX, heroY).count > heroBefore + 40; };
     const auto gateBoxed = [&] { return WhiteAround(gateX, gateY).count > gateBefore + 40; };
-    test::Shell("xdotool mousemove " + std::to_string(heroX) + " " + std::to_string(heroY) + " click 1");
+    // The hero is clicked right of its middle: once selected, the move gizmo's upward handle
+    // stands at its middle, and a press takes the handle found under the pointer the step
+    // before.
+    const int heroClickX = ScreenX(31.5, 0);
+    test::Shell("xdotool mousemove " + std::to_string(heroClickX) + " " + std::to_string(heroY) + " click 1");
     EXPECT_TRUE(run.WaitFor(heroBoxed)) << "a click boxes the hero";
     EXPECT_FALSE(gateBoxed());
     test::Shell("xdotool keydown shift mousemove " + std::to_string(gateX) + " " + std::to_string(gateY) +
@@ -353,7 +293,7 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     EXPECT_LE(SceneWhite().count, unselected + 20);
 
     // The view moves; the boxed hero shows where it goes.
-    test::Shell("xdotool mousemove " + std::to_string(heroX) + " " + std::to_string(heroY) + " click 1");
+    test::Shell("xdotool mousemove " + std::to_string(heroClickX) + " " + std::to_string(heroY) + " click 1");
     ASSERT_TRUE(run.WaitFor(heroBoxed));
     const std::string sceneMiddle = std::to_string(mWidth / 2 - 100) + " " + std::to_string(mHeight / 2 + 150);
     EXPECT_TRUE(ViewMoves(run, [&] { test::Shell("xdotool mousemove " + sceneMiddle + " click 4"); })) << "the wheel";
@@ -413,5 +353,56 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
 
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
     EXPECT_EQ(1u, run.Count("Main | Main loop ended at level clock ")) << run.LogText();
+#endif
+}
+
+TEST_F(EditorRunTest, ADesignerDragsTheHeroAlongXWithTheMoveGizmosRedHandle)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build has no level editor";
+#else
+    EditorRun run("gizmo");
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") > 0; })) << run.LogText();
+    ASSERT_TRUE(run.WaitFor([&] { return SceneWhite().count < 1000; })) << "the loading screen stays";
+    ASSERT_TRUE(FocusGame(run));
+    test::Shell("xdotool key grave");
+    ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Pause; })) << run.LogText();
+
+    // The hero stands at x 30; a click boxes it in white, W gives the move gizmo at its feet,
+    // whose X arrow points right, 9.4 units long at this distance.
+    const int heroX = ScreenX(30, 0);
+    const int heroY = ScreenY(5, 0);
+    const int gizmoY = ScreenY(0.2, 0);
+    const int arrowX = ScreenX(30 + 6, 0);
+    const size_t heroBefore = WhiteAround(heroX, heroY).count;
+    const int arrowEnd = ScreenX(30 + 10, 0);
+    const size_t redBefore = Red(heroX, gizmoY - 10, arrowEnd - heroX, 20);
+    test::Shell("xdotool mousemove " + std::to_string(heroX) + " " + std::to_string(heroY) + " click 1");
+    ASSERT_TRUE(run.WaitFor([&] { return WhiteAround(heroX, heroY).count > heroBefore + 40; })) << "the hero is boxed";
+    test::Shell("xdotool key w");
+    // The arrow shows; under the pointer it is drawn at full strength.
+    test::Shell("xdotool mousemove " + std::to_string(arrowX) + " " + std::to_string(gizmoY));
+    ASSERT_TRUE(run.WaitFor([&] { return Red(heroX, gizmoY - 10, arrowEnd - heroX, 20) > redBefore + 20; }))
+        << "the X handle is drawn in red";
+    run.Screenshot("editor-gizmo-on-hero");
+
+    // Pressed on the arrow and dragged right: the hero's box goes right, at the same height.
+    const WhiteSpot before = White(heroX - 120, heroY - 90, 400, 180);
+    test::Shell("xdotool mousedown 1");
+    ASSERT_TRUE(run.WaitFor(
+        [&]
+        {
+            test::Shell("xdotool mousemove_relative -- 20 0");
+            const WhiteSpot now = White(heroX - 120, heroY - 90, 400, 180);
+            return now.count > 0 && now.x > before.x + 40.0;
+        }))
+        << "the hero follows the handle";
+    test::Shell("xdotool mouseup 1");
+    const WhiteSpot after = White(heroX - 120, heroY - 90, 400, 180);
+    EXPECT_NEAR(before.y, after.y, 6.0) << "the drag moves along X only";
+    run.Screenshot("editor-gizmo-dragged");
+
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
 #endif
 }

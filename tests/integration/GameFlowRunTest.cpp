@@ -29,16 +29,11 @@
 #include <vector>
 
 #include "DisplaySupport.h"
+#include "GameProcess.h"
 #include "XRequests.h"
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-// Long enough for the sanitizer build on a loaded machine, where a level's load and the
-// hero's run through it take a good part of a minute.
-constexpr std::chrono::seconds kDeadline(150);
-
 // The program that starts as the shipping build does, on the splash screen.
 #if NOX_EDITOR
 const char* const kSplashProgram = NOX_SPLASH_LAUNCHER;
@@ -48,109 +43,7 @@ const char* const kSplashProgram = NOX_GAME_BINARY;
 
 // One run of a game program with a profile and temporary folder of its own, kept from one
 // run to the next of the same name.
-class GameRun
-{
-public:
-    GameRun(const std::string& name, const std::string& program)
-        : mFolder(test::ScratchFolder() + "/" + name), mProgram(program)
-    {
-        std::filesystem::create_directories(mFolder);
-    }
-
-    ~GameRun()
-    {
-        if (mPid > 0 && !Exited())
-        {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, &mStatus, 0);
-        }
-    }
-
-    bool Start()
-    {
-        // A new log file for each run of the profile.
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
-            if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
-                std::filesystem::remove(entry.path());
-        mPid = fork();
-        if (mPid == 0)
-        {
-            setenv("USERPROFILE", mFolder.c_str(), 1);
-            setenv("TMPDIR", mFolder.c_str(), 1);
-            setenv("NOX_NONINTERACTIVE", "1", 1);
-            const int err = open((mFolder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int out = open("/dev/null", O_WRONLY);
-            dup2(out, 1);
-            dup2(err, 2);
-            execl(mProgram.c_str(), mProgram.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        mExited = false;
-        return mPid > 0;
-    }
-
-    std::string LogText() const
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
-            if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
-                return test::ReadText(entry.path().string());
-        return std::string();
-    }
-
-    size_t Count(const std::string& text) const { return test::Count(LogText(), text); }
-
-    // Waits until `done` holds (checking every few milliseconds) or the game ended or the
-    // deadline passed.
-    bool WaitFor(const std::function<bool()>& done)
-    {
-        const Clock::time_point end = Clock::now() + kDeadline;
-        while (!done())
-        {
-            if (Exited() || Clock::now() >= end)
-                return done();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-
-    // Waits until the log holds `text` at least `count` times.
-    bool WaitForLog(const std::string& text, size_t count = 1)
-    {
-        return WaitFor([&] { return Count(text) >= count; });
-    }
-
-    bool Exited()
-    {
-        if (!mExited && mPid > 0 && waitpid(mPid, &mStatus, WNOHANG) == mPid)
-            mExited = true;
-        return mExited;
-    }
-
-    // Asks the game to end as a closed terminal would and waits for its exit code.
-    int Stop()
-    {
-        if (!Exited())
-            kill(mPid, SIGTERM);
-        WaitFor([&] { return Exited(); });
-        return Exited() && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1;
-    }
-
-    std::string SettingsPath() const { return mFolder + "/My Documents/Orlith/GlimmerWake/Save.xml"; }
-    std::string Settings() const { return test::ReadText(SettingsPath()); }
-    void StoreSettings(const std::string& text) const
-    {
-        std::filesystem::create_directories(mFolder + "/My Documents/Orlith/GlimmerWake");
-        std::ofstream(SettingsPath()) << text;
-    }
-    std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
-
-private:
-    std::string mFolder;
-    std::string mProgram;
-    pid_t mPid = -1;
-    bool mExited = false;
-    int mStatus = 0;
-};
+using GameRun = test::GameProcess;
 
 int Distance(const test::ScreenColor& a, const test::ScreenColor& b)
 {
@@ -228,8 +121,8 @@ protected:
     // under the pointer).
     bool Focus(GameRun& run)
     {
-        std::string window;
-        if (!run.WaitFor([&] { return !(window = test::GameWindowId()).empty(); }))
+        const std::string window = run.WindowId();
+        if (window.empty())
             return false;
         if (test::FocusedWindowId() != window)
             test::Shell("xdotool mousemove 100 100");

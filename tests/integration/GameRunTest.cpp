@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "DisplaySupport.h"
+#include "GameProcess.h"
 #include "XRequests.h"
 
 namespace
@@ -50,230 +51,27 @@ using Clock = std::chrono::steady_clock;
 // Long enough for a sanitizer build on a loaded machine; a healthy run needs a fraction.
 constexpr std::chrono::seconds kDeadline(90);
 
-// One run of the game binary with its own profile and temporary folder.
-class GameProcess
+// One run of the game binary (or of a test launcher, set before Start) with its own profile
+// and temporary folder, in `workingDirectory` when one is given.
+class GameProcess : public test::GameProcess
 {
 public:
-    // Environment changes for the run, applied after the defaults: a null value unsets.
     using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
-    explicit GameProcess(const std::string& name, Environment environment = {}, std::string workingDirectory = "")
-        : mFolder(test::ScratchFolder() + "/" + name), mEnvironment(std::move(environment)),
-          mWorkingDirectory(std::move(workingDirectory))
+    explicit GameProcess(const std::string& name, const Environment& environment = {},
+                         const std::string& workingDirectory = "")
+        : test::GameProcess(name)
     {
-        std::filesystem::create_directories(mFolder);
-        mWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (mWatch >= 0)
-            inotify_add_watch(mWatch, mFolder.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE);
+        for (const auto& variable : environment)
+            SetEnv(variable.first, variable.second);
+        SetWorkingDirectory(workingDirectory);
     }
 
-    ~GameProcess()
-    {
-        if (mPid > 0 && !mExited)
-        {
-            kill(mPid, SIGKILL);
-            int status = 0;
-            waitpid(mPid, &status, 0);
-        }
-        if (mPidFd >= 0)
-            close(mPidFd);
-        if (mWatch >= 0)
-            close(mWatch);
-    }
-
-    // Sets a variable of the game's environment; before Start.
-    void SetEnv(const std::string& name, const std::string& value) { mEnvironment.emplace_back(name, value); }
-    // Runs another build of the game (a test launcher) instead of the game program; before Start.
-    void SetBinary(std::string path) { mBinary = std::move(path); }
-
-    bool Start()
-    {
-        const std::string out = mFolder + "/stdout.txt";
-        const std::string err = mFolder + "/stderr.txt";
-        mPid = fork();
-        if (mPid == 0)
-        {
-            setenv("USERPROFILE", mFolder.c_str(), 1);
-            setenv("TMPDIR", mFolder.c_str(), 1);
-            setenv("NOX_NONINTERACTIVE", "1", 1);
-            for (const auto& variable : mEnvironment)
-            {
-                if (variable.second)
-                    setenv(variable.first.c_str(), variable.second->c_str(), 1);
-                else
-                    unsetenv(variable.first.c_str());
-            }
-            if (!mWorkingDirectory.empty() && chdir(mWorkingDirectory.c_str()) != 0)
-                _exit(126);
-            const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(outFd, 1);
-            dup2(errFd, 2);
-            execl(mBinary.c_str(), mBinary.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (mPid < 0)
-            return false;
-        mPidFd = static_cast<int>(syscall(SYS_pidfd_open, mPid, 0));
-        return true;
-    }
-
-    std::string LogText() const
-    {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder, ignored))
-        {
-            const std::string name = entry.path().filename().string();
-            if (name.compare(0, 7, "NOXLog_") == 0)
-                return test::ReadText(entry.path().string());
-        }
-        return std::string();
-    }
-
-    // A whole line, or with `whole` false a line that starts with `line`.
-    bool LogHas(const std::string& line, bool whole = true) const
-    {
-        for (const std::string& l : test::Lines(LogText()))
-        {
-            if (whole ? l == line : l.compare(0, line.size(), line) == 0)
-                return true;
-        }
-        return false;
-    }
-
-    // Waits until `line` is in the log (or the game has ended, or the deadline passed); with
-    // `whole` false a line starting with `line` will do.
-    bool WaitForLogLine(const std::string& line, bool whole = true)
-    {
-        return WaitFor([&] { return LogHas(line, whole); });
-    }
-
-    // Waits until `done` holds, checking whenever the run's folder changes (or the game has
-    // ended, or the deadline passed).
-    bool WaitFor(const std::function<bool()>& done, Clock::duration deadline = kDeadline)
-    {
-        const Clock::time_point end = Clock::now() + deadline;
-        while (!done())
-        {
-            if (Exited() || Clock::now() >= end)
-                return done();
-            WaitForChange(200);
-        }
-        return true;
-    }
-
-    // Waits until the game ends; `nudge` runs between waits (a repeated key press).
-    bool WaitForExit(const std::function<void()>& nudge = nullptr)
-    {
-        const Clock::time_point end = Clock::now() + kDeadline;
-        while (!Exited() && Clock::now() < end)
-        {
-            if (nudge)
-                nudge();
-            WaitForProcess(1000);
-        }
-        return Exited();
-    }
-
-    // Lets the game run for about that long; false if it ended meanwhile.
-    bool RunFor(int milliseconds)
-    {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (!Exited() && Clock::now() < end)
-            WaitForProcess(static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count() + 1));
-        return !Exited();
-    }
-
-    void Signal(int signal) const { kill(mPid, signal); }
-    // The X id of this run's own window; empty when it has none within the deadline.
-    std::string WindowId()
-    {
-        std::string id;
-        WaitFor([&] { return !(id = test::GameWindowId()).empty(); });
-        return id;
-    }
-
-    bool Exited()
-    {
-        if (mExited)
-            return true;
-        int status = 0;
-        if (waitpid(mPid, &status, WNOHANG) == mPid)
-        {
-            mExited = true;
-            mStatus = status;
-        }
-        return mExited;
-    }
-
-    // The exit code, or -1 when the process did not exit normally.
-    int ExitCode() const { return WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1; }
-
-    std::string SaveFolder() const { return mFolder + "/My Documents/Orlith/GlimmerWake/"; }
-    std::string SettingsPath() const { return SaveFolder() + "Save.xml"; }
-    // Settings as a previous run left them.
-    void StoreSettings(const std::string& text) const
-    {
-        std::filesystem::create_directories(SaveFolder());
-        std::ofstream(SettingsPath()) << text;
-    }
-    std::string StdoutText() const { return test::ReadText(mFolder + "/stdout.txt"); }
-    std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
-
-private:
-    void WaitForChange(int milliseconds)
-    {
-        pollfd fds[2] = {{mWatch, POLLIN, 0}, {mPidFd, POLLIN, 0}};
-        if (poll(fds, 2, milliseconds) > 0 && (fds[0].revents & POLLIN))
-        {
-            char buffer[4096];
-            while (read(mWatch, buffer, sizeof(buffer)) > 0)
-            {
-            }
-        }
-    }
-
-    void WaitForProcess(int milliseconds)
-    {
-        pollfd fd = {mPidFd, POLLIN, 0};
-        poll(&fd, 1, milliseconds);
-    }
-
-    std::string mFolder;
-    Environment mEnvironment;
-    std::string mWorkingDirectory;
-    std::string mBinary = NOX_GAME_BINARY;
-    pid_t mPid = -1;
-    int mPidFd = -1;
-    int mWatch = -1;
-    bool mExited = false;
-    int mStatus = 0;
+    void SetBinary(std::string path) { SetProgram(std::move(path)); }
 };
 
-std::map<std::string, std::string> SettingsIn(const std::string& path)
-{
-    std::map<std::string, std::string> settings;
-    const std::string text = test::ReadText(path);
-    tinyxml2::XMLDocument document;
-    if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
-        return settings;
-    for (const tinyxml2::XMLElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement())
-        settings[e->Name()] = e->GetText() ? e->GetText() : "";
-    return settings;
-}
-
-// The level clock the game reached, from its last progress line; negative when missing.
-float LevelClockAtExit(const std::string& log)
-{
-    const std::string prefix = "Main | Main loop ended at level clock ";
-    for (const std::string& line : test::Lines(log))
-    {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::stof(line.substr(prefix.size()));
-    }
-    return -1.0f;
-}
+using test::LevelClockAtExit;
+using test::SettingsIn;
 
 // A working directory for the game whose assets are the project's own, except that the first
 // level of either build is `level` and the objects folder also holds `objects` (name, text).
@@ -1082,9 +880,9 @@ TEST_F(GameRunTest, Level0sPadSinksItsGateTheSwitchTurnsTheDiscTheSpikesKillAndQ
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
     ASSERT_TRUE(game.WaitForLogLine("GamePlayState::Init | Done Initing")) << game.LogText();
-    std::string window;
-    ASSERT_TRUE(game.WaitFor([&] { return !(window = test::Shell("xdotool search --name '^Glimmer Wake$'")).empty(); }));
-    ASSERT_TRUE(game.WaitFor([&] { return test::Shell("xdotool getwindowfocus") == window; }));
+    const std::string window = game.WindowId();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(game.WaitFor([&] { return test::FocusedWindowId() == window; }));
 
     const std::string open = "DoorComponent::Update | YardGate is open";
     const std::string turned = "ActivateComponent::OnTriggerRegionMessage | YardDisc throws its switches";
@@ -1134,9 +932,9 @@ TEST_F(GameRunTest, Level0sHeroRunOffTheFloorsEdgeFallsDiesAndTheRewindStarts)
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
     ASSERT_TRUE(game.WaitForLogLine("GamePlayState::Init | Done Initing")) << game.LogText();
-    std::string window;
-    ASSERT_TRUE(game.WaitFor([&] { return !(window = test::Shell("xdotool search --name '^Glimmer Wake$'")).empty(); }));
-    ASSERT_TRUE(game.WaitFor([&] { return test::Shell("xdotool getwindowfocus") == window; }));
+    const std::string window = game.WindowId();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(game.WaitFor([&] { return test::FocusedWindowId() == window; }));
 
     const std::string killed = "KillOnTouchComponent::OnCollision | KillPlane kills Hero";
     test::Shell("xdotool keydown w");

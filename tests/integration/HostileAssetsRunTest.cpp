@@ -33,102 +33,21 @@
 #include <vector>
 
 #include "DisplaySupport.h"
+#include "GameProcess.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Long enough for a sanitizer build on a loaded machine; a healthy run needs a fraction.
-constexpr std::chrono::seconds kDeadline(120);
 // What the game promises after SIGTERM, whatever it is doing.
 constexpr std::chrono::seconds kQuitWithin(10);
 
 // One run of the game binary in `folder` (its assets, its profile, its temporary folder).
-class GameRun
+class GameRun : public test::GameProcess
 {
 public:
-    explicit GameRun(std::string folder) : mFolder(std::move(folder)) {}
-
-    ~GameRun()
-    {
-        if (mPid > 0 && !mExited)
-        {
-            kill(mPid, SIGKILL);
-            int status = 0;
-            waitpid(mPid, &status, 0);
-        }
-    }
-
-    bool Start()
-    {
-        mPid = fork();
-        if (mPid == 0)
-        {
-            setenv("USERPROFILE", mFolder.c_str(), 1);
-            setenv("TMPDIR", mFolder.c_str(), 1);
-            setenv("NOX_NONINTERACTIVE", "1", 1);
-            if (chdir(mFolder.c_str()) != 0)
-                _exit(126);
-            const int out = open((mFolder + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open((mFolder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            execl(NOX_GAME_BINARY, NOX_GAME_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return mPid > 0;
-    }
-
-    std::string LogText() const
-    {
-        std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(mFolder, ignored))
-        {
-            if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
-                return test::ReadText(entry.path().string());
-        }
-        return std::string();
-    }
-
-    std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
-
-    bool Exited()
-    {
-        int status = 0;
-        if (!mExited && waitpid(mPid, &status, WNOHANG) == mPid)
-        {
-            mExited = true;
-            mStatus = status;
-        }
-        return mExited;
-    }
-
-    // Waits until `done` holds, the game ends or `deadline` passes; true when `done` holds.
-    bool WaitFor(const std::function<bool()>& done, Clock::duration deadline = kDeadline)
-    {
-        const Clock::time_point end = Clock::now() + deadline;
-        while (!done())
-        {
-            if (Exited() || Clock::now() >= end)
-                return done();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
-    }
-
-    bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
-
-    void Signal(int signal) const { kill(mPid, signal); }
-
-    int ExitCode() const { return WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1; }
-
-    std::string mFolder;
-
-private:
-    pid_t mPid = -1;
-    bool mExited = false;
-    int mStatus = 0;
+    explicit GameRun(const std::string& folder) : test::GameProcess(folder) { SetWorkingDirectory(folder); }
 };
 
 // A copy of the project's assets under `folder`, where the test can replace files.
@@ -253,29 +172,8 @@ void PrintTo(const HostileCase& c, std::ostream* out)
     *out << c.name;
 }
 
-std::map<std::string, std::string> SettingsIn(const std::string& path)
-{
-    std::map<std::string, std::string> settings;
-    const std::string text = test::ReadText(path);
-    tinyxml2::XMLDocument document;
-    if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
-        return settings;
-    for (const tinyxml2::XMLElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement())
-        settings[e->Name()] = e->GetText() ? e->GetText() : "";
-    return settings;
-}
-
-// The level clock the game reached, from its last progress line; negative when missing.
-float LevelClockAtExit(const std::string& log)
-{
-    const std::string prefix = "Main | Main loop ended at level clock ";
-    for (const std::string& line : test::Lines(log))
-    {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::stof(line.substr(prefix.size()));
-    }
-    return -1.0f;
-}
+using test::LevelClockAtExit;
+using test::SettingsIn;
 
 class HostileAssetsRunTest : public ::testing::TestWithParam<HostileCase>
 {
@@ -307,7 +205,7 @@ TEST_P(HostileAssetsRunTest, Level0StartsStaysResponsiveAndQuitsCleanly)
 
     GameRun game(folder);
     ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.WaitFor([&] { return game.LogHas("GameState::Init | Initing Level"); }))
+    ASSERT_TRUE(game.WaitFor([&] { return game.LogContains("GameState::Init | Initing Level"); }))
         << game.LogText() << game.StderrText();
 #if NOX_EDITOR
     if (c.menu)
@@ -318,21 +216,20 @@ TEST_P(HostileAssetsRunTest, Level0StartsStaysResponsiveAndQuitsCleanly)
         ASSERT_TRUE(game.WaitFor(
             [&]
             {
-                if (game.LogHas("InGameMenuState::Init | Initing Level"))
+                if (game.LogContains("InGameMenuState::Init | Initing Level"))
                     return true;
                 test::Shell("xdotool key Escape");
-                return game.WaitFor([&] { return game.LogHas("InGameMenuState::Init | Initing Level"); },
+                return game.WaitFor([&] { return game.LogContains("InGameMenuState::Init | Initing Level"); },
                                     std::chrono::seconds(2));
             }))
             << game.LogText();
     }
 #endif
-    ASSERT_TRUE(game.WaitFor([&] { return game.LogHas(c.line); })) << c.line << "\n" << game.LogText();
+    ASSERT_TRUE(game.WaitFor([&] { return game.LogContains(c.line); })) << c.line << "\n" << game.LogText();
 
     // It runs on with the file in use for a while (the frames that draw it), then is told
     // to quit.
-    game.WaitFor([] { return false; }, std::chrono::milliseconds(1500));
-    ASSERT_FALSE(game.Exited()) << game.StderrText();
+    ASSERT_TRUE(game.RunFor(1500)) << game.StderrText();
 
     const Clock::time_point signalled = Clock::now();
     game.Signal(SIGTERM);
@@ -343,7 +240,7 @@ TEST_P(HostileAssetsRunTest, Level0StartsStaysResponsiveAndQuitsCleanly)
     EXPECT_EQ(std::string::npos, game.StderrText().find("Sanitizer")) << game.StderrText();
     // Its steps ran: the level clock moved on.
     EXPECT_GT(LevelClockAtExit(game.LogText()), 0.0f);
-    EXPECT_TRUE(game.LogHas("NOXDeleteSingletons | Deleting Singletons"));
+    EXPECT_TRUE(game.LogContains("NOXDeleteSingletons | Deleting Singletons"));
 
     // "Save.xml" is whole: every setting of a first run, as a first run writes them.
     std::map<std::string, std::string> settings = SettingsIn(folder + "/My Documents/Orlith/GlimmerWake/Save.xml");

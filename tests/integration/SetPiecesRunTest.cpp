@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "DisplaySupport.h"
+#include "GameProcess.h"
 #include "XRequests.h"
 
 namespace
@@ -43,109 +44,13 @@ const char* const kHolding = "TimeRewindStreamGunComponent::Update | Holding ";
 const char* const kReleased = "TimeRewindStreamGunComponent::PostUpdate | Released ";
 
 // The level launcher on one level, with a profile and temporary folder of its own.
-class LevelRun
+class LevelRun : public test::GameProcess
 {
 public:
-    LevelRun(const std::string& name, const std::string& level)
-        : mFolder(test::ScratchFolder() + "/" + name), mLevel(level)
+    LevelRun(const std::string& name, const std::string& level) : test::GameProcess(name, NOX_LEVEL_LAUNCHER, {level})
     {
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
+        Clear();
     }
-
-    ~LevelRun()
-    {
-        if (mPid > 0 && !Exited())
-        {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, &mStatus, 0);
-        }
-    }
-
-    bool Start()
-    {
-        mPid = fork();
-        if (mPid == 0)
-        {
-            setenv("USERPROFILE", mFolder.c_str(), 1);
-            setenv("TMPDIR", mFolder.c_str(), 1);
-            setenv("NOX_NONINTERACTIVE", "1", 1);
-            const int err = open((mFolder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int out = open("/dev/null", O_WRONLY);
-            dup2(out, 1);
-            dup2(err, 2);
-            execl(NOX_LEVEL_LAUNCHER, NOX_LEVEL_LAUNCHER, mLevel.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return mPid > 0;
-    }
-
-    std::string LogText() const
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
-            if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
-                return test::ReadText(entry.path().string());
-        return std::string();
-    }
-
-    // Lines of the log that start with `prefix`.
-    size_t Lines(const std::string& prefix) const
-    {
-        return test::LinesStartingWith(test::Lines(LogText()), prefix).size();
-    }
-
-    // Waits until `done` holds, the game ended or the deadline passed.
-    bool WaitFor(const std::function<bool()>& done)
-    {
-        const Clock::time_point end = Clock::now() + kDeadline;
-        while (!done())
-        {
-            if (Exited() || Clock::now() >= end)
-                return done();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-
-    bool WaitForLine(const std::string& prefix, size_t count = 1)
-    {
-        return WaitFor([&] { return Lines(prefix) >= count; });
-    }
-
-    bool Exited()
-    {
-        if (!mExited && mPid > 0 && waitpid(mPid, &mStatus, WNOHANG) == mPid)
-            mExited = true;
-        return mExited;
-    }
-
-    // Ends the game as a closed terminal would; true when it ended cleanly.
-    bool Stop()
-    {
-        if (!Exited())
-            kill(mPid, SIGTERM);
-        WaitFor([&] { return Exited(); });
-        return Exited() && WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0;
-    }
-
-    // Keeps what the screen shows as <name>.png (when ImageMagick is there to write it) in
-    // the folder NOX_SCREENSHOTS names, or else in the run's folder, which goes with the
-    // scratch folder when every test passed.
-    void Screenshot(const std::string& name) const
-    {
-        const char* kept = std::getenv("NOX_SCREENSHOTS");
-        const std::string folder = kept && *kept ? kept : mFolder;
-        test::Shell("import -window root '" + folder + "/" + name + ".png'");
-    }
-
-    std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
-
-private:
-    std::string mFolder;
-    std::string mLevel;
-    pid_t mPid = -1;
-    bool mExited = false;
-    int mStatus = 0;
 };
 
 size_t PixelsLike(int x, int y, int width, int height, const std::function<bool(const test::ScreenColor&)>& match)
@@ -203,10 +108,9 @@ protected:
     {
         ASSERT_TRUE(run.Start());
         ASSERT_TRUE(run.WaitForLine("GamePlayState::Init | Done Initing")) << run.LogText() << run.StderrText();
-        std::string window;
-        ASSERT_TRUE(
-            run.WaitFor([&] { return !(window = test::Shell("xdotool search --name '^Glimmer Wake$'")).empty(); }));
-        ASSERT_TRUE(run.WaitFor([&] { return test::Shell("xdotool getwindowfocus") == window; }));
+        const std::string window = run.WindowId();
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(run.WaitFor([&] { return test::FocusedWindowId() == window; }));
     }
 
     // Turns the camera, and the stream gun's aim with it, by the pointer's motion: 0.0014
@@ -301,7 +205,7 @@ TEST_F(SetPiecesRunTest, Level0sTerraceBreaksStreamsSwarmsAndTurnsToDusk)
     EXPECT_TRUE(run.WaitFor([&] { return PixelsLike(signX, signY, 400, 140, IsWhite) < signUp + sign / 4; }));
     run.Screenshot("level0-dusk-after");
 
-    EXPECT_TRUE(run.Stop()) << run.StderrText();
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
 }
 
 TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
@@ -332,13 +236,13 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
         {
             if (Clock::now() >= end || run.Exited())
                 return false;
-            const size_t holds = run.Lines(kHolding);
-            const size_t releases = run.Lines(kReleased);
-            const size_t hits = run.Lines("HP: ");
+            const size_t holds = run.LinesStarting(kHolding);
+            const size_t releases = run.LinesStarting(kReleased);
+            const size_t hits = run.LinesStarting("HP: ");
             test::Shell("xdotool mousedown 1");
-            const bool held = run.WaitFor([&] { return run.Lines(kHolding) > holds; });
+            const bool held = run.WaitFor([&] { return run.LinesStarting(kHolding) > holds; });
             if (held)
-                run.WaitFor([&] { return run.Lines("HP: ") > hits || run.Lines(kReleased) > releases; });
+                run.WaitFor([&] { return run.LinesStarting("HP: ") > hits || run.LinesStarting(kReleased) > releases; });
             test::Shell("xdotool mouseup 1");
             if (!held)
                 return false;
@@ -373,8 +277,8 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
     test::Shell("xdotool mouseup 1");
     EXPECT_TRUE(held) << run.LogText();
     EXPECT_TRUE(completed) << run.LogText();
-    EXPECT_GE(run.Lines("is rewinding flag : 1"), 10u);
-    EXPECT_EQ(0u, run.Lines("GameObjectManager::MakeInstance | Making instance of non-existing type: DeathText.xml"))
+    EXPECT_GE(run.LinesStarting("is rewinding flag : 1"), 10u);
+    EXPECT_EQ(0u, run.LinesStarting("GameObjectManager::MakeInstance | Making instance of non-existing type: DeathText.xml"))
         << "the hero lived through the fight";
-    EXPECT_TRUE(run.Stop()) << run.StderrText();
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
 }

@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DisplaySupport.h"
@@ -64,6 +66,24 @@ protected:
     {
         mSystem->mInput->Update();
         mSystem->mWindow->Update();
+    }
+
+    // Steps until `done` holds after a step, giving the X server a moment between steps;
+    // false when it does not within the deadline. What xdotool sends reaches the window
+    // whenever the server gets to it, which on a loaded machine can take a while.
+    template <typename Done>
+    bool StepUntil(Done done, std::chrono::milliseconds deadline = std::chrono::seconds(30))
+    {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        for (;;)
+        {
+            Step();
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     // The X window's size as the X server has it.
@@ -208,21 +228,9 @@ TEST_F(WindowSdlTest, XTestKeyPressesArriveAsVirtualKeys)
     {
         SCOPED_TRACE(key.keysym);
         test::Shell(std::string("xdotool keydown ") + key.keysym);
-        bool down = false;
-        for (int step = 0; step < 1000 && !down; ++step)
-        {
-            Step();
-            down = input.IsKeyPressed(key.virtualKey);
-        }
-        EXPECT_TRUE(down);
+        EXPECT_TRUE(StepUntil([&] { return input.IsKeyPressed(key.virtualKey); }));
         test::Shell(std::string("xdotool keyup ") + key.keysym);
-        bool up = false;
-        for (int step = 0; step < 1000 && !up; ++step)
-        {
-            Step();
-            up = !input.IsKeyPressed(key.virtualKey);
-        }
-        EXPECT_TRUE(up);
+        EXPECT_TRUE(StepUntil([&] { return !input.IsKeyPressed(key.virtualKey); }));
     }
 }
 
@@ -236,37 +244,35 @@ TEST_F(WindowSdlTest, XTestPointerMotionArrivesWithoutAButton)
     Open(640, 480, false);
     Step();
     nox::Input& input = *mSystem->mInput;
-    const auto stepUntil = [&](const auto& done) {
-        for (int step = 0; step < 2000 && !done(); ++step)
-            Step();
-        return done();
-    };
 
     test::Shell("xdotool mousemove 200 150");
-    EXPECT_TRUE(stepUntil([&] { return input.mMousePosition == glm::vec3(200.0f, 150.0f, 0.0f); }))
+    EXPECT_TRUE(StepUntil([&] { return input.mMousePosition == glm::vec3(200.0f, 150.0f, 0.0f); }))
         << input.mMousePosition.x << ", " << input.mMousePosition.y;
     for (int button = 0; button < nox::Input::kButtonCount; ++button)
         EXPECT_FALSE(input.IsMousePressed(button));
 
     test::Shell("xdotool mousemove 320 240 mousedown 1");
-    ASSERT_TRUE(stepUntil([&] { return input.IsMousePressed(NOX_INPUT_MOUSE_1); }));
+    ASSERT_TRUE(StepUntil([&] { return input.IsMousePressed(NOX_INPUT_MOUSE_1); }));
     EXPECT_EQ(glm::vec3(320.0f, 240.0f, 0.0f), input.mMousePosition);
     test::Shell("xdotool mouseup 1");
-    EXPECT_TRUE(stepUntil([&] { return !input.IsMousePressed(NOX_INPUT_MOUSE_1); }));
+    EXPECT_TRUE(StepUntil([&] { return !input.IsMousePressed(NOX_INPUT_MOUSE_1); }));
 
     // Held: each step's position is the lock point plus that step's motion.
     input.LockCursor(false);
     input.mCursorShown = false;
     Step();
+    // A nudge's motion may go to placing the pointer, so the nudges go on until one moves it.
     float moved = 0.0f;
     for (int nudge = 0; nudge < 20 && moved > -10.0f; ++nudge)
     {
         test::Shell("xdotool mousemove_relative -- -10 0");
-        for (int step = 0; step < 100; ++step)
-        {
-            Step();
-            moved += input.mMousePosition.x - static_cast<float>(input.mLockX);
-        }
+        StepUntil(
+            [&]
+            {
+                moved += input.mMousePosition.x - static_cast<float>(input.mLockX);
+                return moved <= -10.0f;
+            },
+            std::chrono::seconds(2));
     }
     EXPECT_LE(moved, -10.0f);
 }
@@ -291,12 +297,24 @@ TEST_F(WindowSdlTest, AHeldCursorReportsMotionPastTheClippedEdge)
     for (int nudge = 0; nudge < 6; ++nudge)
     {
         test::Shell("xdotool mousemove_relative -- 200 0");
-        for (int step = 0; step < 100; ++step)
-        {
-            Step();
-            moved += input.mMousePosition.x - static_cast<float>(input.mLockX);
-        }
+        // Until this nudge's motion has begun to come in.
+        const float before = moved;
+        StepUntil(
+            [&]
+            {
+                moved += input.mMousePosition.x - static_cast<float>(input.mLockX);
+                return moved > before;
+            },
+            std::chrono::seconds(5));
     }
+    // And the rest of it.
+    StepUntil(
+        [&]
+        {
+            moved += input.mMousePosition.x - static_cast<float>(input.mLockX);
+            return moved >= 1000.0f;
+        },
+        std::chrono::seconds(5));
     // The first motion after the switch may go to placing the pointer.
     EXPECT_GE(moved, 1000.0f);
     EXPECT_LE(moved, 1200.0f);

@@ -152,25 +152,27 @@ std::vector<NamedModel> BuildSimpleShapes()
         shapes.push_back({"Camera.NOXModel", b.Finish()});
     }
     {
+        // The editor scales its handles to the camera's distance (a scale of 3.75 from 150
+        // units away): 2.5 units long, they show some forty pixels long and a few wide.
         ModelBuilder b;
-        b.Box(glm::vec3(0.0f, -0.025f, -0.025f), glm::vec3(0.8f, 0.025f, 0.025f));
-        Pyramid(b, 0.8f, 1.0f, 0.07f);
+        b.Box(glm::vec3(0.0f, -0.06f, -0.06f), glm::vec3(1.9f, 0.06f, 0.06f));
+        Pyramid(b, 1.9f, 2.5f, 0.18f);
         shapes.push_back({"TranslationGizmo.NOXModel", b.Finish()});
     }
     {
         ModelBuilder b;
-        b.Box(glm::vec3(0.0f, -0.025f, -0.025f), glm::vec3(0.85f, 0.025f, 0.025f));
-        b.Box(glm::vec3(0.85f, -0.075f, -0.075f), glm::vec3(1.0f, 0.075f, 0.075f));
+        b.Box(glm::vec3(0.0f, -0.06f, -0.06f), glm::vec3(2.2f, 0.06f, 0.06f));
+        b.Box(glm::vec3(2.2f, -0.15f, -0.15f), glm::vec3(2.5f, 0.15f, 0.15f));
         shapes.push_back({"ScaleGizmo.NOXModel", b.Finish()});
     }
     {
         ModelBuilder b;
-        Ring(b, 1.0f, 0.03f, 48, 6);
+        Ring(b, 2.5f, 0.08f, 48, 6);
         shapes.push_back({"RotationGizmo.NOXModel", b.Finish()});
     }
     {
         ModelBuilder b;
-        b.Box(glm::vec3(-0.1f), glm::vec3(0.1f));
+        b.Box(glm::vec3(-0.15f), glm::vec3(0.15f));
         shapes.push_back({"CenterGizmo.NOXModel", b.Finish()});
     }
     {

@@ -104,6 +104,20 @@ template <typename Paint> void ForEachTexel(RgbaImage& image, Paint paint)
             paint((static_cast<float>(x) + 0.5f) * inverseWidth, (static_cast<float>(y) + 0.5f) * inverseHeight,
                   image.At(x, y));
 }
+
+// A transparent image that `paint` draws on in centred coordinates: x to the right and y up,
+// from -1 to 1 across the height (x reaches further on a wide image), with `texel` one pixel
+// in those units, for edges that blend over about a pixel.
+template <typename Paint> RgbaImage DrawOnClear(int width, int height, Paint paint)
+{
+    RgbaImage image(width, height);
+    image.Fill(0, 0, 0, 0);
+    const float texel = 2.0f / static_cast<float>(height);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    ForEachTexel(image, [&](float u, float v, std::uint8_t* pixel)
+                 { paint((u * 2.0f - 1.0f) * aspect, 1.0f - v * 2.0f, texel, pixel); });
+    return image;
+}
 } // namespace
 
 RgbaImage MakeStoneImage(int size)
@@ -221,61 +235,51 @@ void Blend(std::uint8_t* pixel, const float colour[3], float cover)
 
 RgbaImage MakeClockFaceImage(int size)
 {
-    RgbaImage image(size, size);
-    image.Fill(0, 0, 0, 0);
-    const float texel = 2.0f / static_cast<float>(size);
     const float dial[3] = {0.93f, 0.95f, 1.0f};
     const float rim[3] = {0.16f, 0.19f, 0.30f};
     const float marks[3] = {0.20f, 0.24f, 0.36f};
     constexpr float kPi = 3.14159265f;
-    ForEachTexel(image,
-                 [&](float u, float v, std::uint8_t* pixel)
-                 {
-                     // Centred coordinates, y up, the circle of radius 1 touching the edges.
-                     const float x = u * 2.0f - 1.0f;
-                     const float y = 1.0f - v * 2.0f;
-                     const float r = std::sqrt(x * x + y * y);
-                     // The dial shades slightly darker towards its rim.
-                     float shade[3];
-                     for (int c = 0; c < 3; ++c)
-                         shade[c] = dial[c] * (1.0f - 0.12f * r * r);
-                     Blend(pixel, shade, 0.82f * EdgeCoverage(r - 0.90f, texel));
-                     Blend(pixel, rim, EdgeCoverage(std::fabs(r - 0.92f) - 0.06f, texel));
-                     for (int hour = 0; hour < 12; ++hour)
-                     {
-                         const float a = static_cast<float>(hour) * kPi / 6.0f;
-                         const float sx = std::sin(a);
-                         const float sy = std::cos(a);
-                         const float inner = hour % 3 == 0 ? 0.62f : 0.70f;
-                         const float half = hour % 3 == 0 ? 0.045f : 0.028f;
-                         const float d = SegmentDistance(x, y, sx * inner, sy * inner, sx * 0.80f, sy * 0.80f) - half;
-                         Blend(pixel, marks, EdgeCoverage(d, texel));
-                     }
-                     // The hub the hands turn on.
-                     Blend(pixel, rim, EdgeCoverage(r - 0.07f, texel));
-                 });
-    return image;
+    return DrawOnClear(size, size,
+                       [&](float x, float y, float texel, std::uint8_t* pixel)
+                       {
+                           // Centred coordinates, y up, the circle of radius 1 touching the edges.
+                           const float r = std::sqrt(x * x + y * y);
+                           // The dial shades slightly darker towards its rim.
+                           float shade[3];
+                           for (int c = 0; c < 3; ++c)
+                               shade[c] = dial[c] * (1.0f - 0.12f * r * r);
+                           Blend(pixel, shade, 0.82f * EdgeCoverage(r - 0.90f, texel));
+                           Blend(pixel, rim, EdgeCoverage(std::fabs(r - 0.92f) - 0.06f, texel));
+                           for (int hour = 0; hour < 12; ++hour)
+                           {
+                               const float a = static_cast<float>(hour) * kPi / 6.0f;
+                               const float sx = std::sin(a);
+                               const float sy = std::cos(a);
+                               const float inner = hour % 3 == 0 ? 0.62f : 0.70f;
+                               const float half = hour % 3 == 0 ? 0.045f : 0.028f;
+                               const float d =
+                                   SegmentDistance(x, y, sx * inner, sy * inner, sx * 0.80f, sy * 0.80f) - half;
+                               Blend(pixel, marks, EdgeCoverage(d, texel));
+                           }
+                           // The hub the hands turn on.
+                           Blend(pixel, rim, EdgeCoverage(r - 0.07f, texel));
+                       });
 }
 
 RgbaImage MakeClockHandImage(int size, float length, float width)
 {
-    RgbaImage image(size, size);
-    image.Fill(0, 0, 0, 0);
-    const float texel = 2.0f / static_cast<float>(size);
     const float ink[3] = {0.10f, 0.12f, 0.22f};
     const float tip = length * 2.0f;
     const float half = width;
-    ForEachTexel(image,
-                 [&](float u, float v, std::uint8_t* pixel)
-                 {
-                     const float x = u * 2.0f - 1.0f;
-                     const float y = 1.0f - v * 2.0f;
-                     // Thinner towards the tip.
-                     const float along = y <= 0.0f ? 0.0f : (y >= tip ? 1.0f : y / tip);
-                     const float d = SegmentDistance(x, y, 0.0f, -0.14f, 0.0f, tip) - half * (1.0f - 0.5f * along);
-                     Blend(pixel, ink, EdgeCoverage(d, texel));
-                 });
-    return image;
+    return DrawOnClear(size, size,
+                       [&](float x, float y, float texel, std::uint8_t* pixel)
+                       {
+                           // Thinner towards the tip.
+                           const float along = y <= 0.0f ? 0.0f : (y >= tip ? 1.0f : y / tip);
+                           const float d =
+                               SegmentDistance(x, y, 0.0f, -0.14f, 0.0f, tip) - half * (1.0f - 0.5f * along);
+                           Blend(pixel, ink, EdgeCoverage(d, texel));
+                       });
 }
 
 namespace
@@ -308,119 +312,96 @@ float HexagonDistance(float x, float y, float r)
 
 RgbaImage MakeOrlithLogoImage(int size)
 {
-    RgbaImage image(size, size);
-    image.Fill(0, 0, 0, 0);
-    const float texel = 2.0f / static_cast<float>(size);
     const float gold[3] = {0.98f, 0.74f, 0.30f};
     const float ember[3] = {1.0f, 0.52f, 0.20f};
     const float pale[3] = {1.0f, 0.93f, 0.76f};
     constexpr float kPi = 3.14159265f;
-    ForEachTexel(image,
-                 [&](float u, float v, std::uint8_t* pixel)
-                 {
-                     const float x = u * 2.0f - 1.0f;
-                     const float y = 1.0f - v * 2.0f;
-                     const float r = std::sqrt(x * x + y * y);
-                     // Twelve rays around a ring, broken at the upper right where a small
-                     // orb rises out of it.
-                     for (int ray = 0; ray < 12; ++ray)
-                     {
-                         const float a = static_cast<float>(ray) * kPi / 6.0f + kPi / 12.0f;
-                         const float sx = std::cos(a);
-                         const float sy = std::sin(a);
-                         const float d = SegmentDistance(x, y, sx * 0.80f, sy * 0.80f, sx * 0.93f, sy * 0.93f) - 0.025f;
-                         Blend(pixel, ember, EdgeCoverage(d, texel));
-                     }
-                     const float angle = std::atan2(y, x);
-                     const bool gap = angle > 0.45f && angle < 1.05f;
-                     if (!gap)
-                         Blend(pixel, gold, EdgeCoverage(std::fabs(r - 0.62f) - 0.07f, texel));
-                     const float ox = x - 0.62f * std::cos(0.75f);
-                     const float oy = y - 0.62f * std::sin(0.75f);
-                     Blend(pixel, pale, EdgeCoverage(std::sqrt(ox * ox + oy * oy) - 0.12f, texel));
-                     // A glowing core.
-                     const float glow = 1.0f - r / 0.38f;
-                     if (glow > 0.0f)
-                         Blend(pixel, pale, glow * glow * 0.9f);
-                 });
-    return image;
+    return DrawOnClear(size, size,
+                       [&](float x, float y, float texel, std::uint8_t* pixel)
+                       {
+                           const float r = std::sqrt(x * x + y * y);
+                           // Twelve rays around a ring, broken at the upper right where a small
+                           // orb rises out of it.
+                           for (int ray = 0; ray < 12; ++ray)
+                           {
+                               const float a = static_cast<float>(ray) * kPi / 6.0f + kPi / 12.0f;
+                               const float sx = std::cos(a);
+                               const float sy = std::sin(a);
+                               const float d =
+                                   SegmentDistance(x, y, sx * 0.80f, sy * 0.80f, sx * 0.93f, sy * 0.93f) - 0.025f;
+                               Blend(pixel, ember, EdgeCoverage(d, texel));
+                           }
+                           const float angle = std::atan2(y, x);
+                           const bool gap = angle > 0.45f && angle < 1.05f;
+                           if (!gap)
+                               Blend(pixel, gold, EdgeCoverage(std::fabs(r - 0.62f) - 0.07f, texel));
+                           const float ox = x - 0.62f * std::cos(0.75f);
+                           const float oy = y - 0.62f * std::sin(0.75f);
+                           Blend(pixel, pale, EdgeCoverage(std::sqrt(ox * ox + oy * oy) - 0.12f, texel));
+                           // A glowing core.
+                           const float glow = 1.0f - r / 0.38f;
+                           if (glow > 0.0f)
+                               Blend(pixel, pale, glow * glow * 0.9f);
+                       });
 }
 
 RgbaImage MakePelzoLogoImage(int size)
 {
-    RgbaImage image(size, size);
-    image.Fill(0, 0, 0, 0);
-    const float texel = 2.0f / static_cast<float>(size);
     const float teal[3] = {0.24f, 0.78f, 0.82f};
     const float deep[3] = {0.08f, 0.30f, 0.38f};
     const float light[3] = {0.80f, 0.98f, 1.0f};
-    ForEachTexel(image,
-                 [&](float u, float v, std::uint8_t* pixel)
-                 {
-                     const float x = u * 2.0f - 1.0f;
-                     const float y = 1.0f - v * 2.0f;
-                     // A hexagonal tile, rimmed, holding four bars that rise left to right.
-                     const float hex = HexagonDistance(x, y, 0.90f);
-                     Blend(pixel, deep, 0.85f * EdgeCoverage(hex, texel));
-                     Blend(pixel, teal, EdgeCoverage(std::fabs(hex + 0.05f) - 0.05f, texel));
-                     for (int bar = 0; bar < 4; ++bar)
-                     {
-                         const float cx = -0.33f + 0.22f * static_cast<float>(bar);
-                         const float top = -0.10f + 0.16f * static_cast<float>(bar);
-                         const float d =
-                             RoundedBoxDistance(x - cx, y - (top - 0.40f) * 0.5f, 0.065f, (top + 0.40f) * 0.5f, 0.03f);
-                         Blend(pixel, bar == 3 ? light : teal, EdgeCoverage(d, texel));
-                     }
-                 });
-    return image;
+    return DrawOnClear(size, size,
+                       [&](float x, float y, float texel, std::uint8_t* pixel)
+                       {
+                           // A hexagonal tile, rimmed, holding four bars that rise left to right.
+                           const float hex = HexagonDistance(x, y, 0.90f);
+                           Blend(pixel, deep, 0.85f * EdgeCoverage(hex, texel));
+                           Blend(pixel, teal, EdgeCoverage(std::fabs(hex + 0.05f) - 0.05f, texel));
+                           for (int bar = 0; bar < 4; ++bar)
+                           {
+                               const float cx = -0.33f + 0.22f * static_cast<float>(bar);
+                               const float top = -0.10f + 0.16f * static_cast<float>(bar);
+                               const float d = RoundedBoxDistance(x - cx, y - (top - 0.40f) * 0.5f, 0.065f,
+                                                                  (top + 0.40f) * 0.5f, 0.03f);
+                               Blend(pixel, bar == 3 ? light : teal, EdgeCoverage(d, texel));
+                           }
+                       });
 }
 
 RgbaImage MakeButtonFaceImage(int width, int height)
 {
-    RgbaImage image(width, height);
-    image.Fill(0, 0, 0, 0);
-    const float texel = 2.0f / static_cast<float>(height);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float face[3] = {1.0f, 1.0f, 1.0f};
     const float edge[3] = {0.62f, 0.68f, 0.80f};
-    ForEachTexel(image,
-                 [&](float u, float v, std::uint8_t* pixel)
-                 {
-                     // In units of half the height: the face is `aspect` wide.
-                     const float x = (u * 2.0f - 1.0f) * aspect;
-                     const float y = 1.0f - v * 2.0f;
-                     const float d = RoundedBoxDistance(x, y, aspect, 1.0f, 0.35f);
-                     // Full white inside, so the button's own colour shows unchanged, with a
-                     // thin darker line just within the rounded edge.
-                     Blend(pixel, face, EdgeCoverage(d, texel));
-                     Blend(pixel, edge, EdgeCoverage(std::fabs(d + 0.10f) - 0.035f, texel));
-                 });
-    return image;
+    // In units of half the height: the face is `aspect` wide.
+    return DrawOnClear(width, height,
+                       [&](float x, float y, float texel, std::uint8_t* pixel)
+                       {
+                           const float d = RoundedBoxDistance(x, y, aspect, 1.0f, 0.35f);
+                           // Full white inside, so the button's own colour shows unchanged, with a
+                           // thin darker line just within the rounded edge.
+                           Blend(pixel, face, EdgeCoverage(d, texel));
+                           Blend(pixel, edge, EdgeCoverage(std::fabs(d + 0.10f) - 0.035f, texel));
+                       });
 }
 
 RgbaImage MakeCrosshairImage(int size)
 {
-    RgbaImage image(size, size);
-    image.Fill(0, 0, 0, 0);
-    const float texel = 2.0f / static_cast<float>(size);
     const float white[3] = {1.0f, 1.0f, 1.0f};
-    ForEachTexel(image,
-                 [&](float u, float v, std::uint8_t* pixel)
-                 {
-                     const float x = u * 2.0f - 1.0f;
-                     const float y = 1.0f - v * 2.0f;
-                     const float r = std::sqrt(x * x + y * y);
-                     Blend(pixel, white, EdgeCoverage(std::fabs(r - 0.52f) - 0.06f, texel));
-                     const float ticks[4][4] = {{0.0f, 0.62f, 0.0f, 0.92f},
-                                                {0.0f, -0.62f, 0.0f, -0.92f},
-                                                {0.62f, 0.0f, 0.92f, 0.0f},
-                                                {-0.62f, 0.0f, -0.92f, 0.0f}};
-                     for (const auto& t : ticks)
-                         Blend(pixel, white,
-                               EdgeCoverage(SegmentDistance(x, y, t[0], t[1], t[2], t[3]) - 0.06f, texel));
-                     Blend(pixel, white, EdgeCoverage(r - 0.08f, texel));
-                 });
-    return image;
+    return DrawOnClear(size, size,
+                       [&](float x, float y, float texel, std::uint8_t* pixel)
+                       {
+                           const float r = std::sqrt(x * x + y * y);
+                           Blend(pixel, white, EdgeCoverage(std::fabs(r - 0.52f) - 0.06f, texel));
+                           const float ticks[4][4] = {{0.0f, 0.62f, 0.0f, 0.92f},
+                                                      {0.0f, -0.62f, 0.0f, -0.92f},
+                                                      {0.62f, 0.0f, 0.92f, 0.0f},
+                                                      {-0.62f, 0.0f, -0.92f, 0.0f}};
+                           for (const auto& t : ticks)
+                               Blend(pixel, white,
+                                     EdgeCoverage(SegmentDistance(x, y, t[0], t[1], t[2], t[3]) - 0.06f, texel));
+                           Blend(pixel, white, EdgeCoverage(r - 0.08f, texel));
+                       });
 }
 
 RgbaImage MakeFloorTilesImage(int size, int tiles)

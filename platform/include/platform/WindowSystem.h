@@ -87,6 +87,8 @@ using DisplayErrorHook = void (*)(const char* description);
 void SetDisplayErrorHook(DisplayErrorHook hook);
 // True once the display has refused a request because the game's window no longer exists
 // (another client destroyed it): drawing into it then has no defined result, and some
-// drivers write past their buffers, so the game draws nothing more.
+// drivers write past their buffers, so the game draws nothing more. Until then each call
+// asks the display whether the window is still there (one round trip), so a caller that
+// asks before drawing a frame never draws into a window lost before it.
 bool IsWindowLost();
 } // namespace plat

@@ -389,3 +389,46 @@ TEST_F(LevelTest, StateChangeFreesTheLevelsResourcesButKeepsItsMeshes)
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
+
+#if NOX_EDITOR
+TEST_F(LevelTest, ARestartBuildsFromTheLastSnapshotParsedWhateverBecomesOfItsDocument)
+{
+    RecordingState* state = MakeState("Yard.xml");
+    state->Load();
+    state->Init();
+    nox::LevelLoader* loader = state->GetLevelLoader();
+    const auto parse = [](tinyxml2::XMLDocument& document, const char* text)
+    { ASSERT_EQ(tinyxml2::XML_SUCCESS, document.Parse(text)); };
+
+    // A snapshot with one object, parsed; then its document is refilled (as a later snapshot
+    // refills a slot) and then emptied: the restart still builds the parsed one.
+    tinyxml2::XMLDocument slot;
+    parse(slot, "<Level><Init><Objects><Object Type=\"Crate.xml\"><Name>Kept</Name>"
+                "<Position>4 5 6</Position></Object></Objects></Init></Level>");
+    ASSERT_TRUE(loader->ParseSnapshot(slot));
+    parse(slot, "<Level><Init><Objects><Object Type=\"Lamp.xml\"><Name>Later</Name></Object></Objects></Init>"
+                "</Level>");
+    slot.Clear();
+    state->UnInit();
+    state->Init();
+    ASSERT_EQ(1u, state->mLevelObjects.Size());
+    ASSERT_NE(nullptr, Named(state->mLevelObjects, "Kept"));
+    EXPECT_EQ(glm::vec3(4, 5, 6), Named(state->mLevelObjects, "Kept")->mPosition);
+
+    // An empty document is no level: nothing changes.
+    EXPECT_FALSE(loader->ParseSnapshot(slot));
+    state->UnInit();
+    state->Init();
+    EXPECT_NE(nullptr, Named(state->mLevelObjects, "Kept"));
+
+    // A second snapshot replaces the first copy; one without "Init" falls back to the level
+    // file's own objects rather than to the copy that went.
+    parse(slot, "<Level><Weather>Sun</Weather></Level>");
+    ASSERT_TRUE(loader->ParseSnapshot(slot));
+    EXPECT_EQ("Weather=Sun after the dependencies", state->elements.back());
+    state->UnInit();
+    state->Init();
+    EXPECT_EQ(7u, state->mLevelObjects.Size());
+    EXPECT_NE(nullptr, Named(state->mLevelObjects, "FirstCrate"));
+}
+#endif

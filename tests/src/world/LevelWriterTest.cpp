@@ -249,14 +249,19 @@ TEST_F(LevelTest, SnapshotWritesNoFileWhileARealSaveWritesTheGridToo)
     nox::LevelLoader* loader = state->GetLevelLoader();
 
     tinyxml2::XMLDocument snapshot;
-    loader->SaveXMLFile("assets\\levels\\Garden.xml", "Garden", state->mLevelObjects, &snapshot);
+    EXPECT_TRUE(loader->SaveXMLFile("assets\\levels\\Garden.xml", "Renamed", state->mLevelObjects, &snapshot));
     EXPECT_FALSE(std::filesystem::exists("assets/grids/Garden.NOXGrid"));
+    EXPECT_FALSE(std::filesystem::exists("assets/grids/Renamed.NOXGrid"));
     EXPECT_EQ(before, test::ReadText("assets/levels/Garden.xml"));
     const tinyxml2::XMLElement* root = snapshot.RootElement();
     ASSERT_NE(nullptr, root);
-    EXPECT_STREQ("Garden.NOXGrid", root->FirstChildElement("HexGrid")->GetText());
+    // The level's grid, tiles and tile meshes pass through a snapshot as the level holds
+    // them, whatever name the save would give their side files.
+    EXPECT_EQ(nullptr, root->FirstChildElement("HexGrid"));
     EXPECT_STREQ("Garden.NOXTile", root->FirstChildElement("HexTile")->GetText());
-    EXPECT_EQ(nullptr, root->FirstChildElement("HexMesh"));
+    ASSERT_NE(nullptr, root->FirstChildElement("HexMesh"));
+    EXPECT_STREQ("Garden.NOXModel", root->FirstChildElement("HexMesh")->GetText());
+    EXPECT_EQ(2, root->FirstChildElement("HexMesh")->IntAttribute("Count"));
     EXPECT_EQ(4u, Children(root->FirstChildElement("Init")->FirstChildElement("Objects")).size());
     // The loader's own document is untouched by a snapshot.
     EXPECT_EQ(loader->mDocument, loader->mInit->GetDocument());
@@ -287,7 +292,11 @@ TEST_F(LevelTest, SavingANewLevelCreatesItAndAnUnwritableOneIsReported)
     EXPECT_EQ(std::vector<std::string>{"Object="}, Children(objects));
     EXPECT_STREQ("Crate.xml", objects->FirstChildElement()->Attribute("Type"));
 
-    loader.SaveXMLFile("assets\\nowhere\\Lost.xml", "Lost", group, nullptr);
+    tinyxml2::XMLDocument* kept = loader.mDocument;
+    EXPECT_FALSE(loader.SaveXMLFile("assets\\nowhere\\Lost.xml", "Lost", group, nullptr));
+    // The failed save leaves the loader on the level it had.
+    EXPECT_EQ(kept, loader.mDocument);
+    EXPECT_EQ("assets\\levels\\Fresh.xml", loader.mFilePath);
     EXPECT_EQ((std::vector<std::string>{"LevelLoader::SaveXMLFile | Failed to save assets\\nowhere\\Lost.xml\n"}),
               test::Caught().errorBoxes);
 }
