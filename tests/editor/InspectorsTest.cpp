@@ -65,6 +65,16 @@ const std::vector<InspectorCase>& Cases()
          {"Forward Force", "Up Force", "Sensitivity"},
          {}},
         {"Blast.xml", 0, "Explosion Component", {"Explosion Force"}, {}, {}},
+        {"HazardSpawner.xml",
+         0,
+         "Spawner Component",
+         {"Spawner Active", "Destroy Earlier Spawn", "ObjectXML", "Object Spawn Name", "Amount per Spawn", "Spawn Rate",
+          "Initial Timer", "Max Alive", "Current Timer", "SpawnMinOffset/Spawn Min Offset X",
+          "SpawnMinOffset/Spawn Min Offset Y", "SpawnMinOffset/Spawn Min Offset Z", "SpawnMaxOffset/Spawn Max Offset X",
+          "SpawnMaxOffset/Spawn Max Offset Y", "SpawnMaxOffset/Spawn Max Offset Z"},
+         {},
+         {"Current Timer"},
+         {"ObjectXML"}},
         {"Blast.xml", 0, "Life Time Component", {"Life Time"}, {}, {}},
         {"ExplosionDissolver.xml",
          0,
@@ -233,6 +243,25 @@ TEST_F(InspectorsTest, ForceGeneratorsGetAGroupOnlyWhenThereAreAny)
     Select({bare});
     EXPECT_FALSE(InGroup("Physics Component").empty());
     EXPECT_TRUE(InGroup("Physics Component/ForceGenerator").empty());
+}
+
+TEST_F(InspectorsTest, TheSpawnersVelocityStandsInAGroupOfItsOwnAndItsOffsetsAreCollapsed)
+{
+    nox::GameObjectHandle spawner = Make("HazardSpawner.xml", "Spawner", glm::vec3(1000.0f, 1000.0f, 0.0f));
+    Select({spawner});
+    EXPECT_EQ((std::vector<std::string>{"Spawn Velocity X", "Spawn Velocity Y", "Spawn Velocity Z"}),
+              InGroup("SpawnVel"));
+    plat::bars::Bar* bar = plat::bars::Model::Get().FindBar(Bar());
+    ASSERT_NE(nullptr, bar);
+    for (const char* group : {"SpawnMinOffset", "SpawnMaxOffset"})
+    {
+        const plat::bars::Item* found = bar->FindGroup(group);
+        ASSERT_NE(nullptr, found) << group;
+        EXPECT_FALSE(found->opened) << group;
+        EXPECT_EQ(bar->FindGroup("Spawner Component")->id, found->parent) << group;
+    }
+    EXPECT_TRUE(bar->FindGroup("SpawnVel")->opened);
+    EXPECT_EQ(0, bar->FindGroup("SpawnVel")->parent);
 }
 
 TEST_F(InspectorsTest, GraphEditsReachOnlyTheShownObjectAndTakeNoSnapshot)

@@ -17,108 +17,18 @@
 
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <functional>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "DisplaySupport.h"
+#include "GameProcess.h"
 #include "XRequests.h"
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-constexpr std::chrono::seconds kDeadline(120);
 // How long one try of a gesture is given before it is made again.
 constexpr std::chrono::seconds kAttempt(20);
-
-// One run of the game with a profile and temporary folder of its own.
-class InspectorRun
-{
-public:
-    explicit InspectorRun(const std::string& name) : mFolder(test::ScratchFolder() + "/" + name)
-    {
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
-    }
-
-    ~InspectorRun()
-    {
-        if (mPid > 0 && !Exited())
-        {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, &mStatus, 0);
-        }
-    }
-
-    bool Start()
-    {
-        mPid = fork();
-        if (mPid == 0)
-        {
-            setenv("USERPROFILE", mFolder.c_str(), 1);
-            setenv("TMPDIR", mFolder.c_str(), 1);
-            setenv("NOX_NONINTERACTIVE", "1", 1);
-            const int err = open((mFolder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int out = open("/dev/null", O_WRONLY);
-            dup2(out, 1);
-            dup2(err, 2);
-            execl(NOX_GAME_BINARY, NOX_GAME_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return mPid > 0;
-    }
-
-    std::string LogText() const
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
-            if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
-                return test::ReadText(entry.path().string());
-        return std::string();
-    }
-
-    bool WaitFor(const std::function<bool()>& done, Clock::duration deadline = kDeadline)
-    {
-        const Clock::time_point end = Clock::now() + deadline;
-        while (!done())
-        {
-            if (Exited() || Clock::now() >= end)
-                return done();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-
-    bool Exited()
-    {
-        if (!mExited && mPid > 0 && waitpid(mPid, &mStatus, WNOHANG) == mPid)
-            mExited = true;
-        return mExited;
-    }
-
-    int Stop()
-    {
-        if (!Exited())
-            kill(mPid, SIGTERM);
-        WaitFor([&] { return Exited(); });
-        return Exited() && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1;
-    }
-
-    std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
-
-private:
-    std::string mFolder;
-    pid_t mPid = -1;
-    bool mExited = false;
-    int mStatus = 0;
-};
 
 bool Near(const test::ScreenColor& c, int r, int g, int b, int tolerance = 12)
 {
@@ -171,18 +81,18 @@ protected:
 
     bool PauseBars() const { return Near(Pixel(65, 6), 255, 165, 0); }
 
-    bool FocusGame(InspectorRun& run)
+    // Gives the run's own window the keyboard and waits until it has it.
+    bool FocusGame(test::GameProcess& run)
     {
-        test::ShownWindow game;
-        if (!run.WaitFor([&] { return test::FindShownWindow("Glimmer Wake", game); }))
+        const std::string id = run.WindowId();
+        if (id.empty())
             return false;
-        const std::string id = std::to_string(game.id) + "\n";
         return run.WaitFor(
             [&]
             {
-                if (test::Shell("xdotool getwindowfocus") == id)
+                if (test::FocusedWindowId() == id)
                     return true;
-                test::FocusWindow(game.id);
+                test::FocusWindow(std::stoul(id));
                 return false;
             });
     }
@@ -234,10 +144,10 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
 #if !NOX_EDITOR
     GTEST_SKIP() << "the shipping build has no level editor";
 #else
-    InspectorRun run("inspector");
+    test::GameProcess run("inspector");
+    run.Clear();
     ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.WaitFor([&] { return test::Count(run.LogText(), "GamePlayState::Init | Done Initing") > 0; }))
-        << run.LogText();
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.LogText();
     ASSERT_TRUE(FocusGame(run));
     test::Shell("xdotool key grave");
     ASSERT_TRUE(run.WaitFor([&] { return PauseBars(); })) << run.LogText();
