@@ -2,6 +2,7 @@
 // player's camera, the listeners told when it starts and ends, and the tube's settings.
 #include "ai/BSplineComponent.h"
 #include "editor/EditorBars.h"
+#include "editor/InspectorActions.h"
 #include "editor/Inspectors.h"
 #include "editor/LevelEditor.h"
 
@@ -45,9 +46,9 @@ void BSplineInspector::AddComponent(plat::TwBar* bar, nox::Component* component)
         for (const auto& entry : spline->mListeners)
             listeners.emplace_back(static_cast<int>(entry.first), entry.second);
     const int mode = LevelEditor::CurrentMode();
-    AddEditorPairEnumVar(bar, mode, "", nullptr, nullptr, mEditor, "label='Listener List' group='Listener'",
-                         "AvailableListenerName", listeners, false);
-    AddEditorVarCB(bar, mode, "", plat::TW_TYPE_STDSTRING, nullptr, GetEmptyStringCB, mEditor,
+    AddEditorPairEnumVar(bar, mode, "", RemoveListenerCB, GetNothingCB, mEditor,
+                         "label='Listener List' group='Listener'", "AvailableListenerName", listeners, false);
+    AddEditorVarCB(bar, mode, "", plat::TW_TYPE_STDSTRING, AddListenerCB, GetEmptyStringCB, mEditor,
                    "label='Add Listener' group='Listener'", false);
     plat::TwDefine((" ObjectInformation/'Listener' " + mGroupDefine).c_str());
 
@@ -74,4 +75,12 @@ void BSplineInspector::AddComponent(plat::TwBar* bar, nox::Component* component)
                                                tubeChanged(c);
                                            }));
     plat::TwDefine((" ObjectInformation/'Spline Setting' " + mGroupDefine).c_str());
+
+    nox::GameObjectGroup selection(mEditor->GetActiveSelection());
+    selection.Purge();
+    if (selection.Size() == 1)
+    {
+        plat::TwAddButton(bar, "Push Back CP", PushBackControlPointCB, mEditor, (mGroupDefine + " key=x").c_str());
+        plat::TwAddButton(bar, "Pop Back CP", PopBackControlPointCB, mEditor, (mGroupDefine + " key='CTRL+x'").c_str());
+    }
 }

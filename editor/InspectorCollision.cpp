@@ -2,6 +2,7 @@
 // type, offset and shape in a Primitive group with one sub-group per shape; only the current
 // shape's group shows.
 #include "editor/EditorBars.h"
+#include "editor/InspectorActions.h"
 #include "editor/Inspectors.h"
 #include "editor/LevelEditor.h"
 #include "physics/CollisionDetComponent.h"
@@ -33,26 +34,27 @@ void CollisionInspector::AddComponent(plat::TwBar* bar, nox::Component*)
     const int mode = LevelEditor::CurrentMode();
     const plat::TwType primitives =
         DefineInspectorEnum("PrimitiveModeEnum", {{0, "Plane"}, {1, "Sphere"}, {2, "Box"}, {4, "Hexagon"}});
-    AddEditorVarCB(bar, mode, "", primitives, nullptr, GetPrimitiveCB, mEditor, "label='Type' group='Primitive'",
+    AddEditorVarCB(bar, mode, "", primitives, SetPrimitiveCB, GetPrimitiveCB, mEditor, "label='Type' group='Primitive'",
                    false);
 
-    const auto shape = [&](const char* name, plat::TwGetVarCallback get, const char* definition)
-    { AddEditorVarCB(bar, mode, name, plat::TW_TYPE_FLOAT, nullptr, get, mEditor, definition, true); };
-    shape("OffsetX", GetPrimitiveOffsetX, "group=Primitive step=0.1");
-    shape("OffsetY", GetPrimitiveOffsetY, "group=Primitive step=0.1");
-    shape("OffsetZ", GetPrimitiveOffsetZ, "group=Primitive step=0.1");
-    shape("NormalX", GetPrimitiveValue0, "group=Plane step=0.01");
-    shape("NormalY", GetPrimitiveValue1, "group=Plane step=0.01");
-    shape("NormalZ", GetPrimitiveValue2, "group=Plane step=0.01");
+    const auto shape =
+        [&](const char* name, plat::TwSetVarCallback set, plat::TwGetVarCallback get, const char* definition)
+    { AddEditorVarCB(bar, mode, name, plat::TW_TYPE_FLOAT, set, get, mEditor, definition, true); };
+    shape("OffsetX", SetPrimitiveOffsetX, GetPrimitiveOffsetX, "group=Primitive step=0.1");
+    shape("OffsetY", SetPrimitiveOffsetY, GetPrimitiveOffsetY, "group=Primitive step=0.1");
+    shape("OffsetZ", SetPrimitiveOffsetZ, GetPrimitiveOffsetZ, "group=Primitive step=0.1");
+    shape("NormalX", SetPrimitiveValue0, GetPrimitiveValue0, "group=Plane step=0.01");
+    shape("NormalY", SetPrimitiveValue1, GetPrimitiveValue1, "group=Plane step=0.01");
+    shape("NormalZ", SetPrimitiveValue2, GetPrimitiveValue2, "group=Plane step=0.01");
     plat::TwDefine(" ObjectInformation/Plane group='Primitive' opened=false visible=false");
-    shape("Radius", GetPrimitiveValue0, "group=Sphere step=0.01");
+    shape("Radius", SetPrimitiveValue0, GetPrimitiveValue0, "group=Sphere step=0.01");
     plat::TwDefine(" ObjectInformation/Sphere group='Primitive' opened=false visible=false");
-    shape("Halfsize X", GetPrimitiveValue0, "group=Box step=0.01");
-    shape("Halfsize Y", GetPrimitiveValue1, "group=Box step=0.01");
-    shape("Halfsize Z", GetPrimitiveValue2, "group=Box step=0.01");
+    shape("Halfsize X", SetPrimitiveValue0, GetPrimitiveValue0, "group=Box step=0.01");
+    shape("Halfsize Y", SetPrimitiveValue1, GetPrimitiveValue1, "group=Box step=0.01");
+    shape("Halfsize Z", SetPrimitiveValue2, GetPrimitiveValue2, "group=Box step=0.01");
     plat::TwDefine(" ObjectInformation/Box group='Primitive' opened=false visible=false");
-    shape("Height", GetPrimitiveValue2, "group=Hexagon step=0.01");
-    shape("Width", GetPrimitiveValue0, "group=Hexagon step=0.01");
+    shape("Height", SetPrimitiveValue2, GetPrimitiveValue2, "group=Hexagon step=0.01");
+    shape("Width", SetPrimitiveValue0, GetPrimitiveValue0, "group=Hexagon step=0.01");
     plat::TwDefine(" ObjectInformation/Hexagon group='Primitive' opened=false visible=false");
     plat::TwDefine((" ObjectInformation/Primitive " + mGroupDefine + " opened=false").c_str());
 }

@@ -1,6 +1,7 @@
 // The Door inspector: the door's type and switches, the offset it opens by, its timings and
 // the name of the trigger it listens to.
 #include "core/HashString.h"
+#include "editor/InspectorActions.h"
 #include "editor/Inspectors.h"
 #include "game/doors/DoorComponent.h"
 
@@ -31,6 +32,8 @@ void DoorInspector::AddComponent(plat::TwBar* bar, nox::Component*)
     flag("Is Button", &C::mIsButton);
     flag("Randomize Open Time", &C::mRandomizeOpenTime);
     flag("Randomize Trigger Time", &C::mRandomizeTriggerTime);
+    plat::TwAddButton(bar, "Save Original Pos", SaveOriginalPositionCB, mEditor, mGroupDefine.c_str());
+    plat::TwAddButton(bar, "Save Target Pos", SaveTargetPositionCB, mEditor, mGroupDefine.c_str());
     flag("Force Initial Pos", &C::mForceInitialPosition);
     AddDataVar(bar, "Offset X", plat::TW_TYPE_FLOAT, mGroupDefine, mEditor, false, Offset<0>());
     AddDataVar(bar, "Offset Y", plat::TW_TYPE_FLOAT, mGroupDefine, mEditor, false, Offset<1>());

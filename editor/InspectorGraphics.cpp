@@ -2,6 +2,7 @@
 // mesh and material chosen from their folders, and the distortion.
 #include "core/PathManager.h"
 #include "editor/EditorBars.h"
+#include "editor/InspectorActions.h"
 #include "editor/Inspectors.h"
 #include "editor/LevelEditor.h"
 #include "graphics/GraphicsComponent.h"
@@ -97,13 +98,13 @@ void GraphicsInspector::AddComponent(plat::TwBar* bar, nox::Component*)
 
     const int mode = LevelEditor::CurrentMode();
     mEditor->mShaderNames = AssetFolderFiles(NOX_PATH_SHADERS, "*.xml");
-    AddEditorEnumVar(bar, mode, "Shader", nullptr, GetResourceChoice<Resource::Shader>, mEditor, mGroupDefine,
+    AddEditorEnumVar(bar, mode, "Shader", SetShaderCB, GetResourceChoice<Resource::Shader>, mEditor, mGroupDefine,
                      "AvailableShader", mEditor->mShaderNames, false);
     mEditor->mMeshNames = AssetFolderFiles(NOX_PATH_MESHES, "*.NOXModel");
-    AddEditorEnumVar(bar, mode, "Mesh", nullptr, GetResourceChoice<Resource::Mesh>, mEditor, mGroupDefine,
+    AddEditorEnumVar(bar, mode, "Mesh", SetMeshCB, GetResourceChoice<Resource::Mesh>, mEditor, mGroupDefine,
                      "AvailableMesh", mEditor->mMeshNames, false);
     mEditor->mMaterialNames = AssetFolderFiles(NOX_PATH_MATERIALS, "*.xml");
-    AddEditorEnumVar(bar, mode, "Material", nullptr, GetResourceChoice<Resource::Material>, mEditor, mGroupDefine,
+    AddEditorEnumVar(bar, mode, "Material", SetMaterialCB, GetResourceChoice<Resource::Material>, mEditor, mGroupDefine,
                      "AvailableMaterial", mEditor->mMaterialNames, false);
 
     const plat::TwType distortions = DefineInspectorEnum(

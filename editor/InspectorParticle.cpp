@@ -2,6 +2,7 @@
 // spawn radii (kept ordered by their setters) and the spawn box in two collapsed groups.
 #include "core/PathManager.h"
 #include "editor/EditorBars.h"
+#include "editor/InspectorActions.h"
 #include "editor/Inspectors.h"
 #include "editor/LevelEditor.h"
 #include "graphics/ParticleEmitterComponent.h"
@@ -57,8 +58,8 @@ void ParticleInspector::AddComponent(plat::TwBar* bar, nox::Component*)
     AddDataVar(bar, "Emitter Type", emitters, mGroupDefine, mEditor, false, FieldBinding(&C::mEmitterType));
 
     mEditor->mParticleSystemNames = AssetFolderFiles(NOX_PATH_PARTICLESYSTEMS, "*.xml");
-    AddEditorEnumVar(bar, LevelEditor::CurrentMode(), "Particle System", nullptr, GetParticleSystemChoice, mEditor,
-                     mGroupDefine, "AvailableParticleSystem", mEditor->mParticleSystemNames, false);
+    AddEditorEnumVar(bar, LevelEditor::CurrentMode(), "Particle System", SetParticleSystemCB, GetParticleSystemChoice,
+                     mEditor, mGroupDefine, "AvailableParticleSystem", mEditor->mParticleSystemNames, false);
 
     AddDataVar(
         bar, "Spawn Interval", plat::TW_TYPE_FLOAT, mGroupDefine + " step=0.01", mEditor, false,

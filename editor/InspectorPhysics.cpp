@@ -3,6 +3,7 @@
 #include "core/EngineEnums.h"
 #include "core/Logger.h"
 #include "editor/EditorBars.h"
+#include "editor/InspectorActions.h"
 #include "editor/Inspectors.h"
 #include "editor/LevelEditor.h"
 #include "physics/ForceGenerator.h"
@@ -13,34 +14,6 @@
 namespace
 {
 using nox::PhysicsComponent;
-
-// The shown object's generator of that type, or null.
-template <class G> const G* ShownGenerator(void* clientData, int type)
-{
-    const LevelEditor& editor = *static_cast<const LevelEditor*>(clientData);
-    const nox::GameObjectHandle shown = editor.GetSelectedObject();
-    if (!shown.Resolve() || !shown->mPhysicsComponent)
-        return nullptr;
-    return dynamic_cast<const G*>(shown->mPhysicsComponent->FindForceGen(type));
-}
-
-template <int axis> void GetGravity(void* value, void* clientData)
-{
-    if (const auto* gravity = ShownGenerator<nox::GravityForceGenerator>(clientData, NOX_FG_GRAVITY))
-        *static_cast<float*>(value) = gravity->GetGravity()[axis];
-}
-
-void GetK1(void* value, void* clientData)
-{
-    if (const auto* drag = ShownGenerator<nox::DragForceGenerator>(clientData, NOX_FG_DRAG))
-        *static_cast<float*>(value) = drag->mK1;
-}
-
-void GetK2(void* value, void* clientData)
-{
-    if (const auto* drag = ShownGenerator<nox::DragForceGenerator>(clientData, NOX_FG_DRAG))
-        *static_cast<float*>(value) = drag->mK2;
-}
 
 // A flag byte of one axis shown as a switch.
 template <int axis, u8 (PhysicsComponent::*field)[3]> Data<bool, PhysicsComponent>* AxisFlag()
@@ -97,18 +70,18 @@ void PhysicsInspector::AddComponent(plat::TwBar* bar, nox::Component* component)
         const int type = entry.second ? entry.second->mType : entry.first;
         if (type == NOX_FG_GRAVITY)
         {
-            AddEditorVarCB(bar, mode, "GravityX", plat::TW_TYPE_FLOAT, nullptr, GetGravity<0>, mEditor, "group=Gravity",
-                           false);
-            AddEditorVarCB(bar, mode, "GravityY", plat::TW_TYPE_FLOAT, nullptr, GetGravity<1>, mEditor, "group=Gravity",
-                           false);
-            AddEditorVarCB(bar, mode, "GravityZ", plat::TW_TYPE_FLOAT, nullptr, GetGravity<2>, mEditor, "group=Gravity",
-                           false);
+            AddEditorVarCB(bar, mode, "GravityX", plat::TW_TYPE_FLOAT, SetGravityX, GetGravityX, mEditor,
+                           "group=Gravity", false);
+            AddEditorVarCB(bar, mode, "GravityY", plat::TW_TYPE_FLOAT, SetGravityY, GetGravityY, mEditor,
+                           "group=Gravity", false);
+            AddEditorVarCB(bar, mode, "GravityZ", plat::TW_TYPE_FLOAT, SetGravityZ, GetGravityZ, mEditor,
+                           "group=Gravity", false);
             plat::TwDefine(" ObjectInformation/Gravity group=ForceGenerator opened=false");
         }
         else if (type == NOX_FG_DRAG)
         {
-            AddEditorVarCB(bar, mode, "K1", plat::TW_TYPE_FLOAT, nullptr, GetK1, mEditor, "group=Drag", false);
-            AddEditorVarCB(bar, mode, "K2", plat::TW_TYPE_FLOAT, nullptr, GetK2, mEditor, "group=Drag", false);
+            AddEditorVarCB(bar, mode, "K1", plat::TW_TYPE_FLOAT, SetDragK1, GetDragK1, mEditor, "group=Drag", false);
+            AddEditorVarCB(bar, mode, "K2", plat::TW_TYPE_FLOAT, SetDragK2, GetDragK2, mEditor, "group=Drag", false);
             plat::TwDefine(" ObjectInformation/Drag group=ForceGenerator opened=false");
         }
         else

@@ -2,6 +2,7 @@
 // its batch size, rate and limit, and where and how fast its objects start: the offset box
 // in two collapsed groups and the velocity in a group of the bar's own.
 #include "editor/EditorBars.h"
+#include "editor/InspectorActions.h"
 #include "editor/Inspectors.h"
 #include "editor/LevelEditor.h"
 #include "game/spawning/SpawnerComponent.h"
@@ -41,8 +42,8 @@ void SpawnerInspector::AddComponent(plat::TwBar* bar, nox::Component*)
                new Bool(&C::IsActive, &C::SetActive));
     AddDataVar(bar, "Destroy Earlier Spawn", plat::TW_TYPE_BOOLCPP, mGroupDefine + " true='True' false='False'",
                mEditor, false, new Bool(&C::IsDestroyEarlierSpawn, &C::SetDestroyEarlierSpawn));
-    AddEditorEnumVar(bar, LevelEditor::CurrentMode(), "ObjectXML", nullptr, GetObjectXmlChoice, mEditor, mGroupDefine,
-                     "AvailableObjects", mEditor->mObjectFiles, false);
+    AddEditorEnumVar(bar, LevelEditor::CurrentMode(), "ObjectXML", SetObjectXmlCB, GetObjectXmlChoice, mEditor,
+                     mGroupDefine, "AvailableObjects", mEditor->mObjectFiles, false);
     AddStringVar<C>(bar, "Object Spawn Name", &C::SetObjectSpawnName, &C::GetObjectSpawnName, mGroupDefine, mEditor,
                     false);
 

@@ -5,6 +5,7 @@
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "editor/EditorBars.h"
+#include "editor/InspectorActions.h"
 #include "editor/Inspectors.h"
 #include "editor/LevelEditor.h"
 
@@ -59,17 +60,17 @@ void TriggerInspector::AddComponent(plat::TwBar* bar, nox::Component* component)
     if (region)
         BuildTriggerRegionTypeLists(*mEditor, *region);
     const int mode = LevelEditor::CurrentMode();
-    AddEditorEnumVar(bar, mode, "Region Type", nullptr, nullptr, mEditor, mGroupDefine, "TriggerRegionType",
-                     mEditor->mTriggerRegionTypes, false);
-    AddEditorEnumVar(bar, mode, "Unused Region Type", nullptr, nullptr, mEditor, mGroupDefine,
+    AddEditorEnumVar(bar, mode, "Region Type", RemoveRegionTypeCB, GetNothingCB, mEditor, mGroupDefine,
+                     "TriggerRegionType", mEditor->mTriggerRegionTypes, false);
+    AddEditorEnumVar(bar, mode, "Unused Region Type", AddRegionTypeCB, GetNothingCB, mEditor, mGroupDefine,
                      "UnusedTriggerRegionType", mEditor->mUnusedTriggerRegionTypes, false);
-    AddEditorPairEnumVar(bar, mode, "Agent Name", nullptr, nullptr, mEditor, "group='Trigger Agent'",
+    AddEditorPairEnumVar(bar, mode, "Agent Name", RemoveAgentCB, GetNothingCB, mEditor, "group='Trigger Agent'",
                          "AvailableTriggerRegionAgent", region ? Pairs(region->mAgentNames) : Pairs({}), false);
-    AddEditorVarCB(bar, mode, "Add Agent", plat::TW_TYPE_STDSTRING, nullptr, GetEmptyStringCB, mEditor,
+    AddEditorVarCB(bar, mode, "Add Agent", plat::TW_TYPE_STDSTRING, AddAgentCB, GetEmptyStringCB, mEditor,
                    "group='Trigger Agent'", false);
-    AddEditorPairEnumVar(bar, mode, "Client Name", nullptr, nullptr, mEditor, "group='Trigger Client'",
+    AddEditorPairEnumVar(bar, mode, "Client Name", RemoveClientCB, GetNothingCB, mEditor, "group='Trigger Client'",
                          "AvailableTriggerRegionClient", region ? Pairs(region->mClientNames) : Pairs({}), false);
-    AddEditorVarCB(bar, mode, "Add Client", plat::TW_TYPE_STDSTRING, nullptr, GetEmptyStringCB, mEditor,
+    AddEditorVarCB(bar, mode, "Add Client", plat::TW_TYPE_STDSTRING, AddClientCB, GetEmptyStringCB, mEditor,
                    "group='Trigger Client'", false);
     plat::TwDefine((" ObjectInformation/'Trigger Agent' " + mGroupDefine).c_str());
     plat::TwDefine((" ObjectInformation/'Trigger Client' " + mGroupDefine).c_str());

@@ -30,8 +30,6 @@ struct InspectorCase
     std::vector<std::string> variables;
     std::set<std::string> readOnlyInStop;
     std::set<std::string> displayOnly;
-    // Entries whose set callbacks come with the inspector actions: not checked for access.
-    std::set<std::string> actions = {};
 };
 
 const std::vector<InspectorCase>& Cases()
@@ -47,8 +45,13 @@ const std::vector<InspectorCase>& Cases()
         {"Pad.xml",
          0,
          "Collision Component",
-         {"AutoResolve", "StaticFriction", "DynamicFriction", "Ethereal"},
-         {"AutoResolve"},
+         {"AutoResolve", "StaticFriction", "DynamicFriction", "Ethereal", "Primitive/Type", "Primitive/OffsetX",
+          "Primitive/OffsetY", "Primitive/OffsetZ", "Primitive/Plane/NormalX", "Primitive/Sphere/Radius",
+          "Primitive/Box/Halfsize X", "Primitive/Box/Halfsize Z", "Primitive/Hexagon/Height",
+          "Primitive/Hexagon/Width"},
+         {"AutoResolve", "Primitive/OffsetX", "Primitive/OffsetY", "Primitive/OffsetZ", "Primitive/Plane/NormalX",
+          "Primitive/Sphere/Radius", "Primitive/Box/Halfsize X", "Primitive/Box/Halfsize Z", "Primitive/Hexagon/Height",
+          "Primitive/Hexagon/Width"},
          {}},
         {"Beacon.xml",
          0,
@@ -73,8 +76,7 @@ const std::vector<InspectorCase>& Cases()
           "SpawnMinOffset/Spawn Min Offset Y", "SpawnMinOffset/Spawn Min Offset Z", "SpawnMaxOffset/Spawn Max Offset X",
           "SpawnMaxOffset/Spawn Max Offset Y", "SpawnMaxOffset/Spawn Max Offset Z"},
          {},
-         {"Current Timer"},
-         {"ObjectXML"}},
+         {"Current Timer"}},
         {"Blast.xml", 0, "Life Time Component", {"Life Time"}, {}, {}},
         {"ExplosionDissolver.xml",
          0,
@@ -103,8 +105,7 @@ const std::vector<InspectorCase>& Cases()
           "Min Position/Min Spawn Pos Y", "Min Position/Min Spawn Pos Z", "Max Position/Max Spawn Pos X",
           "Max Position/Max Spawn Pos Y", "Max Position/Max Spawn Pos Z"},
          {},
-         {},
-         {"Particle System"}},
+         {}},
         {"RewindCrate.xml", 0, "Attachment Component", {"Attachment ID"}, {}, {"Attachment ID"}},
         {"RewindCrate.xml", 0, "Time Rewind Component", {"Time Offset"}, {}, {"Time Offset"}},
         {"BreakableBox.xml", 0, "Fracture Component", {"Fracture Limit"}, {}, {}},
@@ -168,16 +169,14 @@ protected:
             {
                 SCOPED_TRACE(variable);
                 EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), variable));
-                const plat::bars::Item* item = Item(std::string(c.group) + "/" + variable);
-                if (!item)
-                    item = Item(variable);
+                // The item by its label and the group right above it.
+                const std::string path = std::string(c.group) + "/" + variable;
+                const size_t last = path.rfind('/');
+                const plat::bars::Item* item = Item(path.substr(path.rfind('/', last - 1) + 1));
                 ASSERT_NE(nullptr, item);
                 const bool readOnly =
                     c.displayOnly.count(variable) > 0 || (stop && c.readOnlyInStop.count(variable) > 0);
-                if (c.actions.count(variable) == 0)
-                {
-                    EXPECT_EQ(readOnly, item->readOnly);
-                }
+                EXPECT_EQ(readOnly, item->readOnly);
             }
         }
     }
