@@ -38,6 +38,7 @@ struct SkyboxBinding;
 namespace tinyxml2
 {
 class XMLDocument;
+class XMLElement;
 }
 
 namespace nox
@@ -272,6 +273,14 @@ public:
     // Every binding's step, in creation order, while the shown object resolves.
     void UpdateDataBindings(nox::GameObjectHandle shown, nox::GameObjectGroup selection, EditorUndoStack& undo);
     void DeleteObjectInformationBar();
+
+    // ---- "Editor.cfg" (LevelEditorConfig.cpp) ----
+    // Applies the file to the inspectors; a missing or malformed file changes nothing.
+    void ReadEditorConfig();
+    // One top-level element of the file: an "Inspector" with its type as first attribute.
+    void ParseXmlElement(const std::string& tag, const std::string& text, const tinyxml2::XMLElement* element);
+    // Every inspector's type, open state and group name, through a temporary file.
+    void WriteEditorConfig() const;
 
     // ---- Mode steps (EditorState and its modes) ----
     // Splines, camera attachments and generated geometry follow edits while the game is
