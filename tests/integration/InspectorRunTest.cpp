@@ -1,6 +1,8 @@
 // The ObjectInformation bar and the Position bar of the editor-enabled game on a real X display
 // (Xvfb in CI), as a level designer uses them on level0: in Pause a click selects the hero,
 // a value typed into Position X (Ctrl+click makes the field a text field) and Enter moves it;
+// the values typed hold no 0, 1, 2 or letter, which would be the game's and editor's keys
+// (0 writes the level's dependencies back) should a field not have taken them;
 // with the floor slab and the hero selected, a colour typed as hex into the hero's Graphics
 // "Color" picker reaches the slab as well, as its own Color shows once it is selected alone.
 //
@@ -155,7 +157,7 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
     // The hero stands at x 30 on the level's floor; the floor slab's front lies at x -60.
     const int heroX = ScreenX(30);
     const int heroY = ScreenY(5);
-    const int movedX = ScreenX(60);
+    const int movedX = ScreenX(55);
     const int slabX = ScreenX(-60);
     const int slabY = ScreenY(-0.5);
     const size_t heroBefore = WhiteAround(heroX, heroY);
@@ -172,11 +174,11 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
     for (int attempt = 0; attempt < 3 && !moved(); ++attempt)
     {
         Click(fieldX, 24, "ctrl");
-        test::Shell("xdotool type --delay 150 60");
+        test::Shell("xdotool type --delay 150 55");
         test::Shell("xdotool key Return");
         run.WaitFor(moved, kAttempt);
     }
-    EXPECT_TRUE(moved()) << "the hero's box stands at x 60";
+    EXPECT_TRUE(moved()) << "the hero's box stands at x 55";
     EXPECT_LE(WhiteAround(heroX, heroY), heroBefore + 20) << "and no longer at x 30";
 
     // The slab, then the hero with Shift: the hero is shown; their common Graphics group
@@ -210,7 +212,7 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
         const test::ScreenColor hue = Pixel(mWidth - 72, colorY + 14);
         return hue.r > 200 && hue.g < 60 && hue.b < 60;
     };
-    const auto typed = [&] { return swatchIs(32, 64, 96); };
+    const auto typed = [&] { return swatchIs(51, 85, 119); };
     for (int attempt = 0; attempt < 3 && !typed(); ++attempt)
     {
         if (!pickerOpen())
@@ -219,7 +221,7 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
             continue;
         Click(1080 - (1280 - mWidth), colorY + 214);
         test::Shell("xdotool keydown ctrl sleep 0.25 key a sleep 0.25 keyup ctrl");
-        test::Shell("xdotool type --delay 150 204060FF");
+        test::Shell("xdotool type --delay 150 33557799");
         test::Shell("xdotool key Return");
         run.WaitFor(typed, kAttempt);
     }
