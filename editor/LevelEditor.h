@@ -247,6 +247,8 @@ public:
     // Key D: the prefab file's objects 100 units before the editor camera, selected and
     // following the mouse.
     void CreatePrefabXML(const std::string& fileName);
+    // D without Shift, while nothing follows the mouse: the prefab chosen in the Create bar.
+    void HandlePrefabKey();
     // File bar: the levels folder into mLevelFiles, the running level's index and save name;
     // the "AvailableFileType" enumeration.
     plat::TwType BuildLevelList();

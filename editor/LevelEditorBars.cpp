@@ -168,6 +168,7 @@ void LevelEditor::BuildFileBar()
     plat::TwRemoveAllVars(bar);
     const int mode = CurrentMode();
 
+    AddFileEntries(bar, mode);
     AddSeparator(bar, "");
     const plat::TwType modes = DefineEnum("EditorModeType", {{4, "PLAY"}, {0, "GAME"}, {1, "PAUSE"}, {2, "STOP"}});
     AddEditorVarCB(bar, mode, "Editor Mode", modes, SetModeCB, GetModeCB, this, "", false);
@@ -215,6 +216,8 @@ void LevelEditor::BuildFileBar()
     };
     for (const auto& entry : wandering)
         plat::TwAddVarRW(bar, "", plat::TW_TYPE_FLOAT, entry.value, entry.definition);
+
+    AddLevelSettings(bar, mode);
 }
 
 void LevelEditor::BuildSearchBar()

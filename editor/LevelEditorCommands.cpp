@@ -148,6 +148,7 @@ void LevelEditor::HandleCreateKeys()
             mPlacingClones = true;
         }
     }
+    HandlePrefabKey();
 }
 
 void LevelEditor::CreateChosenObject()

@@ -7,9 +7,13 @@
 // as lower-cased copies.
 #include "core/Assert.h"
 #include "core/AssetFile.h"
+#include "core/EngineEnums.h"
+#include "core/HashString.h"
+#include "core/Input.h"
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/System.h"
+#include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/GameEnums.h"
 #include "game/states/GameplayState.h"
@@ -37,10 +41,13 @@ const char* const LevelEditor::sNewLevelName = "NewLevel.xml";
 namespace
 {
 const char kTemplateLevel[] = "level_empty.xml";
+// The camera spline archetype of the level files.
 const char kCameraSpline[] = "CameraSplineObject.xml";
 const char kHero[] = "Hero.xml";
 // The stream gun's beams: the gun makes them again whenever it starts.
 const char* const kGunBeams[] = {"GunBeam3.xml", "GunBeam5.xml"};
+const int kKeyShift = 16;
+const int kKeyD = 68;
 // More backups than any folder will hold: the search for a free name ends there.
 const int kMaxBackups = 100000;
 
@@ -96,6 +103,30 @@ void MarkMoved(nox::GameObject& object)
     object.mInvWorldMatrixValid = 0;
 }
 
+// The level's camera splines: the spline archetype's objects, or those typed as camera
+// splines, that hang under nothing; the editor's own camera objects are not among them.
+bool IsCameraSpline(const nox::GameObject& object)
+{
+    const u32 types = object.GetTypeMask();
+    if ((types & (GAME_GOT_EDITOR_CAMERA_OBJ | GAME_GOT_GIZMO)) != 0)
+        return false;
+    if (ArchetypeOf(object) != kCameraSpline && (types & NOX_GOT_CAMERA_SPLINE) == 0)
+        return false;
+    const nox::AttachmentComponent* attachment = object.mAttachmentComponent;
+    return !attachment || !attachment->HasRoot();
+}
+
+// An "Object" element of that type is a camera spline: the spline archetype, or an archetype
+// typed as one.
+bool IsCameraSplineArchetype(const std::string& type)
+{
+    if (type == kCameraSpline)
+        return true;
+    const nox::GameObjectManager* manager = Sys()->mObjectManager;
+    const nox::GameObject* master = manager ? manager->FindMaster(HashString(type)) : nullptr;
+    return master && (master->GetTypeMask() & NOX_GOT_CAMERA_SPLINE) != 0;
+}
+
 void RefuseName(const std::string& text)
 {
     plat::ShowMessageBox("Invalid save filename", text.c_str(), true);
@@ -133,17 +164,28 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
         if (!SerializeLevel(path, document))
             return false;
         if (document)
+        {
+            // A snapshot is handed back to the state when it is restored. The editor never
+            // changes the level's music, and reading its tracks and layers again would add
+            // them a second time.
+            if (tinyxml2::XMLElement* root = document->RootElement())
+                for (const char* name : {"BGM", "AudioLayering"})
+                    while (tinyxml2::XMLElement* music = root->FirstChildElement(name))
+                        root->DeleteChild(music);
             return true;
-        // The level's music is read again with the file it was written to.
-        mState->mBGMs.clear();
-        loader->LoadXMLFile(name);
+        }
+        // What was written is the loader's level now, so the restart makes the objects from
+        // the file. Reading the file again would hand the state its music, layers and skies a
+        // second time.
         mLevelName = name;
         RestartLevel();
         return true;
     }
 
     // Outside Stop mode the level runs on from where play took it: only the camera splines,
-    // which are edited while it runs, go back into the level as it was last loaded.
+    // which are edited while it runs, go back into the level as it was last loaded. The
+    // game's spline archetype is named "CameraSpline.xml"; splines of other archetypes are
+    // known by their type.
     NOX_ASSERT(!document);
     if (document)
         return false;
@@ -153,7 +195,7 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
     for (const auto& entry : mState->mStateObjects.mHandles)
     {
         const nox::GameObjectHandle& handle = entry.second;
-        if (handle.IsValid() && ArchetypeOf(*handle.mObject) == kCameraSpline)
+        if (handle.IsValid() && IsCameraSpline(*handle.mObject))
             splines.push_back(handle);
     }
     tinyxml2::XMLDocument* level = loader->mDocument;
@@ -161,12 +203,16 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
     tinyxml2::XMLElement* init = root ? root->FirstChildElement("Init") : nullptr;
     tinyxml2::XMLElement* objects = init ? init->FirstChildElement("Objects") : nullptr;
     if (!objects)
+    {
+        NOX_LOG(1) << "LevelEditor::SaveLevel | The level as loaded has no objects list; nothing was written to "
+                   << path << std::endl;
         return false;
+    }
     for (tinyxml2::XMLElement* child = objects->FirstChildElement(); child;)
     {
         tinyxml2::XMLElement* next = child->NextSiblingElement();
         const char* type = child->Attribute("Type");
-        if (type && std::string(type) == kCameraSpline)
+        if (type && IsCameraSplineArchetype(type))
             objects->DeleteChild(child);
         child = next;
     }
@@ -210,10 +256,9 @@ void LevelEditor::LevelObjects(nox::GameObjectGroup& objects) const
                     std::find(std::begin(kGunBeams), std::end(kGunBeams), archetype) != std::end(kGunBeams);
         if (!drop)
         {
-            nox::AttachmentComponent* attachment = object.mAttachmentComponent;
-            NOX_ASSERT(attachment);
-            if (!attachment)
-                attachment = object.GetAttachmentComponent();
+            // Every object has one; the accessor reports one that does not and adds it.
+            nox::AttachmentComponent* attachment =
+                object.mAttachmentComponent ? object.mAttachmentComponent : object.GetAttachmentComponent();
             drop = attachment && attachment->HasRoot();
         }
         if (drop)
@@ -411,5 +456,20 @@ void LevelEditor::CreatePrefabXML(const std::string& fileName)
         MarkMoved(object);
     }
     mPlacingNewObjects = true;
-    mGizmoType = 0;
+    // The new objects follow the mouse on the move gizmo.
+    SetGizmoType(Gizmo::kTranslation);
+    Gizmo::Create(mGizmo, mGizmoType, mSelectionCentre);
+}
+
+void LevelEditor::HandlePrefabKey()
+{
+    const nox::Input* input = Sys()->mInput;
+    if (!input || mPlacingNewObjects || mPrefabFiles.empty())
+        return;
+    if (input->IsKeyPressed(kKeyShift) || !input->IsKeyTriggered(kKeyD))
+        return;
+    const size_t index = mPrefabListIndex >= 0 && static_cast<size_t>(mPrefabListIndex) < mPrefabFiles.size()
+                             ? static_cast<size_t>(mPrefabListIndex)
+                             : 0;
+    CreatePrefabXML(mPrefabFiles[index]);
 }

@@ -40,9 +40,6 @@ const int kKeyCtrl = 17;
 const int kKeyDelete = 46;
 const int kKey1 = 49;
 const int kKey2 = 50;
-const int kKeyE = 69;
-const int kKeyR = 82;
-const int kKeyW = 87;
 const int kKeyY = 89;
 const int kKeyZ = 90;
 

@@ -8,6 +8,7 @@
 #include "graphics/MaterialManager.h"
 #include "graphics/MeshManager.h"
 
+#include <glm/geometric.hpp>
 #include <tinyxml2.h>
 
 #include <cmath>
@@ -40,9 +41,18 @@ SkyboxDescription SkyboxDescription::MenuStart()
 
 void SkyboxDescription::UpdateInitialOrientation()
 {
+    // The axis may come unnormalised from a file or the editor: only a unit axis gives a
+    // rotation. Without a direction there is no turn.
+    const float length = std::sqrt(glm::dot(mInitialAxis, mInitialAxis));
+    if (!(length > 0.0f))
+    {
+        mInitialOrientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const glm::vec3 axis = mInitialAxis / length;
     const float half = mInitialAngle * kRadiansPerDegree * 0.5f;
     const float s = std::sin(half);
-    mInitialOrientation = glm::quat(std::cos(half), mInitialAxis.x * s, mInitialAxis.y * s, mInitialAxis.z * s);
+    mInitialOrientation = glm::quat(std::cos(half), axis.x * s, axis.y * s, axis.z * s);
 }
 
 void SkyboxDescription::ParseElement(const std::string& name, const std::string& text)

@@ -34,7 +34,8 @@ struct SkyboxDescription
     // mode, but scale 0, no turn (identity orientation, axis 0) and white.
     static SkyboxDescription MenuStart();
 
-    // The initial orientation from the initial axis and angle.
+    // The initial orientation from the initial axis (normalised; a zero axis gives none) and
+    // angle.
     void UpdateInitialOrientation();
     // One child element of a "Skybox" element.
     void ParseElement(const std::string& name, const std::string& text);

@@ -105,8 +105,9 @@ public:
     // with the grid, tile and tile-mesh side files named `baseName` + their extension.
     // With a `target` document (an undo snapshot) the running level's content is rewritten
     // into it, its grid and tile elements passing through unchanged, and nothing goes to
-    // disk. A file that cannot be written is logged, leaves the loader's document as it was
-    // and gives false.
+    // disk. Written to the file, the document becomes the loader's own, its objects the
+    // ones the next initialisation makes. A file that cannot be written is logged, leaves
+    // the loader's document as it was and gives false.
     bool SaveXMLFile(const std::string& path, const std::string& baseName, const GameObjectGroup& objects,
                      tinyxml2::XMLDocument* target);
     // Appends an "Object" element with what differs from the object's archetype; nothing

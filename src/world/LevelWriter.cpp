@@ -156,13 +156,13 @@ bool LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseNa
         delete document;
         return false;
     }
-    // The document now is that file's level, so a later dependency save goes there too.
+    // The document now is that file's level, whatever the loader read its objects from
+    // before (an undo snapshot among them): a restart makes them from it, and a later
+    // dependency save goes to that file too.
     tinyxml2::XMLDocument* old = mDocument;
     mDocument = document;
-    if (mDependenciesSource == old)
-        mDependenciesSource = document;
-    if (mInitSource == old)
-        mInitSource = document;
+    mDependenciesSource = document;
+    mInitSource = document;
     mFilePath = path;
     RepointElements(document);
     delete old;

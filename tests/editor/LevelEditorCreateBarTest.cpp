@@ -125,10 +125,10 @@ TEST_F(LevelEditorCreateBarTest, TheChosenPositionsStayInsideListsThatShrank)
         editor.mPrefabListIndex = c.prefab;
         editor.RebuildBars();
         EXPECT_EQ(c.expectedObject, editor.mObjectListIndex);
-        // The game ships no prefab: the list is empty, shown as "None".
-        EXPECT_TRUE(editor.mPrefabFiles.empty());
+        // The game ships one prefab: any position is brought back onto it.
+        EXPECT_EQ((std::vector<std::string>{"CrateStack.xml"}), editor.mPrefabFiles);
         EXPECT_EQ(0, editor.mPrefabListIndex);
-        EXPECT_EQ((std::vector<std::string>{"None"}), plat::fake::BarEnumLabels("Create", "Prefab List"));
+        EXPECT_EQ((std::vector<std::string>{"CrateStack.xml"}), plat::fake::BarEnumLabels("Create", "Prefab List"));
     }
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }

@@ -13,6 +13,7 @@
 #include "objects/GameObjectManager.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <tinyxml2.h>
 
 #include <string>
 #include <vector>
@@ -261,4 +262,36 @@ TEST_F(LevelEditorMarkersTest, PushingAndPoppingControlPointsKeepsMarkersAndPoin
     Step();
     EXPECT_EQ(4u, Markers(spline, editor.mControlPointHash).size());
     EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+TEST_F(LevelEditorMarkersTest, NoMarkerOrGizmoHandleReachesASavedLevel)
+{
+    LevelEditor& editor = Editor();
+    nox::GameObjectHandle spline = MakeSpline();
+    nox::GameObjectHandle hidden = Make("TriggerBox.xml", kHere + glm::vec3(0.0f, 20.0f, 0.0f));
+    Step();
+    editor.ClearSelection();
+    editor.SelectObject(spline);
+    Step();
+    ASSERT_NE(nullptr, editor.mGizmo);
+    ASSERT_EQ(5u, Markers(spline, editor.mControlPointHash).size());
+    ASSERT_EQ(1u, Markers(hidden, editor.mEditorHiddenObjHash).size());
+
+    LevelEditor::sSaveFileName = "level0.xml";
+    tinyxml2::XMLDocument snapshot;
+    ASSERT_TRUE(editor.SaveLevel(&snapshot, true));
+    int special = 0;
+    int splines = 0;
+    const tinyxml2::XMLElement* init = snapshot.RootElement()->LastChildElement("Init");
+    ASSERT_NE(nullptr, init);
+    for (const tinyxml2::XMLElement* o = init->FirstChildElement("Objects")->FirstChildElement("Object"); o;
+         o = o->NextSiblingElement("Object"))
+    {
+        const std::string type = o->Attribute("Type") ? o->Attribute("Type") : "";
+        special += type.compare(0, 8, "special\\") == 0 ? 1 : 0;
+        splines += type == "CameraSpline.xml" ? 1 : 0;
+    }
+    EXPECT_EQ(0, special);
+    // The level's own spline and the one made here.
+    EXPECT_EQ(2, splines);
 }

@@ -225,7 +225,10 @@ TEST_F(LevelEditorTest, F12SettlesObjectsWhileTheGameStaysFrozen)
 TEST_F(LevelEditorTest, TheFileBarEditsTheModeViewSleepFogAndFlocking)
 {
     EnterMode(LevelEditor::kPauseMode);
-    EXPECT_EQ((std::vector<std::string>{"-",
+    EXPECT_EQ((std::vector<std::string>{"Create New Level",
+                                        "Save/Save Level",
+                                        "Loaded Level",
+                                        "-",
                                         "Editor Mode",
                                         "View Mode",
                                         "View",

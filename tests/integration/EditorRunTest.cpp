@@ -9,11 +9,14 @@
 // person does, giving each box the keyboard as a window manager would. Every wait wakes up
 // on what the game logs or draws and is bounded by a generous deadline.
 #include "nox/Config.h"
+#include "support/AssetTree.h"
 #include "support/TestSupport.h"
 
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <chrono>
 #include <cmath>
@@ -22,6 +25,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -240,6 +244,85 @@ protected:
             });
     }
 
+    // F1 and OK: the level restarts under the Stop colour.
+    bool EnterStop(EditorRun& run)
+    {
+        const size_t restarts = run.Count("GameStateManager::Restart");
+        test::ShownWindow box;
+        test::Shell("xdotool key F1");
+        if (!WaitForBox(run, "Changing to Stop Mode", box))
+            return false;
+        std::vector<std::pair<int, int>> buttons;
+        if (!run.WaitFor([&] { return (buttons = BoxButtons(box, 2)).size() == 2; }))
+            return false;
+        test::Shell("xdotool mousemove " + std::to_string(buttons[0].first) + " " + std::to_string(buttons[0].second) +
+                    " click 1");
+        return BoxGone(run, "Changing to Stop Mode") && FocusGame(run) &&
+               run.WaitFor([&] { return run.Count("GameStateManager::Restart") > restarts; }) &&
+               run.WaitFor([&] { return ShownBars() == Bars::Stop; });
+    }
+
+    // The File bar's width in the top row: the eight row bars share what the window leaves.
+    int FileBarWidth() const { return 140 + std::max(0, mWidth - 1010) / 8; }
+    // A point in the File bar's value column, right of the labels.
+    int FileBarValueX() const { return FileBarWidth() - 80 + 30; }
+
+    // The middle of the File bar's first text field or list (drawn in the darkest shade of
+    // the bar's colour) from the top, or 0 when none shows.
+    int FileBarFieldY(Bars bars) const
+    {
+        const double shade = 0.25;
+        const int base[3] = {bars == Bars::Stop ? 49 : 255, bars == Bars::Stop ? 79 : 165, bars == Bars::Stop ? 79 : 0};
+        const int left = FileBarWidth() - 80 + 4;
+        const int width = 60;
+        const int height = 200;
+        const std::vector<test::ScreenColor> pixels = test::ReadScreen(left, 0, width, height);
+        if (pixels.size() != static_cast<size_t>(width * height))
+            return 0;
+        int first = -1;
+        for (int row = 16; row < height; ++row)
+        {
+            int dark = 0;
+            for (int column = 0; column < width; ++column)
+                dark += Near(pixels[static_cast<size_t>(row * width + column)], static_cast<int>(base[0] * shade),
+                             static_cast<int>(base[1] * shade), static_cast<int>(base[2] * shade))
+                            ? 1
+                            : 0;
+            const bool field = dark * 2 > width;
+            if (field && first < 0)
+                first = row;
+            if (!field && first >= 0)
+                return (first + row) / 2;
+        }
+        return 0;
+    }
+
+    // The white pixels of the File bar's value field around `y`: its text, without the
+    // blinking cursor at the field's left end.
+    int FieldText(int y) const
+    {
+        int white = 0;
+        for (const test::ScreenColor& c : test::ReadScreen(FileBarWidth() - 80 + 8, y - 6, 70, 13))
+            white += IsWhite(c) ? 1 : 0;
+        return white;
+    }
+
+    // The archetypes of a level file's objects, counted.
+    static std::map<std::string, int> LevelObjectTypes(const std::string& path)
+    {
+        std::map<std::string, int> types;
+        tinyxml2::XMLDocument document;
+        const std::string text = test::ReadText(path);
+        if (text.empty() || document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
+            return types;
+        const tinyxml2::XMLElement* init = document.RootElement()->FirstChildElement("Init");
+        const tinyxml2::XMLElement* objects = init ? init->FirstChildElement("Objects") : nullptr;
+        for (const tinyxml2::XMLElement* o = objects ? objects->FirstChildElement("Object") : nullptr; o;
+             o = o->NextSiblingElement("Object"))
+            ++types[o->Attribute("Type") ? o->Attribute("Type") : ""];
+        return types;
+    }
+
     int mWidth = 0;
     int mHeight = 0;
     double mFocal = 0.0;
@@ -403,6 +486,106 @@ TEST_F(EditorRunTest, ADesignerDragsTheHeroAlongXWithTheMoveGizmosRedHandle)
     EXPECT_NEAR(before.y, after.y, 6.0) << "the drag moves along X only";
     run.Screenshot("editor-gizmo-dragged");
 
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+#endif
+}
+
+// A designer saves level0 under a name of their own in Stop mode, saves again (the first
+// save becomes a backup), quits, starts the game again and chooses the saved level in
+// "Loaded Level": it loads, and saved once more it holds the same objects. The game runs
+// in a copy of the assets, so nothing is written into the project's own files.
+TEST_F(EditorRunTest, ALevelSavedUnderANewNameIsListedLoadedAndBackedUp)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build has no level editor";
+#else
+    test::AssetTree tree;
+    const std::string saved = "assets/levels/A0Saved.xml";
+    const auto exists = [](const std::string& path) { return std::filesystem::exists(path); };
+    {
+        EditorRun run("save");
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") > 0; })) << run.LogText();
+        ASSERT_TRUE(run.WaitFor([&] { return SceneWhite().count < 1000; })) << "the loading screen stays";
+        ASSERT_TRUE(FocusGame(run));
+        ASSERT_TRUE(EnterStop(run));
+
+        // The first text field of the File bar in Stop mode is "Filename".
+        int fieldY = 0;
+        ASSERT_TRUE(run.WaitFor([&] { return (fieldY = FileBarFieldY(Bars::Stop)) > 0; })) << "no Filename field";
+        // A click at the field's left end puts the cursor before its text; Delete held down
+        // repeats until the field is empty.
+        test::Shell("xdotool mousemove " + std::to_string(FileBarWidth() - 80 + 3) + " " + std::to_string(fieldY) +
+                    " click 1 keydown Delete");
+        const bool emptied = run.WaitFor([&] { return FieldText(fieldY) == 0; });
+        test::Shell("xdotool keyup Delete");
+        ASSERT_TRUE(emptied) << "the field keeps its text";
+        test::Shell("xdotool type A0Saved.xml");
+        ASSERT_TRUE(run.WaitFor([&] { return FieldText(fieldY) > 0; })) << "the name does not show";
+        // Return hands the name over; Ctrl+S saves once the field is left.
+        test::Shell("xdotool keydown Return");
+        const bool written = run.WaitFor(
+            [&]
+            {
+                test::Shell("xdotool key ctrl+s");
+                return run.WaitFor([&] { return exists(saved); }, std::chrono::seconds(2));
+            });
+        test::Shell("xdotool keyup Return");
+        ASSERT_TRUE(written) << run.LogText();
+        EXPECT_FALSE(exists(saved + ".bak0")) << "a first save under a new name has nothing to back up";
+        // The save restarts the level from the new file; the bars come back in Stop.
+        ASSERT_TRUE(run.WaitFor([&] { return run.Count("GameStateManager::Restart") == 2; })) << run.LogText();
+        ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Stop; }));
+        // The running level is now the saved one: saving again keeps the first as a backup.
+        test::Shell("xdotool key ctrl+s");
+        ASSERT_TRUE(run.WaitFor([&] { return exists(saved + ".bak0"); })) << run.LogText();
+        EXPECT_EQ(0, run.Stop()) << run.StderrText();
+    }
+    const std::map<std::string, int> asSaved = LevelObjectTypes(saved);
+    EXPECT_FALSE(asSaved.empty());
+
+    EditorRun run("load");
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") > 0; })) << run.LogText();
+    ASSERT_TRUE(run.WaitFor([&] { return SceneWhite().count < 1000; })) << "the loading screen stays";
+    ASSERT_TRUE(FocusGame(run));
+    test::Shell("xdotool key grave");
+    ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Pause; })) << run.LogText();
+    // In Pause the File bar's first field is "Loaded Level"; the saved level sorts first.
+    int comboY = 0;
+    ASSERT_TRUE(run.WaitFor([&] { return (comboY = FileBarFieldY(Bars::Pause)) > 0; })) << "no Loaded Level";
+    test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(comboY) + " click 1");
+    // The list opens below the field on the dark popup background; its first entry is the
+    // saved level.
+    const int entryY = comboY + 16;
+    ASSERT_TRUE(run.WaitFor(
+        [&]
+        {
+            size_t dark = 0;
+            const std::vector<test::ScreenColor> strip = test::ReadScreen(FileBarValueX() - 20, entryY + 6, 60, 1);
+            for (const test::ScreenColor& c : strip)
+                dark += c.r < 60 && c.g < 60 && c.b < 60 ? 1 : 0;
+            return dark * 2 > strip.size();
+        }))
+        << "the level list does not open";
+    test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(entryY) + " click 1");
+    test::ShownWindow box;
+    ASSERT_TRUE(run.WaitFor([&] { return test::FindShownWindow("Loading new level", box); }))
+        << test::Shell("xwininfo -root -children");
+    ASSERT_TRUE(test::FocusWindow(box.id));
+    std::vector<std::pair<int, int>> buttons;
+    ASSERT_TRUE(run.WaitFor([&] { return (buttons = BoxButtons(box, 2)).size() == 2; })) << "OK and Cancel";
+    test::Shell("xdotool mousemove " + std::to_string(buttons[0].first) + " " + std::to_string(buttons[0].second) +
+                " click 1");
+    ASSERT_TRUE(BoxGone(run, "Loading new level"));
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") == 2; })) << run.LogText();
+    EXPECT_EQ(0u, run.Count("LevelLoader::LoadXMLFile | Unable to load")) << run.LogText();
+    ASSERT_TRUE(FocusGame(run));
+    // The new level's editor starts in Game mode; in Stop it saves under the loaded name.
+    ASSERT_TRUE(EnterStop(run));
+    test::Shell("xdotool key ctrl+s");
+    ASSERT_TRUE(run.WaitFor([&] { return exists(saved + ".bak1"); })) << run.LogText();
+    EXPECT_EQ(asSaved, LevelObjectTypes(saved)) << "the loaded level holds what was saved";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 #endif
 }

@@ -66,9 +66,17 @@ TEST_F(SkyboxDescriptionTest, EachSettingReadsItsTextAndAFailedNumberKeepsTheVal
              EXPECT_NEAR(0.0f, s.mInitialOrientation.z, 1e-6f);
              EXPECT_NEAR(0.7071068f, s.mInitialOrientation.w, 1e-6f);
          }},
-        // The axis is taken as written.
+        // The axis is kept as written and normalised for the rotation; without a direction
+        // there is no turn.
         {"InitialAxisAngleRotation", "0 2 0 180",
-         [](const SkyboxDescription& s) { EXPECT_NEAR(2.0f, s.mInitialOrientation.y, 1e-6f); }},
+         [](const SkyboxDescription& s)
+         {
+             EXPECT_EQ(glm::vec3(0.0f, 2.0f, 0.0f), s.mInitialAxis);
+             EXPECT_NEAR(1.0f, s.mInitialOrientation.y, 1e-6f);
+             EXPECT_NEAR(0.0f, s.mInitialOrientation.w, 1e-6f);
+         }},
+        {"InitialAxisAngleRotation", "0 0 0 90",
+         [](const SkyboxDescription& s) { EXPECT_EQ(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), s.mInitialOrientation); }},
         {"Color", "255 128 0 64",
          [](const SkyboxDescription& s) {
              EXPECT_EQ((nox::Color{255, 128, 0, 64}), s.mColor);

@@ -1,8 +1,12 @@
 // Writing levels back: a saved level loads again into the same objects and dependencies,
-// snapshots touch no file, the dependency list's layout, and the loader stays usable on its
-// rewritten document.
+// snapshots touch no file, the dependency list's layout, the loader stays usable on its
+// rewritten document, and a level the editor wrote plays in every build.
+#include "game/states/GameplayState.h"
 #include "nox/Config.h"
+#include "states/GameStateManager.h"
+#include "support/AssetTree.h"
 #include "support/LevelTestWorld.h"
+#include "support/StartLevelWorld.h"
 
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -301,3 +305,48 @@ TEST_F(LevelTest, SavingANewLevelCreatesItAndAnUnwritableOneIsReported)
               test::Caught().errorBoxes);
 }
 #endif
+
+namespace
+{
+// The game on a level the editor-enabled build wrote (tests/fixtures/editor), in a copy of
+// the assets.
+class EditorSavedLevelTest : public test::StartLevelWorld
+{
+protected:
+    void SetUp() override
+    {
+        mTree.Write("levels/EditorSaved.xml",
+                    test::ReadText(test::SourcePath("tests/fixtures/editor/EditorSaved.xml")));
+        test::StartLevelWorld::SetUp();
+    }
+    std::string Level() const override { return "EditorSaved.xml"; }
+
+    test::AssetTree mTree;
+};
+} // namespace
+
+TEST_F(EditorSavedLevelTest, ALevelTheEditorWroteLoadsAndPlaysInEveryBuild)
+{
+    Step();
+    tinyxml2::XMLDocument saved;
+    ASSERT_TRUE(ParseFile("assets/levels/EditorSaved.xml", saved));
+    const tinyxml2::XMLElement* objects = saved.RootElement()->FirstChildElement("Init")->FirstChildElement("Objects");
+    size_t written = 0;
+    for (const tinyxml2::XMLElement* o = objects->FirstChildElement("Object"); o; o = o->NextSiblingElement("Object"))
+        ++written;
+    auto* state = dynamic_cast<GameplayState*>(mSystem->mStateManager->GetCurrentState());
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(written, state->mLevelObjects.Size());
+    nox::GameObject* hero = Named("Hero");
+    ASSERT_NE(nullptr, hero);
+    // Where the file puts it, after one step of play.
+    EXPECT_EQ(0.0f, hero->mPosition.x);
+    EXPECT_EQ(10.0f, hero->mPosition.z);
+    EXPECT_NEAR(0.2f, hero->mPosition.y, 0.1f);
+    EXPECT_EQ(1u, state->mSkyboxDescriptions.size());
+    for (int i = 0; i < 30; ++i)
+        Step();
+    EXPECT_NE(nullptr, Named("Hero"));
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
