@@ -4,11 +4,16 @@
 #include "core/EngineEnums.h"
 #include "core/Input.h"
 #include "core/Logger.h"
+#include "core/PathManager.h"
+#include "core/ResourceManager.h"
 #include "core/System.h"
+#include "editor/EditorBars.h"
 #include "editor/EditorUndoStack.h"
 #include "editor/LevelEditor.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/CollisionPrimitives.h"
+
+#include <algorithm>
 
 #include <sstream>
 
@@ -225,4 +230,26 @@ void GetPrimitiveValue2(void* value, void* clientData)
 void GetEmptyStringCB(void* value, void*)
 {
     plat::TwCopyStdStringToLibrary(*static_cast<std::string*>(value), std::string());
+}
+
+std::vector<std::string> AssetFolderFiles(int pathType, const char* pattern)
+{
+    std::vector<std::string> names;
+    nox::ListFiles(nox::PathManager::Instance()->GetPath(pathType, ""), names, pattern);
+    return names;
+}
+
+int ResourceChoice(std::vector<std::string>& list, const std::string& name, const char* enumeration)
+{
+    const auto found = std::find(list.begin(), list.end(), name);
+    if (found != list.end())
+        return static_cast<int>(found - list.begin());
+    list.push_back(name);
+    DefineEnumFromList(nullptr, enumeration, list);
+    return static_cast<int>(list.size() - 1);
+}
+
+plat::TwType DefineInspectorEnum(const char* name, std::initializer_list<plat::TwEnumVal> entries)
+{
+    return plat::TwDefineEnum(name, entries.begin(), static_cast<unsigned>(entries.size()));
 }

@@ -43,6 +43,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -266,6 +267,15 @@ public:
     ContainerGetter mContainerGetter;
 };
 
+// A binding that reads and writes one field of C; display only without `editable`.
+template <class T, class C> Data<T, C>* FieldBinding(T C::*field, bool editable = true)
+{
+    typename Data<T, C>::Setter setter;
+    if (editable)
+        setter = [field](C& c, const T& value) { c.*field = value; };
+    return new Data<T, C>([field](C& c) { return c.*field; }, std::move(setter));
+}
+
 // Appends `binding` to the editor's mDataBindings, then adds the variable bound to its
 // value: read-only when the binding has no setter, or when `readOnlyInStop` is set and the
 // editor is in Stop mode (decided as the bar is built). Takes ownership of `binding`.
@@ -324,6 +334,16 @@ void GetPrimitiveValue1(void* value, void* clientData);
 void GetPrimitiveValue2(void* value, void* clientData);
 // An empty text, for the entries that add a name.
 void GetEmptyStringCB(void* value, void* clientData);
+
+// An enumeration of the given values and labels, in this order.
+plat::TwType DefineInspectorEnum(const char* name, std::initializer_list<plat::TwEnumVal> entries);
+
+// The sorted names of the files of an asset folder (a NOX_PATH_TYPE) matching `pattern`.
+std::vector<std::string> AssetFolderFiles(int pathType, const char* pattern);
+// The position of `name` in `list`, for the get callback of an enumeration over the list; a
+// name the list lacks (a resource from another folder) is appended and the enumeration
+// `enumeration` defined again, so that it still shows.
+int ResourceChoice(std::vector<std::string>& list, const std::string& name, const char* enumeration);
 
 // Makes the editor's 24 inspectors with their default group names, keyed by type id.
 void CreateInspectors(LevelEditor* editor);

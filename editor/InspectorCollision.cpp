@@ -1,6 +1,60 @@
-// The Collision inspector (its variables are still to come: the group shows empty).
+// The Collision inspector: resolution, friction, the ethereal switch, and the primitive's
+// type, offset and shape in a Primitive group with one sub-group per shape; only the current
+// shape's group shows.
+#include "editor/EditorBars.h"
+#include "editor/InspectorActions.h"
 #include "editor/Inspectors.h"
+#include "editor/LevelEditor.h"
+#include "physics/CollisionDetComponent.h"
 
-void CollisionInspector::AddComponent(plat::TwBar*, nox::Component*)
+namespace
 {
+using nox::CollisionDetComponent;
+
+Data<bool, CollisionDetComponent>* Flag(u8 flag)
+{
+    return new Data<bool, CollisionDetComponent>([flag](CollisionDetComponent& c) { return (c.mFlags & flag) != 0; },
+                                                 [flag](CollisionDetComponent& c, const bool& v)
+                                                 { c.SetFlag(flag, v); });
+}
+} // namespace
+
+void CollisionInspector::AddComponent(plat::TwBar* bar, nox::Component*)
+{
+    using Float = Data<float, CollisionDetComponent>;
+    AddDataVar(bar, "AutoResolve", plat::TW_TYPE_BOOLCPP, mGroupDefine, mEditor, true, Flag(nox::NOX_COLL_RESOLVE));
+    AddDataVar(bar, "StaticFriction", plat::TW_TYPE_FLOAT, mGroupDefine + " min=0.0", mEditor, false,
+               new Float(&CollisionDetComponent::GetStaticFriction,
+                         [](CollisionDetComponent& c, const float& v) { c.mStaticFriction = v; }));
+    AddDataVar(bar, "DynamicFriction", plat::TW_TYPE_FLOAT, mGroupDefine + " min=0.0", mEditor, false,
+               new Float(&CollisionDetComponent::GetDynamicFriction,
+                         [](CollisionDetComponent& c, const float& v) { c.mDynamicFriction = v; }));
+    AddDataVar(bar, "Ethereal", plat::TW_TYPE_BOOLCPP, mGroupDefine, mEditor, false, Flag(nox::NOX_COLL_ETHEREAL));
+
+    const int mode = LevelEditor::CurrentMode();
+    const plat::TwType primitives =
+        DefineInspectorEnum("PrimitiveModeEnum", {{0, "Plane"}, {1, "Sphere"}, {2, "Box"}, {4, "Hexagon"}});
+    AddEditorVarCB(bar, mode, "", primitives, SetPrimitiveCB, GetPrimitiveCB, mEditor, "label='Type' group='Primitive'",
+                   false);
+
+    const auto shape =
+        [&](const char* name, plat::TwSetVarCallback set, plat::TwGetVarCallback get, const char* definition)
+    { AddEditorVarCB(bar, mode, name, plat::TW_TYPE_FLOAT, set, get, mEditor, definition, true); };
+    shape("OffsetX", SetPrimitiveOffsetX, GetPrimitiveOffsetX, "group=Primitive step=0.1");
+    shape("OffsetY", SetPrimitiveOffsetY, GetPrimitiveOffsetY, "group=Primitive step=0.1");
+    shape("OffsetZ", SetPrimitiveOffsetZ, GetPrimitiveOffsetZ, "group=Primitive step=0.1");
+    shape("NormalX", SetPrimitiveValue0, GetPrimitiveValue0, "group=Plane step=0.01");
+    shape("NormalY", SetPrimitiveValue1, GetPrimitiveValue1, "group=Plane step=0.01");
+    shape("NormalZ", SetPrimitiveValue2, GetPrimitiveValue2, "group=Plane step=0.01");
+    plat::TwDefine(" ObjectInformation/Plane group='Primitive' opened=false visible=false");
+    shape("Radius", SetPrimitiveValue0, GetPrimitiveValue0, "group=Sphere step=0.01");
+    plat::TwDefine(" ObjectInformation/Sphere group='Primitive' opened=false visible=false");
+    shape("Halfsize X", SetPrimitiveValue0, GetPrimitiveValue0, "group=Box step=0.01");
+    shape("Halfsize Y", SetPrimitiveValue1, GetPrimitiveValue1, "group=Box step=0.01");
+    shape("Halfsize Z", SetPrimitiveValue2, GetPrimitiveValue2, "group=Box step=0.01");
+    plat::TwDefine(" ObjectInformation/Box group='Primitive' opened=false visible=false");
+    shape("Height", SetPrimitiveValue2, GetPrimitiveValue2, "group=Hexagon step=0.01");
+    shape("Width", SetPrimitiveValue0, GetPrimitiveValue0, "group=Hexagon step=0.01");
+    plat::TwDefine(" ObjectInformation/Hexagon group='Primitive' opened=false visible=false");
+    plat::TwDefine((" ObjectInformation/Primitive " + mGroupDefine + " opened=false").c_str());
 }

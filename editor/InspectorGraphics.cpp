@@ -1,8 +1,8 @@
 // The Graphics inspector: blending, visibility, colours, dissolve and shatter, the shader,
 // mesh and material chosen from their folders, and the distortion.
 #include "core/PathManager.h"
-#include "core/ResourceManager.h"
 #include "editor/EditorBars.h"
+#include "editor/InspectorActions.h"
 #include "editor/Inspectors.h"
 #include "editor/LevelEditor.h"
 #include "graphics/GraphicsComponent.h"
@@ -12,17 +12,11 @@
 
 #include <algorithm>
 
+#include <initializer_list>
+
 namespace
 {
 using nox::GraphicsComponent;
-
-// The names of the files of one asset folder that match `pattern`.
-std::vector<std::string> FolderFiles(int pathType, const char* pattern)
-{
-    std::vector<std::string> names;
-    nox::ListFiles(nox::PathManager::Instance()->GetPath(pathType, ""), names, pattern);
-    return names;
-}
 
 // Which resource of the shown object's graphics component a choice shows.
 enum class Resource
@@ -32,13 +26,13 @@ enum class Resource
     Material
 };
 
-struct ResourceChoice
+struct ChoiceList
 {
     std::vector<std::string> LevelEditor::*list;
     const char* enumeration;
 };
 
-ResourceChoice ChoiceOf(Resource resource)
+ChoiceList ChoiceOf(Resource resource)
 {
     switch (resource)
     {
@@ -69,22 +63,8 @@ template <Resource resource> void GetResourceChoice(void* value, void* clientDat
         current = graphics.GetMaterial();
     if (!current)
         return;
-    const ResourceChoice choice = ChoiceOf(resource);
-    std::vector<std::string>& list = editor.*choice.list;
-    const auto found = std::find(list.begin(), list.end(), current->mResourceName);
-    if (found != list.end())
-    {
-        *static_cast<int*>(value) = static_cast<int>(found - list.begin());
-        return;
-    }
-    list.push_back(current->mResourceName);
-    *static_cast<int*>(value) = static_cast<int>(list.size() - 1);
-    DefineEnumFromList(nullptr, choice.enumeration, list);
-}
-
-plat::TwType DefineEnum(const char* name, std::initializer_list<plat::TwEnumVal> entries)
-{
-    return plat::TwDefineEnum(name, entries.begin(), static_cast<unsigned>(entries.size()));
+    const ChoiceList choice = ChoiceOf(resource);
+    *static_cast<int*>(value) = ResourceChoice(editor.*choice.list, current->mResourceName, choice.enumeration);
 }
 } // namespace
 
@@ -96,7 +76,7 @@ void GraphicsInspector::AddComponent(plat::TwBar* bar, nox::Component*)
     using Colour = DataColor<GraphicsComponent>;
 
     const plat::TwType blendModes =
-        DefineEnum("BlendModeEnum", {{0, "NOX_BM_NORMAL"}, {1, "NOX_BM_ADD"}, {2, "NOX_BM_SUB"}});
+        DefineInspectorEnum("BlendModeEnum", {{0, "NOX_BM_NORMAL"}, {1, "NOX_BM_ADD"}, {2, "NOX_BM_SUB"}});
     AddDataVar(bar, "Blend Mode", blendModes, mGroupDefine, mEditor, false,
                new Int(&GraphicsComponent::GetBlendingMode, &GraphicsComponent::SetBlendingMode));
     AddDataVar(bar, "Visibility", plat::TW_TYPE_BOOLCPP, mGroupDefine, mEditor, false,
@@ -117,18 +97,18 @@ void GraphicsInspector::AddComponent(plat::TwBar* bar, nox::Component*)
                new Float(&GraphicsComponent::GetShatterAmount, &GraphicsComponent::SetShatterAmount));
 
     const int mode = LevelEditor::CurrentMode();
-    mEditor->mShaderNames = FolderFiles(NOX_PATH_SHADERS, "*.xml");
-    AddEditorEnumVar(bar, mode, "Shader", nullptr, GetResourceChoice<Resource::Shader>, mEditor, mGroupDefine,
+    mEditor->mShaderNames = AssetFolderFiles(NOX_PATH_SHADERS, "*.xml");
+    AddEditorEnumVar(bar, mode, "Shader", SetShaderCB, GetResourceChoice<Resource::Shader>, mEditor, mGroupDefine,
                      "AvailableShader", mEditor->mShaderNames, false);
-    mEditor->mMeshNames = FolderFiles(NOX_PATH_MESHES, "*.NOXModel");
-    AddEditorEnumVar(bar, mode, "Mesh", nullptr, GetResourceChoice<Resource::Mesh>, mEditor, mGroupDefine,
+    mEditor->mMeshNames = AssetFolderFiles(NOX_PATH_MESHES, "*.NOXModel");
+    AddEditorEnumVar(bar, mode, "Mesh", SetMeshCB, GetResourceChoice<Resource::Mesh>, mEditor, mGroupDefine,
                      "AvailableMesh", mEditor->mMeshNames, false);
-    mEditor->mMaterialNames = FolderFiles(NOX_PATH_MATERIALS, "*.xml");
-    AddEditorEnumVar(bar, mode, "Material", nullptr, GetResourceChoice<Resource::Material>, mEditor, mGroupDefine,
+    mEditor->mMaterialNames = AssetFolderFiles(NOX_PATH_MATERIALS, "*.xml");
+    AddEditorEnumVar(bar, mode, "Material", SetMaterialCB, GetResourceChoice<Resource::Material>, mEditor, mGroupDefine,
                      "AvailableMaterial", mEditor->mMaterialNames, false);
 
-    const plat::TwType distortions =
-        DefineEnum("DistortionTypeEnum", {{0, "NOX_DT_NONE"}, {1, "NOX_DT_VORTEX_RANDOM"}, {2, "NOX_DT_VORTEX_FIXED"}});
+    const plat::TwType distortions = DefineInspectorEnum(
+        "DistortionTypeEnum", {{0, "NOX_DT_NONE"}, {1, "NOX_DT_VORTEX_RANDOM"}, {2, "NOX_DT_VORTEX_FIXED"}});
     AddDataVar(bar, "Distortion Type", distortions, mGroupDefine, mEditor, false,
                new Int(&GraphicsComponent::GetDistortionType, &GraphicsComponent::SetDistortionType));
     AddDataVar(bar, "Distortion Scale", plat::TW_TYPE_FLOAT, mGroupDefine + " step=0.01", mEditor, false,

@@ -1,6 +1,9 @@
-// The LifeTime inspector (its variables are still to come: the group shows empty).
+// The Life Time inspector: how long the object lives.
 #include "editor/Inspectors.h"
+#include "game/spawning/LifeTimeComponent.h"
 
-void LifeTimeInspector::AddComponent(plat::TwBar*, nox::Component*)
+void LifeTimeInspector::AddComponent(plat::TwBar* bar, nox::Component*)
 {
+    AddDataVar(bar, "", plat::TW_TYPE_FLOAT, mGroupDefine + " label=Life Time", mEditor, false,
+               FieldBinding(&LifeTimeComponent::mLifeTime));
 }

@@ -1,6 +1,11 @@
-// The RandomResize inspector (its variables are still to come: the group shows empty).
+// The Random Resize inspector: the smallest and largest size it pulses between.
 #include "editor/Inspectors.h"
+#include "game/movers/RandomResizeComponent.h"
 
-void RandomResizeInspector::AddComponent(plat::TwBar*, nox::Component*)
+void RandomResizeInspector::AddComponent(plat::TwBar* bar, nox::Component*)
 {
+    AddDataVar(bar, "Scale Rate Y", plat::TW_TYPE_FLOAT, mGroupDefine, mEditor, true,
+               FieldBinding(&RandomResizeComponent::mMinSize));
+    AddDataVar(bar, "Scale Rate Z", plat::TW_TYPE_FLOAT, mGroupDefine, mEditor, true,
+               FieldBinding(&RandomResizeComponent::mMaxSize));
 }

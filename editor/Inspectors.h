@@ -41,6 +41,15 @@ NOX_DECLARE_INSPECTOR(ClothInspector);
 
 #undef NOX_DECLARE_INSPECTOR
 
+namespace nox
+{
+class TriggerRegionComponent;
+}
+
+// Fills the editor's lists of the region type names the region has and has not, and
+// defines their enumerations "TriggerRegionType" and "UnusedTriggerRegionType".
+void BuildTriggerRegionTypeLists(LevelEditor& editor, const nox::TriggerRegionComponent& region);
+
 // The direction setter of the rotating and pivoting inspectors: the vector divided by its
 // length; a zero vector keeps `current`.
 glm::vec3 NormalisedAxis(const glm::vec3& axis, const glm::vec3& current);

@@ -96,10 +96,12 @@ LevelEditor::LevelEditor(GameplayState* state, const std::string& levelName)
     mModes[kPlayMode] = new PlayMode(this);
 
     CreateInspectors(this);
+    ReadEditorConfig();
 }
 
 LevelEditor::~LevelEditor()
 {
+    WriteEditorConfig();
     ClearSkyboxBindings();
     for (auto& entry : mInspectors)
         delete entry.second;

@@ -39,6 +39,7 @@ struct SkyboxBinding;
 namespace tinyxml2
 {
 class XMLDocument;
+class XMLElement;
 }
 
 namespace nox
@@ -329,6 +330,14 @@ public:
     void UpdateDataBindings(nox::GameObjectHandle shown, nox::GameObjectGroup selection, EditorUndoStack& undo);
     void DeleteObjectInformationBar();
 
+    // ---- "Editor.cfg" (LevelEditorConfig.cpp) ----
+    // Applies the file to the inspectors; a missing or malformed file changes nothing.
+    void ReadEditorConfig();
+    // One top-level element of the file: an "Inspector" with its type as first attribute.
+    void ParseXmlElement(const std::string& tag, const std::string& text, const tinyxml2::XMLElement* element);
+    // Every inspector's type, open state and group name, through a temporary file.
+    void WriteEditorConfig() const;
+
     // ---- Mode steps (EditorState and its modes) ----
     // Splines, camera attachments and generated geometry follow edits while the game is
     // frozen; the level's objects get their missing marker objects.
@@ -507,6 +516,9 @@ public:
     std::vector<std::string> mMeshNames;
     std::vector<std::string> mMaterialNames;
     std::vector<std::string> mParticleSystemNames;
+    // The region type names the Trigger inspector's region has, and those it has not.
+    std::vector<std::string> mTriggerRegionTypes;
+    std::vector<std::string> mUnusedTriggerRegionTypes;
 
 private:
     EditorState* ModeObject(int mode) const;

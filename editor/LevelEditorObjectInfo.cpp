@@ -6,6 +6,7 @@
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "editor/Inspector.h"
+#include "editor/InspectorActions.h"
 #include "editor/LevelEditor.h"
 #include "game/GameEnums.h"
 #include "objects/AttachmentComponent.h"
@@ -34,15 +35,6 @@ nox::GameObject* Shown(const LevelEditor& editor)
 {
     const nox::GameObjectHandle shown = editor.GetSelectedObject();
     return shown.Resolve() ? shown.operator->() : nullptr;
-}
-
-// Takes the one snapshot of an edit when anything is selected.
-void PushIfSelected(LevelEditor& editor)
-{
-    nox::GameObjectGroup selection(editor.GetActiveSelection());
-    selection.Purge();
-    if (selection.Size() > 0)
-        editor.mUndoStack.Push(false);
 }
 
 // Calls `change` on every live object of the selection, then lets the shown object's
@@ -81,7 +73,7 @@ void SetNameCB(const void* value, void* clientData)
     // The one hero keeps its name to itself.
     if (!Shown(editor) || name == "Hero")
         return;
-    PushIfSelected(editor);
+    PushUndoIfSelected(editor);
     nox::GameObjectGroup selection(editor.GetActiveSelection());
     selection.Purge();
     for (const auto& entry : selection.mHandles)
@@ -106,7 +98,7 @@ void SetUniformScaleCB(const void* value, void* clientData)
     editor.mPreviousUniformScale = editor.mUniformScale;
     editor.mUniformScale = *static_cast<const float*>(value);
     const float delta = editor.mUniformScale - editor.mPreviousUniformScale;
-    PushIfSelected(editor);
+    PushUndoIfSelected(editor);
     const glm::vec3 scale = shown->mScale + glm::vec3(delta);
     ForEachSelected(editor, *shown, [&scale](nox::GameObject& object) { object.SetScale(scale); });
 }
@@ -140,9 +132,14 @@ template <Transform kind, int axis> void SetTransformCB(const void* value, void*
     if (!shown)
         return;
     const float v = *static_cast<const float*>(value);
-    PushIfSelected(editor);
+    PushUndoIfSelected(editor);
     if constexpr (kind == Transform::Position)
-        ForEachSelected(editor, *shown, [v](nox::GameObject& object) { object.mPosition[axis] = v; });
+        ForEachSelected(editor, *shown,
+                        [v](nox::GameObject& object)
+                        {
+                            object.mPosition[axis] = v;
+                            SyncControlPointHelper(nox::GameObjectHandle(object.GetID(), &object));
+                        });
     else if constexpr (kind == Transform::Scale)
         ForEachSelected(editor, *shown,
                         [v](nox::GameObject& object)

@@ -43,6 +43,13 @@ std::string PathManager::GetPath(int type, const std::string& fileName) const
     return mFolders[type] + fileName;
 }
 
+void PathManager::SetFolder(int type, const std::string& folder)
+{
+    NOX_ASSERT(type >= 0 && type < NOX_PATH_COUNT);
+    if (type >= 0 && type < NOX_PATH_COUNT)
+        mFolders[type] = folder;
+}
+
 void PathManager::RegisterPath(const std::string& name, const std::string& path)
 {
     const u32 hash = HashString(name);

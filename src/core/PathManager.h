@@ -46,6 +46,10 @@ public:
     // bare file name.
     std::string GetPath(int type, const std::string& fileName) const;
 
+    // Points a path type at another folder (ending with its separator); for tests that keep
+    // the files a run writes out of the asset tree. An unknown type asserts.
+    void SetFolder(int type, const std::string& folder);
+
     // Registers `path` under the hash of `name`; a second registration keeps the first.
     void RegisterPath(const std::string& name, const std::string& path);
 

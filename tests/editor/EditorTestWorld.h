@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Input.h"
+#include "core/PathManager.h"
 #include "core/Window.h"
 #include "editor/LevelEditor.h"
 #include "game/EditorMode.h"
@@ -18,6 +19,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <filesystem>
 #include <string>
 
 namespace test
@@ -36,6 +38,11 @@ protected:
         StartLevelWorld::SetUp();
         // The timeline strip's objects carry the game's button behaviours.
         RegisterGameButtons();
+        // "Editor.cfg" stays in this test's own folder, out of the asset tree, and no test
+        // sees what an earlier one in the same process left there.
+        nox::PathManager::Instance()->SetFolder(NOX_PATH_CONFIG, test::ScratchFolder() + "/config/");
+        std::error_code ignored;
+        std::filesystem::remove(test::ScratchFolder() + "/config/Editor.cfg", ignored);
         InstallLevelEditor();
         ASSERT_TRUE(plat::InitTweakBars());
         // The first step loads the level and makes the editor; its first update enters

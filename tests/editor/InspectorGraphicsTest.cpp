@@ -22,7 +22,6 @@ struct Expected
     bool readOnlyInStop;
     double step; // 0: none
     bool colorAlpha;
-    bool action = false; // its set callback comes with the inspector actions
 };
 
 class InspectorGraphicsTest : public test::InspectorTestWorld
@@ -50,10 +49,7 @@ protected:
                 EXPECT_GE(item->type, plat::TW_TYPE_ENUM_BASE);
             else
                 EXPECT_EQ(variable.type, item->type);
-            if (!variable.action)
-            {
-                EXPECT_EQ(stop && variable.readOnlyInStop, item->readOnly);
-            }
+            EXPECT_EQ(stop && variable.readOnlyInStop, item->readOnly);
             EXPECT_DOUBLE_EQ(variable.step, item->step);
             EXPECT_EQ(variable.colorAlpha, item->colorAlpha);
         }
@@ -81,9 +77,9 @@ const std::vector<Expected> kGraphics = {
     {"OutlineColor", plat::TW_TYPE_COLOR32, "Graphics Component", false, 0.0, true},
     {"Dissolve Factor", plat::TW_TYPE_FLOAT, "Graphics Component", false, 0.01, false},
     {"Shatter Amount", plat::TW_TYPE_FLOAT, "Graphics Component", false, 0.1, false},
-    {"Shader", plat::TW_TYPE_UNDEF, "Graphics Component", false, 0.0, false, true},
-    {"Mesh", plat::TW_TYPE_UNDEF, "Graphics Component", false, 0.0, false, true},
-    {"Material", plat::TW_TYPE_UNDEF, "Graphics Component", false, 0.0, false, true},
+    {"Shader", plat::TW_TYPE_UNDEF, "Graphics Component", false, 0.0, false},
+    {"Mesh", plat::TW_TYPE_UNDEF, "Graphics Component", false, 0.0, false},
+    {"Material", plat::TW_TYPE_UNDEF, "Graphics Component", false, 0.0, false},
     {"Distortion Type", plat::TW_TYPE_UNDEF, "Graphics Component", false, 0.0, false},
     {"Distortion Scale", plat::TW_TYPE_FLOAT, "Graphics Component", false, 0.01, false},
 };

@@ -1,0 +1,246 @@
+// The ObjectInformation bar and the Position bar of the editor-enabled game on a real X display
+// (Xvfb in CI), as a level designer uses them on level0: in Pause a click selects the hero,
+// a value typed into Position X (Ctrl+click makes the field a text field) and Enter moves it;
+// the values typed hold no 0, 1, 2 or letter, which would be the game's and editor's keys
+// (0 writes the level's dependencies back) should a field not have taken them;
+// with the floor slab and the hero selected, a colour typed as hex into the hero's Graphics
+// "Color" picker reaches the slab as well, as its own Color shows once it is selected alone.
+//
+// The bars' rows are compact: a 15-pixel title, then 16 pixels per entry; a bar's values
+// start its values width (80 unless defined) left of its right edge. Every wait wakes up on
+// what the game logs or draws and is bounded by a generous deadline; a gesture that a
+// loaded machine's slow frames let pass unseen is made again.
+#include "nox/Config.h"
+#include "support/TestSupport.h"
+
+#include "platform/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DisplaySupport.h"
+#include "GameProcess.h"
+#include "XRequests.h"
+
+namespace
+{
+// How long one try of a gesture is given before it is made again.
+constexpr std::chrono::seconds kAttempt(20);
+
+bool Near(const test::ScreenColor& c, int r, int g, int b, int tolerance = 12)
+{
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+class InspectorRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* reason = test::WhyNoDisplay())
+            GTEST_SKIP() << reason;
+        if (test::Shell("command -v xdotool").empty())
+            GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE(plat::GetDesktopSize(mWidth, mHeight));
+        mFocal = mHeight * 0.5 / std::tan(37.5 * 3.14159265358979 / 180.0);
+    }
+
+    // Where a point of level0 stands on the screen while the editor camera has its first
+    // place, 150 units in front of the origin looking down -Z.
+    int ScreenX(double x) const { return static_cast<int>(std::lround(mWidth / 2 + x * mFocal / 150.0)); }
+    int ScreenY(double y) const { return static_cast<int>(std::lround(mHeight / 2 - y * mFocal / 150.0)); }
+
+    test::ScreenColor Pixel(int x, int y) const
+    {
+        const std::vector<test::ScreenColor> pixels = test::ReadScreen(x, y, 1, 1);
+        return pixels.empty() ? test::ScreenColor{} : pixels[0];
+    }
+
+    // Presses and releases the left button at a point, held long enough for a frame to see it.
+    static void Click(int x, int y, const std::string& modifier = std::string())
+    {
+        const std::string at = "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 ";
+        if (modifier.empty())
+            test::Shell("xdotool " + at + "mousedown 1 sleep 0.25 mouseup 1");
+        else
+            test::Shell("xdotool " + at + "keydown " + modifier +
+                        " sleep 0.25 mousedown 1 sleep 0.25 mouseup 1 sleep 0.25 keyup " + modifier);
+    }
+
+    // Pure white pixels (the selection box) around a point of the scene.
+    size_t WhiteAround(int x, int y) const
+    {
+        size_t count = 0;
+        for (const test::ScreenColor& c : test::ReadScreen(x - 40, y - 90, 80, 180))
+            count += c.r >= 245 && c.g >= 245 && c.b >= 245 ? 1 : 0;
+        return count;
+    }
+
+    bool PauseBars() const { return Near(Pixel(65, 6), 255, 165, 0); }
+
+    // Gives the run's own window the keyboard and waits until it has it.
+    bool FocusGame(test::GameProcess& run)
+    {
+        const std::string id = run.WindowId();
+        if (id.empty())
+            return false;
+        return run.WaitFor(
+            [&]
+            {
+                if (test::FocusedWindowId() == id)
+                    return true;
+                test::FocusWindow(std::stoul(id));
+                return false;
+            });
+    }
+
+    // The Position bar's place in the top row: the eight row bars share out what the
+    // window has beyond their 1010 pixels, the last one also the rest.
+    void PositionBar(int& x, int& width) const
+    {
+        const int share = (mWidth - 1010) / 8;
+        x = 140 + 180 + 100 + 150 + 120 + 5 * share;
+        width = 110 + share;
+    }
+
+    // The centre line of the ObjectInformation bar's second group header (the first is the
+    // Scale group of "Uniform Scale"), or -1.
+    int SecondHeaderY() const
+    {
+        // Right of every label and value: header rows span the bar's width.
+        const int x = mWidth - 12;
+        const std::vector<test::ScreenColor> column = test::ReadScreen(x, 105, 1, mHeight - 105 - 120);
+        int headers = 0;
+        int start = -1;
+        for (int i = 0; i <= static_cast<int>(column.size()); ++i)
+        {
+            // Header rows are the Pause colour at 70 percent (hovered: 85 percent).
+            const bool header =
+                i < static_cast<int>(column.size()) && (Near(column[static_cast<size_t>(i)], 178, 115, 0, 10) ||
+                                                        Near(column[static_cast<size_t>(i)], 216, 140, 0, 10));
+            if (header && start < 0)
+                start = i;
+            if (!header && start >= 0)
+            {
+                if (i - start >= 8 && ++headers == 2)
+                    return 105 + (start + i) / 2;
+                start = -1;
+            }
+        }
+        return -1;
+    }
+
+    int mWidth = 0;
+    int mHeight = 0;
+    double mFocal = 0.0;
+};
+} // namespace
+
+TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySelectedObject)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build has no level editor";
+#else
+    test::GameProcess run("inspector");
+    run.Clear();
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.LogText();
+    ASSERT_TRUE(FocusGame(run));
+    test::Shell("xdotool key grave");
+    ASSERT_TRUE(run.WaitFor([&] { return PauseBars(); })) << run.LogText();
+
+    // The hero stands at x 30 on the level's floor; the floor slab's front lies at x -60.
+    const int heroX = ScreenX(30);
+    const int heroY = ScreenY(5);
+    const int movedX = ScreenX(55);
+    const int slabX = ScreenX(-60);
+    const int slabY = ScreenY(-0.5);
+    const size_t heroBefore = WhiteAround(heroX, heroY);
+    const size_t movedBefore = WhiteAround(movedX, heroY);
+    Click(heroX, heroY);
+    ASSERT_TRUE(run.WaitFor([&] { return WhiteAround(heroX, heroY) > heroBefore + 40; })) << "the hero is boxed";
+
+    // Position X: Ctrl+click types into the field, Enter applies.
+    int barX = 0;
+    int barWidth = 0;
+    PositionBar(barX, barWidth);
+    const int fieldX = barX + barWidth - 70 + 20;
+    const auto moved = [&] { return WhiteAround(movedX, heroY) > movedBefore + 40; };
+    for (int attempt = 0; attempt < 3 && !moved(); ++attempt)
+    {
+        Click(fieldX, 24, "ctrl");
+        test::Shell("xdotool type --delay 150 55");
+        test::Shell("xdotool key Return");
+        run.WaitFor(moved, kAttempt);
+    }
+    EXPECT_TRUE(moved()) << "the hero's box stands at x 55";
+    EXPECT_LE(WhiteAround(heroX, heroY), heroBefore + 20) << "and no longer at x 30";
+
+    // The slab, then the hero with Shift: the hero is shown; their common Graphics group
+    // comes second, after the Scale group.
+    Click(ScreenX(-80), ScreenY(70));
+    ASSERT_TRUE(run.WaitFor([&] { return !moved(); })) << "the selection is cleared";
+    Click(slabX, slabY);
+    for (int attempt = 0; attempt < 3 && !moved(); ++attempt)
+    {
+        Click(movedX, heroY, "shift");
+        run.WaitFor(moved, kAttempt);
+    }
+    const int swatchX = mWidth - 80 + 3;
+    int colorY = -1;
+    const auto swatchIs = [&](int r, int g, int b)
+    {
+        // The last row found stays while something (the picker) hides the headers.
+        const int header = SecondHeaderY();
+        if (header > 0)
+            colorY = header + 4 * 16;
+        return colorY > 0 && Near(Pixel(swatchX, colorY), r, g, b, 8);
+    };
+    ASSERT_TRUE(run.WaitFor([&] { return moved() && swatchIs(90, 170, 235); }))
+        << "the hero's colour is shown: header " << SecondHeaderY() << ", " << int(Pixel(swatchX, colorY).r) << " "
+        << int(Pixel(swatchX, colorY).g) << " " << int(Pixel(swatchX, colorY).b);
+
+    // The swatch opens the picker below it (its hue bar starts red); its hex field takes
+    // the new colour.
+    const auto pickerOpen = [&]
+    {
+        const test::ScreenColor hue = Pixel(mWidth - 72, colorY + 14);
+        return hue.r > 200 && hue.g < 60 && hue.b < 60;
+    };
+    const auto typed = [&] { return swatchIs(51, 85, 119); };
+    for (int attempt = 0; attempt < 3 && !typed(); ++attempt)
+    {
+        if (!pickerOpen())
+            Click(swatchX, colorY);
+        if (!run.WaitFor(pickerOpen, kAttempt))
+            continue;
+        Click(1080 - (1280 - mWidth), colorY + 214);
+        test::Shell("xdotool keydown ctrl sleep 0.25 key a sleep 0.25 keyup ctrl");
+        test::Shell("xdotool type --delay 150 33557799");
+        test::Shell("xdotool key Return");
+        run.WaitFor(typed, kAttempt);
+    }
+    ASSERT_TRUE(typed()) << "the hero's colour, " << int(Pixel(swatchX, colorY).r) << " "
+                         << int(Pixel(swatchX, colorY).g) << " " << int(Pixel(swatchX, colorY).b);
+
+    // The slab alone shows the same colour.
+    Click(mWidth - 110, 112);
+    const auto slabShown = [&] { return !moved() && typed(); };
+    for (int attempt = 0; attempt < 3 && !slabShown(); ++attempt)
+    {
+        Click(ScreenX(-80), ScreenY(70));
+        run.WaitFor([&] { return !moved(); }, kAttempt);
+        Click(slabX, slabY);
+        run.WaitFor(slabShown, kAttempt);
+    }
+    EXPECT_TRUE(slabShown()) << "the slab's colour, " << int(Pixel(swatchX, colorY).r) << " "
+                             << int(Pixel(swatchX, colorY).g) << " " << int(Pixel(swatchX, colorY).b);
+
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+#endif
+}
