@@ -19,6 +19,30 @@ void ApplyClip(SDL_Window* window)
 {
     SDL_SetWindowMouseRect(window, sClipped && !SDL_GetRelativeMouseMode() ? &sClip : nullptr);
 }
+
+// Notes where the held pointer stands, so that SDL counts the next motion in full.
+void PlaceHeldPointer(SDL_Window* window)
+{
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    SDL_WarpMouseInWindow(window, x, y);
+}
+
+// SDL forgets where the pointer stands whenever the window regains the keyboard or the
+// pointer (a short focus loss around a mode switch, a window that comes back), and then
+// takes the next motion as placing the pointer: in relative mode that whole motion is lost,
+// however far the player moved. Called as SDL queues each event, inside the pump, so the
+// place is noted before any motion that follows in the same pump.
+int KeepHeldPointerPlaced(void*, SDL_Event* event)
+{
+    SDL_Window* window = sdl::GameWindow();
+    if (event->type != SDL_WINDOWEVENT || !window || !SDL_GetRelativeMouseMode())
+        return 0;
+    if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event->window.event == SDL_WINDOWEVENT_ENTER)
+        PlaceHeldPointer(window);
+    return 0;
+}
 } // namespace
 
 void WarpCursor(int x, int y)
@@ -49,10 +73,9 @@ void SetRelativeMouse(bool relative)
     // later one does.
     if (relative && SDL_GetRelativeMouseMode())
     {
-        int x = 0;
-        int y = 0;
-        SDL_GetMouseState(&x, &y);
-        SDL_WarpMouseInWindow(sdl::GameWindow(), x, y);
+        PlaceHeldPointer(sdl::GameWindow());
+        SDL_DelEventWatch(&KeepHeldPointerPlaced, nullptr);
+        SDL_AddEventWatch(&KeepHeldPointerPlaced, nullptr);
     }
     ApplyClip(sdl::GameWindow());
 }

@@ -20,7 +20,8 @@ int KeyIndex(int key)
 
 Input::Input()
     : mMousePosition(0.0f, 0.0f, 0.0f), mLockX(0), mLockY(0), mWheel(kWheelNone), mCursorLocked(false),
-      mCursorShown(true), mInputEvent(false), mPointerOutside(false), mRelative(false), mMotionX(0), mMotionY(0)
+      mCursorShown(true), mInputEvent(false), mPressedInPump(false), mPointerOutside(false), mRelative(false),
+      mMotionX(0), mMotionY(0)
 {
     Reset();
 }
@@ -42,6 +43,7 @@ void Input::Update()
     std::fill(mKeysReleasePending, mKeysReleasePending + kKeyCount, false);
     std::fill(mButtonsReleasePending, mButtonsReleasePending + kButtonCount, false);
     mInputEvent = false;
+    mPressedInPump = false;
     mWheel = kWheelNone;
 
     // A locked cursor is held by the window system itself: a pointer put back by a warp each
@@ -112,19 +114,21 @@ void Input::ReleaseButtons()
 void Input::OnKeyDown(int key)
 {
     const int index = KeyIndex(key);
-    // A key that goes down while it is up is a new press of this step, even when it was
-    // down when the step began and went up earlier in this pump.
-    if (!mKeysNow[index])
+    // A key that goes down while it is up (or on its way up) is a new press of this step,
+    // even when it was down when the step began and went up earlier in this pump.
+    if (!mKeysNow[index] || mKeysReleasePending[index])
         mKeysBefore[index] = false;
     mKeysNow[index] = true;
     mKeysReleasePending[index] = false;
+    mPressedInPump = true;
 }
 
 void Input::OnKeyUp(int key)
 {
     const int index = KeyIndex(key);
-    // Pressed in this step: the step still sees the tap, the release comes with the next.
-    if (mKeysNow[index] && !mKeysBefore[index])
+    // Pressed in this step, or held when another press of this step happened: the step still
+    // sees it down, the release comes with the next.
+    if (mKeysNow[index] && (!mKeysBefore[index] || mPressedInPump))
         mKeysReleasePending[index] = true;
     else
         mKeysNow[index] = false;
@@ -144,6 +148,7 @@ void Input::OnMouseDown(int button)
         mButtonsBefore[button] = false;
     mButtonsNow[button] = true;
     mButtonsReleasePending[button] = false;
+    mPressedInPump = true;
 }
 
 void Input::OnMouseUp(int button)
@@ -165,6 +170,7 @@ void Input::OnMouseWheel(u32 wheelParam)
 
 void Input::Reset()
 {
+    mPressedInPump = false;
     std::fill(mKeysReleasePending, mKeysReleasePending + kKeyCount, false);
     std::fill(mButtonsReleasePending, mButtonsReleasePending + kButtonCount, false);
     std::fill(mKeysNow, mKeysNow + kKeyCount, false);

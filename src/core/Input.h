@@ -5,8 +5,11 @@
 // key pressed during step n's pump is triggered in step n and pressed from then on. Every
 // press the pump delivers counts: a quick tap, pressed and released within the same pump, is
 // triggered (and pressed) in step n and released in step n + 1, and a key released and
-// pressed again within one pump is triggered anew. Mouse buttons behave the same. Created
-// by System::Init after the window and reached through the System's input pointer.
+// pressed again within one pump is triggered anew. Mouse buttons behave the same. A key
+// released after another key or a button went down in the same pump stays pressed until
+// step n + 1 too, so the press is read with the keys that were down when it happened
+// (Shift released right after a Shift+click). Created by System::Init after the window and
+// reached through the System's input pointer.
 //
 // The mouse position follows the window's motion events as the pump delivers them, so a
 // button event acts where the motion before it left the pointer. While the cursor is locked
@@ -97,10 +100,12 @@ private:
     static bool IsButton(int button);
     void ReleaseButtons();
 
-    // Keys and buttons released in the same step that pressed them: they go up at the start
-    // of the next step.
+    // Keys and buttons released in the same step that pressed them (and keys released after
+    // another press of this step's pump): they go up at the start of the next step.
     bool mKeysReleasePending[kKeyCount];
     bool mButtonsReleasePending[kButtonCount];
+    // A key or button went down during this step's pump.
+    bool mPressedInPump;
     // The pointer was last reported outside the client area, or leaving the window.
     bool mPointerOutside;
     // The window system holds the pointer and reports its motion only.

@@ -364,9 +364,11 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     test::Shell("xdotool mousemove " + std::to_string(heroClickX) + " " + std::to_string(heroY) + " click 1");
     EXPECT_TRUE(run.WaitFor(heroBoxed)) << "a click boxes the hero";
     EXPECT_FALSE(gateBoxed());
-    test::Shell("xdotool keydown shift mousemove " + std::to_string(gateX) + " " + std::to_string(gateY) +
-                " click 1 keyup shift");
+    // Shift stays down until the click has been taken: its release can reach the game in the
+    // same step as the click, and the game reads the modifier as the step ends.
+    test::Shell("xdotool keydown shift mousemove " + std::to_string(gateX) + " " + std::to_string(gateY) + " click 1");
     EXPECT_TRUE(run.WaitFor(gateBoxed)) << "Shift adds the gate";
+    test::Shell("xdotool keyup shift");
     EXPECT_TRUE(heroBoxed()) << "and keeps the hero";
     // The sky left of the level holds nothing.
     test::Shell("xdotool mousemove " + std::to_string(ScreenX(-80, 0)) + " " + std::to_string(ScreenY(70, 0)) +
@@ -380,7 +382,22 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     ASSERT_TRUE(run.WaitFor(heroBoxed));
     const std::string sceneMiddle = std::to_string(mWidth / 2 - 100) + " " + std::to_string(mHeight / 2 + 150);
     EXPECT_TRUE(ViewMoves(run, [&] { test::Shell("xdotool mousemove " + sceneMiddle + " click 4"); })) << "the wheel";
-    EXPECT_TRUE(ViewMoves(run, [&] { test::Shell("xdotool key Left"); })) << "an arrow key";
+    // An arrow key flies the view for as long as it is held: a tap that reaches the game
+    // within one step moves it by one step's flight, too little to be seen.
+    EXPECT_TRUE(ViewMoves(run,
+                          [&]
+                          {
+                              const WhiteSpot before = SceneWhite();
+                              test::Shell("xdotool keydown Left");
+                              run.WaitFor(
+                                  [&]
+                                  {
+                                      const WhiteSpot now = SceneWhite();
+                                      return now.count > 0 && std::abs(now.x - before.x) > 5.0;
+                                  });
+                              test::Shell("xdotool keyup Left");
+                          }))
+        << "an arrow key";
     EXPECT_TRUE(ViewMoves(run,
                           [&]
                           {

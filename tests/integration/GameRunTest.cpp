@@ -561,8 +561,14 @@ bool PressAndWaitFor(GameProcess& game, const std::string& keys, const std::stri
 }
 // Waits until level0's first crates have landed, which they do in the level's first three
 // seconds. That is asked of the game: a tap of Q starts a rewind whose log line says where
-// they stand (a step or so back), and W resumes it. They fall from 20 units and more onto
-// the floor, or onto a crate or pillar standing on it. The window must have the keyboard.
+// they stand (a step or so back), and E held plays it forward to the newest moment, where
+// time resumes by itself. They fall from 20 units and more onto the floor, or onto a crate
+// or pillar standing on it. The window must have the keyboard.
+//
+// The hero stays where it started: W would resume as well, but it walks the hero north for
+// as long as its release has not reached the game, which on a loaded machine can be many
+// steps after the resume, and the aim at a crate is made from the start. E held on in
+// running time only runs it faster.
 bool WaitForTheFirstCratesToLand(GameProcess& game)
 {
     const auto landed = [](const RewindEvent& at) {
@@ -572,8 +578,11 @@ bool WaitForTheFirstCratesToLand(GameProcess& game)
     const Clock::time_point end = Clock::now() + kDeadline;
     while (!landed(LastRewindEvent(game.LogText(), kRewinding)))
     {
-        if (Clock::now() >= end || !PressAndWaitFor(game, "key q", kRewinding) ||
-            !PressAndWaitFor(game, "key w", kResumed))
+        if (Clock::now() >= end || !PressAndWaitFor(game, "key q", kRewinding))
+            return false;
+        const bool resumed = PressAndWaitFor(game, "keydown e", kResumed);
+        test::Shell("xdotool keyup e");
+        if (!resumed)
             return false;
         // Time runs only between the probes; how long is no matter, only that it does.
         game.RunFor(300);

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "DisplaySupport.h"
@@ -322,6 +323,60 @@ TEST_F(WindowSdlTest, AHeldCursorReportsMotionPastTheClippedEdge)
     input.mCursorLocked = false;
     Step();
     plat::ReleaseCursorClip();
+}
+
+// A held cursor keeps the first motion after the window got the keyboard back (a short
+// focus loss, as around a mode switch or a window the player looked at for a moment):
+// the window system forgets where the pointer stands then, and that motion would only
+// place it, so the view would not turn however far the player moved.
+TEST_F(WindowSdlTest, AHeldCursorKeepsTheFirstMotionAfterTheKeyboardComesBack)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    Open(640, 480, false);
+    std::string id;
+    ASSERT_TRUE(StepUntil([&] { return !(id = test::GameWindowId(getpid())).empty(); }));
+    const unsigned long window = std::stoul(id);
+    test::Shell("xdotool mousemove 320 240");
+    ASSERT_TRUE(test::FocusWindow(window));
+    ASSERT_TRUE(StepUntil([&] { return test::FocusedWindowId() == id; }));
+    nox::Input& input = *mSystem->mInput;
+
+    // The keyboard goes nowhere and comes back while the game takes hold of the cursor, all
+    // between two steps: the next step sees both focus changes at once.
+    const auto focusIs = [&](bool ours)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((test::FocusedWindowId() == id) != ours)
+        {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    ASSERT_TRUE(test::FocusWindow(0));
+    ASSERT_TRUE(focusIs(false));
+    input.LockCursor(false);
+    input.mCursorShown = false;
+    ASSERT_TRUE(test::FocusWindow(window));
+    ASSERT_TRUE(focusIs(true));
+    Step();
+    Step();
+
+    test::Shell("xdotool mousemove_relative -- 150 0");
+    float moved = 0.0f;
+    StepUntil(
+        [&]
+        {
+            moved += input.mMousePosition.x - static_cast<float>(input.mLockX);
+            return moved >= 150.0f;
+        },
+        std::chrono::seconds(10));
+    EXPECT_EQ(150.0f, moved);
+
+    input.mCursorLocked = false;
+    Step();
 }
 
 // A start shows the loading screen as soon as the renderer has its context: the window is

@@ -73,6 +73,65 @@ TEST_F(InputTest, MouseButtonsFollowTheSameSteps)
     }
 }
 
+// A press is read with the keys that were down when it happened: Shift released right
+// after a Shift+click, in the same pump, is still down in the click's step and up in the
+// next. Released before the press, it is up for it; a key released and pressed again after
+// another press of the pump is triggered anew.
+TEST_F(InputTest, AKeyReleasedAfterAPressOfThePumpIsStillDownForThatPress)
+{
+    struct Event
+    {
+        int key; // 0 for the left button
+        bool down;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<Event>> pumps; // Shift is down before the first
+        std::vector<bool> shiftPressed;        // after each pump
+        bool clickSeesShift;                   // in the step the left button or Q went down
+    };
+    const Case cases[] = {
+        {"click then Shift up", {{{0, true}, {0, false}, {NOX_KEY_SHIFT, false}}, {}}, {true, false}, true},
+        {"Q then Shift up", {{{NOX_KEY_Q, true}, {NOX_KEY_SHIFT, false}}, {}}, {true, false}, true},
+        {"Shift up then click", {{{NOX_KEY_SHIFT, false}, {0, true}, {0, false}}, {}}, {false, false}, false},
+        {"Shift up and down again after a click",
+         {{{0, true}, {NOX_KEY_SHIFT, false}, {NOX_KEY_SHIFT, true}}, {}},
+         {true, true},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        In().Reset();
+        plat::fake::PushKey(NOX_KEY_SHIFT, true);
+        Step();
+        ASSERT_TRUE(In().IsKeyPressed(NOX_KEY_SHIFT));
+        for (size_t i = 0; i < c.pumps.size(); ++i)
+        {
+            for (const Event& e : c.pumps[i])
+            {
+                if (e.key == 0)
+                    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, e.down);
+                else
+                    plat::fake::PushKey(e.key, e.down);
+            }
+            Step();
+            EXPECT_EQ(c.shiftPressed[i], In().IsKeyPressed(NOX_KEY_SHIFT)) << "after pump " << i;
+            if (i == 0)
+            {
+                EXPECT_TRUE(In().IsMouseTriggered(NOX_INPUT_MOUSE_1) || In().IsKeyTriggered(NOX_KEY_Q));
+                EXPECT_EQ(c.clickSeesShift, In().IsKeyPressed(NOX_KEY_SHIFT));
+            }
+        }
+        // Let go of everything for the next case.
+        plat::fake::PushKey(NOX_KEY_SHIFT, false);
+        plat::fake::PushKey(NOX_KEY_Q, false);
+        Step();
+        Step();
+    }
+}
+
 TEST_F(InputTest, KeysAreIndexedByTheirLowByte)
 {
     In().OnKeyDown(NOX_KEY_A + 256);
