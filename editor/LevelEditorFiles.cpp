@@ -456,7 +456,9 @@ void LevelEditor::CreatePrefabXML(const std::string& fileName)
         MarkMoved(object);
     }
     mPlacingNewObjects = true;
-    // The new objects follow the mouse on the move gizmo.
+    // The new objects follow the mouse on the move gizmo, which stands at their centre: they
+    // were selected before they took their places.
+    UpdateGizmo();
     SetGizmoType(Gizmo::kTranslation);
     Gizmo::Create(mGizmo, mGizmoType, mSelectionCentre);
 }

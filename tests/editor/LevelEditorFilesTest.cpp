@@ -726,6 +726,9 @@ TEST_F(LevelEditorFilesTest, APrefabHoldsTheSelectionAroundItsCentreAndIsPlacedB
     EXPECT_NEAR(5.0f, xs[1], 1e-3f);
     EXPECT_TRUE(editor.mPlacingNewObjects);
     EXPECT_EQ(0, editor.mGizmoType);
+    ASSERT_NE(nullptr, editor.mGizmo);
+    EXPECT_NEAR(50.0f, editor.mSelectionCentre.z, 1e-3f);
+    EXPECT_NEAR(0.0f, editor.mSelectionCentre.x, 1e-3f);
 
     // A prefab file is outside input: an archetype that leads out of its folder is refused.
     mTree.Write("prefab/Odd.xml", "<Objects><Object Type=\"../levels/level0.xml\"/><Object/>"
