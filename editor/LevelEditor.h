@@ -330,7 +330,7 @@ public:
     void UpdateDataBindings(nox::GameObjectHandle shown, nox::GameObjectGroup selection, EditorUndoStack& undo);
     void DeleteObjectInformationBar();
 
-    // ---- "Editor.cfg" (LevelEditorConfig.cpp) ----
+    // ---- "Editor.cfg" (EditorConfig.cpp) ----
     // Applies the file to the inspectors; a missing or malformed file changes nothing.
     void ReadEditorConfig();
     // One top-level element of the file: an "Inspector" with its type as first attribute.

@@ -560,6 +560,9 @@ TEST_F(EditorRunTest, ALevelSavedUnderANewNameIsListedLoadedAndBackedUp)
     }
     const std::map<std::string, int> asSaved = LevelObjectTypes(saved);
     EXPECT_FALSE(asSaved.empty());
+    // Quitting ended the editor, which wrote every inspector's settings into the copy.
+    const std::string config = test::ReadText("assets/config/Editor.cfg");
+    EXPECT_EQ(24u, test::Count(config, "<Inspector Type=")) << config;
 
     EditorRun run("load");
     ASSERT_TRUE(run.Start());

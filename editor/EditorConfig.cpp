@@ -27,6 +27,18 @@ std::string TextOf(const tinyxml2::XMLElement* element)
     const char* text = element->GetText();
     return text ? text : "";
 }
+
+// A group name goes into the bar's define strings between quotes ("group='<name>' "), so
+// a quote of its own would end it early and the rest of the name would be read as
+// options. The bars take ', " and ` as quotes; all three are left out.
+std::string WithoutQuotes(const std::string& name)
+{
+    std::string kept;
+    for (char c : name)
+        if (c != '\'' && c != '"' && c != '`')
+            kept += c;
+    return kept;
+}
 } // namespace
 
 void LevelEditor::ReadEditorConfig()
@@ -65,7 +77,18 @@ void LevelEditor::ParseXmlElement(const std::string& tag, const std::string&, co
         return;
     }
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
-        found->second->ParseXmlElement(child->Name(), TextOf(child), child);
+    {
+        std::string text = TextOf(child);
+        if (std::string(child->Name()) == "GroupName")
+        {
+            const std::string kept = WithoutQuotes(text);
+            if (kept != text)
+                NOX_LOG(1) << "LevelEditor::ParseXmlElement | Group name '" << text << "' of " << type->Value()
+                           << " shown without its quotes: '" << kept << "'" << std::endl;
+            text = kept;
+        }
+        found->second->ParseXmlElement(child->Name(), text, child);
+    }
 }
 
 void LevelEditor::WriteEditorConfig() const
