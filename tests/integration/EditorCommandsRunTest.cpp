@@ -28,14 +28,11 @@
 #include <vector>
 
 #include "DisplaySupport.h"
+#include "GameProcess.h"
 #include "XRequests.h"
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-// Long enough for the sanitizer build on a loaded machine.
-constexpr std::chrono::seconds kDeadline(120);
 
 // The Create bar's value column (the bar is the second of the top row), its rows and the
 // rows of an open list below a field.
@@ -46,83 +43,11 @@ constexpr int kListFirstEntry = 16;
 constexpr int kListEntryHeight = 14;
 constexpr int kRewindableEntry = 5;
 
-class EditorGame
+// The game program with a profile and temporary folder of its own, emptied first.
+class EditorGame : public test::GameProcess
 {
 public:
-    explicit EditorGame(const std::string& name) : mFolder(test::ScratchFolder() + "/" + name)
-    {
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
-    }
-
-    ~EditorGame()
-    {
-        if (mPid > 0 && !Exited())
-        {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, &mStatus, 0);
-        }
-    }
-
-    bool Start()
-    {
-        mPid = fork();
-        if (mPid == 0)
-        {
-            setenv("USERPROFILE", mFolder.c_str(), 1);
-            setenv("TMPDIR", mFolder.c_str(), 1);
-            const int err = open((mFolder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int out = open("/dev/null", O_WRONLY);
-            dup2(out, 1);
-            dup2(err, 2);
-            execl(NOX_GAME_BINARY, NOX_GAME_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return mPid > 0;
-    }
-
-    std::string LogText() const
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
-            if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
-                return test::ReadText(entry.path().string());
-        return std::string();
-    }
-
-    bool WaitFor(const std::function<bool()>& done)
-    {
-        const Clock::time_point end = Clock::now() + kDeadline;
-        while (!done())
-        {
-            if (Exited() || Clock::now() >= end)
-                return done();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-
-    bool Exited()
-    {
-        if (!mExited && mPid > 0 && waitpid(mPid, &mStatus, WNOHANG) == mPid)
-            mExited = true;
-        return mExited;
-    }
-
-    int Stop()
-    {
-        if (!Exited())
-            kill(mPid, SIGTERM);
-        WaitFor([&] { return Exited(); });
-        return Exited() && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1;
-    }
-
-    std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
-
-private:
-    std::string mFolder;
-    pid_t mPid = -1;
-    bool mExited = false;
-    int mStatus = 0;
+    explicit EditorGame(const std::string& name) : test::GameProcess(name) { Clear(); }
 };
 
 bool Near(const test::ScreenColor& c, int r, int g, int b, int tolerance)
@@ -208,21 +133,7 @@ protected:
         return game.WaitFor([&] { return !ListOpenBelow(row); });
     }
 
-    bool FocusGame(EditorGame& game)
-    {
-        test::ShownWindow window;
-        if (!game.WaitFor([&] { return test::FindShownWindow("Glimmer Wake", window); }))
-            return false;
-        const std::string id = std::to_string(window.id) + "\n";
-        return game.WaitFor(
-            [&]
-            {
-                if (test::Shell("xdotool getwindowfocus") == id)
-                    return true;
-                test::FocusWindow(window.id);
-                return false;
-            });
-    }
+    static bool FocusGame(EditorGame& game) { return game.GiveKeyboard(); }
 
     // The middle row of the outline pixels in a rectangle, or 0 when it shows none.
     static int OutlineRow(int x, int y, int width, int height)

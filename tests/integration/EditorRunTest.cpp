@@ -167,21 +167,7 @@ protected:
     WhiteSpot WhiteAround(int x, int y) const { return White(x - 40, y - 90, 80, 180); }
 
     // Gives the game window the keyboard and waits until it has it.
-    bool FocusGame(EditorRun& run)
-    {
-        test::ShownWindow game;
-        if (!run.WaitFor([&] { return test::FindShownWindow("Glimmer Wake", game); }))
-            return false;
-        const std::string id = std::to_string(game.id) + "\n";
-        return run.WaitFor(
-            [&]
-            {
-                if (test::Shell("xdotool getwindowfocus") == id)
-                    return true;
-                test::FocusWindow(game.id);
-                return false;
-            });
-    }
+    static bool FocusGame(EditorRun& run) { return run.GiveKeyboard(); }
 
     // The buttons of a box, left to right: the centres of the runs of the box's row through
     // them that differ from its background.

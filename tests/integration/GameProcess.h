@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include "DisplaySupport.h"
+#include "XRequests.h"
 
 #include <tinyxml2.h>
 
@@ -296,6 +297,23 @@ public:
         std::string id;
         WaitFor([&] { return !(id = GameWindowId(mPid)).empty(); }, deadline);
         return id;
+    }
+
+    // Gives this run's window the keyboard, as a window manager would, and waits until it has
+    // it.
+    bool GiveKeyboard()
+    {
+        const std::string id = WindowId();
+        if (id.empty())
+            return false;
+        return WaitFor(
+            [&]
+            {
+                if (FocusedWindowId() == id)
+                    return true;
+                FocusWindow(std::stoul(id));
+                return false;
+            });
     }
 
 private:

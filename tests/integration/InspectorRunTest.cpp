@@ -84,20 +84,7 @@ protected:
     bool PauseBars() const { return Near(Pixel(65, 6), 255, 165, 0); }
 
     // Gives the run's own window the keyboard and waits until it has it.
-    bool FocusGame(test::GameProcess& run)
-    {
-        const std::string id = run.WindowId();
-        if (id.empty())
-            return false;
-        return run.WaitFor(
-            [&]
-            {
-                if (test::FocusedWindowId() == id)
-                    return true;
-                test::FocusWindow(std::stoul(id));
-                return false;
-            });
-    }
+    static bool FocusGame(test::GameProcess& run) { return run.GiveKeyboard(); }
 
     // The Position bar's place in the top row: the eight row bars share out what the
     // window has beyond their 1010 pixels, the last one also the rest.

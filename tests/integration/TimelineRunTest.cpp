@@ -28,104 +28,18 @@
 #include <vector>
 
 #include "DisplaySupport.h"
+#include "GameProcess.h"
 #include "XRequests.h"
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-// Long enough for the sanitizer build on a loaded machine.
-constexpr std::chrono::seconds kDeadline(120);
 
 // The level launcher with the level editor, on levelvista, with a profile and temporary
 // folder of its own.
-class TimelineRun
+class TimelineRun : public test::GameProcess
 {
 public:
-    TimelineRun() : mFolder(test::ScratchFolder() + "/timeline-run")
-    {
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
-    }
-
-    ~TimelineRun()
-    {
-        if (mPid > 0 && !Exited())
-        {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, &mStatus, 0);
-        }
-    }
-
-    bool Start()
-    {
-        mPid = fork();
-        if (mPid == 0)
-        {
-            setenv("USERPROFILE", mFolder.c_str(), 1);
-            setenv("TMPDIR", mFolder.c_str(), 1);
-            const int err = open((mFolder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int out = open("/dev/null", O_WRONLY);
-            dup2(out, 1);
-            dup2(err, 2);
-            execl(NOX_LEVEL_LAUNCHER, NOX_LEVEL_LAUNCHER, "levelvista.xml", "editor", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return mPid > 0;
-    }
-
-    std::string LogText() const
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
-            if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
-                return test::ReadText(entry.path().string());
-        return std::string();
-    }
-
-    bool WaitFor(const std::function<bool()>& done)
-    {
-        const Clock::time_point end = Clock::now() + kDeadline;
-        while (!done())
-        {
-            if (Exited() || Clock::now() >= end)
-                return done();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-
-    bool Exited()
-    {
-        if (!mExited && mPid > 0 && waitpid(mPid, &mStatus, WNOHANG) == mPid)
-            mExited = true;
-        return mExited;
-    }
-
-    int Stop()
-    {
-        if (!Exited())
-            kill(mPid, SIGTERM);
-        WaitFor([&] { return Exited(); });
-        return Exited() && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1;
-    }
-
-    std::string StderrText() const { return test::ReadText(mFolder + "/stderr.txt"); }
-
-    // Keeps what the screen shows as <name>.png (when ImageMagick is there to write it) in
-    // the folder NOX_SCREENSHOTS names, or else in the run's folder, which goes with the
-    // scratch folder when every test passed.
-    void Screenshot(const std::string& name) const
-    {
-        const char* kept = std::getenv("NOX_SCREENSHOTS");
-        const std::string folder = kept && *kept ? kept : mFolder;
-        test::Shell("import -window root '" + folder + "/" + name + ".png'");
-    }
-
-private:
-    std::string mFolder;
-    pid_t mPid = -1;
-    bool mExited = false;
-    int mStatus = 0;
+    TimelineRun() : test::GameProcess("timeline-run", NOX_LEVEL_LAUNCHER, {"levelvista.xml", "editor"}) { Clear(); }
 };
 
 class TimelineRunTest : public ::testing::Test
@@ -200,21 +114,7 @@ protected:
     }
 
     // Gives the game window the keyboard and waits until it has it.
-    bool FocusGame(TimelineRun& run)
-    {
-        test::ShownWindow game;
-        if (!run.WaitFor([&] { return test::FindShownWindow("Glimmer Wake", game); }))
-            return false;
-        const std::string id = std::to_string(game.id) + "\n";
-        return run.WaitFor(
-            [&]
-            {
-                if (test::Shell("xdotool getwindowfocus") == id)
-                    return true;
-                test::FocusWindow(game.id);
-                return false;
-            });
-    }
+    static bool FocusGame(TimelineRun& run) { return run.GiveKeyboard(); }
 
     // The screen x of the current-time slider in the strip's top row, or -1000.
     int TimeSliderX() const
