@@ -35,13 +35,13 @@ namespace
 {
 
 // The Create bar's value column (the bar is the second of the top row), its rows and the
-// rows of an open list below a field.
-constexpr int kValueX = 320;
-constexpr int kCategoryRow = 24;
-constexpr int kObjectListRow = 40;
-constexpr int kListFirstEntry = 16;
-constexpr int kListEntryHeight = 14;
-constexpr int kRewindableEntry = 5;
+// rows of an open list below a field (the shipping build, without the editor, uses none).
+[[maybe_unused]] constexpr int kValueX = 320;
+[[maybe_unused]] constexpr int kCategoryRow = 24;
+[[maybe_unused]] constexpr int kObjectListRow = 40;
+[[maybe_unused]] constexpr int kListFirstEntry = 16;
+[[maybe_unused]] constexpr int kListEntryHeight = 14;
+[[maybe_unused]] constexpr int kRewindableEntry = 5;
 
 // The game program with a profile and temporary folder of its own, emptied first.
 class EditorGame : public test::GameProcess
