@@ -43,6 +43,11 @@ GameObjectManager::~GameObjectManager()
     // through a handle (a parent letting go of its children) once its neighbours are gone.
     for (GameObject* object : mAllObjects)
         object->mID = 0;
+    // Their components go first, while every chunk is still there: a component letting go of
+    // another object (an attachment its children) reads that object's id through a handle,
+    // and the object may stand in a chunk freed before its own.
+    for (GameObject* object : mAllObjects)
+        object->RemoveAllComponents();
     mActiveObjects.clear();
     for (GameObject* chunk : mObjectMemoryChunks)
         delete[] chunk;
