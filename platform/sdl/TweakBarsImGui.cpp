@@ -2,10 +2,14 @@
 // colour, in creation order, built anew every frame from the shared model.
 //
 // Input arrives through TwOfferInput from the window's event pump and is held until the
-// next TwDraw, which is when ImGui sees it and when the user's edits reach the program
-// (presses and keys that come and go between two frames still count). Whether a press is
-// the bars' is decided at once, from the bars' rectangles and from whether a list was open
-// in the last frame. Headless, the bars lay themselves out without drawing (tests).
+// next TwDraw, which is when ImGui sees it and when the user's edits reach the program.
+// ImGui reads a frame's input as one state, so presses and keys that come and go between
+// two frames still count, with the modifiers held when they went down (a Ctrl+A or a
+// Shift+click let go before the frame). Characters typed after a Ctrl shortcut of the same
+// frame, which ImGui would drop as typed with Ctrl, wait for the next frame, and all input
+// after them with them, in order. Whether a press is the bars' is decided at once, from the
+// bars' rectangles and from whether a list was open in the last frame. Headless, the bars
+// lay themselves out without drawing (tests).
 #include "platform/Time.h"
 #include "platform/TweakBars.h"
 #include "platform/bars/BarModel.h"
@@ -19,7 +23,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SdlInternal.h"
@@ -28,6 +34,25 @@ namespace plat
 {
 namespace
 {
+// The virtual keys of Shift, Ctrl and Alt.
+const int kModifierKeys[] = {16, 17, 18};
+// Events that may wait for a later frame.
+constexpr size_t kMostWaiting = 256;
+
+// An input event as ImGui hears it: the bars' route already decided, a key ImGui is not to
+// see is 0, a wheel turn it is not to see no turn.
+struct Heard
+{
+    TwInput::Kind kind = TwInput::MouseMove;
+    int x = 0;
+    int y = 0;
+    int button = 0;
+    float wheel = 0.0f;
+    int key = 0;
+    int modifiers = TW_MOD_NONE;
+    std::string text;
+};
+
 struct State
 {
     bool started = false;
@@ -41,8 +66,12 @@ struct State
     float wheel = 0.0f;
     bool keysHeld[256] = {};
     bool keysPressed[256] = {};
+    // As the last key event left them, and as they were at this frame's presses.
     int modifiers = TW_MOD_NONE;
+    int modifiersAtPress = TW_MOD_NONE;
     std::string typed;
+    // Input for the frames after the next one, oldest first.
+    std::vector<Heard> waiting;
     // Seen in the last frame.
     bool popupOpen = false;
     // The text field being edited (ids), with what the user has typed so far.
@@ -459,6 +488,100 @@ void ForgetGoneField()
         sState.typing = false;
 }
 
+// ImGui drops the characters of a frame that has Ctrl (without Alt, which makes AltGr).
+bool CtrlShortcut(int modifiers)
+{
+    return (modifiers & TW_MOD_CTRL) != 0 && (modifiers & TW_MOD_ALT) == 0;
+}
+
+void Latch(const Heard& event)
+{
+    switch (event.kind)
+    {
+    case TwInput::MouseMove:
+    case TwInput::MouseWheel:
+        sState.mouseX = event.x;
+        sState.mouseY = event.y;
+        sState.wheel += event.wheel;
+        break;
+    case TwInput::MouseDown:
+    case TwInput::MouseUp:
+        sState.mouseX = event.x;
+        sState.mouseY = event.y;
+        if (event.button >= 0 && event.button < 3)
+        {
+            const bool down = event.kind == TwInput::MouseDown;
+            sState.buttonsHeld[event.button] = down;
+            if (down)
+            {
+                sState.buttonsPressed[event.button] = true;
+                sState.modifiersAtPress |= sState.modifiers;
+            }
+        }
+        break;
+    case TwInput::KeyDown:
+        sState.modifiers = event.modifiers;
+        if (event.key > 0 && event.key < 256)
+        {
+            sState.keysHeld[event.key] = true;
+            sState.keysPressed[event.key] = true;
+            // A modifier's own press is no press with it: Ctrl tapped before a click
+            // leaves a plain click.
+            if (std::find(std::begin(kModifierKeys), std::end(kModifierKeys), event.key) == std::end(kModifierKeys))
+                sState.modifiersAtPress |= event.modifiers;
+        }
+        break;
+    case TwInput::KeyUp:
+        sState.modifiers = event.modifiers;
+        if (event.key > 0 && event.key < 256)
+            sState.keysHeld[event.key] = false;
+        break;
+    case TwInput::Text:
+        sState.typed += event.text;
+        break;
+    }
+}
+
+// Whether the event, read in the frame with what it already holds, would change what that
+// input means.
+bool Clashes(const Heard& event)
+{
+    if (event.kind == TwInput::Text)
+        return CtrlShortcut(sState.modifiersAtPress);
+    return event.kind == TwInput::KeyDown && !sState.typed.empty() && CtrlShortcut(event.modifiers);
+}
+
+// Into the coming frame, or after what already waits. While no frame comes to take what
+// waits (the game's own mode draws no bars), it goes in at last rather than pile up.
+void Hear(Heard event)
+{
+    if (sState.waiting.size() >= kMostWaiting)
+    {
+        for (const Heard& waited : sState.waiting)
+            Latch(waited);
+        sState.waiting.clear();
+    }
+    if (!sState.waiting.empty() || Clashes(event))
+        sState.waiting.push_back(std::move(event));
+    else
+        Latch(event);
+}
+
+// After a frame: what waited is the next frame's, up to the next clash. The first event
+// always goes in, so input never waits for good.
+void TakeWaiting()
+{
+    std::vector<Heard> waiting;
+    waiting.swap(sState.waiting);
+    for (size_t i = 0; i < waiting.size(); ++i)
+    {
+        if (i == 0)
+            Latch(waiting[i]);
+        else
+            Hear(std::move(waiting[i]));
+    }
+}
+
 void UpdateTextInput()
 {
     if (sState.headless || EditingText() == sState.textInputOn)
@@ -528,51 +651,29 @@ TwRoute TwOfferInput(const TwInput& input)
         return TwRoute::Pass;
     ForgetGoneField();
     UpdateTextInput();
-    switch (input.kind)
-    {
-    case TwInput::MouseMove:
-        sState.mouseX = input.x;
-        sState.mouseY = input.y;
-        break;
-    case TwInput::MouseDown:
-    case TwInput::MouseUp:
-        sState.mouseX = input.x;
-        sState.mouseY = input.y;
-        if (input.button >= 0 && input.button < 3)
-        {
-            const bool down = input.kind == TwInput::MouseDown;
-            sState.buttonsHeld[input.button] = down;
-            if (down)
-                sState.buttonsPressed[input.button] = true;
-        }
-        break;
-    case TwInput::MouseWheel:
-        sState.mouseX = input.x;
-        sState.mouseY = input.y;
-        break;
-    case TwInput::KeyDown:
-    case TwInput::KeyUp:
-        sState.modifiers = input.modifiers;
-        break;
-    case TwInput::Text:
-        break;
-    }
     const bool over = TheModel().BarAt(input.x, input.y) != nullptr || sState.popupOpen;
     const bool editing = EditingText();
     const TwRoute route = TheModel().Route(input, over, editing);
-    // ImGui hears the wheel over the bars and the keyboard only while a text field is
-    // edited; key releases always, so no key stays down in it.
+    // ImGui hears the pointer and its buttons always, the wheel over the bars, and the
+    // keyboard only while a text field is edited; key releases and modifiers always, so no
+    // key stays down in it.
+    Heard heard;
+    heard.kind = input.kind;
+    heard.x = input.x;
+    heard.y = input.y;
+    heard.button = input.button;
+    heard.modifiers = input.modifiers;
     if (input.kind == TwInput::MouseWheel && route == TwRoute::Consumed)
-        sState.wheel += static_cast<float>(input.wheel);
-    else if (input.kind == TwInput::KeyDown && editing && input.key > 0 && input.key < 256)
+        heard.wheel = static_cast<float>(input.wheel);
+    if (input.kind == TwInput::KeyUp || (input.kind == TwInput::KeyDown && editing))
+        heard.key = input.key;
+    if (input.kind == TwInput::Text)
     {
-        sState.keysHeld[input.key] = true;
-        sState.keysPressed[input.key] = true;
+        if (!editing || !input.text)
+            return route;
+        heard.text = input.text;
     }
-    else if (input.kind == TwInput::KeyUp && input.key > 0 && input.key < 256)
-        sState.keysHeld[input.key] = false;
-    else if (input.kind == TwInput::Text && editing && input.text)
-        sState.typed += input.text;
+    Hear(std::move(heard));
     return route;
 }
 
@@ -609,9 +710,11 @@ int TwDraw()
         io.KeysDown[i] = sState.keysHeld[i] || sState.keysPressed[i];
         sState.keysPressed[i] = false;
     }
-    io.KeyShift = (sState.modifiers & TW_MOD_SHIFT) != 0;
-    io.KeyCtrl = (sState.modifiers & TW_MOD_CTRL) != 0;
-    io.KeyAlt = (sState.modifiers & TW_MOD_ALT) != 0;
+    const int modifiers = sState.modifiers | sState.modifiersAtPress;
+    sState.modifiersAtPress = TW_MOD_NONE;
+    io.KeyShift = (modifiers & TW_MOD_SHIFT) != 0;
+    io.KeyCtrl = (modifiers & TW_MOD_CTRL) != 0;
+    io.KeyAlt = (modifiers & TW_MOD_ALT) != 0;
     if (!sState.typed.empty())
     {
         io.AddInputCharactersUTF8(sState.typed.c_str());
@@ -626,6 +729,7 @@ int TwDraw()
     ImGui::Render();
     if (sState.glBackEnd && !sState.headless)
         ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    TakeWaiting();
     UpdateTextInput();
     return 1;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -38,12 +39,93 @@ protected:
         return plat::TwOfferInput(input);
     }
 
-    static plat::TwRoute Key(int key, bool down)
+    static plat::TwRoute Key(int key, bool down, int modifiers = plat::TW_MOD_NONE)
     {
         plat::TwInput input{};
         input.kind = down ? plat::TwInput::KeyDown : plat::TwInput::KeyUp;
         input.key = key;
+        input.modifiers = modifiers;
         return plat::TwOfferInput(input);
+    }
+
+    static plat::TwRoute Type(const char* text)
+    {
+        plat::TwInput input{};
+        input.kind = plat::TwInput::Text;
+        input.text = text;
+        return plat::TwOfferInput(input);
+    }
+
+    // One step of a gesture as the window's pump delivers it; Frame is a TwDraw between
+    // two pumps. Keys carry the modifiers held once they have gone down or up, as events do.
+    struct Step
+    {
+        enum Kind
+        {
+            Frame,
+            CtrlDown,
+            CtrlUp,
+            ShiftDown,
+            ShiftUp,
+            ADown,
+            AUp,
+            Press,
+            Release,
+            HomeTap,
+            EnterTap,
+            Typed
+        } kind;
+        int x = 0;
+        const char* text = nullptr;
+    };
+
+    static void Play(const std::vector<Step>& steps, int y)
+    {
+        int held = plat::TW_MOD_NONE;
+        for (const Step& step : steps)
+        {
+            switch (step.kind)
+            {
+            case Step::Frame:
+                plat::TwDraw();
+                break;
+            case Step::CtrlDown:
+            case Step::CtrlUp:
+                held = step.kind == Step::CtrlDown ? held | plat::TW_MOD_CTRL : held & ~plat::TW_MOD_CTRL;
+                Key(17, step.kind == Step::CtrlDown, held);
+                break;
+            case Step::ShiftDown:
+            case Step::ShiftUp:
+                held = step.kind == Step::ShiftDown ? held | plat::TW_MOD_SHIFT : held & ~plat::TW_MOD_SHIFT;
+                Key(16, step.kind == Step::ShiftDown, held);
+                break;
+            case Step::ADown:
+            case Step::AUp:
+                Key('A', step.kind == Step::ADown, held);
+                // Without Ctrl the key types its letter.
+                if (step.kind == Step::ADown && !(held & plat::TW_MOD_CTRL))
+                    Type("a");
+                break;
+            case Step::Press:
+                Offer(plat::TwInput::MouseMove, step.x, y);
+                Offer(plat::TwInput::MouseDown, step.x, y);
+                break;
+            case Step::Release:
+                Offer(plat::TwInput::MouseUp, step.x, y);
+                break;
+            case Step::HomeTap:
+            case Step::EnterTap:
+            {
+                const int key = step.kind == Step::HomeTap ? 36 : 13;
+                Key(key, true, held);
+                Key(key, false, held);
+                break;
+            }
+            case Step::Typed:
+                Type(step.text);
+                break;
+            }
+        }
     }
 
     // A click at (x, y): a frame with the pointer there, one with the press, one with the
@@ -253,4 +335,98 @@ TEST_F(TweakBarsImGuiTest, ANumberTypedAfterCtrlClickReplacesItsValueAndKeepsThe
     plat::TwDeleteBar(mBar);
     EXPECT_FALSE(plat::TwIsEditingText());
     EXPECT_EQ(plat::TwRoute::Pass, Key('W', true));
+}
+
+// A fast typist or a loaded machine lets a whole shortcut come and go between two frames: the
+// modifiers held at a press count for the frame that sees it, and no longer.
+TEST_F(TweakBarsImGuiTest, ModifiersHeldAtAPressCountForTheFrameThatSeesItInATextField)
+{
+    using S = Step;
+    struct ShortcutCase
+    {
+        const char* what;
+        std::vector<Step> steps;
+        const char* expected;
+    };
+    const ShortcutCase cases[] = {
+        {"Ctrl+A, the text typed and Enter in one frame",
+         {{S::CtrlDown}, {S::ADown}, {S::AUp}, {S::CtrlUp}, {S::Typed, 0, "new"}, {S::EnterTap}},
+         "new"},
+        {"Ctrl+A in one frame, the text and Enter in the next",
+         {{S::CtrlDown}, {S::ADown}, {S::AUp}, {S::CtrlUp}, {S::Frame}, {S::Typed, 0, "new"}, {S::EnterTap}},
+         "new"},
+        {"text typed, then Ctrl+A and Enter in one frame",
+         {{S::Typed, 0, "x"}, {S::CtrlDown}, {S::ADown}, {S::AUp}, {S::CtrlUp}, {S::EnterTap}},
+         "oldx"},
+        {"Ctrl let go a frame before A",
+         {{S::CtrlDown}, {S::Frame}, {S::CtrlUp}, {S::Frame}, {S::ADown}, {S::AUp}, {S::EnterTap}},
+         "olda"},
+        {"Shift+Home in one frame",
+         {{S::ShiftDown}, {S::HomeTap}, {S::ShiftUp}, {S::Frame}, {S::Typed, 0, "new"}, {S::EnterTap}},
+         "new"},
+        {"Shift let go before Home in one frame",
+         {{S::ShiftDown}, {S::ShiftUp}, {S::HomeTap}, {S::Frame}, {S::Typed, 0, "new"}, {S::EnterTap}},
+         "newold"},
+    };
+    for (const ShortcutCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        sText = "old";
+        sTextSets = 0;
+        ASSERT_TRUE(plat::TwAddVarCB(
+            mBar, "Name", plat::TW_TYPE_STDSTRING,
+            [](const void* value, void*)
+            {
+                ++sTextSets;
+                sText = *static_cast<const std::string*>(value);
+            },
+            [](void* value, void*) { plat::TwCopyStdStringToLibrary(*static_cast<std::string*>(value), sText); },
+            nullptr, ""));
+        // The caret goes after the text.
+        Click(220, RowY(0));
+        ASSERT_TRUE(plat::TwIsEditingText());
+        Play(c.steps, RowY(0));
+        for (int frame = 0; frame < 4; ++frame)
+            plat::TwDraw();
+        EXPECT_EQ(1, sTextSets);
+        EXPECT_EQ(c.expected, sText);
+        EXPECT_FALSE(plat::TwIsEditingText());
+    }
+}
+
+TEST_F(TweakBarsImGuiTest, ACtrlClickWithinOneFrameOpensANumberForTypingAndCtrlLetGoBeforeItDoesNot)
+{
+    using S = Step;
+    struct ClickCase
+    {
+        const char* what;
+        std::vector<Step> steps;
+        bool opened;
+    };
+    const ClickCase cases[] = {
+        {"Ctrl held over the click", {{S::CtrlDown}, {S::Press, 220}, {S::Release, 220}, {S::CtrlUp}}, true},
+        {"Ctrl tapped before the click", {{S::CtrlDown}, {S::CtrlUp}, {S::Press, 220}, {S::Release, 220}}, false},
+        {"Ctrl let go a frame before the click",
+         {{S::CtrlDown}, {S::Frame}, {S::CtrlUp}, {S::Frame}, {S::Press, 220}, {S::Release, 220}},
+         false},
+    };
+    for (const ClickCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        sNumber = 280.0f;
+        ASSERT_TRUE(plat::TwAddVarCB(
+            mBar, "Sleep", plat::TW_TYPE_FLOAT,
+            [](const void* value, void*) { sNumber = *static_cast<const float*>(value); },
+            [](void* value, void*) { *static_cast<float*>(value) = sNumber; }, nullptr, ""));
+        plat::TwDraw();
+        Play(c.steps, RowY(0));
+        plat::TwDraw();
+        plat::TwDraw();
+        EXPECT_EQ(c.opened, plat::TwIsEditingText());
+        EXPECT_EQ(280.0f, sNumber);
+    }
 }
