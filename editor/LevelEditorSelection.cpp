@@ -281,6 +281,10 @@ void LevelEditor::Click()
         ShowMouseCursor();
         return;
     }
+    // The press takes the handle under the pointer where it happened: a move and the press
+    // can come within one step, before the highlight has followed the pointer.
+    if (IsMouseOverScene())
+        HighlightGizmoUnderMouse(mGizmo, mCamera, mMouse);
     nox::GameObjectHandle hit = mGizmo ? mGizmo->GetHighlightedHandle() : nox::GameObjectHandle();
     if (!IsMouseOverScene())
     {

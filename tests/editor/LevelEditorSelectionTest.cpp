@@ -67,16 +67,23 @@ protected:
     // would take.
     void Click(const glm::vec3& at, bool shift = false)
     {
-        nox::Camera& camera = EditorCamera();
-        const glm::vec4 clip =
-            camera.mPerspectiveMatrix * camera.GetViewMatrix() * glm::vec4(at + glm::vec3(-0.8f, -0.8f, 0.0f), 1.0f);
-        const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * camera.mWidth);
-        const int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * camera.mHeight);
+        int x = 0;
+        int y = 0;
+        ToScreen(at + glm::vec3(-0.8f, -0.8f, 0.0f), x, y);
         if (shift)
             Hold(kShift, true);
         ClickAt(x, y);
         if (shift)
             Hold(kShift, false);
+    }
+
+    // Where a world point shows through the editor camera.
+    void ToScreen(const glm::vec3& at, int& x, int& y)
+    {
+        nox::Camera& camera = EditorCamera();
+        const glm::vec4 clip = camera.mPerspectiveMatrix * camera.GetViewMatrix() * glm::vec4(at, 1.0f);
+        x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * camera.mWidth);
+        y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * camera.mHeight);
     }
 
     nox::GameObjectHandle mA;
@@ -115,6 +122,23 @@ TEST_F(LevelEditorSelectionTest, ClicksSelectAddRemoveAndClear)
         EXPECT_EQ(c.selected, Selected());
         EXPECT_EQ(c.primary, Primary());
     }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// The pointer rests on A's gizmo, then moves to C and clicks there within one step, as a
+// loaded machine delivers a quick Shift+click: the click is C's, not the handle's.
+TEST_F(LevelEditorSelectionTest, AClickWithinTheStepThePointerMovedPicksWhatIsUnderItNow)
+{
+    Click(kA);
+    int x = 0;
+    int y = 0;
+    ToScreen(kA, x, y);
+    plat::fake::MoveCursor(x, y);
+    Step();
+    Click(kC, true);
+    EXPECT_EQ((std::set<std::string>{"A", "C"}), Selected());
+    EXPECT_EQ("C", Primary());
+    EXPECT_EQ(kA, mA->mPosition) << "no handle was dragged";
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
