@@ -8,8 +8,9 @@
 //
 // The bars' rows are compact: a 15-pixel title, then 16 pixels per entry; a bar's values
 // start its values width (80 unless defined) left of its right edge. Every wait wakes up on
-// what the game logs or draws and is bounded by a generous deadline; a gesture that a
-// loaded machine's slow frames let pass unseen is made again.
+// what the game logs or draws and is bounded by a generous deadline. A gesture comes and goes
+// as fast as xdotool sends it, often within one frame of a loaded machine: a click, a
+// Shift+click, a Ctrl+A count all the same; what follows a gesture waits for what it drew.
 #include "nox/Config.h"
 #include "support/TestSupport.h"
 
@@ -17,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -29,9 +29,6 @@
 
 namespace
 {
-// How long one try of a gesture is given before it is made again.
-constexpr std::chrono::seconds kAttempt(20);
-
 bool Near(const test::ScreenColor& c, int r, int g, int b, int tolerance = 12)
 {
     return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
@@ -61,15 +58,12 @@ protected:
         return pixels.empty() ? test::ScreenColor{} : pixels[0];
     }
 
-    // Presses and releases the left button at a point, held long enough for a frame to see it.
+    // Presses and releases the left button at a point, with a modifier held over the click.
     static void Click(int x, int y, const std::string& modifier = std::string())
     {
-        const std::string at = "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 ";
-        if (modifier.empty())
-            test::Shell("xdotool " + at + "mousedown 1 sleep 0.25 mouseup 1");
-        else
-            test::Shell("xdotool " + at + "keydown " + modifier +
-                        " sleep 0.25 mousedown 1 sleep 0.25 mouseup 1 sleep 0.25 keyup " + modifier);
+        const std::string click = "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+        test::Shell("xdotool " +
+                    (modifier.empty() ? click : "keydown " + modifier + " " + click + " keyup " + modifier));
     }
 
     // Pure white pixels (the selection box) around a point of the scene.
@@ -82,6 +76,33 @@ protected:
     }
 
     bool PauseBars() const { return Near(Pixel(65, 6), 255, 165, 0); }
+
+    // Pixels of a rectangle in the colour of selected text in a field of the Pause bars.
+    size_t SelectedIn(int x, int y, int width, int height) const
+    {
+        size_t count = 0;
+        for (const test::ScreenColor& c : test::ReadScreen(x, y, width, height))
+            count += Near(c, 65, 79, 87, 6) ? 1 : 0;
+        return count;
+    }
+
+    // Which pixels of a rectangle are pure white (a field's text and caret).
+    std::vector<bool> WhiteIn(int x, int y, int width, int height) const
+    {
+        std::vector<bool> white;
+        for (const test::ScreenColor& c : test::ReadScreen(x, y, width, height))
+            white.push_back(c.r == 255 && c.g == 255 && c.b == 255);
+        return white;
+    }
+
+    // The gizmo's green axis stands above a point: the object there is selected alone.
+    bool GizmoAt(int x, int y) const
+    {
+        for (const test::ScreenColor& c : test::ReadScreen(x - 3, y - 30, 7, 1))
+            if (c.g > 80 && c.r < 60 && c.b < 60)
+                return true;
+        return false;
+    }
 
     // Gives the run's own window the keyboard and waits until it has it.
     static bool FocusGame(test::GameProcess& run) { return run.GiveKeyboard(); }
@@ -152,20 +173,19 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
     Click(heroX, heroY);
     ASSERT_TRUE(run.WaitFor([&] { return WhiteAround(heroX, heroY) > heroBefore + 40; })) << "the hero is boxed";
 
-    // Position X: Ctrl+click types into the field, Enter applies.
+    // Position X: Ctrl+click opens the field for typing, its value selected; Enter applies
+    // what is typed.
     int barX = 0;
     int barWidth = 0;
     PositionBar(barX, barWidth);
     const int fieldX = barX + barWidth - 70 + 20;
     const auto moved = [&] { return WhiteAround(movedX, heroY) > movedBefore + 40; };
-    for (int attempt = 0; attempt < 3 && !moved(); ++attempt)
-    {
-        Click(fieldX, 24, "ctrl");
-        test::Shell("xdotool type --delay 150 55");
-        test::Shell("xdotool key Return");
-        run.WaitFor(moved, kAttempt);
-    }
-    EXPECT_TRUE(moved()) << "the hero's box stands at x 55";
+    Click(fieldX, 24, "ctrl");
+    ASSERT_TRUE(run.WaitFor([&] { return SelectedIn(fieldX - 20, 18, 50, 12) > 30; }))
+        << "Ctrl+click opens Position X for typing";
+    test::Shell("xdotool type 55");
+    test::Shell("xdotool key Return");
+    ASSERT_TRUE(run.WaitFor(moved)) << "the hero's box stands at x 55";
     EXPECT_LE(WhiteAround(heroX, heroY), heroBefore + 20) << "and no longer at x 30";
 
     // The slab, then the hero with Shift: the hero is shown; their common Graphics group
@@ -173,11 +193,8 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
     Click(ScreenX(-80), ScreenY(70));
     ASSERT_TRUE(run.WaitFor([&] { return !moved(); })) << "the selection is cleared";
     Click(slabX, slabY);
-    for (int attempt = 0; attempt < 3 && !moved(); ++attempt)
-    {
-        Click(movedX, heroY, "shift");
-        run.WaitFor(moved, kAttempt);
-    }
+    ASSERT_TRUE(run.WaitFor([&] { return GizmoAt(slabX, slabY); })) << "the slab is selected";
+    Click(movedX, heroY, "shift");
     const int swatchX = mWidth - 80 + 3;
     int colorY = -1;
     const auto swatchIs = [&](int r, int g, int b)
@@ -193,40 +210,47 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
         << int(Pixel(swatchX, colorY).g) << " " << int(Pixel(swatchX, colorY).b);
 
     // The swatch opens the picker below it (its hue bar starts red); its hex field takes
-    // the new colour.
+    // the new colour: a click gives it the keyboard (its caret shows), Ctrl+A selects its
+    // text, which the colour typed replaces.
     const auto pickerOpen = [&]
     {
         const test::ScreenColor hue = Pixel(mWidth - 72, colorY + 14);
         return hue.r > 200 && hue.g < 60 && hue.b < 60;
     };
-    const auto typed = [&] { return swatchIs(51, 85, 119); };
-    for (int attempt = 0; attempt < 3 && !typed(); ++attempt)
+    Click(swatchX, colorY);
+    ASSERT_TRUE(run.WaitFor(pickerOpen)) << "the swatch opens the picker";
+    const int hexX = 1080 - (1280 - mWidth);
+    const int hexY = colorY + 214;
+    const auto hexWhite = [&] { return WhiteIn(hexX - 44, hexY - 7, 170, 15); };
+    const std::vector<bool> hexBefore = hexWhite();
+    Click(hexX, hexY);
+    const auto caretShown = [&]
     {
-        if (!pickerOpen())
-            Click(swatchX, colorY);
-        if (!run.WaitFor(pickerOpen, kAttempt))
-            continue;
-        Click(1080 - (1280 - mWidth), colorY + 214);
-        test::Shell("xdotool keydown ctrl sleep 0.25 key a sleep 0.25 keyup ctrl");
-        test::Shell("xdotool type --delay 150 33557799");
-        test::Shell("xdotool key Return");
-        run.WaitFor(typed, kAttempt);
-    }
-    ASSERT_TRUE(typed()) << "the hero's colour, " << int(Pixel(swatchX, colorY).r) << " "
-                         << int(Pixel(swatchX, colorY).g) << " " << int(Pixel(swatchX, colorY).b);
+        const std::vector<bool> now = hexWhite();
+        size_t appeared = 0;
+        for (size_t i = 0; i < now.size() && i < hexBefore.size(); ++i)
+            appeared += now[i] && !hexBefore[i] ? 1 : 0;
+        return appeared >= 8;
+    };
+    ASSERT_TRUE(run.WaitFor(caretShown)) << "the hex field takes the keyboard";
+    test::Shell("xdotool key ctrl+a");
+    ASSERT_TRUE(run.WaitFor([&] { return SelectedIn(hexX - 44, hexY - 7, 170, 15) > 100; }))
+        << "Ctrl+A selects the hex field's text";
+    test::Shell("xdotool type 33557799");
+    test::Shell("xdotool key Return");
+    const auto typed = [&] { return swatchIs(51, 85, 119); };
+    ASSERT_TRUE(run.WaitFor(typed)) << "the hero's colour, " << int(Pixel(swatchX, colorY).r) << " "
+                                    << int(Pixel(swatchX, colorY).g) << " " << int(Pixel(swatchX, colorY).b);
 
     // The slab alone shows the same colour.
     Click(mWidth - 110, 112);
-    const auto slabShown = [&] { return !moved() && typed(); };
-    for (int attempt = 0; attempt < 3 && !slabShown(); ++attempt)
-    {
-        Click(ScreenX(-80), ScreenY(70));
-        run.WaitFor([&] { return !moved(); }, kAttempt);
-        Click(slabX, slabY);
-        run.WaitFor(slabShown, kAttempt);
-    }
-    EXPECT_TRUE(slabShown()) << "the slab's colour, " << int(Pixel(swatchX, colorY).r) << " "
-                             << int(Pixel(swatchX, colorY).g) << " " << int(Pixel(swatchX, colorY).b);
+    ASSERT_TRUE(run.WaitFor([&] { return !pickerOpen(); })) << "a click beside the picker closes it";
+    Click(ScreenX(-80), ScreenY(70));
+    ASSERT_TRUE(run.WaitFor([&] { return !moved(); })) << "the selection is cleared";
+    Click(slabX, slabY);
+    EXPECT_TRUE(run.WaitFor([&] { return GizmoAt(slabX, slabY) && typed(); }))
+        << "the slab's colour, " << int(Pixel(swatchX, colorY).r) << " " << int(Pixel(swatchX, colorY).g) << " "
+        << int(Pixel(swatchX, colorY).b);
 
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 #endif
