@@ -4,12 +4,14 @@
 // Input arrives through TwOfferInput from the window's event pump and is held until the
 // next TwDraw, which is when ImGui sees it and when the user's edits reach the program.
 // ImGui reads a frame's input as one state, so presses and keys that come and go between
-// two frames still count, with the modifiers held when they went down (a Ctrl+A or a
-// Shift+click let go before the frame). Characters typed after a Ctrl shortcut of the same
-// frame, which ImGui would drop as typed with Ctrl, wait for the next frame, and all input
-// after them with them, in order. Whether a press is the bars' is decided at once, from the
-// bars' rectangles and from whether a list was open in the last frame. Headless, the bars
-// lay themselves out without drawing (tests).
+// two frames still count, and a frame with presses has the modifiers held when they went
+// down (a Ctrl+A or a Shift+click let go before the frame). What the one state would
+// misread waits for the next frame, with all input after it, in order: a press made with
+// other modifiers than the frame's presses (Delete, then a Shift+A typed, is no Shift+Delete),
+// characters typed after a Ctrl shortcut (ImGui drops characters typed with Ctrl) and Ctrl
+// after characters. Whether a press is the bars' is decided at once, from the bars'
+// rectangles and from whether a list was open in the last frame. Headless, the bars lay
+// themselves out without drawing (tests).
 #include "platform/Time.h"
 #include "platform/TweakBars.h"
 #include "platform/bars/BarModel.h"
@@ -66,8 +68,9 @@ struct State
     float wheel = 0.0f;
     bool keysHeld[256] = {};
     bool keysPressed[256] = {};
-    // As the last key event left them, and as they were at this frame's presses.
+    // As the last key event left them; as they were at this frame's presses, if any.
     int modifiers = TW_MOD_NONE;
+    bool pressed = false;
     int modifiersAtPress = TW_MOD_NONE;
     std::string typed;
     // Input for the frames after the next one, oldest first.
@@ -494,8 +497,33 @@ bool CtrlShortcut(int modifiers)
     return (modifiers & TW_MOD_CTRL) != 0 && (modifiers & TW_MOD_ALT) == 0;
 }
 
+bool IsModifierKey(int key)
+{
+    return std::find(std::begin(kModifierKeys), std::end(kModifierKeys), key) != std::end(kModifierKeys);
+}
+
+// A key or button press that ImGui reads with the modifiers; a modifier's own press is none
+// (Ctrl tapped before a click leaves a plain click).
+bool IsPress(const Heard& event)
+{
+    if (event.kind == TwInput::MouseDown)
+        return event.button >= 0 && event.button < 3;
+    return event.kind == TwInput::KeyDown && event.key > 0 && event.key < 256 && !IsModifierKey(event.key);
+}
+
+// The modifiers held at a press: a key event carries them, a button takes the keys' last.
+int PressModifiers(const Heard& event)
+{
+    return event.kind == TwInput::KeyDown ? event.modifiers : sState.modifiers;
+}
+
 void Latch(const Heard& event)
 {
+    if (IsPress(event))
+    {
+        sState.modifiersAtPress |= PressModifiers(event);
+        sState.pressed = true;
+    }
     switch (event.kind)
     {
     case TwInput::MouseMove:
@@ -513,10 +541,7 @@ void Latch(const Heard& event)
             const bool down = event.kind == TwInput::MouseDown;
             sState.buttonsHeld[event.button] = down;
             if (down)
-            {
                 sState.buttonsPressed[event.button] = true;
-                sState.modifiersAtPress |= sState.modifiers;
-            }
         }
         break;
     case TwInput::KeyDown:
@@ -525,10 +550,6 @@ void Latch(const Heard& event)
         {
             sState.keysHeld[event.key] = true;
             sState.keysPressed[event.key] = true;
-            // A modifier's own press is no press with it: Ctrl tapped before a click
-            // leaves a plain click.
-            if (std::find(std::begin(kModifierKeys), std::end(kModifierKeys), event.key) == std::end(kModifierKeys))
-                sState.modifiersAtPress |= event.modifiers;
         }
         break;
     case TwInput::KeyUp:
@@ -547,8 +568,10 @@ void Latch(const Heard& event)
 bool Clashes(const Heard& event)
 {
     if (event.kind == TwInput::Text)
-        return CtrlShortcut(sState.modifiersAtPress);
-    return event.kind == TwInput::KeyDown && !sState.typed.empty() && CtrlShortcut(event.modifiers);
+        return sState.pressed && CtrlShortcut(sState.modifiersAtPress);
+    if (event.kind == TwInput::KeyDown && !sState.typed.empty() && CtrlShortcut(event.modifiers))
+        return true;
+    return IsPress(event) && sState.pressed && PressModifiers(event) != sState.modifiersAtPress;
 }
 
 // Into the coming frame, or after what already waits. While no frame comes to take what
@@ -710,7 +733,8 @@ int TwDraw()
         io.KeysDown[i] = sState.keysHeld[i] || sState.keysPressed[i];
         sState.keysPressed[i] = false;
     }
-    const int modifiers = sState.modifiers | sState.modifiersAtPress;
+    const int modifiers = sState.pressed ? sState.modifiersAtPress : sState.modifiers;
+    sState.pressed = false;
     sState.modifiersAtPress = TW_MOD_NONE;
     io.KeyShift = (modifiers & TW_MOD_SHIFT) != 0;
     io.KeyCtrl = (modifiers & TW_MOD_CTRL) != 0;

@@ -72,6 +72,7 @@ protected:
             Press,
             Release,
             HomeTap,
+            DeleteTap,
             EnterTap,
             Typed
         } kind;
@@ -104,7 +105,7 @@ protected:
                 Key('A', step.kind == Step::ADown, held);
                 // Without Ctrl the key types its letter.
                 if (step.kind == Step::ADown && !(held & plat::TW_MOD_CTRL))
-                    Type("a");
+                    Type(held & plat::TW_MOD_SHIFT ? "A" : "a");
                 break;
             case Step::Press:
                 Offer(plat::TwInput::MouseMove, step.x, y);
@@ -114,9 +115,10 @@ protected:
                 Offer(plat::TwInput::MouseUp, step.x, y);
                 break;
             case Step::HomeTap:
+            case Step::DeleteTap:
             case Step::EnterTap:
             {
-                const int key = step.kind == Step::HomeTap ? 36 : 13;
+                const int key = step.kind == Step::HomeTap ? 36 : step.kind == Step::DeleteTap ? 46 : 13;
                 Key(key, true, held);
                 Key(key, false, held);
                 break;
@@ -367,6 +369,9 @@ TEST_F(TweakBarsImGuiTest, ModifiersHeldAtAPressCountForTheFrameThatSeesItInATex
         {"Shift let go before Home in one frame",
          {{S::ShiftDown}, {S::ShiftUp}, {S::HomeTap}, {S::Frame}, {S::Typed, 0, "new"}, {S::EnterTap}},
          "newold"},
+        {"Delete, then Shift+A typed, in one frame: no Shift+Delete (cut)",
+         {{S::HomeTap}, {S::Frame}, {S::DeleteTap}, {S::ShiftDown}, {S::ADown}, {S::AUp}, {S::ShiftUp}, {S::EnterTap}},
+         "Ald"},
     };
     for (const ShortcutCase& c : cases)
     {
