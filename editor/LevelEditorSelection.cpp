@@ -281,12 +281,15 @@ void LevelEditor::Click()
         ShowMouseCursor();
         return;
     }
-    // The press takes the handle under the pointer where it happened: a move and the press
-    // can come within one step, before the highlight has followed the pointer.
-    if (IsMouseOverScene())
-        HighlightGizmoUnderMouse(mGizmo, mCamera, mMouse);
+    // The press acts where it happened. Within one step the pointer can come there (the
+    // highlight the last step left is stale) and move on (the pointer's place now is past it).
+    const nox::Input* input = TheInput();
+    const glm::vec3 at = input ? input->mPressPositions[NOX_INPUT_MOUSE_1] : mMouse;
+    const bool overScene = at.y < static_cast<float>(mBarColumns.mRemainingHeight);
+    if (overScene)
+        HighlightGizmoUnderMouse(mGizmo, mCamera, at);
     nox::GameObjectHandle hit = mGizmo ? mGizmo->GetHighlightedHandle() : nox::GameObjectHandle();
-    if (!IsMouseOverScene())
+    if (!overScene)
     {
         ClickKeyMarkers();
         return;
@@ -297,7 +300,7 @@ void LevelEditor::Click()
         nox::PhysicsManager* physics = nox::System::Instance()->mPhysicsManager;
         if (!physics || !mCamera)
             return;
-        mCamera->ScreenToWorld(mMouse.x, mMouse.y, mPickRayStart, &mPickRayEnd);
+        mCamera->ScreenToWorld(at.x, at.y, mPickRayStart, &mPickRayEnd);
         const nox::Ray ray(mPickRayStart, mPickRayEnd, glm::length(mPickRayEnd - mPickRayStart), 0.0f);
         float t = 0.0f;
         glm::vec3 point(0.0f);

@@ -23,6 +23,7 @@ Input::Input()
       mCursorShown(true), mInputEvent(false), mPressedInPump(false), mPointerOutside(false), mRelative(false),
       mMotionX(0), mMotionY(0)
 {
+    std::fill(mPressPositions, mPressPositions + kButtonCount, glm::vec3(0.0f));
     Reset();
 }
 
@@ -147,6 +148,7 @@ void Input::OnMouseDown(int button)
     if (!mButtonsNow[button])
         mButtonsBefore[button] = false;
     mButtonsNow[button] = true;
+    mPressPositions[button] = mMousePosition;
     mButtonsReleasePending[button] = false;
     mPressedInPump = true;
 }

@@ -87,6 +87,9 @@ public:
     bool mButtonsBefore[kButtonCount];
     // Client pixels, y down, z always 0; kept while the pointer is outside the client area.
     glm::vec3 mMousePosition;
+    // Where each button last went down, as mMousePosition was then: the pointer can move on
+    // within the step that pressed it.
+    glm::vec3 mPressPositions[kButtonCount];
     int mLockX;
     int mLockY;
     // kWheelForward, kWheelBackward or kWheelNone for this step.

@@ -125,20 +125,53 @@ TEST_F(LevelEditorSelectionTest, ClicksSelectAddRemoveAndClear)
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
-// The pointer rests on A's gizmo, then moves to C and clicks there within one step, as a
-// loaded machine delivers a quick Shift+click: the click is C's, not the handle's.
-TEST_F(LevelEditorSelectionTest, AClickWithinTheStepThePointerMovedPicksWhatIsUnderItNow)
+// A quick Shift+click within one step acts where the button went down: neither on the handle
+// the pointer rested on the step before, nor where the pointer moved on to.
+TEST_F(LevelEditorSelectionTest, AClickActsWhereTheButtonWentDownWithinItsStep)
 {
-    Click(kA);
-    int x = 0;
-    int y = 0;
-    ToScreen(kA, x, y);
-    plat::fake::MoveCursor(x, y);
-    Step();
-    Click(kC, true);
-    EXPECT_EQ((std::set<std::string>{"A", "C"}), Selected());
-    EXPECT_EQ("C", Primary());
-    EXPECT_EQ(kA, mA->mPosition) << "no handle was dragged";
+    int aX = 0;
+    int aY = 0;
+    ToScreen(kA, aX, aY);
+    int cX = 0;
+    int cY = 0;
+    ToScreen(kC + glm::vec3(-0.8f, -0.8f, 0.0f), cX, cY);
+    int skyX = 0;
+    int skyY = 0;
+    ToScreen(kSky, skyX, skyY);
+    struct PressCase
+    {
+        const char* what;
+        bool restOnGizmo;
+        bool moveOn;
+    };
+    const PressCase cases[] = {
+        {"the pointer came from A's gizmo", true, false},
+        {"the pointer moved on to empty space", false, true},
+    };
+    for (const PressCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Click(kSky);
+        Click(kA);
+        ASSERT_EQ((std::set<std::string>{"A"}), Selected());
+        if (c.restOnGizmo)
+        {
+            plat::fake::MoveCursor(aX, aY);
+            Step();
+        }
+        Hold(kShift, true);
+        plat::fake::MoveCursor(cX, cY);
+        plat::fake::PushMouseButton(0, true);
+        if (c.moveOn)
+            plat::fake::MoveCursor(skyX, skyY);
+        Step();
+        plat::fake::PushMouseButton(0, false);
+        Step();
+        Hold(kShift, false);
+        EXPECT_EQ((std::set<std::string>{"A", "C"}), Selected());
+        EXPECT_EQ("C", Primary());
+        EXPECT_EQ(kA, mA->mPosition) << "no handle was dragged";
+    }
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 

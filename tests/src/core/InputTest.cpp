@@ -32,13 +32,20 @@ struct StepExpectation
 // delivers counts: a tap within one pump (a 12 ms press) is triggered in its step and
 // released in the next, and a release followed by a new press within one pump triggers.
 const StepExpectation kTimeline[] = {
-    {{true}, true, true, false},         {{}, true, false, false},
-    {{true}, true, false, false},        {{}, true, false, false},
-    {{false}, false, false, true},       {{}, false, false, false},
-    {{true, false}, true, true, false},  {{}, false, false, true},
-    {{}, false, false, false},           {{true, false}, true, true, false},
-    {{true, false, true}, true, true, false}, {{}, true, false, false},
-    {{false, true}, true, true, false},  {{false}, false, false, true},
+    {{true}, true, true, false},
+    {{}, true, false, false},
+    {{true}, true, false, false},
+    {{}, true, false, false},
+    {{false}, false, false, true},
+    {{}, false, false, false},
+    {{true, false}, true, true, false},
+    {{}, false, false, true},
+    {{}, false, false, false},
+    {{true, false}, true, true, false},
+    {{true, false, true}, true, true, false},
+    {{}, true, false, false},
+    {{false, true}, true, true, false},
+    {{false}, false, false, true},
 };
 } // namespace
 
@@ -286,6 +293,18 @@ TEST_F(InputTest, ThePointerFollowsTheWindowsMotionEvents)
     Step();
     EXPECT_TRUE(In().IsMousePressed(NOX_INPUT_MOUSE_1));
     EXPECT_EQ(610.0f, In().mMousePosition.x);
+    EXPECT_EQ(glm::vec3(600.0f, 500.0f, 0.0f), In().mPressPositions[NOX_INPUT_MOUSE_1]);
+
+    // Moved, pressed and moved on within one pump: the press keeps where it happened.
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, false);
+    Step();
+    plat::fake::MoveCursor(300, 200);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, true);
+    plat::fake::MoveCursor(340, 220);
+    Step();
+    EXPECT_TRUE(In().IsMouseTriggered(NOX_INPUT_MOUSE_1));
+    EXPECT_EQ(glm::vec3(340.0f, 220.0f, 0.0f), In().mMousePosition);
+    EXPECT_EQ(glm::vec3(300.0f, 200.0f, 0.0f), In().mPressPositions[NOX_INPUT_MOUSE_1]);
 }
 
 TEST_F(InputTest, ThePointerLeavingTheWindowReleasesTheButtonsAndKeepsThePosition)
