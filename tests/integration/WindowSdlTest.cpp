@@ -87,6 +87,20 @@ protected:
         }
     }
 
+    // Waits, without a step, until the display gives the keyboard to window `id` (`ours`) or
+    // to any other; false when it does not within the deadline.
+    static bool WaitForKeyboard(const std::string& id, bool ours)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((test::FocusedWindowId() == id) != ours)
+        {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     // The X window's size as the X server has it.
     static std::string XGeometry()
     {
@@ -278,6 +292,35 @@ TEST_F(WindowSdlTest, XTestPointerMotionArrivesWithoutAButton)
     EXPECT_LE(moved, -10.0f);
 }
 
+// A press counts however soon it follows the window's getting the keyboard: the click that
+// brings the window back, or one the game reads in the same pump as the focus gain because
+// its step ran long. Here the keyboard goes away and comes back and the button goes down,
+// all between two steps.
+TEST_F(WindowSdlTest, APressReadWithTheKeyboardComingBackCounts)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    Open(640, 480, false);
+    std::string id;
+    ASSERT_TRUE(StepUntil([&] { return !(id = test::GameWindowId(getpid())).empty(); }));
+    const unsigned long window = std::stoul(id);
+    nox::Input& input = *mSystem->mInput;
+    test::Shell("xdotool mousemove 320 240");
+    ASSERT_TRUE(StepUntil([&] { return input.mMousePosition == glm::vec3(320.0f, 240.0f, 0.0f); }));
+    ASSERT_TRUE(test::FocusWindow(window));
+    ASSERT_TRUE(StepUntil([&] { return test::FocusedWindowId() == id; }));
+
+    ASSERT_TRUE(test::FocusWindow(0));
+    ASSERT_TRUE(WaitForKeyboard(id, false));
+    ASSERT_TRUE(test::FocusWindow(window));
+    ASSERT_TRUE(WaitForKeyboard(id, true));
+    test::Shell("xdotool mousedown 1");
+    EXPECT_TRUE(StepUntil([&] { return input.IsMousePressed(NOX_INPUT_MOUSE_1); }));
+    EXPECT_TRUE(mSystem->mWindow->mActive);
+    test::Shell("xdotool mouseup 1");
+    EXPECT_TRUE(StepUntil([&] { return !input.IsMousePressed(NOX_INPUT_MOUSE_1); }));
+}
+
 // The active window keeps the pointer inside its client area; a held cursor still reports
 // the device's motion far past that edge (the mouse look turns without end), and the
 // rectangle is back once the cursor is let go.
@@ -344,23 +387,12 @@ TEST_F(WindowSdlTest, AHeldCursorKeepsTheFirstMotionAfterTheKeyboardComesBack)
 
     // The keyboard goes nowhere and comes back while the game takes hold of the cursor, all
     // between two steps: the next step sees both focus changes at once.
-    const auto focusIs = [&](bool ours)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((test::FocusedWindowId() == id) != ours)
-        {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    };
     ASSERT_TRUE(test::FocusWindow(0));
-    ASSERT_TRUE(focusIs(false));
+    ASSERT_TRUE(WaitForKeyboard(id, false));
     input.LockCursor(false);
     input.mCursorShown = false;
     ASSERT_TRUE(test::FocusWindow(window));
-    ASSERT_TRUE(focusIs(true));
+    ASSERT_TRUE(WaitForKeyboard(id, true));
     Step();
     Step();
 
