@@ -6,6 +6,7 @@
 #include "core/Logger.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
+#include "editor/Inspector.h"
 #include "editor/LevelEditor.h"
 #include "game/doors/DoorComponent.h"
 #include "game/spawning/SpawnerComponent.h"
@@ -125,23 +126,6 @@ template <int index> void SetShape(const void* value, void* clientData)
                     });
 }
 
-const char* ShapeGroup(int type)
-{
-    switch (type)
-    {
-    case NOX_PR_PLANE:
-        return "Plane";
-    case NOX_PR_SPHERE:
-        return "Sphere";
-    case NOX_PR_BOX:
-        return "Box";
-    case NOX_PR_HEXAGON:
-        return "Hexagon";
-    default:
-        return nullptr;
-    }
-}
-
 // Physics -----------------------------------------------------------------------------------
 
 template <class G> G* Generator(nox::GameObject& object, int type)
@@ -160,6 +144,11 @@ template <class G> void GetGenerator(void* value, void* clientData, int type, fl
         *static_cast<float*>(value) = generator->mGravity[index];
     else
         *static_cast<float*>(value) = generator->*field;
+}
+
+template <int axis> void GetGravity(void* value, void* clientData)
+{
+    GetGenerator<nox::GravityForceGenerator>(value, clientData, NOX_FG_GRAVITY, nullptr, axis);
 }
 
 template <int axis> void SetGravity(const void* value, void* clientData)
@@ -292,7 +281,7 @@ void SetPrimitiveCB(const void* value, void* clientData)
                         nox::CollisionDetComponent* collider = object.mCollisionDetComponent;
                         if (!collider || !collider->mPrimitive)
                             return;
-                        if (const char* group = ShapeGroup(collider->mPrimitive->mType))
+                        if (const char* group = PrimitiveShapeGroup(collider->mPrimitive->mType))
                             plat::TwDefine((std::string(" ObjectInformation/") + group + " visible=false").c_str());
                         else
                             NOX_LOG(2) << "Forgot to add new primitive to SetPrimitiveCB(), their stats cannot be "
@@ -302,65 +291,10 @@ void SetPrimitiveCB(const void* value, void* clientData)
                     });
 }
 
-void SetPrimitiveOffsetX(const void* value, void* clientData)
-{
-    SetOffset<0>(value, clientData);
-}
-
-void SetPrimitiveOffsetY(const void* value, void* clientData)
-{
-    SetOffset<1>(value, clientData);
-}
-
-void SetPrimitiveOffsetZ(const void* value, void* clientData)
-{
-    SetOffset<2>(value, clientData);
-}
-
-void SetPrimitiveValue0(const void* value, void* clientData)
-{
-    SetShape<0>(value, clientData);
-}
-
-void SetPrimitiveValue1(const void* value, void* clientData)
-{
-    SetShape<1>(value, clientData);
-}
-
-void SetPrimitiveValue2(const void* value, void* clientData)
-{
-    SetShape<2>(value, clientData);
-}
-
-void GetGravityX(void* value, void* clientData)
-{
-    GetGenerator<nox::GravityForceGenerator>(value, clientData, NOX_FG_GRAVITY, nullptr, 0);
-}
-
-void GetGravityY(void* value, void* clientData)
-{
-    GetGenerator<nox::GravityForceGenerator>(value, clientData, NOX_FG_GRAVITY, nullptr, 1);
-}
-
-void GetGravityZ(void* value, void* clientData)
-{
-    GetGenerator<nox::GravityForceGenerator>(value, clientData, NOX_FG_GRAVITY, nullptr, 2);
-}
-
-void SetGravityX(const void* value, void* clientData)
-{
-    SetGravity<0>(value, clientData);
-}
-
-void SetGravityY(const void* value, void* clientData)
-{
-    SetGravity<1>(value, clientData);
-}
-
-void SetGravityZ(const void* value, void* clientData)
-{
-    SetGravity<2>(value, clientData);
-}
+const plat::TwSetVarCallback kSetPrimitiveOffsetCB[3] = {SetOffset<0>, SetOffset<1>, SetOffset<2>};
+const plat::TwSetVarCallback kSetPrimitiveValueCB[3] = {SetShape<0>, SetShape<1>, SetShape<2>};
+const plat::TwGetVarCallback kGetGravityCB[3] = {GetGravity<0>, GetGravity<1>, GetGravity<2>};
+const plat::TwSetVarCallback kSetGravityCB[3] = {SetGravity<0>, SetGravity<1>, SetGravity<2>};
 
 void GetDragK1(void* value, void* clientData)
 {
