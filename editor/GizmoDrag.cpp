@@ -6,6 +6,7 @@
 #include "core/Input.h"
 #include "core/NOXMath.h"
 #include "core/System.h"
+#include "editor/EditorKeys.h"
 #include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "objects/AttachmentComponent.h"
@@ -20,16 +21,6 @@
 
 namespace
 {
-const int kKeyShift = 16;
-const int kKeyCtrl = 17;
-const int kKeyZ = 90;
-
-bool KeyPressed(int key)
-{
-    const nox::Input* input = nox::System::Instance()->mInput;
-    return input && input->IsKeyPressed(key);
-}
-
 bool Orthographic(int viewMode)
 {
     return viewMode == 1;
