@@ -45,6 +45,17 @@ void ForEachSelected(LevelEditor& editor, const std::function<void(nox::GameObje
             change(*entry.second.operator->());
 }
 
+// The edits of every selected object: nothing unless the editor shows an object; otherwise
+// one undo snapshot, then `change` on each live selected object.
+void EditSelected(void* clientData, const std::function<void(nox::GameObject&)>& change)
+{
+    LevelEditor& editor = Editor(clientData);
+    if (!Shown(editor))
+        return;
+    PushUndoIfSelected(editor);
+    ForEachSelected(editor, change);
+}
+
 nox::CollisionPrimitive* PrimitiveOf(nox::GameObject& object)
 {
     nox::CollisionDetComponent* collider = object.mCollisionDetComponent;
@@ -72,17 +83,13 @@ u32 Hash(const void* value)
 
 template <int index> void SetOffset(const void* value, void* clientData)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
     const float v = *static_cast<const float*>(value);
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [v](nox::GameObject& object)
-                    {
-                        if (nox::CollisionPrimitive* primitive = PrimitiveOf(object))
-                            primitive->mOffsetMatrix[3][index] = v;
-                    });
+    EditSelected(clientData,
+                 [v](nox::GameObject& object)
+                 {
+                     if (nox::CollisionPrimitive* primitive = PrimitiveOf(object))
+                         primitive->mOffsetMatrix[3][index] = v;
+                 });
 }
 
 // The shape value `index` of a primitive of any kind; nothing for a value its kind lacks.
@@ -113,17 +120,13 @@ void SetShapeValue(nox::CollisionPrimitive& primitive, int index, float v)
 
 template <int index> void SetShape(const void* value, void* clientData)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
     const float v = *static_cast<const float*>(value);
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [v](nox::GameObject& object)
-                    {
-                        if (nox::CollisionPrimitive* primitive = PrimitiveOf(object))
-                            SetShapeValue(*primitive, index, v);
-                    });
+    EditSelected(clientData,
+                 [v](nox::GameObject& object)
+                 {
+                     if (nox::CollisionPrimitive* primitive = PrimitiveOf(object))
+                         SetShapeValue(*primitive, index, v);
+                 });
 }
 
 // Physics -----------------------------------------------------------------------------------
@@ -153,38 +156,30 @@ template <int axis> void GetGravity(void* value, void* clientData)
 
 template <int axis> void SetGravity(const void* value, void* clientData)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
     const float v = *static_cast<const float*>(value);
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [v](nox::GameObject& object)
-                    {
-                        if (auto* gravity = Generator<nox::GravityForceGenerator>(object, NOX_FG_GRAVITY))
-                        {
-                            gravity->mGravity[axis] = v;
-                            object.mPhysicsComponent->SetAwake(true);
-                        }
-                    });
+    EditSelected(clientData,
+                 [v](nox::GameObject& object)
+                 {
+                     if (auto* gravity = Generator<nox::GravityForceGenerator>(object, NOX_FG_GRAVITY))
+                     {
+                         gravity->mGravity[axis] = v;
+                         object.mPhysicsComponent->SetAwake(true);
+                     }
+                 });
 }
 
 void SetDrag(const void* value, void* clientData, float nox::DragForceGenerator::*field)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
     const float v = *static_cast<const float*>(value);
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [v, field](nox::GameObject& object)
-                    {
-                        if (auto* drag = Generator<nox::DragForceGenerator>(object, NOX_FG_DRAG))
-                        {
-                            drag->*field = v;
-                            object.mPhysicsComponent->SetAwake(true);
-                        }
-                    });
+    EditSelected(clientData,
+                 [v, field](nox::GameObject& object)
+                 {
+                     if (auto* drag = Generator<nox::DragForceGenerator>(object, NOX_FG_DRAG))
+                     {
+                         drag->*field = v;
+                         object.mPhysicsComponent->SetAwake(true);
+                     }
+                 });
 }
 
 // Shown object's own components ---------------------------------------------------------------
@@ -270,25 +265,21 @@ void PushUndoIfSelected(LevelEditor& editor)
 
 void SetPrimitiveCB(const void* value, void* clientData)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
     const int type = *static_cast<const int*>(value);
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [type](nox::GameObject& object)
-                    {
-                        nox::CollisionDetComponent* collider = object.mCollisionDetComponent;
-                        if (!collider || !collider->mPrimitive)
-                            return;
-                        if (const char* group = PrimitiveShapeGroup(collider->mPrimitive->mType))
-                            plat::TwDefine((std::string(" ObjectInformation/") + group + " visible=false").c_str());
-                        else
-                            NOX_LOG(2) << "Forgot to add new primitive to SetPrimitiveCB(), their stats cannot be "
-                                          "displayed properly"
-                                       << std::endl;
-                        collider->SetPrimitiveType(type);
-                    });
+    EditSelected(clientData,
+                 [type](nox::GameObject& object)
+                 {
+                     nox::CollisionDetComponent* collider = object.mCollisionDetComponent;
+                     if (!collider || !collider->mPrimitive)
+                         return;
+                     if (const char* group = PrimitiveShapeGroup(collider->mPrimitive->mType))
+                         plat::TwDefine((std::string(" ObjectInformation/") + group + " visible=false").c_str());
+                     else
+                         NOX_LOG(2) << "Forgot to add new primitive to SetPrimitiveCB(), their stats cannot be "
+                                       "displayed properly"
+                                    << std::endl;
+                     collider->SetPrimitiveType(type);
+                 });
 }
 
 const plat::TwSetVarCallback kSetPrimitiveOffsetCB[3] = {SetOffset<0>, SetOffset<1>, SetOffset<2>};
@@ -406,30 +397,22 @@ void GetNothingCB(void*, void*)
 
 void SaveOriginalPositionCB(void* clientData)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [](nox::GameObject& object)
-                    {
-                        if (auto* door = object.FindComponent<DoorComponent>())
-                            door->SaveOriginalPosition();
-                    });
+    EditSelected(clientData,
+                 [](nox::GameObject& object)
+                 {
+                     if (auto* door = object.FindComponent<DoorComponent>())
+                         door->SaveOriginalPosition();
+                 });
 }
 
 void SaveTargetPositionCB(void* clientData)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [](nox::GameObject& object)
-                    {
-                        if (auto* door = object.FindComponent<DoorComponent>())
-                            door->SaveTargetPosition();
-                    });
+    EditSelected(clientData,
+                 [](nox::GameObject& object)
+                 {
+                     if (auto* door = object.FindComponent<DoorComponent>())
+                         door->SaveTargetPosition();
+                 });
 }
 
 void SetShaderCB(const void* value, void* clientData)
