@@ -50,6 +50,11 @@ int Distance(const test::ScreenColor& a, const test::ScreenColor& b)
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
+int Brightness(const test::ScreenColor& c)
+{
+    return c.r + c.g + c.b;
+}
+
 std::string Describe(const test::ScreenColor& c)
 {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
@@ -426,16 +431,19 @@ TEST_F(GameFlowRunTest, PagesShowOnlyThemselvesOverTheLevelAndTheTitleMenuNothin
     const size_t inits = run.Count("GameState::Init | Initing Level");
     ASSERT_TRUE(Key(run, "shift+o"));
     ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level", inits + 1)) << run.LogText();
-    // The restarted menu fades in from black.
+    // The restarted menu fades in from black: the screen turns darker than the menu was. The
+    // white loading screen before it can stand still for a good while on a slow machine and
+    // must not be taken for the menu's scene.
     ASSERT_TRUE(run.WaitFor(
         [&]
         {
             const std::vector<test::ScreenColor> now = LookAtBackground();
             for (size_t i = 0; i < now.size(); ++i)
-                if (Distance(now[i], shown[i]) > 8)
+                if (Distance(now[i], shown[i]) > 8 && Brightness(now[i]) < Brightness(shown[i]))
                     return true;
             return false;
-        }));
+        }))
+        << "the restarted menu does not fade in: " << Describe(LookAtBackground()[0]);
     const std::vector<test::ScreenColor> own = Background(run);
     for (size_t i = 0; i < own.size(); ++i)
         EXPECT_LE(Distance(shown[i], own[i]), 12)
