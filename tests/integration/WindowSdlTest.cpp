@@ -172,6 +172,71 @@ TEST_F(WindowSdlTest, SwitchesToFullscreenAndBack)
     EXPECT_EQ("0", nox::SaveManager::Instance()->mSettings["FullScreen"]);
 }
 
+namespace
+{
+// What the window told its activation listener, in order.
+std::vector<bool> sTold;
+void Told(bool active)
+{
+    sTold.push_back(active);
+}
+} // namespace
+
+// The window system takes the keyboard for a moment around the game's own switch to
+// fullscreen. On a loaded machine the step that switched runs long, and the game sees the
+// loss only when it pumps again, well after the switch: it still waits to see whether the
+// loss lasts, and the keyboard's return in that wait leaves the game fullscreen and active,
+// not minimised, with the player's choice stored. A loss that lasts is still a loss.
+TEST_F(WindowSdlTest, AShortFocusLossAfterTheGamesOwnSwitchNeitherMinimisesItNorUndoesIt)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(desktopWidth, desktopHeight));
+    nox::Window& window = Open(desktopWidth, desktopHeight, false);
+    Step();
+    const std::string id = test::FirstLine(test::Shell("xdotool search --name '^Glimmer Wake$'"));
+    ASSERT_FALSE(id.empty());
+    nox::Input& input = *mSystem->mInput;
+    // The window has the keyboard once a key typed reaches it.
+    const auto keyReaches = [&]
+    {
+        test::Shell("xdotool keydown a");
+        const bool down = StepUntil([&] { return input.IsKeyPressed(NOX_KEY_A); });
+        test::Shell("xdotool keyup a");
+        return down && StepUntil([&] { return !input.IsKeyPressed(NOX_KEY_A); });
+    };
+    ASSERT_TRUE(test::FocusWindow(std::stoul(id)));
+    ASSERT_TRUE(keyReaches());
+    sTold.clear();
+    nox::Window::SetActivationListener(&Told);
+
+    ASSERT_TRUE(window.SwitchFullScreen(true));
+    ASSERT_TRUE(test::FocusDesktop());
+    // The step that switched runs on for longer than a loss after a switch is held.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Step();
+    ASSERT_TRUE(test::FocusWindow(std::stoul(id)));
+    EXPECT_TRUE(keyReaches());
+    EXPECT_TRUE(sTold.empty()) << sTold.size() << " focus changes told, the first " << sTold.front();
+    EXPECT_TRUE(window.mActive);
+    EXPECT_TRUE(window.mFullScreen);
+    EXPECT_EQ("1", nox::SaveManager::Instance()->mSettings["FullScreen"]);
+    const std::string log = test::LogFile();
+    EXPECT_EQ(std::string::npos, log.find("Window::Minimize called")) << log;
+
+    ASSERT_TRUE(test::FocusDesktop());
+    EXPECT_TRUE(StepUntil([&] { return !window.mActive; })) << "a loss that lasts is the player's";
+    EXPECT_EQ(std::vector<bool>{false}, sTold);
+    EXPECT_NE(std::string::npos, test::LogFile().find("Window::Minimize called"));
+    EXPECT_EQ("1", nox::SaveManager::Instance()->mSettings["FullScreen"]) << "the choice stays for the return";
+    ASSERT_TRUE(test::FocusWindow(std::stoul(id)));
+    EXPECT_TRUE(keyReaches());
+    EXPECT_TRUE(window.mActive);
+    nox::Window::SetActivationListener(nullptr);
+}
+
 TEST_F(WindowSdlTest, ModeTheDisplayLacksKeepsTheWindowAtItsSize)
 {
     // 1000 x 700 is no mode of any display.
