@@ -56,9 +56,6 @@ bool EnsureVideo(std::string* error)
     // what losing the focus in fullscreen does.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // A click is the game's whenever it comes, as on Windows: SDL drops a press that it takes
-    // within 10 ms of taking the focus, which a loaded step takes together with it.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Relative mode reads the pointer's motion events and puts it back by a warp: XInput2's
     // raw motion, SDL's default, carries nothing of a synthetic pointer (XTEST, remote
     // desktops), so a held cursor would never move.
