@@ -97,7 +97,6 @@ void LevelEditor::HandleCreateKeys()
             mPlacingClones = true;
         }
     }
-    HandlePrefabKey();
 }
 
 void LevelEditor::CreateChosenObject()
