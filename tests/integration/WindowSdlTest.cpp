@@ -87,6 +87,14 @@ protected:
         }
     }
 
+    // The id of this process's window, once the display shows it; empty if it never does.
+    std::string OwnWindowId()
+    {
+        std::string id;
+        StepUntil([&] { return !(id = test::GameWindowId(getpid())).empty(); });
+        return id;
+    }
+
     // Waits, without a step, until the display gives the keyboard to window `id` (`ours`) or
     // to any other; false when it does not within the deadline.
     static bool WaitForKeyboard(const std::string& id, bool ours)
@@ -366,8 +374,8 @@ TEST_F(WindowSdlTest, APressReadWithTheKeyboardComingBackCounts)
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     Open(640, 480, false);
-    std::string id;
-    ASSERT_TRUE(StepUntil([&] { return !(id = test::GameWindowId(getpid())).empty(); }));
+    const std::string id = OwnWindowId();
+    ASSERT_FALSE(id.empty());
     const unsigned long window = std::stoul(id);
     nox::Input& input = *mSystem->mInput;
     test::Shell("xdotool mousemove 320 240");
@@ -442,8 +450,8 @@ TEST_F(WindowSdlTest, AHeldCursorKeepsTheFirstMotionAfterTheKeyboardComesBack)
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     Open(640, 480, false);
-    std::string id;
-    ASSERT_TRUE(StepUntil([&] { return !(id = test::GameWindowId(getpid())).empty(); }));
+    const std::string id = OwnWindowId();
+    ASSERT_FALSE(id.empty());
     const unsigned long window = std::stoul(id);
     test::Shell("xdotool mousemove 320 240");
     ASSERT_TRUE(test::FocusWindow(window));
