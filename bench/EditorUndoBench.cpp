@@ -6,14 +6,10 @@
 #include "nox/Config.h"
 
 #if NOX_EDITOR
-#include "core/FrameRateController.h"
 #include "core/System.h"
 #include "editor/LevelEditor.h"
 #include "game/EditorMode.h"
 #include "game/LevelEditorHooks.h"
-#include "game/Registration.h"
-#include "game/states/GameplayState.h"
-#include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
 
 #include "platform/TweakBars.h"
@@ -22,40 +18,18 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/quaternion.hpp>
 
-#include <cstdlib>
-#include <fstream>
+#include "StartLevel.h"
 
 namespace
 {
-void Step(nox::System* system)
-{
-    system->mFrameRateController->Reset();
-    plat::fake::AdvanceSeconds(1.5 / 60.0);
-    system->GameLogicUpdate();
-}
-
 void EditorUndoPush(benchmark::State& state)
 {
-    if (!std::ifstream("assets/levels/level0.xml"))
-    {
-        state.SkipWithError("assets/levels/level0.xml not found: run from the repository's root");
+    if (!bench::PrepareStartLevel(state))
         return;
-    }
-    // Without a profile folder the game keeps no save.
-    unsetenv("USERPROFILE");
-    plat::fake::Reset();
-    plat::fake::SetNow(1000000000ull);
-    nox::GameObjectCollectionManager::Instance()->PushStack();
-    nox::System* system = nox::System::Instance();
-    system->Init(new GameplayState("level0.xml"));
-    RegisterGameEnums();
-    RegisterGameComponents();
-    RegisterGameMessageHandlers();
-    RegisterAIStates();
-    RegisterAudioLayeringConditions();
+    nox::System* system = bench::StartLevel();
     InstallLevelEditor();
     plat::InitTweakBars();
-    Step(system);
+    bench::StepFrame(system);
     LevelEditor* editor = LevelEditor::sInstance;
     if (!editor)
     {
@@ -63,7 +37,7 @@ void EditorUndoPush(benchmark::State& state)
         return;
     }
     editor->ChangeMode(LevelEditor::kPauseMode);
-    Step(system);
+    bench::StepFrame(system);
     LevelEditor::sSaveFileName = "level0.xml";
 
     // The crates stand in a grid apart from the level's own objects.

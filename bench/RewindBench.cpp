@@ -32,7 +32,6 @@
 #include "game/GameEnums.h"
 #include "game/Registration.h"
 #include "game/rewind/TimeRewindManager.h"
-#include "game/states/GameplayState.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
@@ -50,11 +49,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "ScratchAssets.h"
+#include "StartLevel.h"
 
 namespace
 {
@@ -423,25 +422,11 @@ BENCHMARK(RewindHistoryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 void RewindLevel0TwentyMinutes(benchmark::State& state)
 {
     constexpr int kSteps = 20 * 60 * 60;
-    if (!std::ifstream("assets/levels/level0.xml"))
-    {
-        state.SkipWithError("assets/levels/level0.xml not found: run from the repository's root");
+    if (!bench::PrepareStartLevel(state))
         return;
-    }
-    // Without a profile folder the game keeps no save.
-    unsetenv("USERPROFILE");
     for (auto _ : state)
     {
-        plat::fake::Reset();
-        plat::fake::SetNow(1000000000ull);
-        nox::GameObjectCollectionManager::Instance()->PushStack();
-        nox::System* system = nox::System::Instance();
-        system->Init(new GameplayState("level0.xml"));
-        RegisterGameEnums();
-        RegisterGameComponents();
-        RegisterGameMessageHandlers();
-        RegisterAIStates();
-        RegisterAudioLayeringConditions();
+        nox::System* system = bench::StartLevel();
         TimeRewindManager& rewind = TimeRewindManager::Global();
         u32 cuts = 0;
         u32 held = 0;
@@ -451,10 +436,7 @@ void RewindLevel0TwentyMinutes(benchmark::State& state)
                 plat::fake::PushKey(NOX_KEY_SPACE, true);
             if (step % 200 == 101)
                 plat::fake::PushKey(NOX_KEY_SPACE, false);
-            // One frame holding exactly one fixed step.
-            system->mFrameRateController->Reset();
-            plat::fake::AdvanceSeconds(1.5 / 60.0);
-            system->GameLogicUpdate();
+            bench::StepFrame(system);
             const u32 now = rewind.GetHistory().Count();
             cuts += now + 1 < held ? 1 : 0;
             held = now;

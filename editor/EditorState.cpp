@@ -5,6 +5,7 @@
 #include "core/Input.h"
 #include "core/System.h"
 #include "core/Window.h"
+#include "editor/EditorKeys.h"
 #include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "graphics/Camera.h"
@@ -14,9 +15,6 @@
 
 namespace
 {
-const int kKeyBacktick = 192;
-const int kKeyF12 = 123;
-
 nox::System* Sys()
 {
     return nox::System::Instance();
@@ -31,18 +29,6 @@ void SetSoundsPaused(bool paused)
         else
             sounds->ResumeAll();
     }
-}
-
-bool KeyTriggered(int key)
-{
-    const nox::Input* input = Sys()->mInput;
-    return input && input->IsKeyTriggered(key);
-}
-
-bool KeyPressed(int key)
-{
-    const nox::Input* input = Sys()->mInput;
-    return input && input->IsKeyPressed(key);
 }
 } // namespace
 

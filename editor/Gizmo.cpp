@@ -8,6 +8,7 @@
 #include "core/Input.h"
 #include "core/NOXMath.h"
 #include "core/System.h"
+#include "editor/EditorKeys.h"
 #include "editor/LevelEditor.h"
 #include "game/GameEnums.h"
 #include "graphics/Camera.h"
@@ -25,17 +26,9 @@
 
 namespace
 {
-const int kKeyShift = 16;
-
 const char* const kCentreGizmoFile = "special\\CenterGizmo.xml";
 
 const glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
-
-bool KeyPressed(int key)
-{
-    const nox::Input* input = nox::System::Instance()->mInput;
-    return input && input->IsKeyPressed(key);
-}
 
 nox::Color Rgba(u8 r, u8 g, u8 b, u8 a)
 {

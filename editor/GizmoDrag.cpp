@@ -6,6 +6,7 @@
 #include "core/Input.h"
 #include "core/NOXMath.h"
 #include "core/System.h"
+#include "editor/EditorKeys.h"
 #include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "objects/AttachmentComponent.h"
@@ -20,16 +21,6 @@
 
 namespace
 {
-const int kKeyShift = 16;
-const int kKeyCtrl = 17;
-const int kKeyZ = 90;
-
-bool KeyPressed(int key)
-{
-    const nox::Input* input = nox::System::Instance()->mInput;
-    return input && input->IsKeyPressed(key);
-}
-
 bool Orthographic(int viewMode)
 {
     return viewMode == 1;
@@ -57,6 +48,19 @@ void MarkMoved(nox::GameObject& object)
 {
     object.mWorldMatrixValid = 0;
     object.mInvWorldMatrixValid = 0;
+}
+
+// Every live object of the group turns by `turn` about its own position.
+void TurnEach(const glm::quat& turn, nox::GameObjectGroup& group)
+{
+    for (const auto& entry : group.mHandles)
+    {
+        if (!entry.second.IsValid())
+            continue;
+        nox::GameObject& object = *entry.second.operator->();
+        object.Rotate(turn);
+        FollowEdit(object, false);
+    }
 }
 } // namespace
 
@@ -172,15 +176,7 @@ void RotationGizmo::Drag(const glm::vec3& delta, nox::GameObjectGroup& group, in
         // Free turning from the centre: no snapping.
         const float m = Orthographic(viewMode) ? kOrthographicFreeSpeed : kPerspectiveFreeSpeed;
         const glm::vec3 degrees(lockX ? 0.0f : -delta.y * m, lockY ? 0.0f : delta.x * m, lockZ ? 0.0f : delta.z * m);
-        const glm::quat turn(glm::radians(degrees));
-        for (const auto& entry : group.mHandles)
-        {
-            if (!entry.second.IsValid())
-                continue;
-            nox::GameObject& object = *entry.second.operator->();
-            object.Rotate(turn);
-            FollowEdit(object, false);
-        }
+        TurnEach(glm::quat(glm::radians(degrees)), group);
         break;
     }
     }
@@ -208,16 +204,7 @@ void RotationGizmo::TurnSelection(const glm::vec3& axis, float degrees, nox::Gam
 {
     const float half = glm::radians(degrees) * 0.5f;
     const float s = std::sin(half);
-    const glm::quat turn(std::cos(half), axis.x * s, axis.y * s, axis.z * s);
-    // Every object turns about its own position.
-    for (const auto& entry : group.mHandles)
-    {
-        if (!entry.second.IsValid())
-            continue;
-        nox::GameObject& object = *entry.second.operator->();
-        object.Rotate(turn);
-        FollowEdit(object, false);
-    }
+    TurnEach(glm::quat(std::cos(half), axis.x * s, axis.y * s, axis.z * s), group);
 }
 
 // ---- Scaling ----

@@ -131,23 +131,6 @@ const nox::CollisionPrimitive* SelectedPrimitive(void* clientData)
     return collider ? collider->mPrimitive : nullptr;
 }
 
-const char* ShapeGroup(int type)
-{
-    switch (type)
-    {
-    case NOX_PR_PLANE:
-        return "Plane";
-    case NOX_PR_SPHERE:
-        return "Sphere";
-    case NOX_PR_BOX:
-        return "Box";
-    case NOX_PR_HEXAGON:
-        return "Hexagon";
-    default:
-        return nullptr;
-    }
-}
-
 // The first, second and third shape values of a primitive by its kind.
 glm::vec3 ShapeValues(const nox::CollisionPrimitive& primitive)
 {
@@ -169,12 +152,34 @@ glm::vec3 ShapeValues(const nox::CollisionPrimitive& primitive)
     }
 }
 
-void GetPrimitiveValue(void* value, void* clientData, int index)
+template <int index> void GetPrimitiveValue(void* value, void* clientData)
 {
     if (const nox::CollisionPrimitive* primitive = SelectedPrimitive(clientData))
         *static_cast<float*>(value) = ShapeValues(*primitive)[index];
 }
+
+template <int axis> void GetPrimitiveOffset(void* value, void* clientData)
+{
+    GetSelectedPrimitiveOffset(value, clientData, axis);
+}
 } // namespace
+
+const char* PrimitiveShapeGroup(int type)
+{
+    switch (type)
+    {
+    case NOX_PR_PLANE:
+        return "Plane";
+    case NOX_PR_SPHERE:
+        return "Sphere";
+    case NOX_PR_BOX:
+        return "Box";
+    case NOX_PR_HEXAGON:
+        return "Hexagon";
+    default:
+        return nullptr;
+    }
+}
 
 void GetPrimitiveCB(void* value, void* clientData)
 {
@@ -182,7 +187,7 @@ void GetPrimitiveCB(void* value, void* clientData)
     if (!primitive)
         return;
     *static_cast<int*>(value) = primitive->mType;
-    if (const char* group = ShapeGroup(primitive->mType))
+    if (const char* group = PrimitiveShapeGroup(primitive->mType))
         plat::TwDefine((std::string(" ObjectInformation/") + group + " visible=true").c_str());
     else
         NOX_LOG(2) << "Forgot to add new primitive to GetPrimitiveCB(), their stats cannot be displayed properly"
@@ -197,35 +202,10 @@ void GetSelectedPrimitiveOffset(void* value, void* clientData, int index)
         *static_cast<float*>(value) = primitive->mOffsetMatrix[3][index];
 }
 
-void GetPrimitiveOffsetX(void* value, void* clientData)
-{
-    GetSelectedPrimitiveOffset(value, clientData, 0);
-}
-
-void GetPrimitiveOffsetY(void* value, void* clientData)
-{
-    GetSelectedPrimitiveOffset(value, clientData, 1);
-}
-
-void GetPrimitiveOffsetZ(void* value, void* clientData)
-{
-    GetSelectedPrimitiveOffset(value, clientData, 2);
-}
-
-void GetPrimitiveValue0(void* value, void* clientData)
-{
-    GetPrimitiveValue(value, clientData, 0);
-}
-
-void GetPrimitiveValue1(void* value, void* clientData)
-{
-    GetPrimitiveValue(value, clientData, 1);
-}
-
-void GetPrimitiveValue2(void* value, void* clientData)
-{
-    GetPrimitiveValue(value, clientData, 2);
-}
+const plat::TwGetVarCallback kGetPrimitiveOffsetCB[3] = {GetPrimitiveOffset<0>, GetPrimitiveOffset<1>,
+                                                         GetPrimitiveOffset<2>};
+const plat::TwGetVarCallback kGetPrimitiveValueCB[3] = {GetPrimitiveValue<0>, GetPrimitiveValue<1>,
+                                                        GetPrimitiveValue<2>};
 
 void GetEmptyStringCB(void* value, void*)
 {

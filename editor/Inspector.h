@@ -324,14 +324,14 @@ void AddContainerVars(plat::TwBar* bar, const std::string& baseName, plat::TwTyp
 // none. GetPrimitiveCB also shows the shape group of the primitive's type.
 void GetPrimitiveCB(void* value, void* clientData);
 void GetSelectedPrimitiveOffset(void* value, void* clientData, int index);
-void GetPrimitiveOffsetX(void* value, void* clientData);
-void GetPrimitiveOffsetY(void* value, void* clientData);
-void GetPrimitiveOffsetZ(void* value, void* clientData);
-// The primitive's first, second and third shape values (plane normal x, y, z; sphere
-// radius first; box half-size x, y, z; hexagon side first, height third).
-void GetPrimitiveValue0(void* value, void* clientData);
-void GetPrimitiveValue1(void* value, void* clientData);
-void GetPrimitiveValue2(void* value, void* clientData);
+// Indexed by axis (x, y, z).
+extern const plat::TwGetVarCallback kGetPrimitiveOffsetCB[3];
+// Indexed by the primitive's first, second and third shape value (plane normal x, y, z;
+// sphere radius first; box half-size x, y, z; hexagon side first, height third).
+extern const plat::TwGetVarCallback kGetPrimitiveValueCB[3];
+// The ObjectInformation group that holds a primitive type's shape values ("Plane",
+// "Sphere", "Box", "Hexagon"); null for a type without one.
+const char* PrimitiveShapeGroup(int type);
 // An empty text, for the entries that add a name.
 void GetEmptyStringCB(void* value, void* clientData);
 

@@ -6,6 +6,7 @@
 #include "core/Logger.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
+#include "editor/Inspector.h"
 #include "editor/LevelEditor.h"
 #include "game/doors/DoorComponent.h"
 #include "game/spawning/SpawnerComponent.h"
@@ -44,6 +45,17 @@ void ForEachSelected(LevelEditor& editor, const std::function<void(nox::GameObje
             change(*entry.second.operator->());
 }
 
+// The edits of every selected object: nothing unless the editor shows an object; otherwise
+// one undo snapshot, then `change` on each live selected object.
+void EditSelected(void* clientData, const std::function<void(nox::GameObject&)>& change)
+{
+    LevelEditor& editor = Editor(clientData);
+    if (!Shown(editor))
+        return;
+    PushUndoIfSelected(editor);
+    ForEachSelected(editor, change);
+}
+
 nox::CollisionPrimitive* PrimitiveOf(nox::GameObject& object)
 {
     nox::CollisionDetComponent* collider = object.mCollisionDetComponent;
@@ -71,17 +83,13 @@ u32 Hash(const void* value)
 
 template <int index> void SetOffset(const void* value, void* clientData)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
     const float v = *static_cast<const float*>(value);
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [v](nox::GameObject& object)
-                    {
-                        if (nox::CollisionPrimitive* primitive = PrimitiveOf(object))
-                            primitive->mOffsetMatrix[3][index] = v;
-                    });
+    EditSelected(clientData,
+                 [v](nox::GameObject& object)
+                 {
+                     if (nox::CollisionPrimitive* primitive = PrimitiveOf(object))
+                         primitive->mOffsetMatrix[3][index] = v;
+                 });
 }
 
 // The shape value `index` of a primitive of any kind; nothing for a value its kind lacks.
@@ -112,34 +120,13 @@ void SetShapeValue(nox::CollisionPrimitive& primitive, int index, float v)
 
 template <int index> void SetShape(const void* value, void* clientData)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
     const float v = *static_cast<const float*>(value);
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [v](nox::GameObject& object)
-                    {
-                        if (nox::CollisionPrimitive* primitive = PrimitiveOf(object))
-                            SetShapeValue(*primitive, index, v);
-                    });
-}
-
-const char* ShapeGroup(int type)
-{
-    switch (type)
-    {
-    case NOX_PR_PLANE:
-        return "Plane";
-    case NOX_PR_SPHERE:
-        return "Sphere";
-    case NOX_PR_BOX:
-        return "Box";
-    case NOX_PR_HEXAGON:
-        return "Hexagon";
-    default:
-        return nullptr;
-    }
+    EditSelected(clientData,
+                 [v](nox::GameObject& object)
+                 {
+                     if (nox::CollisionPrimitive* primitive = PrimitiveOf(object))
+                         SetShapeValue(*primitive, index, v);
+                 });
 }
 
 // Physics -----------------------------------------------------------------------------------
@@ -162,40 +149,37 @@ template <class G> void GetGenerator(void* value, void* clientData, int type, fl
         *static_cast<float*>(value) = generator->*field;
 }
 
+template <int axis> void GetGravity(void* value, void* clientData)
+{
+    GetGenerator<nox::GravityForceGenerator>(value, clientData, NOX_FG_GRAVITY, nullptr, axis);
+}
+
 template <int axis> void SetGravity(const void* value, void* clientData)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
     const float v = *static_cast<const float*>(value);
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [v](nox::GameObject& object)
-                    {
-                        if (auto* gravity = Generator<nox::GravityForceGenerator>(object, NOX_FG_GRAVITY))
-                        {
-                            gravity->mGravity[axis] = v;
-                            object.mPhysicsComponent->SetAwake(true);
-                        }
-                    });
+    EditSelected(clientData,
+                 [v](nox::GameObject& object)
+                 {
+                     if (auto* gravity = Generator<nox::GravityForceGenerator>(object, NOX_FG_GRAVITY))
+                     {
+                         gravity->mGravity[axis] = v;
+                         object.mPhysicsComponent->SetAwake(true);
+                     }
+                 });
 }
 
 void SetDrag(const void* value, void* clientData, float nox::DragForceGenerator::*field)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
     const float v = *static_cast<const float*>(value);
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [v, field](nox::GameObject& object)
-                    {
-                        if (auto* drag = Generator<nox::DragForceGenerator>(object, NOX_FG_DRAG))
-                        {
-                            drag->*field = v;
-                            object.mPhysicsComponent->SetAwake(true);
-                        }
-                    });
+    EditSelected(clientData,
+                 [v, field](nox::GameObject& object)
+                 {
+                     if (auto* drag = Generator<nox::DragForceGenerator>(object, NOX_FG_DRAG))
+                     {
+                         drag->*field = v;
+                         object.mPhysicsComponent->SetAwake(true);
+                     }
+                 });
 }
 
 // Shown object's own components ---------------------------------------------------------------
@@ -281,86 +265,27 @@ void PushUndoIfSelected(LevelEditor& editor)
 
 void SetPrimitiveCB(const void* value, void* clientData)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
     const int type = *static_cast<const int*>(value);
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [type](nox::GameObject& object)
-                    {
-                        nox::CollisionDetComponent* collider = object.mCollisionDetComponent;
-                        if (!collider || !collider->mPrimitive)
-                            return;
-                        if (const char* group = ShapeGroup(collider->mPrimitive->mType))
-                            plat::TwDefine((std::string(" ObjectInformation/") + group + " visible=false").c_str());
-                        else
-                            NOX_LOG(2) << "Forgot to add new primitive to SetPrimitiveCB(), their stats cannot be "
-                                          "displayed properly"
-                                       << std::endl;
-                        collider->SetPrimitiveType(type);
-                    });
+    EditSelected(clientData,
+                 [type](nox::GameObject& object)
+                 {
+                     nox::CollisionDetComponent* collider = object.mCollisionDetComponent;
+                     if (!collider || !collider->mPrimitive)
+                         return;
+                     if (const char* group = PrimitiveShapeGroup(collider->mPrimitive->mType))
+                         plat::TwDefine((std::string(" ObjectInformation/") + group + " visible=false").c_str());
+                     else
+                         NOX_LOG(2) << "Forgot to add new primitive to SetPrimitiveCB(), their stats cannot be "
+                                       "displayed properly"
+                                    << std::endl;
+                     collider->SetPrimitiveType(type);
+                 });
 }
 
-void SetPrimitiveOffsetX(const void* value, void* clientData)
-{
-    SetOffset<0>(value, clientData);
-}
-
-void SetPrimitiveOffsetY(const void* value, void* clientData)
-{
-    SetOffset<1>(value, clientData);
-}
-
-void SetPrimitiveOffsetZ(const void* value, void* clientData)
-{
-    SetOffset<2>(value, clientData);
-}
-
-void SetPrimitiveValue0(const void* value, void* clientData)
-{
-    SetShape<0>(value, clientData);
-}
-
-void SetPrimitiveValue1(const void* value, void* clientData)
-{
-    SetShape<1>(value, clientData);
-}
-
-void SetPrimitiveValue2(const void* value, void* clientData)
-{
-    SetShape<2>(value, clientData);
-}
-
-void GetGravityX(void* value, void* clientData)
-{
-    GetGenerator<nox::GravityForceGenerator>(value, clientData, NOX_FG_GRAVITY, nullptr, 0);
-}
-
-void GetGravityY(void* value, void* clientData)
-{
-    GetGenerator<nox::GravityForceGenerator>(value, clientData, NOX_FG_GRAVITY, nullptr, 1);
-}
-
-void GetGravityZ(void* value, void* clientData)
-{
-    GetGenerator<nox::GravityForceGenerator>(value, clientData, NOX_FG_GRAVITY, nullptr, 2);
-}
-
-void SetGravityX(const void* value, void* clientData)
-{
-    SetGravity<0>(value, clientData);
-}
-
-void SetGravityY(const void* value, void* clientData)
-{
-    SetGravity<1>(value, clientData);
-}
-
-void SetGravityZ(const void* value, void* clientData)
-{
-    SetGravity<2>(value, clientData);
-}
+const plat::TwSetVarCallback kSetPrimitiveOffsetCB[3] = {SetOffset<0>, SetOffset<1>, SetOffset<2>};
+const plat::TwSetVarCallback kSetPrimitiveValueCB[3] = {SetShape<0>, SetShape<1>, SetShape<2>};
+const plat::TwGetVarCallback kGetGravityCB[3] = {GetGravity<0>, GetGravity<1>, GetGravity<2>};
+const plat::TwSetVarCallback kSetGravityCB[3] = {SetGravity<0>, SetGravity<1>, SetGravity<2>};
 
 void GetDragK1(void* value, void* clientData)
 {
@@ -472,30 +397,22 @@ void GetNothingCB(void*, void*)
 
 void SaveOriginalPositionCB(void* clientData)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [](nox::GameObject& object)
-                    {
-                        if (auto* door = object.FindComponent<DoorComponent>())
-                            door->SaveOriginalPosition();
-                    });
+    EditSelected(clientData,
+                 [](nox::GameObject& object)
+                 {
+                     if (auto* door = object.FindComponent<DoorComponent>())
+                         door->SaveOriginalPosition();
+                 });
 }
 
 void SaveTargetPositionCB(void* clientData)
 {
-    LevelEditor& editor = Editor(clientData);
-    if (!Shown(editor))
-        return;
-    PushUndoIfSelected(editor);
-    ForEachSelected(editor,
-                    [](nox::GameObject& object)
-                    {
-                        if (auto* door = object.FindComponent<DoorComponent>())
-                            door->SaveTargetPosition();
-                    });
+    EditSelected(clientData,
+                 [](nox::GameObject& object)
+                 {
+                     if (auto* door = object.FindComponent<DoorComponent>())
+                         door->SaveTargetPosition();
+                 });
 }
 
 void SetShaderCB(const void* value, void* clientData)

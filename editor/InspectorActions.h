@@ -20,24 +20,17 @@ class LevelEditor;
 void PushUndoIfSelected(LevelEditor& editor);
 
 // Collision: the primitive's type, its offset and its shape values, on every selected object
-// with a primitive. The shape values are the primitive's first, second and third (plane
-// normal x, y, z; sphere radius first; box half-size x, y, z; hexagon side first, height
-// third).
+// with a primitive. The offset callbacks are indexed by axis (x, y, z), the shape value ones
+// by the primitive's first, second and third value (plane normal x, y, z; sphere radius
+// first; box half-size x, y, z; hexagon side first, height third).
 void SetPrimitiveCB(const void* value, void* clientData);
-void SetPrimitiveOffsetX(const void* value, void* clientData);
-void SetPrimitiveOffsetY(const void* value, void* clientData);
-void SetPrimitiveOffsetZ(const void* value, void* clientData);
-void SetPrimitiveValue0(const void* value, void* clientData);
-void SetPrimitiveValue1(const void* value, void* clientData);
-void SetPrimitiveValue2(const void* value, void* clientData);
+extern const plat::TwSetVarCallback kSetPrimitiveOffsetCB[3];
+extern const plat::TwSetVarCallback kSetPrimitiveValueCB[3];
 
-// Physics: the gravity and drag generators of every selected body that has one (woken).
-void GetGravityX(void* value, void* clientData);
-void GetGravityY(void* value, void* clientData);
-void GetGravityZ(void* value, void* clientData);
-void SetGravityX(const void* value, void* clientData);
-void SetGravityY(const void* value, void* clientData);
-void SetGravityZ(const void* value, void* clientData);
+// Physics: the gravity (indexed by axis) and drag generators of every selected body that has
+// one (woken).
+extern const plat::TwGetVarCallback kGetGravityCB[3];
+extern const plat::TwSetVarCallback kSetGravityCB[3];
 void GetDragK1(void* value, void* clientData);
 void GetDragK2(void* value, void* clientData);
 void SetDragK1(const void* value, void* clientData);

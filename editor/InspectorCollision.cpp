@@ -40,21 +40,21 @@ void CollisionInspector::AddComponent(plat::TwBar* bar, nox::Component*)
     const auto shape =
         [&](const char* name, plat::TwSetVarCallback set, plat::TwGetVarCallback get, const char* definition)
     { AddEditorVarCB(bar, mode, name, plat::TW_TYPE_FLOAT, set, get, mEditor, definition, true); };
-    shape("OffsetX", SetPrimitiveOffsetX, GetPrimitiveOffsetX, "group=Primitive step=0.1");
-    shape("OffsetY", SetPrimitiveOffsetY, GetPrimitiveOffsetY, "group=Primitive step=0.1");
-    shape("OffsetZ", SetPrimitiveOffsetZ, GetPrimitiveOffsetZ, "group=Primitive step=0.1");
-    shape("NormalX", SetPrimitiveValue0, GetPrimitiveValue0, "group=Plane step=0.01");
-    shape("NormalY", SetPrimitiveValue1, GetPrimitiveValue1, "group=Plane step=0.01");
-    shape("NormalZ", SetPrimitiveValue2, GetPrimitiveValue2, "group=Plane step=0.01");
+    shape("OffsetX", kSetPrimitiveOffsetCB[0], kGetPrimitiveOffsetCB[0], "group=Primitive step=0.1");
+    shape("OffsetY", kSetPrimitiveOffsetCB[1], kGetPrimitiveOffsetCB[1], "group=Primitive step=0.1");
+    shape("OffsetZ", kSetPrimitiveOffsetCB[2], kGetPrimitiveOffsetCB[2], "group=Primitive step=0.1");
+    shape("NormalX", kSetPrimitiveValueCB[0], kGetPrimitiveValueCB[0], "group=Plane step=0.01");
+    shape("NormalY", kSetPrimitiveValueCB[1], kGetPrimitiveValueCB[1], "group=Plane step=0.01");
+    shape("NormalZ", kSetPrimitiveValueCB[2], kGetPrimitiveValueCB[2], "group=Plane step=0.01");
     plat::TwDefine(" ObjectInformation/Plane group='Primitive' opened=false visible=false");
-    shape("Radius", SetPrimitiveValue0, GetPrimitiveValue0, "group=Sphere step=0.01");
+    shape("Radius", kSetPrimitiveValueCB[0], kGetPrimitiveValueCB[0], "group=Sphere step=0.01");
     plat::TwDefine(" ObjectInformation/Sphere group='Primitive' opened=false visible=false");
-    shape("Halfsize X", SetPrimitiveValue0, GetPrimitiveValue0, "group=Box step=0.01");
-    shape("Halfsize Y", SetPrimitiveValue1, GetPrimitiveValue1, "group=Box step=0.01");
-    shape("Halfsize Z", SetPrimitiveValue2, GetPrimitiveValue2, "group=Box step=0.01");
+    shape("Halfsize X", kSetPrimitiveValueCB[0], kGetPrimitiveValueCB[0], "group=Box step=0.01");
+    shape("Halfsize Y", kSetPrimitiveValueCB[1], kGetPrimitiveValueCB[1], "group=Box step=0.01");
+    shape("Halfsize Z", kSetPrimitiveValueCB[2], kGetPrimitiveValueCB[2], "group=Box step=0.01");
     plat::TwDefine(" ObjectInformation/Box group='Primitive' opened=false visible=false");
-    shape("Height", SetPrimitiveValue2, GetPrimitiveValue2, "group=Hexagon step=0.01");
-    shape("Width", SetPrimitiveValue0, GetPrimitiveValue0, "group=Hexagon step=0.01");
+    shape("Height", kSetPrimitiveValueCB[2], kGetPrimitiveValueCB[2], "group=Hexagon step=0.01");
+    shape("Width", kSetPrimitiveValueCB[0], kGetPrimitiveValueCB[0], "group=Hexagon step=0.01");
     plat::TwDefine(" ObjectInformation/Hexagon group='Primitive' opened=false visible=false");
     plat::TwDefine((" ObjectInformation/Primitive " + mGroupDefine + " opened=false").c_str());
 }

@@ -70,11 +70,11 @@ void PhysicsInspector::AddComponent(plat::TwBar* bar, nox::Component* component)
         const int type = entry.second ? entry.second->mType : entry.first;
         if (type == NOX_FG_GRAVITY)
         {
-            AddEditorVarCB(bar, mode, "GravityX", plat::TW_TYPE_FLOAT, SetGravityX, GetGravityX, mEditor,
+            AddEditorVarCB(bar, mode, "GravityX", plat::TW_TYPE_FLOAT, kSetGravityCB[0], kGetGravityCB[0], mEditor,
                            "group=Gravity", false);
-            AddEditorVarCB(bar, mode, "GravityY", plat::TW_TYPE_FLOAT, SetGravityY, GetGravityY, mEditor,
+            AddEditorVarCB(bar, mode, "GravityY", plat::TW_TYPE_FLOAT, kSetGravityCB[1], kGetGravityCB[1], mEditor,
                            "group=Gravity", false);
-            AddEditorVarCB(bar, mode, "GravityZ", plat::TW_TYPE_FLOAT, SetGravityZ, GetGravityZ, mEditor,
+            AddEditorVarCB(bar, mode, "GravityZ", plat::TW_TYPE_FLOAT, kSetGravityCB[2], kGetGravityCB[2], mEditor,
                            "group=Gravity", false);
             plat::TwDefine(" ObjectInformation/Gravity group=ForceGenerator opened=false");
         }

@@ -7,6 +7,7 @@
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "core/Window.h"
+#include "editor/EditorKeys.h"
 #include "editor/EditorState.h"
 #include "editor/Inspector.h"
 #include "editor/Gizmo.h"
@@ -27,18 +28,9 @@
 
 namespace
 {
-const int kKeyF1 = 112;
-const int kKeyF2 = 113;
-
 nox::System* Sys()
 {
     return nox::System::Instance();
-}
-
-bool KeyTriggered(int key)
-{
-    const nox::Input* input = Sys()->mInput;
-    return input && input->IsKeyTriggered(key);
 }
 
 bool IsMode(int mode)

@@ -4,6 +4,7 @@
 #include "core/Assert.h"
 #include "core/Input.h"
 #include "core/System.h"
+#include "editor/EditorKeys.h"
 #include "editor/LevelEditor.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
@@ -16,11 +17,6 @@
 
 namespace
 {
-const int kKeyShift = 16;
-const int kKeyCtrl = 17;
-const int kKeyAlt = 18;
-const int kKeyPadPlus = 107;
-const int kKeyPadMinus = 109;
 // Focus puts the camera this far from the selection's centre.
 const float kFocusDistance = 100.0f;
 const float kOrthographicZoomStep = 0.015f;
@@ -28,12 +24,6 @@ const float kOrthographicZoomStep = 0.015f;
 const nox::Input* TheInput()
 {
     return nox::System::Instance()->mInput;
-}
-
-bool KeyPressed(int key)
-{
-    const nox::Input* input = TheInput();
-    return input && input->IsKeyPressed(key);
 }
 
 // Speeds by Caps Lock toggled (index 2, 3) and Shift held (odd index).

@@ -6,6 +6,7 @@
 #include "core/Assert.h"
 #include "core/Input.h"
 #include "core/System.h"
+#include "editor/EditorKeys.h"
 #include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/GameEnums.h"
@@ -23,32 +24,11 @@
 
 namespace
 {
-const int kKeyShift = 16;
-const int kKeyEscape = 27;
-const int kKeyC = 67;
-const int kKeyD = 68;
 const char* const kHeroFile = "Hero.xml";
 // New objects appear this far in front of the editor camera.
 const float kCreateDistance = 100.0f;
 // Half a turn: the quaternion's half angle.
 const float kHalfTurnHalfAngle = 1.5707963f;
-
-const nox::Input* TheInput()
-{
-    return nox::System::Instance()->mInput;
-}
-
-bool KeyTriggered(int key)
-{
-    const nox::Input* input = TheInput();
-    return input && input->IsKeyTriggered(key);
-}
-
-bool KeyPressed(int key)
-{
-    const nox::Input* input = TheInput();
-    return input && input->IsKeyPressed(key);
-}
 
 bool HasType(const nox::GameObjectHandle& handle, u32 bits)
 {
@@ -117,7 +97,6 @@ void LevelEditor::HandleCreateKeys()
             mPlacingClones = true;
         }
     }
-    HandlePrefabKey();
 }
 
 void LevelEditor::CreateChosenObject()

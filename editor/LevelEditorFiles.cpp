@@ -13,6 +13,7 @@
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/System.h"
+#include "editor/EditorKeys.h"
 #include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/GameEnums.h"
@@ -46,8 +47,6 @@ const char kCameraSpline[] = "CameraSplineObject.xml";
 const char kHero[] = "Hero.xml";
 // The stream gun's beams: the gun makes them again whenever it starts.
 const char* const kGunBeams[] = {"GunBeam3.xml", "GunBeam5.xml"};
-const int kKeyShift = 16;
-const int kKeyD = 68;
 // More backups than any folder will hold: the search for a free name ends there.
 const int kMaxBackups = 100000;
 

@@ -5,6 +5,7 @@
 #include "core/EngineEnums.h"
 #include "core/Input.h"
 #include "core/System.h"
+#include "editor/EditorKeys.h"
 #include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/states/GameplayState.h"
@@ -24,42 +25,6 @@
 
 namespace
 {
-const int kKeySpace = 32;
-const int kKeyF = 70;
-const int kKeyH = 72;
-const int kKeyP = 80;
-const int kKeyW = 87;
-const int kKeyE = 69;
-const int kKeyR = 82;
-const int kKeyLeft = 37;
-const int kKeyUp = 38;
-const int kKeyRight = 39;
-const int kKeyDown = 40;
-const int kKeyBackspace = 8;
-const int kKeyCtrl = 17;
-const int kKeyDelete = 46;
-const int kKey1 = 49;
-const int kKey2 = 50;
-const int kKeyY = 89;
-const int kKeyZ = 90;
-
-const nox::Input* TheInput()
-{
-    return nox::System::Instance()->mInput;
-}
-
-bool KeyTriggered(int key)
-{
-    const nox::Input* input = TheInput();
-    return input && input->IsKeyTriggered(key);
-}
-
-bool KeyPressed(int key)
-{
-    const nox::Input* input = TheInput();
-    return input && input->IsKeyPressed(key);
-}
-
 // The debug mesh that outlines a collision shape, -1 for none.
 int OutlineMesh(int primitiveType)
 {

@@ -86,6 +86,38 @@ std::vector<nox::GameObjectHandle> LiveHandles(const nox::GameObjectGroup& group
             handles.push_back(entry.second);
     return handles;
 }
+
+// The spline buttons take their undo snapshot first, whether or not they change anything.
+void PushUndoForSelection(LevelEditor& editor)
+{
+    editor.mSelection.Purge();
+    if (editor.mSelection.Size() > 0)
+        editor.mUndoStack.Push();
+}
+
+// The object a control point marker hangs on; the null handle for an object hung on
+// nothing.
+nox::GameObjectHandle MarkerOwner(const nox::GameObjectHandle& marker)
+{
+    if (!marker.IsValid() || !marker->mAttachmentComponent)
+        return nox::GameObjectHandle();
+    return marker->mAttachmentComponent->mParent;
+}
+
+// A new last control point on `owner`'s spline, with its marker, which becomes the whole
+// selection; nothing when `owner` has no spline.
+void AppendControlPoint(LevelEditor& editor, nox::GameObjectHandle owner)
+{
+    nox::BSplineComponent* spline = SplineOf(owner);
+    if (!spline)
+        return;
+    nox::GameObject& object = *owner.operator->();
+    const glm::vec3 point = spline->AddControlPoint();
+    const nox::GameObjectHandle marker =
+        MakeMarker(object, kControlPointFile, ToWorld(object, point), editor.mControlPointHash, true);
+    editor.ClearSelection();
+    editor.SelectObject(marker);
+}
 } // namespace
 
 void LevelEditor::AttachControlPoints(const nox::GameObjectHandle& handle)
@@ -208,47 +240,20 @@ void LevelEditor::RemoveHelperObjects()
 
 void LevelEditor::PushBackControlPoint()
 {
-    mSelection.Purge();
-    if (mSelection.Size() > 0)
-        mUndoStack.Push();
-    nox::BSplineComponent* spline = SplineOf(mSelectedObject);
-    if (!spline)
-        return;
-    nox::GameObject& object = *mSelectedObject.operator->();
-    const glm::vec3 point = spline->AddControlPoint();
-    const nox::GameObjectHandle marker =
-        MakeMarker(object, kControlPointFile, ToWorld(object, point), mControlPointHash, true);
-    ClearSelection();
-    SelectObject(marker);
+    PushUndoForSelection(*this);
+    AppendControlPoint(*this, mSelectedObject);
 }
 
 void LevelEditor::PushBackControlPointAtMarker()
 {
-    mSelection.Purge();
-    if (mSelection.Size() > 0)
-        mUndoStack.Push();
-    if (!mSelectedObject.IsValid() || !mSelectedObject->mAttachmentComponent)
-        return;
-    const nox::GameObjectHandle parent = mSelectedObject->mAttachmentComponent->mParent;
-    nox::BSplineComponent* spline = SplineOf(parent);
-    if (!spline)
-        return;
-    nox::GameObject& object = *parent.operator->();
-    const glm::vec3 point = spline->AddControlPoint();
-    const nox::GameObjectHandle marker =
-        MakeMarker(object, kControlPointFile, ToWorld(object, point), mControlPointHash, true);
-    ClearSelection();
-    SelectObject(marker);
+    PushUndoForSelection(*this);
+    AppendControlPoint(*this, MarkerOwner(mSelectedObject));
 }
 
 void LevelEditor::PopBackControlPointAtMarker()
 {
-    mSelection.Purge();
-    if (mSelection.Size() > 0)
-        mUndoStack.Push();
-    if (!mSelectedObject.IsValid() || !mSelectedObject->mAttachmentComponent)
-        return;
-    const nox::GameObjectHandle parent = mSelectedObject->mAttachmentComponent->mParent;
+    PushUndoForSelection(*this);
+    const nox::GameObjectHandle parent = MarkerOwner(mSelectedObject);
     nox::BSplineComponent* spline = SplineOf(parent);
     if (!spline || spline->mControlPoints.empty())
         return;

@@ -6,6 +6,7 @@
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "core/Window.h"
+#include "editor/EditorKeys.h"
 #include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
 #include "game/GameEnums.h"
@@ -23,9 +24,6 @@
 
 namespace
 {
-const int kKeyShift = 16;
-const int kKeyCtrl = 17;
-const int kKeyAlt = 18;
 // Mouse rotation in radians per pixel, and the smallest motion that rotates.
 const float kRotationRate = 0.0015f;
 const float kDeadZone = 0.1f;
@@ -33,12 +31,6 @@ const float kDeadZone = 0.1f;
 nox::Input* TheInput()
 {
     return nox::System::Instance()->mInput;
-}
-
-bool KeyPressed(int key)
-{
-    const nox::Input* input = TheInput();
-    return input && input->IsKeyPressed(key);
 }
 
 bool HasType(const nox::GameObjectHandle& handle, u32 bits)

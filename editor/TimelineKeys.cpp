@@ -4,6 +4,7 @@
 #include "core/EngineEnums.h"
 #include "core/Input.h"
 #include "core/System.h"
+#include "editor/EditorKeys.h"
 #include "editor/LevelEditor.h"
 #include "game/timeline/KeyFrameComponent.h"
 #include "graphics/GraphicsComponent.h"
@@ -19,19 +20,12 @@
 
 namespace
 {
-const int kKeyShift = 16;
 // Drag motion in seconds per pixel, as a share of the visible length.
 const float kKeyDragRate = 0.0011f;
 // Ctrl with the wheel changes the visible length by these many seconds (with Shift, the
 // smaller step).
 const float kRangeStep = 5.0f;
 const float kFineRangeStep = 1.0f;
-
-bool KeyPressed(int key)
-{
-    const nox::Input* input = nox::System::Instance()->mInput;
-    return input && input->IsKeyPressed(key);
-}
 
 nox::BSplineComponent* SplineOf(const nox::GameObjectHandle& handle)
 {

@@ -3,6 +3,7 @@
 #include "ai/BSplineComponent.h"
 #include "core/Input.h"
 #include "core/System.h"
+#include "editor/EditorKeys.h"
 #include "editor/LevelEditor.h"
 #include "graphics/Camera.h"
 #include "objects/AttachmentComponent.h"
@@ -12,7 +13,6 @@
 
 namespace
 {
-const int kKeyShift = 16;
 // Spline parameter per pixel of a scrubbing drag; with Shift, the fine rate.
 const float kScrubRate = 0.002f;
 const float kFineScrubRate = 0.0001f;
@@ -86,8 +86,7 @@ void LevelEditor::ScrubSpline(float dx)
         mTimelineSpline.IsValid() ? mTimelineSpline->FindComponent<nox::BSplineComponent>() : nullptr;
     if (!spline)
         return;
-    const nox::Input* input = nox::System::Instance()->mInput;
-    const bool fine = input && input->IsKeyPressed(kKeyShift);
+    const bool fine = KeyPressed(kKeyShift);
     spline->SetSplineTime(spline->mSplineTime + dx * (fine ? kFineScrubRate : kScrubRate));
     if (!mCamera)
         return;

@@ -19,14 +19,25 @@ namespace sdl
 {
 namespace
 {
-// A focus loss this soon after a dialog or a mode switch waits to see whether it lasts.
+// A focus loss seen this soon after a dialog or a mode switch waits this long to see
+// whether it lasts.
 const Uint32 kFocusHoldMs = 500;
 
 bool sQuitPosted = false;
 bool sQuitDue = false;
 bool sReportedFocus = true;
-Uint32 sHoldStart = 0;
+// A dialog or a mode switch happened; a focus loss seen in the hold waits. The hold's time
+// runs from the first pump after it, not from the switch: the step that switched, and the
+// window system's answer to it, may take far longer than the hold on a loaded machine, and
+// the game sees nothing of the focus before it pumps again.
 bool sHolding = false;
+bool sHoldTimed = false;
+Uint32 sHoldStart = 0;
+// The loss the hold waits on, from when it was first seen.
+bool sLossSeen = false;
+Uint32 sLossSeenAt = 0;
+// Between the first PollEvent of a pump and the one that finds nothing left.
+bool sPumping = false;
 // Events held back while one that must come before them is reported: the focus gain an
 // input event proves, the move to where a button event happened.
 std::deque<Event> sHeld;
@@ -65,15 +76,43 @@ bool TakeFocusChange(Event& event)
     if (!GameWindow() || IsShowingMessageBox())
         return false;
     const bool focus = HasFocus();
+    if (focus)
+        sLossSeen = false;
     if (focus == sReportedFocus)
         return false;
-    // Checked again at the end of every pump, so a loss that lasts is reported once the
-    // hold has run out.
-    if (!focus && sHolding && SDL_GetTicks() - sHoldStart < kFocusHoldMs)
-        return false;
+    // A loss in the hold is reported only once it has lasted from when it was first seen;
+    // this is checked again at the end of every pump.
+    if (!focus && sHolding)
+    {
+        const Uint32 now = SDL_GetTicks();
+        if (!sLossSeen)
+        {
+            sLossSeen = true;
+            sLossSeenAt = now;
+        }
+        if (now - sLossSeenAt < kFocusHoldMs)
+            return false;
+    }
     sHolding = false;
+    sLossSeen = false;
     ReportFocus(focus, event);
     return true;
+}
+
+// The start of a pump: a new hold's time begins, and a hold whose time has run out without
+// a loss ends, so that a later loss is the player's and is reported at once.
+void BeginPump()
+{
+    if (!sHolding)
+        return;
+    const Uint32 now = SDL_GetTicks();
+    if (!sHoldTimed)
+    {
+        sHoldTimed = true;
+        sHoldStart = now;
+    }
+    else if (!sLossSeen && now - sHoldStart >= kFocusHoldMs)
+        sHolding = false;
 }
 
 bool Translate(const SDL_Event& in, Event& out)
@@ -289,7 +328,7 @@ bool TakeEvent(Event& event)
 void HoldFocusLoss()
 {
     sHolding = true;
-    sHoldStart = SDL_GetTicks();
+    sHoldTimed = false;
 }
 
 void SetBarRouter(BarRouter router)
@@ -303,6 +342,8 @@ void ResetEventState()
     sQuitDue = false;
     sReportedFocus = true;
     sHolding = false;
+    sLossSeen = false;
+    sPumping = false;
     sHeld.clear();
     sPointerKnown = false;
 }
@@ -310,6 +351,11 @@ void ResetEventState()
 
 bool PollEvent(Event& event)
 {
+    if (!sdl::sPumping)
+    {
+        sdl::sPumping = true;
+        sdl::BeginPump();
+    }
     if (sdl::sQuitDue)
     {
         sdl::sQuitDue = false;
@@ -323,6 +369,7 @@ bool PollEvent(Event& event)
         return true;
     }
     // The pump ends here; a quit posted during it arrives with the next one.
+    sdl::sPumping = false;
     sdl::sQuitDue = sdl::sQuitPosted;
     sdl::sQuitPosted = false;
     return false;
@@ -337,6 +384,8 @@ void ForgetFocusChanges()
 {
     SDL_PumpEvents();
     sdl::sReportedFocus = sdl::GameWindow() ? sdl::HasFocus() : true;
-    sdl::sHolding = false;
+    // The hold of the switches that moved the focus about stays: their losses may still
+    // come.
+    sdl::sLossSeen = false;
 }
 } // namespace plat

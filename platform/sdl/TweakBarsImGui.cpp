@@ -634,8 +634,6 @@ bool InitTweakBars(const char** error)
     SDL_GetWindowSize(window, &width, &height);
     StartContext(width, height, false);
     sState.glBackEnd = ImGui_ImplOpenGL2_Init();
-    // A click that brings the window to the front counts too, on the bars as in the scene.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Typed text is delivered only while a field is edited.
     SDL_StopTextInput();
     sdl::SetBarRouter(TwOfferInput);

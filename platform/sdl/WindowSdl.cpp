@@ -60,6 +60,12 @@ bool EnsureVideo(std::string* error)
     // raw motion, SDL's default, carries nothing of a synthetic pointer (XTEST, remote
     // desktops), so a held cursor would never move.
     SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
+    // A press is the player's whatever the focus did just before it, as on Windows, where
+    // the click that brings the window to the front reaches it. SDL's X11 back end would
+    // drop a press it reads within 10 ms of reading a focus gain: the time it goes by is
+    // when the events are read, not when they happened, so a press and a focus gain read in
+    // one pump (a long step, a loaded machine) lose the press, however far apart they came.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     InstallDisplayErrorHandler();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {

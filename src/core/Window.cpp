@@ -229,7 +229,9 @@ void Window::HandleEvent(const plat::Event& event)
 
 bool Window::SetFullScreen(bool fullScreen)
 {
-    SaveManager::Instance()->SetValue("FullScreen", fullScreen);
+    // The player's choice is what gets stored, not the windowed mode a fullscreen game takes
+    // while it is in the background: quitting from there must not lose the choice.
+    SaveManager::Instance()->SetValue("FullScreen", mFullScreen);
     if (fullScreen)
     {
         const int error = plat::SetPopupStyle(true);
@@ -309,7 +311,8 @@ void Window::HandleActivation(bool active)
 
     System* system = System::Instance();
     Input* input = system->mInput;
-    if (mActive && input)
+    const bool wasActive = mActive;
+    if (wasActive && input)
         input->Reset();
     mActive = active;
 
@@ -332,7 +335,11 @@ void Window::HandleActivation(bool active)
     }
     else
     {
-        if (mFullScreen)
+        // Only a return from the background has a fullscreen mode to restore. A gain while
+        // active (the window system confirming the focus the window was created with) must
+        // not switch the display again: every switch makes the window system move the
+        // focus about once more.
+        if (mFullScreen && !wasActive)
             SetFullScreen(true);
         plat::ClipCursor(0, 0, mModeWidth, mModeHeight);
         if (input && mSavedCursorLock)

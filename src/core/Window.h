@@ -39,8 +39,10 @@ public:
     // Pumps every pending event; once per logic step.
     void Update();
 
-    // Applies a mode without changing mFullScreen; stores "FullScreen". The cursor is kept
-    // inside the client area while fullscreen and let go when the window leaves it.
+    // Applies a mode without changing mFullScreen; stores mFullScreen, the player's choice,
+    // as "FullScreen" (not the mode applied, which is windowed while a fullscreen game is in
+    // the background). The cursor is kept inside the client area while fullscreen and let go
+    // when the window leaves it.
     bool SetFullScreen(bool fullScreen);
     // Stores the choice in mFullScreen, applies it and restores the cursor lock and hiding.
     bool SwitchFullScreen(bool fullScreen);

@@ -776,6 +776,25 @@ TEST_F(LevelEditorFilesTest, KeyDPlacesTheChosenPrefab)
     EXPECT_EQ(before + 3, levelObjects());
 }
 
+// C and D in the same step: C has the step, even when it has nothing to make.
+TEST_F(LevelEditorFilesTest, KeyDPlacesNothingInAStepWithC)
+{
+    EnterMode(LevelEditor::kPauseMode);
+    LevelEditor& editor = Editor();
+    editor.mPrefabFiles = {"CrateStack.xml"};
+    editor.mPrefabListIndex = 0;
+    editor.mObjectFiles.clear();
+    const size_t before = State().mStateObjects.mHandles.size();
+    plat::fake::PushKey('C', true);
+    plat::fake::PushKey('D', true);
+    Step();
+    plat::fake::PushKey('C', false);
+    plat::fake::PushKey('D', false);
+    Step();
+    EXPECT_EQ(before, State().mStateObjects.mHandles.size());
+    EXPECT_FALSE(editor.mPlacingNewObjects);
+}
+
 TEST_F(LevelEditorFilesTest, TheFileBarOffersNamesAndLevelSettingsOnlyInStop)
 {
     EnterMode(LevelEditor::kPauseMode);

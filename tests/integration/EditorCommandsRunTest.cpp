@@ -155,11 +155,16 @@ protected:
     size_t WhiteAround(int x, int y) const { return CountPixels(x - 45, y - 45, 90, 90, IsWhite); }
 
     // Moves the mouse by (dx, dy) at a time until what the game draws shows `there` (at
-    // most `moves` times; the motion of moves that fall into one step adds up).
+    // most `moves` times; the motion of moves that fall into one step adds up). Each nudge
+    // is given time to show before the next: a game slow to draw would otherwise be sent
+    // every nudge at once and carry the object past where the test looks for it.
     static bool DragUntil(EditorGame& game, int dx, int dy, int moves, const std::function<bool()>& there)
     {
         for (int i = 0; i < moves && !there(); ++i)
+        {
             test::Shell("xdotool mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy));
+            game.WaitFor(there, std::chrono::milliseconds(500));
+        }
         return game.WaitFor(there);
     }
 
@@ -194,9 +199,11 @@ TEST_F(EditorCommandsRunTest, ACrateIsMadeCarriedCopiedDeletedAndBroughtBackByUn
     const int middleX = mWidth / 2;
     const int middleY = mHeight / 2;
     const int skyTop = 120;
-    const size_t columnBefore = CountPixels(middleX - 45, skyTop, 90, middleY - 40 - skyTop, IsOutline);
+    // Up means clear of the floor: its outline has reached the upper part of the column.
+    const int upperBottom = middleY - 160;
+    const size_t upperBefore = CountPixels(middleX - 45, skyTop, 90, upperBottom - skyTop, IsOutline);
     const auto crateUp = [&]
-    { return CountPixels(middleX - 45, skyTop, 90, middleY - 40 - skyTop, IsOutline) > columnBefore + 20; };
+    { return CountPixels(middleX - 45, skyTop, 90, upperBottom - skyTop, IsOutline) > upperBefore + 20; };
     test::Shell("xdotool mousemove " + std::to_string(middleX) + " " + std::to_string(middleY) + " key c");
     ASSERT_TRUE(DragUntil(game, 0, -20, 60, crateUp)) << "C makes the crate, which follows the mouse up";
     test::Shell("xdotool click 1");

@@ -1,7 +1,7 @@
 // The level editor of the editor-enabled game on a real X display (Xvfb in CI), as a level
 // designer meets it on level0: the level plays without bars; backtick freezes it under the
 // bars in the Pause colour; a click boxes an object in white, Shift adds another and the
-// empty sky clears them; the wheel, an arrow key, a middle-button drag and "o" move the
+// empty sky clears them; the wheel, a middle-button drag, "o" and an arrow key move the
 // view; F1 asks before Stop (Return keeps Pause, OK restarts the level under the Stop
 // colour); backtick in Stop asks to save first, and No returns to the game without bars.
 //
@@ -50,10 +50,12 @@ public:
     }
 };
 
-// The gizmo's X handle, drawn over the scene in red.
+// The gizmo's X handle at full strength, as it is drawn under the pointer: pure red. At its
+// normal strength it is blended into what lies behind, over the floor a dull red that a
+// looser test would take for the highlight.
 bool IsRed(const test::ScreenColor& c)
 {
-    return c.r >= 150 && c.g <= 90 && c.b <= 90;
+    return c.r >= 230 && c.g <= 40 && c.b <= 40;
 }
 
 bool Near(const test::ScreenColor& c, int r, int g, int b)
@@ -230,6 +232,20 @@ protected:
             });
     }
 
+    // Sends the xdotool `command` (a nudge of the pointer) until what the game draws shows
+    // `done`, 40 times at most. Each nudge is given time to show before the next: a game slow
+    // to draw would otherwise be sent every nudge at once and carry what it moves out of
+    // the part of the screen the test looks at.
+    static bool NudgeUntil(EditorRun& run, const std::string& command, const std::function<bool()>& done)
+    {
+        for (int nudge = 0; nudge < 40 && !done(); ++nudge)
+        {
+            test::Shell("xdotool " + command);
+            run.WaitFor(done, std::chrono::milliseconds(500));
+        }
+        return run.WaitFor(done);
+    }
+
     // F1 and OK: the level restarts under the Stop colour.
     bool EnterStop(EditorRun& run)
     {
@@ -368,38 +384,37 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     ASSERT_TRUE(run.WaitFor(heroBoxed));
     const std::string sceneMiddle = std::to_string(mWidth / 2 - 100) + " " + std::to_string(mHeight / 2 + 150);
     EXPECT_TRUE(ViewMoves(run, [&] { test::Shell("xdotool mousemove " + sceneMiddle + " click 4"); })) << "the wheel";
-    // An arrow key flies the view for as long as it is held: a tap that reaches the game
-    // within one step moves it by one step's flight, too little to be seen.
-    EXPECT_TRUE(ViewMoves(run,
-                          [&]
-                          {
-                              const WhiteSpot before = SceneWhite();
-                              test::Shell("xdotool keydown Left");
-                              run.WaitFor(
-                                  [&]
-                                  {
-                                      const WhiteSpot now = SceneWhite();
-                                      return now.count > 0 && std::abs(now.x - before.x) > 5.0;
-                                  });
-                              test::Shell("xdotool keyup Left");
-                          }))
-        << "an arrow key";
+    // A middle-button drag turns the view once the editor holds the pointer.
     EXPECT_TRUE(ViewMoves(run,
                           [&]
                           {
                               test::Shell("xdotool mousedown 2");
-                              // The drag turns the view once the editor holds the pointer.
                               const WhiteSpot before = SceneWhite();
-                              run.WaitFor(
-                                  [&]
-                                  {
-                                      test::Shell("xdotool mousemove_relative -- 30 0");
-                                      return std::abs(SceneWhite().x - before.x) > 5.0;
-                                  });
+                              NudgeUntil(run, "mousemove_relative -- 30 0",
+                                         [&] { return std::abs(SceneWhite().x - before.x) > 5.0; });
                               test::Shell("xdotool mouseup 2");
                           }))
         << "a middle-button drag";
     EXPECT_TRUE(ViewMoves(run, [&] { test::Shell("xdotool key o"); })) << "\"o\" looks from the front";
+    // An arrow key flies the view for as long as it is held, five units a step: Down flies it
+    // back, so however long the key stays down on a busy machine the hero only shrinks
+    // towards the middle of the view (Left or Right would carry it out of the picture in a
+    // fraction of a second).
+    EXPECT_TRUE(ViewMoves(run,
+                          [&]
+                          {
+                              const WhiteSpot before = SceneWhite();
+                              test::Shell("xdotool keydown Down");
+                              run.WaitFor(
+                                  [&]
+                                  {
+                                      const WhiteSpot now = SceneWhite();
+                                      return now.count > 0 &&
+                                             (std::abs(now.x - before.x) > 5.0 || std::abs(now.y - before.y) > 5.0);
+                                  });
+                              test::Shell("xdotool keyup Down");
+                          }))
+        << "an arrow key";
     EXPECT_EQ(Bars::Pause, ShownBars());
 
     // F1 asks; Return answers the default, Cancel, and Pause stays.
@@ -476,13 +491,12 @@ TEST_F(EditorRunTest, ADesignerDragsTheHeroAlongXWithTheMoveGizmosRedHandle)
     // Pressed on the arrow and dragged right: the hero's box goes right, at the same height.
     const WhiteSpot before = White(heroX - 120, heroY - 90, 400, 180);
     test::Shell("xdotool mousedown 1");
-    ASSERT_TRUE(run.WaitFor(
-        [&]
-        {
-            test::Shell("xdotool mousemove_relative -- 20 0");
-            const WhiteSpot now = White(heroX - 120, heroY - 90, 400, 180);
-            return now.count > 0 && now.x > before.x + 40.0;
-        }))
+    ASSERT_TRUE(NudgeUntil(run, "mousemove_relative -- 20 0",
+                           [&]
+                           {
+                               const WhiteSpot now = White(heroX - 120, heroY - 90, 400, 180);
+                               return now.count > 0 && now.x > before.x + 40.0;
+                           }))
         << "the hero follows the handle";
     test::Shell("xdotool mouseup 1");
     const WhiteSpot after = White(heroX - 120, heroY - 90, 400, 180);

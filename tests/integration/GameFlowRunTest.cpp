@@ -50,6 +50,11 @@ int Distance(const test::ScreenColor& a, const test::ScreenColor& b)
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
+int Brightness(const test::ScreenColor& c)
+{
+    return c.r + c.g + c.b;
+}
+
 std::string Describe(const test::ScreenColor& c)
 {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
@@ -78,16 +83,30 @@ protected:
     // Lit as a menu button is once it has had the pointer for a quarter of a second.
     static bool Lit(const test::ScreenColor& c) { return Distance(c, test::ScreenColor{96, 170, 230}) <= 12; }
 
-    // Moves the pointer onto the UI-space point and waits until the button there has the
-    // pointer for long enough to take a press: its enter sound has been logged (so the step
-    // in which it entered, which takes no press, is over), or it shows fully lit (it had the
-    // pointer all along: a level holds the pointer at the centre, where a button of its menu
-    // stands).
-    bool PointAt(GameRun& run, int x, int y)
+    // A menu button (300 x 56) at the UI-space point shows fully lit.
+    bool LitAt(int x, int y) const { return Lit(At(x, y)); }
+    // A small square button (48 x 48) centred on the UI-space point has grown under the
+    // pointer: just beyond its resting right edge the screen shows what it shows inside it,
+    // and beyond its grown edge something else (where a wide button of the page before
+    // may still show).
+    bool GrownAt(int x, int y) const
     {
-        const size_t enters = run.Count("PlayUISound | UIEnter.xml");
+        const test::ScreenColor inside = At(x + 18, y);
+        return Distance(At(x + 27, y), inside) <= 12 && Distance(At(x + 40, y), inside) > 40;
+    }
+
+    // Moves the pointer onto the UI-space point and waits until the button there has had the
+    // pointer for long enough to take a press: it shows its hover (`hovered`, a menu button
+    // fully lit when none is given), which it reaches only some steps after the one it entered in, which takes
+    // no press. Its enter sound alone would not tell: a page that opens or closes lets the
+    // button it finds under the pointer's old place play one as well, and on a slow machine
+    // that may come only after the pointer was moved on. A button that had the pointer all
+    // along (a level holds the pointer at the centre, where a button of its menu stands)
+    // shows its hover without a new sound.
+    bool PointAt(GameRun& run, int x, int y, const std::function<bool()>& hovered = nullptr)
+    {
         test::Shell("xdotool mousemove " + std::to_string(mWidth / 2 + x) + " " + std::to_string(mHeight / 2 - y));
-        if (run.WaitFor([&] { return run.Count("PlayUISound | UIEnter.xml") > enters || Lit(At(x, y)); }))
+        if (run.WaitFor([&] { return hovered ? hovered() : LitAt(x, y); }))
             return true;
         ADD_FAILURE() << "the button at (" << x << ", " << y << ") did not take the pointer: " << Describe(At(x, y));
         return false;
@@ -383,7 +402,7 @@ TEST_F(GameFlowRunTest, PagesShowOnlyThemselvesOverTheLevelAndTheTitleMenuNothin
     ASSERT_TRUE(Click(run)) << run.LogText();
     ASSERT_TRUE(run.WaitForLog("InGameMenuState::Init | Initing Level", 2)) << run.LogText();
     const size_t targets = run.Count("Frame Buffer successfully created!");
-    ASSERT_TRUE(PointAt(run, 60, 140)) << run.LogText();
+    ASSERT_TRUE(PointAt(run, 60, 140, [&] { return GrownAt(60, 140); })) << run.LogText();
     ASSERT_TRUE(Click(run)) << run.LogText();
     ASSERT_TRUE(run.WaitFor([&] { return run.Count("Frame Buffer successfully created!") > targets; }))
         << "the window did not switch: " << run.LogText();
@@ -412,16 +431,19 @@ TEST_F(GameFlowRunTest, PagesShowOnlyThemselvesOverTheLevelAndTheTitleMenuNothin
     const size_t inits = run.Count("GameState::Init | Initing Level");
     ASSERT_TRUE(Key(run, "shift+o"));
     ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level", inits + 1)) << run.LogText();
-    // The restarted menu fades in from black.
+    // The restarted menu fades in from black: the screen turns darker than the menu was. The
+    // white loading screen before it can stand still for a good while on a slow machine and
+    // must not be taken for the menu's scene.
     ASSERT_TRUE(run.WaitFor(
         [&]
         {
             const std::vector<test::ScreenColor> now = LookAtBackground();
             for (size_t i = 0; i < now.size(); ++i)
-                if (Distance(now[i], shown[i]) > 8)
+                if (Distance(now[i], shown[i]) > 8 && Brightness(now[i]) < Brightness(shown[i]))
                     return true;
             return false;
-        }));
+        }))
+        << "the restarted menu does not fade in: " << Describe(LookAtBackground()[0]);
     const std::vector<test::ScreenColor> own = Background(run);
     for (size_t i = 0; i < own.size(); ++i)
         EXPECT_LE(Distance(shown[i], own[i]), 12)

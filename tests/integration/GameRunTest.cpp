@@ -608,8 +608,10 @@ TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
     // Shift+Q all the way back, a moment of E, then W.
     ASSERT_TRUE(PressAndWaitFor(game, "keydown shift keydown q", kRewinding)) << game.LogText();
     const bool reachedOldest = game.WaitForLogLine(kOldest, false);
-    test::Shell("xdotool keyup q keyup shift keydown e");
-    test::Shell("xdotool keyup e");
+    // E is tapped in the same command that lets Q go: released by a command of its own it
+    // played forward for as long as a loaded machine took to start that command, back to
+    // the crates on the floor.
+    test::Shell("xdotool keyup q keyup shift keydown e keyup e");
     const bool resumed = PressAndWaitFor(game, "key w", kResumed);
     game.Signal(SIGTERM);
     ExpectCleanEnd(game);

@@ -87,6 +87,28 @@ protected:
         }
     }
 
+    // The id of this process's window, once the display shows it; empty if it never does.
+    std::string OwnWindowId()
+    {
+        std::string id;
+        StepUntil([&] { return !(id = test::GameWindowId(getpid())).empty(); });
+        return id;
+    }
+
+    // Waits, without a step, until the display gives the keyboard to window `id` (`ours`) or
+    // to any other; false when it does not within the deadline.
+    static bool WaitForKeyboard(const std::string& id, bool ours)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((test::FocusedWindowId() == id) != ours)
+        {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     // The X window's size as the X server has it.
     static std::string XGeometry()
     {
@@ -156,6 +178,71 @@ TEST_F(WindowSdlTest, SwitchesToFullscreenAndBack)
     EXPECT_EQ(desktopWidth, window.mClientWidth);
     EXPECT_EQ(desktopHeight, window.mClientHeight);
     EXPECT_EQ("0", nox::SaveManager::Instance()->mSettings["FullScreen"]);
+}
+
+namespace
+{
+// What the window told its activation listener, in order.
+std::vector<bool> sTold;
+void Told(bool active)
+{
+    sTold.push_back(active);
+}
+} // namespace
+
+// The window system takes the keyboard for a moment around the game's own switch to
+// fullscreen. On a loaded machine the step that switched runs long, and the game sees the
+// loss only when it pumps again, well after the switch: it still waits to see whether the
+// loss lasts, and the keyboard's return in that wait leaves the game fullscreen and active,
+// not minimised, with the player's choice stored. A loss that lasts is still a loss.
+TEST_F(WindowSdlTest, AShortFocusLossAfterTheGamesOwnSwitchNeitherMinimisesItNorUndoesIt)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    ASSERT_TRUE(plat::GetDesktopSize(desktopWidth, desktopHeight));
+    nox::Window& window = Open(desktopWidth, desktopHeight, false);
+    Step();
+    const std::string id = test::FirstLine(test::Shell("xdotool search --name '^Glimmer Wake$'"));
+    ASSERT_FALSE(id.empty());
+    nox::Input& input = *mSystem->mInput;
+    // The window has the keyboard once a key typed reaches it.
+    const auto keyReaches = [&]
+    {
+        test::Shell("xdotool keydown a");
+        const bool down = StepUntil([&] { return input.IsKeyPressed(NOX_KEY_A); });
+        test::Shell("xdotool keyup a");
+        return down && StepUntil([&] { return !input.IsKeyPressed(NOX_KEY_A); });
+    };
+    ASSERT_TRUE(test::FocusWindow(std::stoul(id)));
+    ASSERT_TRUE(keyReaches());
+    sTold.clear();
+    nox::Window::SetActivationListener(&Told);
+
+    ASSERT_TRUE(window.SwitchFullScreen(true));
+    ASSERT_TRUE(test::FocusDesktop());
+    // The step that switched runs on for longer than a loss after a switch is held.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Step();
+    ASSERT_TRUE(test::FocusWindow(std::stoul(id)));
+    EXPECT_TRUE(keyReaches());
+    EXPECT_TRUE(sTold.empty()) << sTold.size() << " focus changes told, the first " << sTold.front();
+    EXPECT_TRUE(window.mActive);
+    EXPECT_TRUE(window.mFullScreen);
+    EXPECT_EQ("1", nox::SaveManager::Instance()->mSettings["FullScreen"]);
+    const std::string log = test::LogFile();
+    EXPECT_EQ(std::string::npos, log.find("Window::Minimize called")) << log;
+
+    ASSERT_TRUE(test::FocusDesktop());
+    EXPECT_TRUE(StepUntil([&] { return !window.mActive; })) << "a loss that lasts is the player's";
+    EXPECT_EQ(std::vector<bool>{false}, sTold);
+    EXPECT_NE(std::string::npos, test::LogFile().find("Window::Minimize called"));
+    EXPECT_EQ("1", nox::SaveManager::Instance()->mSettings["FullScreen"]) << "the choice stays for the return";
+    ASSERT_TRUE(test::FocusWindow(std::stoul(id)));
+    EXPECT_TRUE(keyReaches());
+    EXPECT_TRUE(window.mActive);
+    nox::Window::SetActivationListener(nullptr);
 }
 
 TEST_F(WindowSdlTest, ModeTheDisplayLacksKeepsTheWindowAtItsSize)
@@ -278,6 +365,35 @@ TEST_F(WindowSdlTest, XTestPointerMotionArrivesWithoutAButton)
     EXPECT_LE(moved, -10.0f);
 }
 
+// A press counts however soon it follows the window's getting the keyboard: the click that
+// brings the window back, or one the game reads in the same pump as the focus gain because
+// its step ran long. Here the keyboard goes away and comes back and the button goes down,
+// all between two steps.
+TEST_F(WindowSdlTest, APressReadWithTheKeyboardComingBackCounts)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    Open(640, 480, false);
+    const std::string id = OwnWindowId();
+    ASSERT_FALSE(id.empty());
+    const unsigned long window = std::stoul(id);
+    nox::Input& input = *mSystem->mInput;
+    test::Shell("xdotool mousemove 320 240");
+    ASSERT_TRUE(StepUntil([&] { return input.mMousePosition == glm::vec3(320.0f, 240.0f, 0.0f); }));
+    ASSERT_TRUE(test::FocusWindow(window));
+    ASSERT_TRUE(StepUntil([&] { return test::FocusedWindowId() == id; }));
+
+    ASSERT_TRUE(test::FocusWindow(0));
+    ASSERT_TRUE(WaitForKeyboard(id, false));
+    ASSERT_TRUE(test::FocusWindow(window));
+    ASSERT_TRUE(WaitForKeyboard(id, true));
+    test::Shell("xdotool mousedown 1");
+    EXPECT_TRUE(StepUntil([&] { return input.IsMousePressed(NOX_INPUT_MOUSE_1); }));
+    EXPECT_TRUE(mSystem->mWindow->mActive);
+    test::Shell("xdotool mouseup 1");
+    EXPECT_TRUE(StepUntil([&] { return !input.IsMousePressed(NOX_INPUT_MOUSE_1); }));
+}
+
 // The active window keeps the pointer inside its client area; a held cursor still reports
 // the device's motion far past that edge (the mouse look turns without end), and the
 // rectangle is back once the cursor is let go.
@@ -334,8 +450,8 @@ TEST_F(WindowSdlTest, AHeldCursorKeepsTheFirstMotionAfterTheKeyboardComesBack)
     if (test::Shell("command -v xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed";
     Open(640, 480, false);
-    std::string id;
-    ASSERT_TRUE(StepUntil([&] { return !(id = test::GameWindowId(getpid())).empty(); }));
+    const std::string id = OwnWindowId();
+    ASSERT_FALSE(id.empty());
     const unsigned long window = std::stoul(id);
     test::Shell("xdotool mousemove 320 240");
     ASSERT_TRUE(test::FocusWindow(window));
@@ -344,23 +460,12 @@ TEST_F(WindowSdlTest, AHeldCursorKeepsTheFirstMotionAfterTheKeyboardComesBack)
 
     // The keyboard goes nowhere and comes back while the game takes hold of the cursor, all
     // between two steps: the next step sees both focus changes at once.
-    const auto focusIs = [&](bool ours)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((test::FocusedWindowId() == id) != ours)
-        {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    };
     ASSERT_TRUE(test::FocusWindow(0));
-    ASSERT_TRUE(focusIs(false));
+    ASSERT_TRUE(WaitForKeyboard(id, false));
     input.LockCursor(false);
     input.mCursorShown = false;
     ASSERT_TRUE(test::FocusWindow(window));
-    ASSERT_TRUE(focusIs(true));
+    ASSERT_TRUE(WaitForKeyboard(id, true));
     Step();
     Step();
 

@@ -140,6 +140,15 @@ bool FocusWindow(unsigned long windowId)
     });
 }
 
+bool FocusDesktop()
+{
+    return WithDisplay([](void* library, Display* display) {
+        auto setInputFocus = reinterpret_cast<int (*)(Display*, Window, int, Time)>(dlsym(library, "XSetInputFocus"));
+        return setInputFocus &&
+               setInputFocus(display, DefaultRootWindow(display), RevertToPointerRoot, CurrentTime) != 0;
+    });
+}
+
 std::vector<ScreenColor> ReadScreen(int x, int y, int width, int height)
 {
     std::vector<ScreenColor> pixels;

@@ -39,6 +39,10 @@ bool FindShownWindow(const std::string& title, ShownWindow& out);
 // Gives the window the keyboard, as a window manager does with a window that comes to the
 // front. False when libX11 or the display is not available.
 bool FocusWindow(unsigned long windowId);
+// Gives the keyboard to the desktop (the root window), away from every window, as a window
+// system does for a moment around a change of the display mode. False when libX11 or the
+// display is not available.
+bool FocusDesktop();
 
 // What the screen shows in the rectangle (x, y, width, height) in pixels from its top left
 // corner, row by row: what a player sees, windows and all. Empty when libX11 or the display

@@ -207,7 +207,7 @@ TEST_F(WindowTest, LosingAndRegainingTheFocusInFullscreen)
     EXPECT_FALSE(In().IsKeyPressed(NOX_KEY_W)) << "held keys would never see their release";
     EXPECT_TRUE(mSystem->mSoundManager->IsMuted());
     EXPECT_EQ("0", StoredSetting("Mute")) << "the player's choice is what gets saved";
-    EXPECT_EQ("0", StoredSetting("FullScreen")) << "a quit in the background saves windowed";
+    EXPECT_EQ("1", StoredSetting("FullScreen")) << "a quit in the background keeps the player's fullscreen";
 
     // Steps in the background must not overwrite what the return restores.
     Step();
@@ -229,6 +229,26 @@ TEST_F(WindowTest, LosingAndRegainingTheFocusInFullscreen)
     EXPECT_FALSE(In().mCursorShown);
     EXPECT_FALSE(mSystem->mSoundManager->IsMuted());
     EXPECT_EQ("0", StoredSetting("Mute"));
+    EXPECT_EQ("1", StoredSetting("FullScreen"));
+}
+
+// The window system confirms the focus the window was created with only after the first
+// step on a loaded machine; the game, active from the start, has no mode to restore and
+// switches the display no more.
+TEST_F(WindowTest, AGainWhileActiveSwitchesTheDisplayNoMore)
+{
+    nox::Window& window = Open();
+    plat::fake::ClearCalls();
+    plat::fake::PushActivate(true);
+    Step();
+    EXPECT_TRUE(window.mActive);
+    EXPECT_TRUE(window.mFullScreen);
+    for (const char* call : {"SetPopupStyle 1", "SetDisplayMode", "RestoreDesktopMode"})
+        EXPECT_FALSE(std::any_of(Calls().begin(), Calls().end(),
+                                 [&](const std::string& made) { return made.rfind(call, 0) == 0; }))
+            << call;
+    EXPECT_TRUE(plat::fake::Window().popup);
+    EXPECT_TRUE(plat::fake::Window().displayModeChanged);
     EXPECT_EQ("1", StoredSetting("FullScreen"));
 }
 
