@@ -32,20 +32,13 @@ struct StepExpectation
 // delivers counts: a tap within one pump (a 12 ms press) is triggered in its step and
 // released in the next, and a release followed by a new press within one pump triggers.
 const StepExpectation kTimeline[] = {
-    {{true}, true, true, false},
-    {{}, true, false, false},
-    {{true}, true, false, false},
-    {{}, true, false, false},
-    {{false}, false, false, true},
-    {{}, false, false, false},
-    {{true, false}, true, true, false},
-    {{}, false, false, true},
-    {{}, false, false, false},
-    {{true, false}, true, true, false},
-    {{true, false, true}, true, true, false},
-    {{}, true, false, false},
-    {{false, true}, true, true, false},
-    {{false}, false, false, true},
+    {{true}, true, true, false},         {{}, true, false, false},
+    {{true}, true, false, false},        {{}, true, false, false},
+    {{false}, false, false, true},       {{}, false, false, false},
+    {{true, false}, true, true, false},  {{}, false, false, true},
+    {{}, false, false, false},           {{true, false}, true, true, false},
+    {{true, false, true}, true, true, false}, {{}, true, false, false},
+    {{false, true}, true, true, false},  {{false}, false, false, true},
 };
 } // namespace
 
