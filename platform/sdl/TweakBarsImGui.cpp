@@ -9,7 +9,9 @@
 // misread waits for the next frame, with all input after it, in order: a press made with
 // other modifiers than the frame's presses (Delete, then a Shift+A typed, is no Shift+Delete),
 // characters typed after a Ctrl shortcut (ImGui drops characters typed with Ctrl) and Ctrl
-// after characters. Whether a press is the bars' is decided at once, from the bars'
+// after characters, and a second editing key (Home, Delete, Enter, a Ctrl shortcut) or
+// characters after one: a text field acts on one such key a frame, after the frame's
+// characters. Whether a press is the bars' is decided at once, from the bars'
 // rectangles and from whether a list was open in the last frame. Headless, the bars lay
 // themselves out without drawing (tests).
 #include "platform/Time.h"
@@ -38,6 +40,9 @@ namespace
 {
 // The virtual keys of Shift, Ctrl and Alt.
 const int kModifierKeys[] = {16, 17, 18};
+// The keys a text field acts on without Ctrl: Backspace, Tab, Enter, Escape, Page Up and
+// Down, End, Home, the arrows, Insert and Delete.
+const int kEditingKeys[] = {8, 9, 13, 27, 33, 34, 35, 36, 37, 38, 39, 40, 45, 46};
 // Events that may wait for a later frame.
 constexpr size_t kMostWaiting = 256;
 
@@ -72,6 +77,8 @@ struct State
     int modifiers = TW_MOD_NONE;
     bool pressed = false;
     int modifiersAtPress = TW_MOD_NONE;
+    // This frame holds a press of an editing key.
+    bool edited = false;
     std::string typed;
     // Input for the frames after the next one, oldest first.
     std::vector<Heard> waiting;
@@ -517,8 +524,20 @@ int PressModifiers(const Heard& event)
     return event.kind == TwInput::KeyDown ? event.modifiers : sState.modifiers;
 }
 
+// A press a text field acts on: an editing key or a Ctrl shortcut, newly down (a key held
+// down repeats without ImGui seeing it go down again).
+bool IsEdit(const Heard& event)
+{
+    if (event.kind != TwInput::KeyDown || !IsPress(event) || sState.keysHeld[event.key])
+        return false;
+    return CtrlShortcut(event.modifiers) ||
+           std::find(std::begin(kEditingKeys), std::end(kEditingKeys), event.key) != std::end(kEditingKeys);
+}
+
 void Latch(const Heard& event)
 {
+    if (IsEdit(event))
+        sState.edited = true;
     if (IsPress(event))
     {
         sState.modifiersAtPress |= PressModifiers(event);
@@ -568,8 +587,10 @@ void Latch(const Heard& event)
 bool Clashes(const Heard& event)
 {
     if (event.kind == TwInput::Text)
-        return sState.pressed && CtrlShortcut(sState.modifiersAtPress);
+        return sState.edited || (sState.pressed && CtrlShortcut(sState.modifiersAtPress));
     if (event.kind == TwInput::KeyDown && !sState.typed.empty() && CtrlShortcut(event.modifiers))
+        return true;
+    if (sState.edited && IsEdit(event))
         return true;
     return IsPress(event) && sState.pressed && PressModifiers(event) != sState.modifiersAtPress;
 }
@@ -734,6 +755,7 @@ int TwDraw()
     const int modifiers = sState.pressed ? sState.modifiersAtPress : sState.modifiers;
     sState.pressed = false;
     sState.modifiersAtPress = TW_MOD_NONE;
+    sState.edited = false;
     io.KeyShift = (modifiers & TW_MOD_SHIFT) != 0;
     io.KeyCtrl = (modifiers & TW_MOD_CTRL) != 0;
     io.KeyAlt = (modifiers & TW_MOD_ALT) != 0;

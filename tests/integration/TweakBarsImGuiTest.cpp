@@ -372,6 +372,8 @@ TEST_F(TweakBarsImGuiTest, ModifiersHeldAtAPressCountForTheFrameThatSeesItInATex
         {"Delete, then Shift+A typed, in one frame: no Shift+Delete (cut)",
          {{S::HomeTap}, {S::Frame}, {S::DeleteTap}, {S::ShiftDown}, {S::ADown}, {S::AUp}, {S::ShiftUp}, {S::EnterTap}},
          "Ald"},
+        {"Home, then the text typed, in one frame", {{S::HomeTap}, {S::Typed, 0, "new"}, {S::EnterTap}}, "newold"},
+        {"Home, Delete and Enter in one frame", {{S::HomeTap}, {S::DeleteTap}, {S::EnterTap}}, "ld"},
     };
     for (const ShortcutCase& c : cases)
     {
