@@ -6,14 +6,19 @@
 // ImGui reads a frame's input as one state, so presses and keys that come and go between
 // two frames still count, and a frame with presses has the modifiers held when they went
 // down (a Ctrl+A or a Shift+click let go before the frame). What the one state would
-// misread waits for the next frame, with all input after it, in order: a press made with
-// other modifiers than the frame's presses (Delete, then a Shift+A typed, is no Shift+Delete),
-// characters typed after a Ctrl shortcut (ImGui drops characters typed with Ctrl) and Ctrl
-// after characters, and a second editing key (Home, Delete, Enter, a Ctrl shortcut) or
-// characters after one: a text field acts on one such key a frame, after the frame's
-// characters. Whether a press is the bars' is decided at once, from the bars'
-// rectangles and from whether a list was open in the last frame. Headless, the bars lay
-// themselves out without drawing (tests).
+// misread waits for the next frame, with all input after it, in order:
+// - a press made with other modifiers than the frame's presses (Delete, then a Shift+A
+//   typed, is no Shift+Delete);
+// - characters typed after a Ctrl shortcut (ImGui drops characters typed with Ctrl), and
+//   Ctrl after characters;
+// - a second editing key (Home, Delete, Enter, a Ctrl shortcut), or characters after one:
+//   a text field acts on one such key a frame, and on the frame's characters first;
+// - a press of a key or button that no frame has shown up since it last went down: ImGui
+//   sees a press where one frame has it up and the next down, so a click right after a
+//   click is no click without a frame between them.
+// Whether a press is the bars' is decided at once, from the bars' rectangles and from
+// whether a list was open in the last frame. Headless, the bars lay themselves out without
+// drawing (tests).
 #include "platform/Time.h"
 #include "platform/TweakBars.h"
 #include "platform/bars/BarModel.h"
@@ -582,10 +587,24 @@ void Latch(const Heard& event)
     }
 }
 
+// A press of a key or button let go since a frame showed it down, or since this frame's
+// press of it: the press waits for a frame that shows the key or button up.
+bool PressNeedsRelease(const Heard& event)
+{
+    if (!IsPress(event))
+        return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (event.kind == TwInput::MouseDown)
+        return !sState.buttonsHeld[event.button] && (sState.buttonsPressed[event.button] || io.MouseDown[event.button]);
+    return !sState.keysHeld[event.key] && (sState.keysPressed[event.key] || io.KeysDown[event.key]);
+}
+
 // Whether the event, read in the frame with what it already holds, would change what that
 // input means.
 bool Clashes(const Heard& event)
 {
+    if (PressNeedsRelease(event))
+        return true;
     if (event.kind == TwInput::Text)
         return sState.edited || (sState.pressed && CtrlShortcut(sState.modifiersAtPress));
     if (event.kind == TwInput::KeyDown && !sState.typed.empty() && CtrlShortcut(event.modifiers))
@@ -612,14 +631,15 @@ void Hear(Heard event)
 }
 
 // After a frame: what waited is the next frame's, up to the next clash. The first event
-// always goes in, so input never waits for good.
+// always goes in, so input never waits for good, unless it is a press of what the frame
+// just shown had down: that frame's successor shows it up and takes the press after it.
 void TakeWaiting()
 {
     std::vector<Heard> waiting;
     waiting.swap(sState.waiting);
     for (size_t i = 0; i < waiting.size(); ++i)
     {
-        if (i == 0)
+        if (i == 0 && !PressNeedsRelease(waiting[i]))
             Latch(waiting[i]);
         else
             Hear(std::move(waiting[i]));

@@ -374,6 +374,9 @@ TEST_F(TweakBarsImGuiTest, ModifiersHeldAtAPressCountForTheFrameThatSeesItInATex
          "Ald"},
         {"Home, then the text typed, in one frame", {{S::HomeTap}, {S::Typed, 0, "new"}, {S::EnterTap}}, "newold"},
         {"Home, Delete and Enter in one frame", {{S::HomeTap}, {S::DeleteTap}, {S::EnterTap}}, "ld"},
+        {"Delete tapped again before the frame after its first tap",
+         {{S::HomeTap}, {S::Frame}, {S::DeleteTap}, {S::Frame}, {S::DeleteTap}, {S::EnterTap}},
+         "d"},
     };
     for (const ShortcutCase& c : cases)
     {
@@ -418,6 +421,16 @@ TEST_F(TweakBarsImGuiTest, ACtrlClickWithinOneFrameOpensANumberForTypingAndCtrlL
         {"Ctrl let go a frame before the click",
          {{S::CtrlDown}, {S::Frame}, {S::CtrlUp}, {S::Frame}, {S::Press, 220}, {S::Release, 220}},
          false},
+        {"a click, and the Ctrl+click before the frame after it",
+         {{S::Press, 220},
+          {S::Release, 220},
+          {S::Frame},
+          {S::CtrlDown},
+          {S::Press, 220},
+          {S::Release, 220},
+          {S::CtrlUp},
+          {S::Frame}},
+         true},
     };
     for (const ClickCase& c : cases)
     {
