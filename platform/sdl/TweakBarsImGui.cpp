@@ -15,7 +15,9 @@
 //   a text field acts on one such key a frame, and on the frame's characters first;
 // - a press of a key or button that no frame has shown up since it last went down: ImGui
 //   sees a press where one frame has it up and the next down, so a click right after a
-//   click is no click without a frame between them.
+//   click is no click without a frame between them;
+// - a move of the pointer while a press or a release waits for its frame: ImGui reads
+//   both where the pointer is in the frame that shows them.
 // Whether a press is the bars' is decided at once, from the bars' rectangles and from
 // whether a list was open in the last frame. Headless, the bars lay themselves out without
 // drawing (tests).
@@ -599,11 +601,32 @@ bool PressNeedsRelease(const Heard& event)
     return !sState.keysHeld[event.key] && (sState.keysPressed[event.key] || io.KeysDown[event.key]);
 }
 
+// A move of the pointer while a button's press or release has yet to be seen where it
+// happened: this frame holds the press, or the last frame showed the button down and it
+// has been let go since.
+bool MoveNeedsButtonSeen(const Heard& event)
+{
+    if ((event.kind != TwInput::MouseMove && event.kind != TwInput::MouseWheel) ||
+        (event.x == sState.mouseX && event.y == sState.mouseY))
+        return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    for (int i = 0; i < 3; ++i)
+        if (sState.buttonsPressed[i] || (io.MouseDown[i] && !sState.buttonsHeld[i]))
+            return true;
+    return false;
+}
+
+// Input that has to wait for a frame that shows a button or key as it is now.
+bool NeedsAFrame(const Heard& event)
+{
+    return PressNeedsRelease(event) || MoveNeedsButtonSeen(event);
+}
+
 // Whether the event, read in the frame with what it already holds, would change what that
 // input means.
 bool Clashes(const Heard& event)
 {
-    if (PressNeedsRelease(event))
+    if (NeedsAFrame(event))
         return true;
     if (event.kind == TwInput::Text)
         return sState.edited || (sState.pressed && CtrlShortcut(sState.modifiersAtPress));
@@ -631,15 +654,15 @@ void Hear(Heard event)
 }
 
 // After a frame: what waited is the next frame's, up to the next clash. The first event
-// always goes in, so input never waits for good, unless it is a press of what the frame
-// just shown had down: that frame's successor shows it up and takes the press after it.
+// always goes in, so input never waits for good, unless it needs a frame that shows a
+// button or key as it is now: the frame after this one does.
 void TakeWaiting()
 {
     std::vector<Heard> waiting;
     waiting.swap(sState.waiting);
     for (size_t i = 0; i < waiting.size(); ++i)
     {
-        if (i == 0 && !PressNeedsRelease(waiting[i]))
+        if (i == 0 && !NeedsAFrame(waiting[i]))
             Latch(waiting[i]);
         else
             Hear(std::move(waiting[i]));

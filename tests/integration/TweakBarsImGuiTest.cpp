@@ -150,6 +150,7 @@ int sTextSets = 0;
 float sNumber = 0.0f;
 int sChoice = 1;
 int sChoiceSets = 0;
+int sButtonPresses[2] = {0, 0};
 } // namespace
 
 TEST_F(TweakBarsImGuiTest, LeftPressesOverABarAreButtonThreeAndTheirReleasesFollowThem)
@@ -448,5 +449,58 @@ TEST_F(TweakBarsImGuiTest, ACtrlClickWithinOneFrameOpensANumberForTypingAndCtrlL
         plat::TwDraw();
         EXPECT_EQ(c.opened, plat::TwIsEditingText());
         EXPECT_EQ(280.0f, sNumber);
+    }
+}
+
+// A click counts where it was made, however soon the pointer moves on or clicks elsewhere: a
+// frame shows the press, and the next its release, where they happened.
+TEST_F(TweakBarsImGuiTest, AClickCountsWhereItWasMadeHoweverSoonThePointerMovesOn)
+{
+    struct Gesture
+    {
+        int row;
+        bool click;
+    };
+    struct MoveCase
+    {
+        const char* what;
+        std::vector<std::vector<Gesture>> frames;
+        int presses[2];
+    };
+    // Row 2 is the bar's empty space.
+    const MoveCase cases[] = {
+        {"a click, the pointer moved on within its frame", {{{0, true}, {2, false}}}, {1, 0}},
+        {"a click, then a click on the next button, within one frame", {{{0, true}, {1, true}}}, {1, 1}},
+        {"a click, then a click on the next button before the frame after it", {{{0, true}}, {{1, true}}}, {1, 1}},
+    };
+    for (const MoveCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        sButtonPresses[0] = 0;
+        sButtonPresses[1] = 0;
+        for (int* which : {&sButtonPresses[0], &sButtonPresses[1]})
+            ASSERT_TRUE(plat::TwAddButton(
+                mBar, which == &sButtonPresses[0] ? "First" : "Second", [](void* data) { ++*static_cast<int*>(data); },
+                which, ""));
+        plat::TwDraw();
+        for (const std::vector<Gesture>& frame : c.frames)
+        {
+            for (const Gesture& gesture : frame)
+            {
+                Offer(plat::TwInput::MouseMove, 100, RowY(gesture.row));
+                if (gesture.click)
+                {
+                    Offer(plat::TwInput::MouseDown, 100, RowY(gesture.row));
+                    Offer(plat::TwInput::MouseUp, 100, RowY(gesture.row));
+                }
+            }
+            plat::TwDraw();
+        }
+        for (int frame = 0; frame < 6; ++frame)
+            plat::TwDraw();
+        EXPECT_EQ(c.presses[0], sButtonPresses[0]);
+        EXPECT_EQ(c.presses[1], sButtonPresses[1]);
     }
 }
