@@ -669,6 +669,24 @@ void TakeWaiting()
     }
 }
 
+// Without a bar (the editor shows none in the game's own mode) no frame comes to take the
+// input: presses and characters no frame has seen would reach the bars built on the way
+// back, a click of the game's on whatever button stands where it was made. What is held
+// stays known.
+void ForgetUnseenInput()
+{
+    for (const Heard& waited : sState.waiting)
+        Latch(waited);
+    sState.waiting.clear();
+    std::fill(std::begin(sState.buttonsPressed), std::end(sState.buttonsPressed), false);
+    std::fill(std::begin(sState.keysPressed), std::end(sState.keysPressed), false);
+    sState.wheel = 0.0f;
+    sState.typed.clear();
+    sState.pressed = false;
+    sState.modifiersAtPress = TW_MOD_NONE;
+    sState.edited = false;
+}
+
 void UpdateTextInput()
 {
     if (sState.headless || EditingText() == sState.textInputOn)
@@ -759,6 +777,8 @@ TwRoute TwOfferInput(const TwInput& input)
         heard.text = input.text;
     }
     Hear(std::move(heard));
+    if (TheModel().BarIds().empty())
+        ForgetUnseenInput();
     return route;
 }
 

@@ -504,3 +504,38 @@ TEST_F(TweakBarsImGuiTest, AClickCountsWhereItWasMadeHoweverSoonThePointerMovesO
         EXPECT_EQ(c.presses[1], sButtonPresses[1]);
     }
 }
+
+// The game's own mode shows no bar and draws no frame of them: its clicks and keys are not
+// the bars', and do not reach the bars built when the editor comes back.
+TEST_F(TweakBarsImGuiTest, InputWhileNoBarIsShownDoesNotReachTheBarsThatComeBack)
+{
+    plat::TwDeleteBar(mBar);
+    mBar = nullptr;
+    for (int click = 0; click < 3; ++click)
+    {
+        Offer(plat::TwInput::MouseMove, 100, RowY(click % 2));
+        Offer(plat::TwInput::MouseDown, 100, RowY(click % 2));
+        Offer(plat::TwInput::MouseUp, 100, RowY(click % 2));
+    }
+    sButtonPresses[0] = 0;
+    sButtonPresses[1] = 0;
+    mBar = plat::TwNewBar("Bar");
+    ASSERT_NE(nullptr, mBar);
+    ASSERT_TRUE(plat::TwDefine("Bar size='300 200' position='0 0' valueswidth=150"));
+    for (int* which : {&sButtonPresses[0], &sButtonPresses[1]})
+        ASSERT_TRUE(plat::TwAddButton(
+            mBar, which == &sButtonPresses[0] ? "First" : "Second", [](void* data) { ++*static_cast<int*>(data); },
+            which, ""));
+    for (int frame = 0; frame < 6; ++frame)
+        plat::TwDraw();
+    EXPECT_EQ(0, sButtonPresses[0]);
+    EXPECT_EQ(0, sButtonPresses[1]);
+    // The next click is the bars'.
+    Offer(plat::TwInput::MouseMove, 100, RowY(1));
+    plat::TwDraw();
+    Offer(plat::TwInput::MouseDown, 100, RowY(1));
+    plat::TwDraw();
+    Offer(plat::TwInput::MouseUp, 100, RowY(1));
+    plat::TwDraw();
+    EXPECT_EQ(1, sButtonPresses[1]);
+}
