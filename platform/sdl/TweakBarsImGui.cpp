@@ -637,8 +637,8 @@ bool Clashes(const Heard& event)
     return IsPress(event) && sState.pressed && PressModifiers(event) != sState.modifiersAtPress;
 }
 
-// Into the coming frame, or after what already waits. While no frame comes to take what
-// waits (the game's own mode draws no bars), it goes in at last rather than pile up.
+// Into the coming frame, or after what already waits. Should frames stop coming to take
+// what waits, it goes in at last rather than pile up.
 void Hear(Heard event)
 {
     if (sState.waiting.size() >= kMostWaiting)
