@@ -2,6 +2,7 @@
 
 #if defined(__x86_64__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 #endif
 
@@ -10,15 +11,13 @@ namespace rewindpack
 namespace
 {
 // For every mask of a group (one bit per non-zero byte): the byte shuffles that gather
-// the group's non-zero bytes to its front from the low or the high half of 16 bytes, the
-// one that spreads them back to their places (the other bytes zero), and the bytes the
-// group takes packed (none for a group of zeros, else its mask byte and its bytes).
+// the group's non-zero bytes to its front from the low or the high half of 16 bytes, and
+// the one that spreads them back to their places (the other bytes zero).
 struct GroupTables
 {
     u8 mGather[256][8];
     u8 mGatherHigh[256][8];
     u8 mSpread[256][8];
-    u8 mPacked[256];
 };
 
 constexpr GroupTables MakeGroupTables()
@@ -44,38 +43,21 @@ constexpr GroupTables MakeGroupTables()
             tables.mGather[mask][rest] = 0x80;
             tables.mGatherHigh[mask][rest] = 0x80;
         }
-        tables.mPacked[mask] = static_cast<u8>(mask ? 1 + count : 0);
     }
     return tables;
 }
 
 alignas(64) constexpr GroupTables kGroupTables = MakeGroupTables();
 
-// Appends the group's mask byte and its non-zero bytes, a byte at a time.
-inline u8* PutGroupBytewise(u8* out, u64 word)
-{
-    const u32 mask = NonZeroBytes(word);
-    *out++ = static_cast<u8>(mask);
-    // Every byte is stored and the pointer moves past the non-zero ones only.
-    for (u32 byte = 0; byte < 8; ++byte)
-    {
-        *out = static_cast<u8>(word >> (8 * byte));
-        out += (mask >> byte) & 1;
-    }
-    return out;
-}
-
 #if defined(__x86_64__)
-// The same with one shuffle, for the group of `mask` in `bytes` (its low or high half, as
-// `gather` says): 9 bytes are stored, the pointer moves past the kept ones (none for a
-// group of zeros).
-__attribute__((target("ssse3"))) inline u8* PutGroupShuffled(u8* out, __m128i bytes, u32 mask,
+// The group's non-zero bytes gathered to the front of 8 bytes with one shuffle, from the
+// low or the high half of `bytes` as `gather` says; all 8 are stored and the caller moves
+// past the kept ones.
+__attribute__((target("ssse3"))) inline void PutBytesShuffled(u8* out, __m128i bytes, u32 mask,
                                                               const u8 (&gather)[256][8])
 {
-    *out = static_cast<u8>(mask);
     const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(gather[mask]));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 1), _mm_shuffle_epi8(bytes, order));
-    return out + kGroupTables.mPacked[mask];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, order));
 }
 
 // One bit per non-zero byte of the 16.
@@ -84,7 +66,7 @@ __attribute__((target("ssse3"))) inline u32 NonZeroMask(__m128i bytes)
     return ~static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) & 0xFFFF;
 }
 
-// The group's difference spread back to its 8 bytes from its mask and packed bytes at `in`.
+// The group's difference spread back to its 8 bytes from its mask and its bytes at `in`.
 __attribute__((target("ssse3"))) inline u64 SpreadGroup(const u8* in, u32 mask)
 {
     const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
@@ -97,28 +79,68 @@ inline void StoreWord(u8* at, u64 word)
 {
     std::memcpy(at, &word, sizeof(word));
 }
+
+// Set bits of a byte, from a table: the byte-at-a-time and shuffled ways also run where
+// the processor has no population count instruction.
+struct ByteCounts
+{
+    u8 mBits[256];
+};
+
+constexpr ByteCounts MakeByteCounts()
+{
+    ByteCounts counts{};
+    for (u32 byte = 0; byte < 256; ++byte)
+        counts.mBits[byte] = static_cast<u8>((byte & 1) + (byte >> 1 & 1) + (byte >> 2 & 1) + (byte >> 3 & 1) +
+                                             (byte >> 4 & 1) + (byte >> 5 & 1) + (byte >> 6 & 1) + (byte >> 7 & 1));
+    return counts;
+}
+
+constexpr ByteCounts kByteCounts = MakeByteCounts();
+
+inline u32 Popcount(u32 byte)
+{
+    return kByteCounts.mBits[byte & 0xFF];
+}
+
+// The group's difference: bytes `group` * 8 onwards of both records XORed, the bytes past
+// a record's end read as zeros; `whole` groups are filled by both records.
+inline u64 GroupDifference(const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes, u32 group, u32 whole)
+{
+    const u32 offset = group * 8;
+    return group < whole ? LoadWord(prev + offset) ^ LoadWord(cur + offset)
+                         : RecordWord(prev, prevBytes, offset) ^ RecordWord(cur, curBytes, offset);
+}
+
+// How many of a body's groups are set: the mask bytes that follow its summary.
+inline u32 SetGroups(const u8* summary, u32 summaryBytes)
+{
+    u32 set = 0;
+    for (u32 s = 0; s < summaryBytes; ++s)
+        set += Popcount(summary[s]);
+    return set;
+}
 } // namespace
 
-// The two packers below walk the groups alike; they differ in how a group is put.
+// The packers below write the summary and the mask bytes in one walk over the groups and
+// the bytes in a second one, which starts where the last mask byte went.
 
 u8* PackBodyBytewise(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes)
 {
     const u32 bytes = prevBytes > curBytes ? prevBytes : curBytes;
     const u32 groups = Groups(bytes);
     u8* const summary = out;
-    out += SummaryBytes(bytes);
+    u8* masks = out + SummaryBytes(bytes);
     // Groups that both records fill whole need no masking.
     const u32 whole = (prevBytes < curBytes ? prevBytes : curBytes) / 8;
     u32 bits = 0;
     for (u32 group = 0; group < groups; ++group)
     {
-        const u32 offset = group * 8;
-        const u64 word = group < whole ? LoadWord(prev + offset) ^ LoadWord(cur + offset)
-                                       : RecordWord(prev, prevBytes, offset) ^ RecordWord(cur, curBytes, offset);
-        if (word)
+        const u32 mask = NonZeroBytes(GroupDifference(prev, prevBytes, cur, curBytes, group, whole));
+        if (mask)
         {
             bits |= 1u << (group & 7);
-            out = PutGroupBytewise(out, word);
+            *masks++ = static_cast<u8>(mask);
         }
         if ((group & 7) == 7 || group + 1 == groups)
         {
@@ -126,28 +148,33 @@ u8* PackBodyBytewise(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 
             bits = 0;
         }
     }
-    return out;
+    u8* data = masks;
+    for (u32 group = 0; group < groups; ++group)
+    {
+        const u64 word = GroupDifference(prev, prevBytes, cur, curBytes, group, whole);
+        for (u32 byte = 0; byte < 8; ++byte)
+            if (const u8 value = static_cast<u8>(word >> (8 * byte)))
+                *data++ = value;
+    }
+    return data;
 }
 
 const u8* ApplyBodyBytewise(const u8* in, u8* record, u32 bytes)
 {
     const u32 summaryBytes = SummaryBytes(bytes);
     const u8* summary = in;
-    in += summaryBytes;
+    const u8* masks = in + summaryBytes;
+    const u8* data = masks + SetGroups(summary, summaryBytes);
     for (u32 s = 0; s < summaryBytes; ++s)
     {
         for (u32 groups = summary[s]; groups; groups &= groups - 1)
         {
             u8* const at = record + 8 * (s * 8 + static_cast<u32>(__builtin_ctz(groups)));
-            u32 mask = *in++;
-            while (mask)
-            {
-                at[__builtin_ctz(mask)] ^= *in++;
-                mask &= mask - 1;
-            }
+            for (u32 mask = *masks++; mask; mask &= mask - 1)
+                at[__builtin_ctz(mask)] ^= *data++;
         }
     }
-    return in;
+    return data;
 }
 
 #if defined(__x86_64__)
@@ -157,20 +184,24 @@ __attribute__((target("ssse3"))) u8* PackBodyShuffled(u8* out, const u8* prev, u
     const u32 bytes = prevBytes > curBytes ? prevBytes : curBytes;
     const u32 groups = Groups(bytes);
     u8* const summary = out;
-    out += SummaryBytes(bytes);
+    u8* masks = out + SummaryBytes(bytes);
     const u32 shorter = prevBytes < curBytes ? prevBytes : curBytes;
+    // Two groups at a time where both records fill them, with no branch on what changed:
+    // every mask byte is stored and the pointer moves past the non-zero ones.
+    u32 pairs = 0;
     u32 bits = 0;
-    u32 group = 0;
-    // Two groups at a time where both records fill them, with no branch on what changed.
-    for (; group * 8 + 16 <= shorter; group += 2)
+    for (; pairs * 16 + 16 <= shorter; ++pairs)
     {
+        const u32 group = pairs * 2;
         const __m128i differs = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + group * 8)),
                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + group * 8)));
         const u32 nonZero = NonZeroMask(differs);
         const u32 low = nonZero & 0xFF;
         const u32 high = nonZero >> 8;
-        out = PutGroupShuffled(out, differs, low, kGroupTables.mGather);
-        out = PutGroupShuffled(out, differs, high, kGroupTables.mGatherHigh);
+        *masks = static_cast<u8>(low);
+        masks += low ? 1 : 0;
+        *masks = static_cast<u8>(high);
+        masks += high ? 1 : 0;
         bits |= (low ? 1u : 0u) << (group & 7) | (high ? 2u : 0u) << (group & 7);
         if ((group & 7) == 6)
         {
@@ -179,12 +210,12 @@ __attribute__((target("ssse3"))) u8* PackBodyShuffled(u8* out, const u8* prev, u
         }
     }
     // The rest a group at a time, the bytes past a record's end read as zeros.
-    for (; group < groups; ++group)
+    for (u32 group = pairs * 2; group < groups; ++group)
     {
-        const u32 offset = group * 8;
-        const u64 word = RecordWord(prev, prevBytes, offset) ^ RecordWord(cur, curBytes, offset);
-        const u32 mask = NonZeroMask(_mm_cvtsi64_si128(static_cast<long long>(word))) & 0xFF;
-        out = PutGroupShuffled(out, _mm_cvtsi64_si128(static_cast<long long>(word)), mask, kGroupTables.mGather);
+        const u64 word = RecordWord(prev, prevBytes, group * 8) ^ RecordWord(cur, curBytes, group * 8);
+        const u32 mask = NonZeroBytes(word);
+        *masks = static_cast<u8>(mask);
+        masks += mask ? 1 : 0;
         bits |= (mask ? 1u : 0u) << (group & 7);
         if ((group & 7) == 7)
         {
@@ -194,26 +225,125 @@ __attribute__((target("ssse3"))) u8* PackBodyShuffled(u8* out, const u8* prev, u
     }
     if (groups & 7)
         summary[groups >> 3] = static_cast<u8>(bits);
-    return out;
+
+    u8* data = masks;
+    for (u32 pair = 0; pair < pairs; ++pair)
+    {
+        const __m128i differs = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + pair * 16)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + pair * 16)));
+        const u32 nonZero = NonZeroMask(differs);
+        PutBytesShuffled(data, differs, nonZero & 0xFF, kGroupTables.mGather);
+        data += Popcount(nonZero & 0xFF);
+        PutBytesShuffled(data, differs, nonZero >> 8, kGroupTables.mGatherHigh);
+        data += Popcount(nonZero >> 8);
+    }
+    for (u32 group = pairs * 2; group < groups; ++group)
+    {
+        const u64 word = RecordWord(prev, prevBytes, group * 8) ^ RecordWord(cur, curBytes, group * 8);
+        const u32 mask = NonZeroBytes(word);
+        PutBytesShuffled(data, _mm_cvtsi64_si128(static_cast<long long>(word)), mask, kGroupTables.mGather);
+        data += Popcount(mask);
+    }
+    return data;
 }
 
 __attribute__((target("ssse3"))) const u8* ApplyBodyShuffled(const u8* in, u8* record, u32 bytes)
 {
     const u32 summaryBytes = SummaryBytes(bytes);
     const u8* summary = in;
-    in += summaryBytes;
+    const u8* masks = in + summaryBytes;
+    const u8* data = masks + SetGroups(summary, summaryBytes);
     for (u32 s = 0; s < summaryBytes; ++s)
     {
         for (u32 groups = summary[s]; groups; groups &= groups - 1)
         {
             u8* const at = record + 8 * (s * 8 + static_cast<u32>(__builtin_ctz(groups)));
-            const u32 mask = *in;
-            StoreWord(at, LoadWord(at) ^ SpreadGroup(in + 1, mask));
-            in += kGroupTables.mPacked[mask];
+            const u32 mask = *masks++;
+            StoreWord(at, LoadWord(at) ^ SpreadGroup(data, mask));
+            data += Popcount(mask);
         }
     }
-    return in;
+    return data;
 }
+
+// 64 bytes (8 groups, one summary byte) at a time: a record's difference is one masked
+// load of each record and an XOR, the non-zero bytes one test, the summary byte and the
+// group masks two bit gathers, and the bytes one compress.
+#define NOX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
+
+namespace
+{
+// The 64-byte block `block` of the two records XORed, bytes past a record's end as zeros.
+NOX_WIDE_TARGET inline __m512i BlockDifference(const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes, u32 block)
+{
+    const u32 offset = block * 64;
+    const u32 inPrev = prevBytes > offset ? prevBytes - offset : 0;
+    const u32 inCur = curBytes > offset ? curBytes - offset : 0;
+    // BZHI keeps every bit for counts of 64 and more.
+    const __m512i p = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, inPrev), prev + offset);
+    const __m512i c = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, inCur), cur + offset);
+    return _mm512_xor_si512(p, c);
+}
+
+// The bits of the bytes of a 64-bit word that belong to the groups set in `groups`.
+NOX_WIDE_TARGET inline u64 GroupBytes(u32 groups)
+{
+    return _pdep_u64(groups, 0x0101010101010101ull) * 0xFF;
+}
+} // namespace
+
+NOX_WIDE_TARGET u8* PackBodyWide(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes)
+{
+    const u32 bytes = prevBytes > curBytes ? prevBytes : curBytes;
+    const u32 blocks = SummaryBytes(bytes);
+    u8* masks = out + blocks;
+    for (u32 block = 0; block < blocks; ++block)
+    {
+        const __m512i differs = BlockDifference(prev, prevBytes, cur, curBytes, block);
+        const u64 nonZero = _mm512_test_epi8_mask(differs, differs);
+        const u32 groups = NonZeroBytes(nonZero);
+        out[block] = static_cast<u8>(groups);
+        // The masks of the set groups, gathered; 8 bytes are stored, the bytes below
+        // overwrite what lies past them.
+        StoreWord(masks, _pext_u64(nonZero, GroupBytes(groups)));
+        masks += static_cast<u32>(_mm_popcnt_u32(groups));
+    }
+    u8* data = masks;
+    for (u32 block = 0; block < blocks; ++block)
+    {
+        const __m512i differs = BlockDifference(prev, prevBytes, cur, curBytes, block);
+        const u64 nonZero = _mm512_test_epi8_mask(differs, differs);
+        const u32 count = static_cast<u32>(_mm_popcnt_u64(nonZero));
+        _mm512_mask_storeu_epi8(data, _bzhi_u64(~0ull, count), _mm512_maskz_compress_epi8(nonZero, differs));
+        data += count;
+    }
+    return data;
+}
+
+NOX_WIDE_TARGET const u8* ApplyBodyWide(const u8* in, u8* record, u32 bytes)
+{
+    const u32 blocks = SummaryBytes(bytes);
+    const u8* masks = in + blocks;
+    const u8* data = masks + SetGroups(in, blocks);
+    for (u32 block = 0; block < blocks; ++block)
+    {
+        const u32 groups = in[block];
+        if (!groups)
+            continue;
+        // The set groups' masks spread to their groups' bytes: one bit per changed byte,
+        // none past the record.
+        const u64 changed = _pdep_u64(LoadWord(masks), GroupBytes(groups)) & _bzhi_u64(~0ull, bytes - block * 64);
+        masks += static_cast<u32>(_mm_popcnt_u32(groups));
+        const u32 count = static_cast<u32>(_mm_popcnt_u64(changed));
+        const __m512i packed = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, count), data);
+        u8* const at = record + block * 64;
+        const __m512i old = _mm512_maskz_loadu_epi8(changed, at);
+        _mm512_mask_storeu_epi8(at, changed, _mm512_xor_si512(old, _mm512_maskz_expand_epi8(changed, packed)));
+        data += count;
+    }
+    return data;
+}
+#undef NOX_WIDE_TARGET
 #endif
 
 bool HasShuffles()
@@ -230,21 +360,63 @@ bool HasShuffles()
 #endif
 }
 
-u8* PackBody(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes)
+bool HasWide()
 {
 #if defined(__x86_64__)
-    if (HasShuffles())
-        return PackBodyShuffled(out, prev, prevBytes, cur, curBytes);
+    static const bool has = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") &&
+               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    }();
+    return has;
+#else
+    return false;
 #endif
-    return PackBodyBytewise(out, prev, prevBytes, cur, curBytes);
+}
+
+namespace
+{
+using PackFn = u8* (*)(u8*, const u8*, u32, const u8*, u32);
+using ApplyFn = const u8* (*)(const u8*, u8*, u32);
+
+// The best way the processor has, chosen once.
+struct Chosen
+{
+    PackFn mPack;
+    ApplyFn mApply;
+};
+
+Chosen Choose()
+{
+#if defined(__x86_64__)
+    if (HasWide())
+        return Chosen{&PackBodyWide, &ApplyBodyWide};
+    if (HasShuffles())
+        return Chosen{&PackBodyShuffled, &ApplyBodyShuffled};
+#endif
+    return Chosen{&PackBodyBytewise, &ApplyBodyBytewise};
+}
+
+// Constant-initialised (null until first use), so it is usable from any static initialiser.
+Chosen sChosen{nullptr, nullptr};
+
+const Chosen& Ways()
+{
+    if (!sChosen.mPack)
+        sChosen = Choose();
+    return sChosen;
+}
+} // namespace
+
+u8* PackBody(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes)
+{
+    return Ways().mPack(out, prev, prevBytes, cur, curBytes);
 }
 
 const u8* ApplyBody(const u8* in, u8* record, u32 bytes)
 {
-#if defined(__x86_64__)
-    if (HasShuffles())
-        return ApplyBodyShuffled(in, record, bytes);
-#endif
-    return ApplyBodyBytewise(in, record, bytes);
+    return Ways().mApply(in, record, bytes);
 }
 } // namespace rewindpack

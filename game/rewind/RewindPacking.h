@@ -13,10 +13,12 @@
 // then P's length in that case (varints), then the body: the bytes of P XOR C over the
 // longer length (the shorter one padded with zeros) with the zero bytes packed out. The
 // body is a summary (one bit per group of 8 bytes, 8 groups to a byte, set for a group
-// with any non-zero byte), then for each set group a mask byte (one bit per non-zero byte)
-// followed by those bytes in order. XOR is its own inverse, so the same entry turns C
-// back into P: the history is walked in both directions with one difference per step.
-// A record that did not change between the steps has no entry.
+// with any non-zero byte), then for each set group in order its mask byte (one bit per
+// non-zero byte), then all the non-zero bytes in order. With the masks ahead of the bytes
+// a reader knows where every group's bytes start without walking them one group after
+// another. XOR is its own inverse, so the same entry turns C back into P: the history is
+// walked in both directions with one difference per step. A record that did not change
+// between the steps has no entry.
 //
 // A whole entry (key steps) is the ID gap, the record's length and its bytes.
 //
@@ -24,8 +26,9 @@
 // up to 9 bytes past what they write: every buffer keeps kSlack bytes after its data.
 //
 // Packing a body and applying one run for every moving object at every step and load:
-// RewindPacking.cpp does it a group at a time with byte shuffles where the processor has
-// them (SSSE3), else byte by byte; both give the same bytes.
+// RewindPacking.cpp does it 64 bytes at a time with byte compresses where the processor
+// has them (AVX-512 VBMI2), else a group at a time with byte shuffles (SSSE3), else byte
+// by byte; all give the same bytes.
 #pragma once
 
 #include "platform/Types.h"
@@ -94,6 +97,14 @@ inline u32 NonZeroBytes(u64 word)
     const u64 low7 = 0x7F7F7F7F7F7F7F7Full;
     const u64 high = (((word & low7) + low7) | word) & ~low7;
     return static_cast<u32>(((high >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// Set bits of a byte.
+inline u32 BitsOfByte(u32 byte)
+{
+    byte = (byte & 0x55) + (byte >> 1 & 0x55);
+    byte = (byte & 0x33) + (byte >> 2 & 0x33);
+    return (byte & 0x0F) + (byte >> 4);
 }
 
 inline u32 Groups(u32 bytes)
@@ -193,28 +204,28 @@ const u8* ApplyBody(const u8* in, u8* record, u32 bytes);
 inline const u8* SkipBody(const u8* in, u32 bytes)
 {
     const u32 summaryBytes = SummaryBytes(bytes);
-    const u8* summary = in;
-    in += summaryBytes;
+    u32 groups = 0;
     for (u32 s = 0; s < summaryBytes; ++s)
-    {
-        for (u32 groups = summary[s]; groups; groups &= groups - 1)
-        {
-            const u32 mask = *in++;
-            in += __builtin_popcount(mask);
-        }
-    }
-    return in;
+        groups += BitsOfByte(in[s]);
+    const u8* masks = in + summaryBytes;
+    u32 changed = 0;
+    for (u32 g = 0; g < groups; ++g)
+        changed += BitsOfByte(masks[g]);
+    return masks + groups + changed;
 }
 
-// The two ways PackBody and ApplyBody take, named for the tests that hold them to the same
-// bytes: a byte at a time, and with byte shuffles (only where HasShuffles says the
-// processor has them).
+// The ways PackBody and ApplyBody take, named for the tests that hold them to the same
+// bytes: a byte at a time, with byte shuffles (only where HasShuffles says the processor
+// has them) and 64 bytes at a time (only where HasWide says so).
 bool HasShuffles();
+bool HasWide();
 u8* PackBodyBytewise(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes);
 const u8* ApplyBodyBytewise(const u8* in, u8* record, u32 bytes);
 #if defined(__x86_64__)
 u8* PackBodyShuffled(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes);
 const u8* ApplyBodyShuffled(const u8* in, u8* record, u32 bytes);
+u8* PackBodyWide(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes);
+const u8* ApplyBodyWide(const u8* in, u8* record, u32 bytes);
 #endif
 
 // The entry of object `id` in a section of `entries` entries and `bytes` bytes (block

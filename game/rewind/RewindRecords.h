@@ -36,6 +36,18 @@ inline bool IsMinimalRewind(const nox::GameObject& object)
     return (object.GetTypeMask() & GAME_GOT_CAN_MINIMAL_REWIND) != 0;
 }
 
+// The step's walk writes and reads the full record of an object whose components are all
+// of the common kinds (graphics, a body with gravity and drag, collision, attachment,
+// time) itself, straight at a position rather than through a ring, calling each class
+// directly: WriteObjectRecordAt writes the bytes of GameObject::SaveState from the ID on,
+// ReadObjectRecordAt reads what GameObject::LoadState reads (after the ID and hash). Both
+// need RecordRoom(object) bytes of memory from `at`, and return where the record ends, or
+// null for an object of another kind or a record that does not fit the object; the
+// caller then has the object write or read the record itself, from its start again.
+std::size_t RecordRoom(const nox::GameObject& object);
+u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* master, bool delta);
+const u8* ReadObjectRecordAt(const u8* at, nox::GameObject& object, const nox::GameObject* master);
+
 // Appends the object's minimal record at the pool's write head.
 void WriteMinimalRecord(nox::MemoryPool& pool, nox::GameObject& object, TimeRewindComponent& time);
 

@@ -104,6 +104,16 @@ void TimeRewindComponent::LoadState(nox::MemoryPool* pool, const nox::Component*
     nox::LoadRecord<nox::RecordMask<kRecordFields>>(*this, *pool, static_cast<const TimeRewindComponent*>(master));
 }
 
+u8* TimeRewindComponent::SaveStateAt(u8* at, const TimeRewindComponent* master, bool delta)
+{
+    return nox::SaveRecordAt<nox::RecordMask<kRecordFields>>(*this, at, master, delta);
+}
+
+const u8* TimeRewindComponent::LoadStateAt(const u8* at, const TimeRewindComponent* master)
+{
+    return nox::LoadRecordAt<nox::RecordMask<kRecordFields>>(*this, at, master);
+}
+
 void TimeRewindComponent::ParseXMLElement(const std::string&, const std::string&, const tinyxml2::XMLElement*)
 {
 }

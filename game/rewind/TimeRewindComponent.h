@@ -40,6 +40,11 @@ public:
     void LoadState(nox::MemoryPool* pool, const nox::Component* master) override;
     // The record's fields in order, walked by SaveState and LoadState alike.
     template <class Record> void RecordFields(Record& record, const TimeRewindComponent* m);
+    // The record written at `at` and read from there with no ring around it, for the
+    // rewind's walk over a step: the bytes of SaveState and LoadState. Each returns where
+    // the record ends.
+    u8* SaveStateAt(u8* at, const TimeRewindComponent* master, bool delta);
+    const u8* LoadStateAt(const u8* at, const TimeRewindComponent* master);
     // No settings: every element is ignored.
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;

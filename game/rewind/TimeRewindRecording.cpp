@@ -74,7 +74,18 @@ void TimeRewindManager::RewindSaving()
             nox::MemoryPool* pool = mHistory.BeginRecord(object->mID);
             if (!pool)
                 continue;
-            object->SaveState(pool, true, MasterOf(object->mArchetypeHash));
+            const nox::GameObject* master = MasterOf(object->mArchetypeHash);
+            // Written in place where the frame has room for any record of the object;
+            // else, or for an object of a kind the walk does not write itself, by the
+            // object through the ring.
+            u8* const start = pool->mWritePos;
+            u8* const end = static_cast<std::size_t>(pool->mEnd - start) > RecordRoom(*object)
+                                ? WriteObjectRecordAt(start, *object, master, true)
+                                : nullptr;
+            if (end)
+                pool->mWritePos = end;
+            else
+                object->SaveState(pool, true, master);
         }
         if (time && time->mTimeOffset != 0)
             mOffsetObjects.push_back(object);

@@ -394,6 +394,16 @@ void GraphicsComponent::LoadState(MemoryPool* pool, const Component* master)
     LoadRecord<RecordMask<kRecordFields>>(*this, *pool, static_cast<const GraphicsComponent*>(master));
 }
 
+u8* GraphicsComponent::SaveStateAt(u8* at, const GraphicsComponent* master, bool delta)
+{
+    return SaveRecordAt<RecordMask<kRecordFields>>(*this, at, master, delta);
+}
+
+const u8* GraphicsComponent::LoadStateAt(const u8* at, const GraphicsComponent* master)
+{
+    return LoadRecordAt<RecordMask<kRecordFields>>(*this, at, master);
+}
+
 void EaseObjectColor(const glm::vec4& target, const glm::vec4& start, float t, const GameObjectHandle& object)
 {
     const Color color = EasedColor(target, start, t);

@@ -69,6 +69,11 @@ public:
     void LoadState(MemoryPool* pool, const Component* master) override;
     // The record's fields in order, walked by SaveState and LoadState alike.
     template <class Record> void RecordFields(Record& record, const GraphicsComponent* m);
+    // The record written at `at` and read from there with no ring around it, for the
+    // rewind's walk over a step: the bytes of SaveState and LoadState. Each returns where
+    // the record ends.
+    u8* SaveStateAt(u8* at, const GraphicsComponent* master, bool delta);
+    const u8* LoadStateAt(const u8* at, const GraphicsComponent* master);
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     // Resources, colours, flags and factors; the bounds are bound to the mesh's. An

@@ -274,4 +274,123 @@ __attribute__((flatten)) void LoadRecord(Self& self, MemoryPool& pool, const Sel
     StateReader<MaskT> record(pool);
     self.RecordFields(record, master);
 }
+
+// The rewind's walk over a step writes and reads its records in linear memory whose room
+// it has checked, so a record needs no ring around it: RecordWriter and RecordReader are
+// StateWriter and StateReader over a plain position that the caller hands in and gets
+// back, in a register rather than through a pool's head, with no check of an end. They
+// walk the same RecordFields with the same tests, so the bytes are the same. Handles go
+// through the ring only.
+template <typename MaskT> class RecordWriter
+{
+public:
+    RecordWriter(u8* at, bool delta) : mAt(at + sizeof(MaskT)), mMaskAt(at), mMask(0), mBit(1), mDelta(delta) {}
+
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+
+    template <typename T> void Field(const T& value, const T* master)
+    {
+        static_assert(RecordedAsBytes<T>::value, "a handle is written through the ring");
+        if (!mDelta || !master || RecordDiffers(value, *master))
+        {
+            mMask = static_cast<MaskT>(mMask | mBit);
+            MemoryPool::StoreAt(mAt, value);
+            mAt += sizeof(T);
+        }
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
+    template <typename R, typename Find> void Reference(R* const& value, R* const* master, Find)
+    {
+        if (!mDelta || !master || value != *master)
+        {
+            mMask = static_cast<MaskT>(mMask | mBit);
+            MemoryPool::StoreAt(mAt, value ? HashString(value->mResourceName) : u32(0));
+            mAt += sizeof(u32);
+        }
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
+    // Puts the mask before the fields; returns where the record ends.
+    u8* Finish()
+    {
+        MemoryPool::StoreAt(mMaskAt, mMask);
+        return mAt;
+    }
+
+private:
+    u8* mAt;
+    u8* const mMaskAt;
+    MaskT mMask;
+    MaskT mBit;
+    const bool mDelta;
+};
+
+template <typename MaskT> class RecordReader
+{
+public:
+    explicit RecordReader(const u8* at) : mAt(at + sizeof(MaskT)), mMask(0), mBit(1) { MemoryPool::LoadAt(at, mMask); }
+
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    template <typename T> void Field(T& value, const T* master)
+    {
+        static_assert(RecordedAsBytes<T>::value, "a handle is read through the ring");
+        if (mMask & mBit)
+        {
+            MemoryPool::LoadAt(mAt, value);
+            mAt += sizeof(T);
+        }
+        else if (master)
+        {
+            value = *master;
+        }
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
+    template <typename R, typename Find> void Reference(R*& value, R* const* master, Find find)
+    {
+        if (mMask & mBit)
+        {
+            u32 hash = 0;
+            MemoryPool::LoadAt(mAt, hash);
+            mAt += sizeof(u32);
+            R* const found = hash != 0 ? find(hash) : nullptr;
+            if (found || hash == 0)
+                value = found;
+        }
+        else if (master)
+        {
+            value = *master;
+        }
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
+    // Where the record ends.
+    const u8* End() const { return mAt; }
+
+private:
+    const u8* mAt;
+    MaskT mMask;
+    MaskT mBit;
+};
+
+// SaveRecord and LoadRecord at a plain position: each returns where the record ends.
+template <typename MaskT, typename Self>
+__attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master, bool delta)
+{
+    RecordWriter<MaskT> record(at, delta && master);
+    self.RecordFields(record, master);
+    return record.Finish();
+}
+
+template <typename MaskT, typename Self>
+__attribute__((flatten)) const u8* LoadRecordAt(Self& self, const u8* at, const Self* master)
+{
+    RecordReader<MaskT> record(at);
+    self.RecordFields(record, master);
+    return record.End();
+}
 } // namespace nox

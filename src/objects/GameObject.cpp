@@ -17,8 +17,13 @@
 #include <glm/mat4x4.hpp>
 #include <tinyxml2.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <sstream>
 
 namespace nox
@@ -598,4 +603,122 @@ void GameObject::LoadState(MemoryPool* pool, const GameObject* master)
         component->LoadState(pool, masterComponent);
     }
 }
+
+#if defined(__x86_64__)
+// The transform part as one vector: the twelve fields are four-byte values, ten of them
+// floats side by side from mPosition (x, y, z, then the orientation stored x, y, z, w,
+// then the scale) and the flags and name hash side by side further on. One permute puts
+// them in record order (the orientation w first), one float and one integer compare make
+// the change mask, one compress gathers the changed fields; loading expands them over the
+// master's values (or the object's own without a master) and permutes them back. The
+// float compare is "not equal or unordered", C++'s != of RecordDiffers: a NaN is always
+// written, and -0 equals 0.
+#define NOX_WIDE_TARGET __attribute__((target("avx512f,popcnt")))
+namespace
+{
+static_assert(sizeof(glm::vec3) == 12 && sizeof(glm::quat) == 16 && alignof(glm::quat) == 4,
+              "the pose's floats lie side by side");
+constexpr u16 kTransformFields = NOX_REC_ALL;
+constexpr u16 kFloatFields = 0x03FF;
+
+bool HasWideTransform()
+{
+    static const bool has = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("popcnt");
+    }();
+    return has;
+}
+
+// Record lane i takes vector lane kToRecord[i]: the pose's ten floats in memory order,
+// then (lanes 16 and 17 of the pair) the flags and the name hash.
+NOX_WIDE_TARGET inline __m512i ToRecordOrder()
+{
+    return _mm512_setr_epi32(0, 1, 2, 6, 3, 4, 5, 7, 8, 9, 16, 17, 0, 0, 0, 0);
+}
+
+// The reverse for the ten pose floats.
+NOX_WIDE_TARGET inline __m512i ToPoseOrder()
+{
+    return _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7, 8, 9, 0, 0, 0, 0, 0, 0);
+}
+
+NOX_WIDE_TARGET inline __m512i TransformFields(const glm::vec3& position, const u32& flags)
+{
+    const __m512i pose = _mm512_maskz_loadu_epi32(kFloatFields, &position.x);
+    const __m512i named = _mm512_castsi128_si512(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&flags)));
+    return _mm512_maskz_permutex2var_epi32(0xFFFF, pose, ToRecordOrder(), named);
+}
+} // namespace
+
+NOX_WIDE_TARGET u8* GameObject::SaveTransformWide(u8* at, const GameObject* master)
+{
+    static_assert(sizeof(mFlags) == 4 && sizeof(mNameHash) == 4, "four-byte fields");
+    const __m512i fields = TransformFields(mPosition, mFlags);
+    u32 mask = kTransformFields;
+    if (master)
+    {
+        const __m512i reference = TransformFields(master->mPosition, master->mFlags);
+        mask = (_mm512_cmp_ps_mask(_mm512_castsi512_ps(fields), _mm512_castsi512_ps(reference), _CMP_NEQ_UQ) &
+                kFloatFields) |
+               (_mm512_cmpneq_epi32_mask(fields, reference) & (kTransformFields & ~kFloatFields));
+    }
+    MemoryPool::StoreAt(at, static_cast<u16>(mask));
+    const u32 count = static_cast<u32>(_mm_popcnt_u32(mask));
+    _mm512_mask_storeu_epi32(at + sizeof(u16), static_cast<__mmask16>((1u << count) - 1),
+                             _mm512_maskz_compress_epi32(static_cast<__mmask16>(mask), fields));
+    return at + sizeof(u16) + 4 * count;
+}
+
+NOX_WIDE_TARGET const u8* GameObject::LoadTransformWide(const u8* at, const GameObject* master)
+{
+    u16 recorded = 0;
+    MemoryPool::LoadAt(at, recorded);
+    const u32 mask = recorded & kTransformFields;
+    const u32 count = static_cast<u32>(_mm_popcnt_u32(mask));
+    const __m512i read = _mm512_maskz_loadu_epi32(static_cast<__mmask16>((1u << count) - 1), at + sizeof(u16));
+    // Fields without their bit keep the master's value, or the object's own without one.
+    const __m512i base = master ? TransformFields(master->mPosition, master->mFlags) : TransformFields(mPosition, mFlags);
+    const __m512i fields = _mm512_mask_expand_epi32(base, static_cast<__mmask16>(mask), read);
+    _mm512_mask_storeu_epi32(&mPosition.x, kFloatFields, _mm512_maskz_permutexvar_epi32(0xFFFF, ToPoseOrder(), fields));
+    _mm512_mask_storeu_epi32(&mFlags, 0x3, _mm512_maskz_compress_epi32(kTransformFields & ~kFloatFields, fields));
+    return at + sizeof(u16) + 4 * count;
+}
+#undef NOX_WIDE_TARGET
+#endif
+
+bool GameObject::FieldsSideBySide() const
+{
+    const char* const position = reinterpret_cast<const char*>(&mPosition);
+    return reinterpret_cast<const char*>(&mOrientation) == position + 12 &&
+           reinterpret_cast<const char*>(&mScale) == position + 28 &&
+           reinterpret_cast<const char*>(&mNameHash) == reinterpret_cast<const char*>(&mFlags) + 4;
+}
+
+u8* GameObject::SaveTransformAt(u8* at, const GameObject* master)
+{
+#if defined(__x86_64__)
+    if (HasWideTransform() && FieldsSideBySide())
+        return SaveTransformWide(at, master);
+#endif
+    return SaveRecordAt<u16>(*this, at, master, true);
+}
+
+const u8* GameObject::LoadTransformAt(const u8* at, const GameObject* master)
+{
+#if defined(__x86_64__)
+    if (HasWideTransform() && FieldsSideBySide())
+        at = LoadTransformWide(at, master);
+    else
+#endif
+        at = LoadRecordAt<u16>(*this, at, master);
+    mWorldMatrixValid = 0;
+    mInvWorldMatrixValid = 0;
+    mPrevPosition = mPosition;
+    mPrevOrientation = mOrientation;
+    RecomputeMaxScale();
+    return at;
+}
+
 } // namespace nox

@@ -191,6 +191,33 @@ public:
     void LoadState(MemoryPool* pool, const GameObject* master);
     // The transform fields of the record in order, walked by SaveState and LoadState alike.
     template <class Record> void RecordFields(Record& record, const GameObject* m);
+    // The transform part of the record (mask and fields) written at `at` and read from
+    // there with no ring around it, for the rewind's walk over a step: the bytes SaveState
+    // writes after the ID and archetype hash (`master` null for a record without delta),
+    // and loading also does what LoadState does after them. Each returns where the part
+    // ends.
+    u8* SaveTransformAt(u8* at, const GameObject* master);
+    const u8* LoadTransformAt(const u8* at, const GameObject* master);
+    // The master's component that SaveState and LoadState take for the instance's
+    // component `index` of `type` (null without a master, or when it has none).
+    static const Component* MasterComponentOf(const GameObject* master, std::size_t index, u32 type)
+    {
+        if (!master)
+            return nullptr;
+        const ComponentMap& components = master->mComponents;
+        // An instance has its archetype's components in the same order, unless it gained
+        // or lost one.
+        if (index < components.size() && components[index].mType == type)
+            return components[index].mComponent;
+        for (const ComponentEntry& entry : components)
+            if (entry.mType == type)
+                return entry.mComponent;
+        return nullptr;
+    }
+    // The same two with vector instructions (where the processor has AVX-512), for the
+    // tests that hold them to the same bytes.
+    u8* SaveTransformWide(u8* at, const GameObject* master);
+    const u8* LoadTransformWide(const u8* at, const GameObject* master);
 
     // Laid out for the passes that walk thousands of objects every step (physics, scene
     // preparation): the component list, the typed shortcuts, the ID and the archetype fill
@@ -227,6 +254,9 @@ private:
     void CacheComponent(u32 type, Component* component);
     void ClearCachedComponents();
     void RecomputeMaxScale();
+    // The pose's floats, and the flags and name hash, lie side by side as the vector
+    // instructions take them.
+    bool FieldsSideBySide() const;
     void LogMissingComponent(u32 type) const;
     void DeliverMessage(Message* message, const TypeKey& key);
 };

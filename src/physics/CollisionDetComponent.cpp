@@ -192,6 +192,18 @@ void CollisionDetComponent::LoadState(MemoryPool* pool, const Component* master)
     UpdatePrimitive();
 }
 
+u8* CollisionDetComponent::SaveStateAt(u8* at, const CollisionDetComponent* master, bool delta)
+{
+    return SaveRecordAt<RecordMask<3>>(*this, at, master, delta);
+}
+
+const u8* CollisionDetComponent::LoadStateAt(const u8* at, const CollisionDetComponent* master)
+{
+    at = LoadRecordAt<RecordMask<3>>(*this, at, master);
+    UpdatePrimitive();
+    return at;
+}
+
 bool CollisionDetComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, GameObject* master)
 {
     const CollisionDetComponent* archetype = master ? master->mCollisionDetComponent : nullptr;

@@ -8,6 +8,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <tinyxml2.h>
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -76,14 +80,55 @@ CollisionPrimitive::~CollisionPrimitive()
 
 u64 CollisionPrimitive::sHeldShapeChanges = 0;
 
+#if defined(__x86_64__)
+namespace
+{
+// Column `b` of a product of 4x4 matrices whose left factor has the columns a0 to a3, with
+// the operations in the order glm's product takes them, lane for lane, so the result is
+// the same to the bit; the columns stay in registers (glm's product, called out of line,
+// reads its factors back from memory just after they were written a float at a time).
+inline __m128 ProductColumn(__m128 a0, __m128 a1, __m128 a2, __m128 a3, float b0, float b1, float b2, float b3)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(b0)), _mm_mul_ps(a1, _mm_set1_ps(b1))),
+                                 _mm_mul_ps(a2, _mm_set1_ps(b2))),
+                      _mm_mul_ps(a3, _mm_set1_ps(b3)));
+}
+} // namespace
+#endif
+
+// Every moving collider composes its world matrix in every physics step and in every
+// rewind step loaded: translate(p) * mat4(axes), scaled by k, times the offset matrix.
 void CollisionPrimitive::ComposeWorldMatrix(const OwnerPose& owner, const glm::vec3& k)
 {
     mAxes = glm::mat3_cast(owner.orientation);
     mOwnerPosition = owner.position;
+#if defined(__x86_64__)
+    const glm::vec3& p = owner.position;
+    const __m128 e0 = _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    const __m128 e1 = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
+    const __m128 e2 = _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f);
+    const __m128 e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    // glm::translate of the identity: its last column is e0 p.x + e1 p.y + e2 p.z + e3.
+    const __m128 t3 = _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(e0, _mm_set1_ps(p.x)), _mm_mul_ps(e1, _mm_set1_ps(p.y))),
+                   _mm_mul_ps(e2, _mm_set1_ps(p.z))),
+        e3);
+    // Times mat4(axes) (columns (axis, 0) and e3), each column then scaled as glm::scale does.
+    const glm::mat3& r = mAxes;
+    const __m128 w0 = _mm_mul_ps(ProductColumn(e0, e1, e2, t3, r[0][0], r[0][1], r[0][2], 0.0f), _mm_set1_ps(k.x));
+    const __m128 w1 = _mm_mul_ps(ProductColumn(e0, e1, e2, t3, r[1][0], r[1][1], r[1][2], 0.0f), _mm_set1_ps(k.y));
+    const __m128 w2 = _mm_mul_ps(ProductColumn(e0, e1, e2, t3, r[2][0], r[2][1], r[2][2], 0.0f), _mm_set1_ps(k.z));
+    const __m128 w3 = ProductColumn(e0, e1, e2, t3, 0.0f, 0.0f, 0.0f, 1.0f);
+    const glm::mat4& o = mOffsetMatrix;
+    for (int column = 0; column < 4; ++column)
+        _mm_storeu_ps(&mWorldMatrix[column][0],
+                      ProductColumn(w0, w1, w2, w3, o[column][0], o[column][1], o[column][2], o[column][3]));
+#else
     glm::mat4 world = glm::translate(glm::mat4(1.0f), owner.position);
     world = world * glm::mat4(mAxes);
     world = glm::scale(world, k);
     mWorldMatrix = world * mOffsetMatrix;
+#endif
 }
 
 void CollisionPrimitive::UpdateTransform()

@@ -55,6 +55,16 @@ void GravityForceGenerator::LoadState(MemoryPool* pool, const ForceGenerator* ma
     LoadRecord<RecordMask<4>>(*this, *pool, static_cast<const GravityForceGenerator*>(master));
 }
 
+u8* GravityForceGenerator::SaveStateAt(u8* at, const GravityForceGenerator* master, bool delta)
+{
+    return SaveRecordAt<RecordMask<4>>(*this, at, master, delta);
+}
+
+const u8* GravityForceGenerator::LoadStateAt(const u8* at, const GravityForceGenerator* master)
+{
+    return LoadRecordAt<RecordMask<4>>(*this, at, master);
+}
+
 void GravityForceGenerator::UpdateForce(PhysicsComponent* body, float)
 {
     // Immovable bodies feel nothing.
@@ -102,6 +112,16 @@ void DragForceGenerator::SaveState(MemoryPool* pool, const ForceGenerator* maste
 void DragForceGenerator::LoadState(MemoryPool* pool, const ForceGenerator* master)
 {
     LoadRecord<RecordMask<2>>(*this, *pool, static_cast<const DragForceGenerator*>(master));
+}
+
+u8* DragForceGenerator::SaveStateAt(u8* at, const DragForceGenerator* master, bool delta)
+{
+    return SaveRecordAt<RecordMask<2>>(*this, at, master, delta);
+}
+
+const u8* DragForceGenerator::LoadStateAt(const u8* at, const DragForceGenerator* master)
+{
+    return LoadRecordAt<RecordMask<2>>(*this, at, master);
 }
 
 void DragForceGenerator::UpdateForce(PhysicsComponent* body, float)

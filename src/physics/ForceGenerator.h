@@ -68,6 +68,11 @@ public:
     void LoadState(MemoryPool* pool, const ForceGenerator* master) override;
     // The record's fields in order, walked by SaveState and LoadState alike.
     template <class Record> void RecordFields(Record& record, const GravityForceGenerator* m);
+    // The record written at `at` and read from there with no ring around it, for the
+    // rewind's walk over a step: the bytes of SaveState and LoadState. Each returns where
+    // the record ends.
+    u8* SaveStateAt(u8* at, const GravityForceGenerator* master, bool delta);
+    const u8* LoadStateAt(const u8* at, const GravityForceGenerator* master);
     void UpdateForce(PhysicsComponent* body, float dt) override;
     void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;
 
@@ -89,6 +94,11 @@ public:
     void LoadState(MemoryPool* pool, const ForceGenerator* master) override;
     // The record's fields in order, walked by SaveState and LoadState alike.
     template <class Record> void RecordFields(Record& record, const DragForceGenerator* m);
+    // The record written at `at` and read from there with no ring around it, for the
+    // rewind's walk over a step: the bytes of SaveState and LoadState. Each returns where
+    // the record ends.
+    u8* SaveStateAt(u8* at, const DragForceGenerator* master, bool delta);
+    const u8* LoadStateAt(const u8* at, const DragForceGenerator* master);
     void UpdateForce(PhysicsComponent* body, float dt) override;
     // Walks the given element and its following siblings itself; see the source.
     void Load(const std::string& name, const std::string& text, const tinyxml2::XMLElement* element) override;

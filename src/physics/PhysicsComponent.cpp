@@ -243,6 +243,82 @@ void PhysicsComponent::LoadState(MemoryPool* pool, const Component* master)
         LoadGenerators(*pool, *this, m, &PhysicsComponent::GetOrAddSteerGen, &PhysicsComponent::FindSteerGen, "steer");
 }
 
+namespace
+{
+// The generator kinds the record at a plain position writes and reads itself.
+bool HandledHere(int type, const ForceGenerator* generator)
+{
+    return (type == NOX_FG_GRAVITY || type == NOX_FG_DRAG) && (!generator || generator->mType == type);
+}
+
+u8* SaveGeneratorAt(u8* at, ForceGenerator& generator, const ForceGenerator* master, bool delta)
+{
+    if (generator.mType == NOX_FG_GRAVITY)
+        return static_cast<GravityForceGenerator&>(generator).SaveStateAt(
+            at, static_cast<const GravityForceGenerator*>(master), delta);
+    return static_cast<DragForceGenerator&>(generator).SaveStateAt(at, static_cast<const DragForceGenerator*>(master),
+                                                                   delta);
+}
+
+const u8* LoadGeneratorAt(const u8* at, ForceGenerator& generator, const ForceGenerator* master)
+{
+    if (generator.mType == NOX_FG_GRAVITY)
+        return static_cast<GravityForceGenerator&>(generator).LoadStateAt(
+            at, static_cast<const GravityForceGenerator*>(master));
+    return static_cast<DragForceGenerator&>(generator).LoadStateAt(at, static_cast<const DragForceGenerator*>(master));
+}
+} // namespace
+
+u8* PhysicsComponent::SaveStateAt(u8* at, const PhysicsComponent* master, bool delta)
+{
+    if (!mSteerGenContainer.empty() || mForceGenContainer.size() >= 256)
+        return nullptr;
+    at = SaveRecordAt<RecordMask<kRecordFields>>(*this, at, master, delta);
+    *at++ = static_cast<u8>(mForceGenContainer.size());
+    // Both containers are ordered by type: the master's generator of a type is usually the
+    // next of its own walk.
+    auto next = master ? master->mForceGenContainer.begin() : mForceGenContainer.end();
+    for (const auto& entry : mForceGenContainer)
+    {
+        if (!entry.second || !HandledHere(entry.first, entry.second))
+            return nullptr;
+        MemoryPool::StoreAt(at, static_cast<s32>(entry.first));
+        at += sizeof(s32);
+        // As SaveState: a generator the archetype's body lacks has a complete record.
+        const ForceGenerator* masterGenerator = nullptr;
+        if (master && next != master->mForceGenContainer.end() && next->first == entry.first)
+            masterGenerator = (next++)->second;
+        else if (master)
+            masterGenerator = master->FindForceGen(entry.first);
+        if (!HandledHere(entry.first, masterGenerator))
+            return nullptr;
+        at = SaveGeneratorAt(at, *entry.second, masterGenerator, delta && masterGenerator);
+    }
+    // No steering generators.
+    *at++ = 0;
+    return at;
+}
+
+const u8* PhysicsComponent::LoadStateAt(const u8* at, const PhysicsComponent* master)
+{
+    at = LoadRecordAt<RecordMask<kRecordFields>>(*this, at, master);
+    const u8 count = *at++;
+    for (u8 i = 0; i < count; ++i)
+    {
+        s32 type = 0;
+        MemoryPool::LoadAt(at, type);
+        at += sizeof(s32);
+        ForceGenerator* generator = FindForceGen(type);
+        const ForceGenerator* masterGenerator = master ? master->FindForceGen(type) : nullptr;
+        if (!generator || !HandledHere(type, generator) || !HandledHere(type, masterGenerator))
+            return nullptr;
+        at = LoadGeneratorAt(at, *generator, masterGenerator);
+    }
+    if (*at++ != 0)
+        return nullptr;
+    return at;
+}
+
 void PhysicsComponent::RejectMass(const char* element, const std::string& text)
 {
     const std::string archetype = mOwner ? mOwner->GetArchetypeName() : std::string();

@@ -55,6 +55,14 @@ public:
     void LoadState(MemoryPool* pool, const Component* master) override;
     // The record's fields in order, walked by SaveState and LoadState alike.
     template <class Record> void RecordFields(Record& record, const PhysicsComponent* m);
+    // The record written at `at` and read from there with no ring around it, for the
+    // rewind's walk over a step: the bytes of SaveState and LoadState. Each returns where
+    // the record ends, or null for a body whose generators these do not handle (steering
+    // generators, force generators other than gravity and drag, 256 or more of them) or a
+    // record whose generators the body lacks: SaveState and LoadState then take the record
+    // from its start.
+    u8* SaveStateAt(u8* at, const PhysicsComponent* master, bool delta);
+    const u8* LoadStateAt(const u8* at, const PhysicsComponent* master);
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
     void CopyFrom(const Component* source) override;

@@ -1,7 +1,8 @@
 // The rewind chain on a real context: over a few frames it runs all eight of its programs,
 // only the bloom and anti-aliasing ones in normal play; it leaves the depth state, the
-// projection and the bound program as it found them; and a frame played backwards reads
-// redder than one of running time.
+// projection and the bound program as it found them; a frame played backwards reads
+// redder than one of running time; and once time runs again the swirl dies away without
+// darkening the picture.
 #include "core/System.h"
 #include "game/postpro/GamePostPro.h"
 #include "graphics/GraphicsManager.h"
@@ -51,6 +52,16 @@ float Redness()
         other += 0.5 * (pixels[i + 1] + pixels[i + 2]);
     }
     return static_cast<float>((red - other) / (pixels.size() / 4));
+}
+
+// The mean of red, green and blue over the same patch.
+float Brightness()
+{
+    const std::vector<u8> pixels = gltest::ReadPixels(20, 20, 40, 40);
+    double sum = 0.0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3.0;
+    return static_cast<float>(sum / (pixels.size() / 4));
 }
 } // namespace
 
@@ -115,5 +126,31 @@ TEST_F(GamePostProGLTest, RunsItsProgramsLeavesTheStateAsFoundAndTintsBackwardsT
 
     graphics.UseShader(nullptr);
     graphics.mProjMatrix = glm::mat4(1.0f);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// Running time's tint is black: while the swirl of a rewind or a fast-forward fades (about a
+// hundred frames) it must leave the picture as bright and as grey as time running without
+// one.
+TEST_F(GamePostProGLTest, TheSwirlFadingInRunningTimeKeepsThePicturesBrightnessAndColour)
+{
+    GamePostPro chain;
+    PaintPicture();
+    chain.Render(0.0f, false);
+    const float running = Brightness();
+
+    PaintPicture();
+    chain.Render(6.0f, false);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        PaintPicture();
+        chain.Render(0.0f, false);
+        ASSERT_GT(chain.GetDistortion(), 0.0f);
+        EXPECT_EQ("GlobalDistort.xml", std::string(chain.GetLastPasses().front()));
+        EXPECT_NEAR(running, Brightness(), 4.0f);
+        EXPECT_NEAR(0.0f, Redness(), 4.0f);
+    }
+    Graphics().UseShader(nullptr);
     glDisable(GL_SCISSOR_TEST);
 }

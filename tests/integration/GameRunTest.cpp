@@ -684,7 +684,6 @@ TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
     const int boxX = width / 2 - 150;
     const int boxY = height / 2 - 150;
     const size_t whiteUp = PixelsLike(boxX, boxY, 300, 300, IsWhite);
-    const size_t outlineUp = PixelsLike(0, 0, width, height, IsHeldOutline);
     // The camera turns 0.0014 radians for each pixel of the held pointer's motion: 430 down
     // and 150 to the right look from behind the hero at the first crate.
     test::Shell("xdotool mousemove_relative -- 150 430");
@@ -692,6 +691,9 @@ TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
     EXPECT_TRUE(game.WaitFor([&] { return (white = PixelsLike(boxX, boxY, 300, 300, IsWhite)) > whiteUp + 100; }))
         << "no crate's past shows in white where the gun aims: " << white << " white pixels, " << whiteUp
         << " before";
+    // The other crates' outlines are yellow too: the held one's is counted against this
+    // same view with the button up (the start's view shows a different number of them).
+    const size_t outlineUp = PixelsLike(0, 0, width, height, IsHeldOutline);
 
     test::Shell("xdotool mousedown 1");
     const std::string held = "TimeRewindStreamGunComponent::Update | Holding Crate";
@@ -701,6 +703,8 @@ TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
     const bool shown = wasHeld && game.WaitFor([&] {
         return (outlineDown = PixelsLike(0, 0, width, height, IsHeldOutline)) > outlineUp + 500;
     });
+    if (wasHeld && !shown)
+        game.Screenshot("streamgun-held");
     test::Shell("xdotool mouseup 1");
     const bool wasReleased = wasHeld && game.WaitForLogLine(released, false);
     game.Signal(SIGTERM);

@@ -1,6 +1,7 @@
-// A record's difference from the one before, packed a byte at a time and with byte
-// shuffles: both ways write the same bytes, and applying the body turns either record into
-// the other, over records of every length round the 8-byte groups and the 16-byte runs.
+// A record's difference from the one before, packed a byte at a time, with byte shuffles
+// and 64 bytes at a time: every way writes the same bytes, and applying the body turns
+// either record into the other, over records of every length round the 8-byte groups, the
+// 16-byte runs and the 64-byte blocks.
 #include "game/rewind/RewindPacking.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,8 @@ std::vector<Way> Ways()
 #if defined(__x86_64__)
     if (rewindpack::HasShuffles())
         ways.push_back({"shuffled", &rewindpack::PackBodyShuffled, &rewindpack::ApplyBodyShuffled});
+    if (rewindpack::HasWide())
+        ways.push_back({"64 bytes at a time", &rewindpack::PackBodyWide, &rewindpack::ApplyBodyWide});
 #endif
     return ways;
 }
@@ -119,7 +122,7 @@ TEST(RewindPackingTest, BothWaysPackTheSameBytesAndTurnEachRecordIntoTheOther)
         {"gone", [](const std::vector<u8>&, std::mt19937&) { return std::vector<u8>(); }},
     };
     const std::vector<Way> ways = Ways();
-    for (u32 length = 1; length <= 70; ++length)
+    for (u32 length = 1; length <= 140; ++length)
     {
         for (const Change& change : changes)
         {

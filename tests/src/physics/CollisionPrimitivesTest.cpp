@@ -12,6 +12,8 @@
 #include <tinyxml2.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +121,49 @@ TEST_F(CollisionPrimitivesTest, OffsetIsScaledByTheKindsScaleAndRotated)
     ExpectVecNear(vec3(5 - 2, 0, 0), box.GetWorldPosition());
     ExpectVecNear(vec3(0, 1, 0), box.mAxes[0]);
     EXPECT_EQ(vec3(5, 0, 0), box.mOwnerPosition);
+}
+
+// The world matrix is composed column by column in registers; it must be glm's
+// translate * mat4(axes), scaled, times the offset to the bit, signed zeros, infinities
+// and NaNs included, since the physics step and the rewind both rebuild it every step.
+TEST_F(CollisionPrimitivesTest, WorldMatrixIsGlmsCompositionToTheBit)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        vec3 position;
+        glm::quat orientation;
+        vec3 scale;
+        vec3 offset;
+    };
+    const Case cases[] = {
+        {"identity", vec3(0.0f), glm::quat(1, 0, 0, 0), vec3(1.0f), vec3(0.0f)},
+        {"turned and offset", vec3(5, -3, 2.5f), glm::normalize(glm::quat(0.3f, -0.5f, 0.7f, 0.1f)), vec3(1, 2, 0.5f),
+         vec3(0, 0.5f, -0.25f)},
+        {"negative zeros", vec3(-0.0f, 0.0f, -0.0f), glm::quat(-0.0f, 0.0f, -0.0f, 1.0f), vec3(-0.0f, 1, 1),
+         vec3(-0.0f, 0.0f, -0.0f)},
+        {"large and tiny", vec3(1e30f, -1e-30f, 3e38f), glm::quat(0.5f, 0.5f, -0.5f, 0.5f), vec3(1e20f, 1e-20f, 7),
+         vec3(1e10f, -1e-10f, 0)},
+        {"infinite position", vec3(inf, -inf, 1), glm::quat(1, 0, 0, 0), vec3(1.0f), vec3(0.0f)},
+        {"NaN orientation", vec3(1, 2, 3), glm::quat(nan, 0, 0, 0), vec3(1.0f), vec3(1, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        nox::CollisionBox box;
+        box.mHalfSize = vec3(0.5f, 1.5f, 2.0f);
+        box.mOffsetMatrix[3] = glm::vec4(c.offset, 1.0f);
+        box.mOffsetMatrix[0][1] = 0.25f;
+        nox::OwnerPose pose = Pose(c.position, c.orientation, c.scale);
+        box.UpdateTransform(pose);
+        glm::mat4 expected = glm::translate(glm::mat4(1.0f), c.position);
+        expected = expected * glm::mat4(glm::mat3_cast(c.orientation));
+        expected = glm::scale(expected, box.mWorldHalfSize * 2.0f);
+        expected = expected * box.mOffsetMatrix;
+        EXPECT_EQ(0, std::memcmp(&expected, &box.mWorldMatrix, sizeof(expected)));
+    }
 }
 
 TEST_F(CollisionPrimitivesTest, CapsuleStaysUprightAndPlacesItsParts)

@@ -1,0 +1,207 @@
+// The step's walk writes and reads the records of the common kinds of object itself, at a
+// plain position: the bytes it writes are those GameObject::SaveState writes, and what it
+// reads leaves an object as GameObject::LoadState does, over a table of objects whose
+// fields equal or differ from their archetype's; an object of another kind is left to the
+// object's own record.
+#include "game/rewind/RewindRecords.h"
+#include "graphics/GraphicsComponent.h"
+#include "physics/CollisionDetComponent.h"
+#include "physics/CollisionPrimitives.h"
+#include "physics/ForceGenerator.h"
+#include "physics/PhysicsComponent.h"
+#include "support/RewindTestWorld.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+using rewindtest::RewindWorld;
+
+class RewindRecordsAtTest : public RewindWorld
+{
+protected:
+    static const nox::GameObject* MasterOf(const nox::GameObject& object)
+    {
+        return objects().FindMaster(object.mArchetypeHash);
+    }
+
+    // The record the object writes through a ring.
+    static std::vector<u8> ThroughRing(nox::GameObject& object, bool delta)
+    {
+        nox::MemoryPool pool(1 << 14);
+        object.SaveState(&pool, delta, MasterOf(object));
+        return std::vector<u8>(pool.mBegin, pool.mWritePos);
+    }
+
+    // The record the walk writes in place; empty when it leaves the object to SaveState.
+    static std::vector<u8> InPlace(nox::GameObject& object, bool delta)
+    {
+        std::vector<u8> buffer(RecordRoom(object), 0xEE);
+        u8* const end = WriteObjectRecordAt(buffer.data(), object, MasterOf(object), delta);
+        if (!end)
+            return {};
+        EXPECT_LT(static_cast<std::size_t>(end - buffer.data()), buffer.size());
+        buffer.resize(static_cast<std::size_t>(end - buffer.data()));
+        return buffer;
+    }
+};
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct Case
+{
+    const char* name;
+    const char* archetype;
+    std::function<void(nox::GameObject&)> change;
+    // The walk writes and reads the record itself.
+    bool inPlace;
+};
+
+std::vector<Case> Cases()
+{
+    return {
+        {"as its archetype", "Crate.xml", [](nox::GameObject&) {}, true},
+        {"moved and turned", "Crate.xml",
+         [](nox::GameObject& o)
+         {
+             o.mPosition = glm::vec3(1.5f, -0.0f, kNaN);
+             o.mOrientation = glm::normalize(glm::quat(0.9f, 0.1f, -0.3f, 0.2f));
+             o.mPhysicsComponent->mVelocity = glm::vec3(0.0f, -3.0f, 0.25f);
+         },
+         true},
+        {"scaled, flagged and named", "Crate.xml",
+         [](nox::GameObject& o)
+         {
+             o.mScale = glm::vec3(2.0f, 1.0f, 0.5f);
+             o.mFlags |= 0x40;
+             o.mNameHash = 0x1234u;
+         },
+         true},
+        {"every component changed", "Crate.xml",
+         [](nox::GameObject& o)
+         {
+             nox::GraphicsComponent& g = *o.mGraphicsComponent;
+             g.mColor = nox::Color{1, 2, 3, 4};
+             g.mRimColor = nox::Color{5, 6, 7, 8};
+             g.mOutlineColor = nox::Color{9, 10, 11, 12};
+             g.mDissolveFactor = 0.5f;
+             g.mDistortionScale = kNaN;
+             g.mFlags ^= 0x3;
+             g.mMaterial = nullptr;
+             nox::PhysicsComponent& p = *o.mPhysicsComponent;
+             p.mInverseMass = 0.25f;
+             p.mFlags ^= nox::NOX_PHYS_AWAKE;
+             p.mLastVelocityChange = glm::vec3(0.5f, 0.0f, -1.0f);
+             p.mSleepMotion = 3.0f;
+             p.mFreezePosition[1] = 1;
+             p.mFreezeRotation[2] = 1;
+             auto* gravity = static_cast<nox::GravityForceGenerator*>(p.FindForceGen(NOX_FG_GRAVITY));
+             gravity->mGravity = glm::vec3(0.0f, -4.0f, 1.0f);
+             gravity->mActive = 0;
+             nox::CollisionDetComponent& c = *o.mCollisionDetComponent;
+             c.mFlags ^= 0x2;
+             c.mStaticFriction = 0.9f;
+             c.mDynamicFriction = -0.0f;
+             TimeRewindComponent& t = *FindTimeRewindComponent(o);
+             t.mGhost = true;
+             t.mTimeOffset = -12;
+             t.mLastMoved = 77;
+             t.mSavedRimColor = nox::Color{20, 30, 40, 50};
+             t.mSavedBlendingMode = 2;
+             t.mSavedDistortionScale = 0.75f;
+         },
+         true},
+        {"a drag generator its archetype lacks", "Crate.xml",
+         [](nox::GameObject& o)
+         {
+             auto* drag = static_cast<nox::DragForceGenerator*>(o.mPhysicsComponent->GetOrAddForceGen(NOX_FG_DRAG));
+             drag->mK1 = 0.5f;
+         },
+         true},
+        {"no generators", "Keg.xml", [](nox::GameObject& o) { o.mPosition.x += 1.0f; }, true},
+        {"a steering generator", "Crate.xml",
+         [](nox::GameObject& o) { o.mPhysicsComponent->GetOrAddSteerGen(NOX_SG_SEEK); }, false},
+        {"a component of another kind", "Ball.xml", [](nox::GameObject& o) { o.mPosition.y = 4.0f; }, false},
+    };
+}
+
+// An object's whole state as far as a record and loading reach: its record without delta,
+// the transform's bookkeeping and its collider's world matrix.
+std::vector<u8> State(nox::GameObject& object)
+{
+    nox::MemoryPool pool(1 << 14);
+    object.SaveState(&pool, false);
+    std::vector<u8> state(pool.mBegin, pool.mWritePos);
+    auto append = [&state](const void* at, std::size_t bytes)
+    {
+        const u8* const from = static_cast<const u8*>(at);
+        state.insert(state.end(), from, from + bytes);
+    };
+    append(&object.mPrevPosition, sizeof(object.mPrevPosition));
+    append(&object.mPrevOrientation, sizeof(object.mPrevOrientation));
+    append(&object.mMaxScale, sizeof(object.mMaxScale));
+    state.push_back(object.mWorldMatrixValid);
+    state.push_back(object.mInvWorldMatrixValid);
+    if (object.mCollisionDetComponent && object.mCollisionDetComponent->mPrimitive)
+        append(&object.mCollisionDetComponent->mPrimitive->mWorldMatrix, sizeof(glm::mat4));
+    return state;
+}
+} // namespace
+
+TEST_F(RewindRecordsAtTest, RecordsInPlaceAreTheObjectsOwnBytesAndLoadAlike)
+{
+    MakeRewind();
+    for (const Case& c : Cases())
+    {
+        SCOPED_TRACE(c.name);
+        nox::GameObject* object = Spawn(c.archetype, glm::vec3(1.0f, 2.0f, 3.0f));
+        ASSERT_NE(nullptr, object);
+        c.change(*object);
+        for (bool delta : {true, false})
+        {
+            SCOPED_TRACE(delta ? "delta" : "complete");
+            const std::vector<u8> own = ThroughRing(*object, delta);
+            const std::vector<u8> written = InPlace(*object, delta);
+            if (c.inPlace)
+                EXPECT_EQ(own, written);
+            else
+                EXPECT_TRUE(written.empty()) << "left to the object";
+
+            // Two fresh objects of the archetype take the record, one through the ring and
+            // one through ReadObjectRecord; both read it to its end and end up alike.
+            nox::GameObject* ring = Spawn(c.archetype, glm::vec3(-5.0f));
+            nox::GameObject* read = Spawn(c.archetype, glm::vec3(-5.0f));
+            ASSERT_NE(nullptr, ring);
+            ASSERT_NE(nullptr, read);
+            if (std::string(c.name) == "a steering generator")
+            {
+                ring->mPhysicsComponent->GetOrAddSteerGen(NOX_SG_SEEK);
+                read->mPhysicsComponent->GetOrAddSteerGen(NOX_SG_SEEK);
+            }
+            nox::MemoryPool pool(1 << 14);
+            std::memcpy(pool.mBegin, own.data(), own.size());
+            pool.mReadPos = pool.mBegin + 8;
+            ring->LoadState(&pool, MasterOf(*ring));
+            EXPECT_EQ(pool.mBegin + own.size(), pool.mReadPos);
+            pool.mReadPos = pool.mBegin + 8;
+            EXPECT_TRUE(ReadObjectRecord(pool, *read, MasterOf(*read)));
+            EXPECT_EQ(pool.mBegin + own.size(), pool.mReadPos) << "read to its end";
+            // The IDs differ; the rest is the same.
+            std::vector<u8> ringState = State(*ring);
+            std::vector<u8> readState = State(*read);
+            std::memset(ringState.data(), 0, 4);
+            std::memset(readState.data(), 0, 4);
+            EXPECT_EQ(ringState, readState);
+            objects().DestroyObject(ring);
+            objects().DestroyObject(read);
+        }
+        objects().DestroyObject(object);
+        objects().RecycleDestroyedObjects();
+    }
+}
