@@ -37,8 +37,9 @@ bool AllHandledHere(const nox::GameObject& object)
 {
     if (object.mComponents.size() >= 256)
         return false;
+    // A component of a subclass registered under one of these types records itself.
     for (const nox::GameObject::ComponentEntry& entry : object.mComponents)
-        if (!HandledHere(entry.mType))
+        if (!HandledHere(entry.mType) || !entry.mComponent->mPlainRecord)
             return false;
     return true;
 }

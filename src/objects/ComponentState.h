@@ -77,40 +77,19 @@ inline bool RecordDiffers(const glm::quat& a, const glm::quat& b)
     return a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w;
 }
 
-template <typename MaskT> class StateWriter
+// What every record writer does per field: the decision, the mask bit and the next bit.
+// Writer supplies Put (a value's bytes at its position); StateWriter puts them into the
+// ring, RecordWriter at a plain position, and both make the same bytes from the same
+// RecordFields.
+template <typename Writer, typename MaskT> class RecordWriting
 {
 public:
-    // `delta`: write only what differs from the master's values given to Field.
-    StateWriter(MemoryPool& pool, bool delta)
-        : mPool(pool), mAt(pool.mWritePos), mEnd(pool.mEnd), mMaskAt(pool.mWritePos), mMask(0), mBit(1), mDelta(delta)
-    {
-        Put(MaskT(0));
-    }
-
-    // Patches the mask over its placeholder and leaves the write position after the fields.
-    ~StateWriter()
-    {
-        if (mEnd - mMaskAt > static_cast<std::ptrdiff_t>(sizeof(MaskT)))
-        {
-            MemoryPool::StoreAt(mMaskAt, mMask);
-        }
-        else
-        {
-            mPool.mWritePos = mMaskAt;
-            mPool.Write(mMask);
-        }
-        mPool.mWritePos = mAt;
-    }
-
-    StateWriter(const StateWriter&) = delete;
-    StateWriter& operator=(const StateWriter&) = delete;
-
     template <typename T> void Field(const T& value, const T* master)
     {
         if (!mDelta || !master || RecordDiffers(value, *master))
         {
             mMask = static_cast<MaskT>(mMask | mBit);
-            Put(value);
+            static_cast<Writer*>(this)->Put(value);
         }
         mBit = static_cast<MaskT>(mBit << 1);
     }
@@ -123,21 +102,104 @@ public:
         if (!mDelta || !master || value != *master)
         {
             mMask = static_cast<MaskT>(mMask | mBit);
-            Put(value ? HashString(value->mResourceName) : u32(0));
+            static_cast<Writer*>(this)->Put(value ? HashString(value->mResourceName) : u32(0));
         }
         mBit = static_cast<MaskT>(mBit << 1);
     }
+
+    MaskT GetMask() const { return mMask; }
+
+protected:
+    explicit RecordWriting(bool delta) : mMask(0), mBit(1), mDelta(delta) {}
+
+    MaskT mMask;
+    MaskT mBit;
+    const bool mDelta;
+};
+
+// What every record reader does per field: a field with its bit set is taken from the
+// record, else the master's value is copied (when there is a master). Reader supplies
+// Take (a value's bytes from its position).
+template <typename Reader, typename MaskT> class RecordReading
+{
+public:
+    template <typename T> void Field(T& value, const T* master)
+    {
+        if (mMask & mBit)
+            static_cast<Reader*>(this)->Take(value);
+        else if (master)
+            value = *master;
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
+    // Reads what Reference wrote: the resource `find` (u32 hash -> R*, null when nothing
+    // is loaded under it) gives for the hash; 0 gives null. A resource no longer loaded
+    // leaves the member as it is. Without the bit, the master's pointer.
+    template <typename R, typename Find> void Reference(R*& value, R* const* master, Find find)
+    {
+        if (mMask & mBit)
+        {
+            u32 hash = 0;
+            static_cast<Reader*>(this)->Take(hash);
+            R* const found = hash != 0 ? find(hash) : nullptr;
+            if (found || hash == 0)
+                value = found;
+        }
+        else if (master)
+        {
+            value = *master;
+        }
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
+    MaskT GetMask() const { return mMask; }
+
+protected:
+    RecordReading() : mMask(0), mBit(1) {}
+
+    MaskT mMask;
+    MaskT mBit;
+};
+
+template <typename MaskT> class StateWriter : public RecordWriting<StateWriter<MaskT>, MaskT>
+{
+    using Base = RecordWriting<StateWriter<MaskT>, MaskT>;
+    friend Base;
+
+public:
+    // `delta`: write only what differs from the master's values given to Field.
+    StateWriter(MemoryPool& pool, bool delta)
+        : Base(delta), mPool(pool), mAt(pool.mWritePos), mEnd(pool.mEnd), mMaskAt(pool.mWritePos)
+    {
+        Put(MaskT(0));
+    }
+
+    // Patches the mask over its placeholder and leaves the write position after the fields.
+    ~StateWriter()
+    {
+        if (mEnd - mMaskAt > static_cast<std::ptrdiff_t>(sizeof(MaskT)))
+        {
+            MemoryPool::StoreAt(mMaskAt, this->mMask);
+        }
+        else
+        {
+            mPool.mWritePos = mMaskAt;
+            mPool.Write(this->mMask);
+        }
+        mPool.mWritePos = mAt;
+    }
+
+    StateWriter(const StateWriter&) = delete;
+    StateWriter& operator=(const StateWriter&) = delete;
 
     // A handle member: written only when its validity differs from the master's.
     template <typename Holder> void Handle(GameObjectHandle& handle, const Holder* holder, const Holder* master)
     {
         mPool.mWritePos = mAt;
-        SaveHandleState(handle, holder, master, mMask, mBit, mPool, mDelta && master);
+        SaveHandleState(handle, holder, master, this->mMask, this->mBit, mPool, this->mDelta && master);
         mAt = mPool.mWritePos;
-        mBit = static_cast<MaskT>(mBit << 1);
+        this->mBit = static_cast<MaskT>(this->mBit << 1);
     }
-
-    MaskT GetMask() const { return mMask; }
 
 private:
     // The writer keeps its own copy of the write position, so that a store of a field
@@ -164,61 +226,25 @@ private:
     u8* mAt;
     u8* const mEnd;
     u8* const mMaskAt;
-    MaskT mMask;
-    MaskT mBit;
-    const bool mDelta;
 };
 
-template <typename MaskT> class StateReader
+template <typename MaskT> class StateReader : public RecordReading<StateReader<MaskT>, MaskT>
 {
+    using Base = RecordReading<StateReader<MaskT>, MaskT>;
+    friend Base;
+
 public:
-    explicit StateReader(MemoryPool& pool) : mPool(pool), mAt(pool.mReadPos), mEnd(pool.mEnd), mMask(0), mBit(1)
-    {
-        Take(mMask);
-    }
+    explicit StateReader(MemoryPool& pool) : mPool(pool), mAt(pool.mReadPos), mEnd(pool.mEnd) { Take(this->mMask); }
 
     StateReader(const StateReader&) = delete;
     StateReader& operator=(const StateReader&) = delete;
-
-    // Reads the field when its bit is set, else copies the master's value (when there is
-    // a master).
-    template <typename T> void Field(T& value, const T* master)
-    {
-        if (mMask & mBit)
-            Take(value);
-        else if (master)
-            value = *master;
-        mBit = static_cast<MaskT>(mBit << 1);
-    }
-
-    // Reads what StateWriter::Reference wrote: the resource `find` (u32 hash -> R*, null
-    // when nothing is loaded under it) gives for the hash; 0 gives null. A resource no
-    // longer loaded leaves the member as it is. Without the bit, the master's pointer.
-    template <typename R, typename Find> void Reference(R*& value, R* const* master, Find find)
-    {
-        if (mMask & mBit)
-        {
-            u32 hash = 0;
-            Take(hash);
-            R* const found = hash != 0 ? find(hash) : nullptr;
-            if (found || hash == 0)
-                value = found;
-        }
-        else if (master)
-        {
-            value = *master;
-        }
-        mBit = static_cast<MaskT>(mBit << 1);
-    }
 
     // A handle member: read when its bit is set, else the master's handle at the same
     // place (when there is a master).
     template <typename Holder> void Handle(GameObjectHandle& handle, const Holder* holder, const Holder* master)
     {
-        Field(handle, master ? &CounterpartHandle(handle, holder, master) : nullptr);
+        this->Field(handle, master ? &CounterpartHandle(handle, holder, master) : nullptr);
     }
-
-    MaskT GetMask() const { return mMask; }
 
 private:
     // The reader keeps its own copy of the read position, as the writer does, and the
@@ -243,8 +269,6 @@ private:
     MemoryPool& mPool;
     u8* mAt;
     u8* const mEnd;
-    MaskT mMask;
-    MaskT mBit;
 };
 
 // A vector recorded as three fields, x, y then z, each with a bit of its own (not as one
@@ -281,100 +305,59 @@ __attribute__((flatten)) void LoadRecord(Self& self, MemoryPool& pool, const Sel
 // back, in a register rather than through a pool's head, with no check of an end. They
 // walk the same RecordFields with the same tests, so the bytes are the same. Handles go
 // through the ring only.
-template <typename MaskT> class RecordWriter
+template <typename MaskT> class RecordWriter : public RecordWriting<RecordWriter<MaskT>, MaskT>
 {
+    using Base = RecordWriting<RecordWriter<MaskT>, MaskT>;
+    friend Base;
+
 public:
-    RecordWriter(u8* at, bool delta) : mAt(at + sizeof(MaskT)), mMaskAt(at), mMask(0), mBit(1), mDelta(delta) {}
+    RecordWriter(u8* at, bool delta) : Base(delta), mAt(at + sizeof(MaskT)), mMaskAt(at) {}
 
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
-    template <typename T> void Field(const T& value, const T* master)
-    {
-        static_assert(RecordedAsBytes<T>::value, "a handle is written through the ring");
-        if (!mDelta || !master || RecordDiffers(value, *master))
-        {
-            mMask = static_cast<MaskT>(mMask | mBit);
-            MemoryPool::StoreAt(mAt, value);
-            mAt += sizeof(T);
-        }
-        mBit = static_cast<MaskT>(mBit << 1);
-    }
-
-    template <typename R, typename Find> void Reference(R* const& value, R* const* master, Find)
-    {
-        if (!mDelta || !master || value != *master)
-        {
-            mMask = static_cast<MaskT>(mMask | mBit);
-            MemoryPool::StoreAt(mAt, value ? HashString(value->mResourceName) : u32(0));
-            mAt += sizeof(u32);
-        }
-        mBit = static_cast<MaskT>(mBit << 1);
-    }
-
     // Puts the mask before the fields; returns where the record ends.
     u8* Finish()
     {
-        MemoryPool::StoreAt(mMaskAt, mMask);
+        MemoryPool::StoreAt(mMaskAt, this->mMask);
         return mAt;
     }
 
 private:
+    template <typename T> void Put(const T& value)
+    {
+        static_assert(RecordedAsBytes<T>::value, "a handle is written through the ring");
+        MemoryPool::StoreAt(mAt, value);
+        mAt += sizeof(T);
+    }
+
     u8* mAt;
     u8* const mMaskAt;
-    MaskT mMask;
-    MaskT mBit;
-    const bool mDelta;
 };
 
-template <typename MaskT> class RecordReader
+template <typename MaskT> class RecordReader : public RecordReading<RecordReader<MaskT>, MaskT>
 {
+    using Base = RecordReading<RecordReader<MaskT>, MaskT>;
+    friend Base;
+
 public:
-    explicit RecordReader(const u8* at) : mAt(at + sizeof(MaskT)), mMask(0), mBit(1) { MemoryPool::LoadAt(at, mMask); }
+    explicit RecordReader(const u8* at) : mAt(at + sizeof(MaskT)) { MemoryPool::LoadAt(at, this->mMask); }
 
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
-
-    template <typename T> void Field(T& value, const T* master)
-    {
-        static_assert(RecordedAsBytes<T>::value, "a handle is read through the ring");
-        if (mMask & mBit)
-        {
-            MemoryPool::LoadAt(mAt, value);
-            mAt += sizeof(T);
-        }
-        else if (master)
-        {
-            value = *master;
-        }
-        mBit = static_cast<MaskT>(mBit << 1);
-    }
-
-    template <typename R, typename Find> void Reference(R*& value, R* const* master, Find find)
-    {
-        if (mMask & mBit)
-        {
-            u32 hash = 0;
-            MemoryPool::LoadAt(mAt, hash);
-            mAt += sizeof(u32);
-            R* const found = hash != 0 ? find(hash) : nullptr;
-            if (found || hash == 0)
-                value = found;
-        }
-        else if (master)
-        {
-            value = *master;
-        }
-        mBit = static_cast<MaskT>(mBit << 1);
-    }
 
     // Where the record ends.
     const u8* End() const { return mAt; }
 
 private:
+    template <typename T> void Take(T& value)
+    {
+        static_assert(RecordedAsBytes<T>::value, "a handle is read through the ring");
+        MemoryPool::LoadAt(mAt, value);
+        mAt += sizeof(T);
+    }
+
     const u8* mAt;
-    MaskT mMask;
-    MaskT mBit;
 };
 
 // SaveRecord and LoadRecord at a plain position: each returns where the record ends.

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <typeinfo>
 
 namespace nox
 {
@@ -246,9 +247,14 @@ void PhysicsComponent::LoadState(MemoryPool* pool, const Component* master)
 namespace
 {
 // The generator kinds the record at a plain position writes and reads itself.
+// A generator of a subclass (which may record more) is left to its own SaveState and LoadState.
 bool HandledHere(int type, const ForceGenerator* generator)
 {
-    return (type == NOX_FG_GRAVITY || type == NOX_FG_DRAG) && (!generator || generator->mType == type);
+    if (type == NOX_FG_GRAVITY)
+        return !generator || (generator->mType == type && typeid(*generator) == typeid(GravityForceGenerator));
+    if (type == NOX_FG_DRAG)
+        return !generator || (generator->mType == type && typeid(*generator) == typeid(DragForceGenerator));
+    return false;
 }
 
 u8* SaveGeneratorAt(u8* at, ForceGenerator& generator, const ForceGenerator* master, bool delta)
@@ -509,5 +515,6 @@ tinyxml2::XMLElement* AppendXMLElementWithAttribute(tinyxml2::XMLElement* parent
 void PhysicsComponent::CacheInOwner(GameObject& owner)
 {
     owner.mPhysicsComponent = this;
+    mPlainRecord = IsExactly<PhysicsComponent>();
 }
 } // namespace nox

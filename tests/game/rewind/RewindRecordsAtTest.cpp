@@ -13,6 +13,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -204,4 +205,73 @@ TEST_F(RewindRecordsAtTest, RecordsInPlaceAreTheObjectsOwnBytesAndLoadAlike)
         objects().DestroyObject(object);
         objects().RecycleDestroyedObjects();
     }
+}
+
+namespace
+{
+// A collider of a subclass registered under the collider's type, recording one value more
+// after its class's record: the walk, which knows only the class itself, must leave it to
+// its own SaveState and LoadState.
+class MarkedCollider : public nox::CollisionDetComponent
+{
+public:
+    static constexpr u32 kMark = 0x4B52414Du;
+
+    void SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta) override
+    {
+        nox::CollisionDetComponent::SaveState(pool, master, delta);
+        pool->Write(kMark);
+    }
+    void LoadState(nox::MemoryPool* pool, const nox::Component* master) override
+    {
+        nox::CollisionDetComponent::LoadState(pool, master);
+        pool->Read(mReadMark);
+    }
+
+    u32 mReadMark = 0;
+};
+} // namespace
+
+TEST_F(RewindRecordsAtTest, ComponentsOfASubclassRecordThemselves)
+{
+    nox::FactoryList<nox::Component>& factories = objects().mComponentFactories;
+    delete factories[NOX_CT_COLLISION];
+    factories.erase(NOX_CT_COLLISION);
+    nox::AddFactory(new nox::Factory<nox::Component, MarkedCollider>(NOX_CT_COLLISION, 16), factories);
+
+    TimeRewindManager& manager = MakeRewind();
+    manager.Load();
+    manager.Init();
+    nox::GameObject* crate = Spawn("Crate.xml", glm::vec3(1.0f, 2.0f, 3.0f));
+    ASSERT_NE(nullptr, crate);
+    ASSERT_NE(nullptr, dynamic_cast<MarkedCollider*>(crate->mCollisionDetComponent));
+    EXPECT_FALSE(crate->mCollisionDetComponent->mPlainRecord);
+    EXPECT_TRUE(crate->mGraphicsComponent->mPlainRecord);
+    EXPECT_TRUE(crate->mPhysicsComponent->mPlainRecord);
+    EXPECT_TRUE(FindTimeRewindComponent(*crate)->mPlainRecord);
+    EXPECT_TRUE(InPlace(*crate, true).empty()) << "left to the object";
+
+    // The step holds the object's own record, the subclass's value included, and reading
+    // it back goes through the subclass.
+    crate->mPosition.x = 7.0f;
+    manager.RewindSaving();
+    const std::vector<u8> own = ThroughRing(*crate, true);
+    RewindHistory& history = manager.GetHistory();
+    u32 bytes = 0;
+    const u8* recorded = history.FindRecord(history.Newest(), crate->mID, &bytes);
+    ASSERT_NE(nullptr, recorded);
+    EXPECT_EQ(own, std::vector<u8>(recorded, recorded + bytes));
+    u8 mark[sizeof(MarkedCollider::kMark)];
+    std::memcpy(mark, &MarkedCollider::kMark, sizeof(mark));
+    EXPECT_NE(own.end(), std::search(own.begin(), own.end(), mark, mark + sizeof(mark)));
+
+    nox::MemoryPool pool(1 << 14);
+    std::memcpy(pool.mBegin, own.data(), own.size());
+    pool.mReadPos = pool.mBegin + 8;
+    crate->mPosition.x = 0.0f;
+    EXPECT_TRUE(ReadObjectRecord(pool, *crate, MasterOf(*crate)));
+    EXPECT_EQ(pool.mBegin + own.size(), pool.mReadPos) << "read to its end";
+    EXPECT_EQ(7.0f, crate->mPosition.x);
+    EXPECT_EQ(MarkedCollider::kMark, static_cast<MarkedCollider*>(crate->mCollisionDetComponent)->mReadMark);
+    manager.Unload();
 }
