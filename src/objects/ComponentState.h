@@ -36,6 +36,7 @@
 
 #include "core/HashString.h"
 #include "core/MemoryPool.h"
+#include "core/NOXMath.h"
 #include "core/Resource.h"
 #include "objects/GameObjectHandle.h"
 
@@ -44,6 +45,10 @@
 #include <glm/ext/quaternion_float.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cstddef>
 #include <type_traits>
@@ -360,10 +365,206 @@ private:
     const u8* mAt;
 };
 
+// Where a class's recorded fields lie in its objects, found once by walking its
+// RecordFields, so that the commonest record of all, a component whose every field equals
+// its archetype's, is told and made with a few wide compares instead of one per field.
+// The fields must lie within 128 bytes of one another and be of types whose comparison is
+// that of their bytes (integers, enumerations, resource pointers, colours) or of floats
+// (float and glm vectors of them); otherwise the span is not usable and records are made
+// field by field.
+struct RecordSpan
+{
+    static constexpr int kMaxParts = 8;
+    static constexpr int kPartBytes = 16;
+
+    // Offset in the object of the first byte compared, and how many 16-byte parts from
+    // there are compared (all inside the object).
+    u32 mStart;
+    int mParts;
+    // Per part, the recorded bytes (bit i: byte i of the part) and the 4-byte lanes that
+    // hold a float (bit j: bytes 4j to 4j + 3).
+    u16 mBytes[kMaxParts];
+    u8 mFloatLanes[kMaxParts];
+    bool mUsable;
+    // 0xFF for a recorded byte, else 0.
+    alignas(16) u8 mSelect[kMaxParts * kPartBytes];
+};
+
+template <typename T> struct RecordFloatLanes
+{
+    // -1: a type whose comparison the span does not know.
+    static constexpr int value =
+        std::is_same<T, float>::value
+            ? 1
+            : (std::is_integral<T>::value || std::is_enum<T>::value || std::is_same<T, Color>::value) ? 0 : -1;
+};
+template <> struct RecordFloatLanes<glm::vec3>
+{
+    static constexpr int value = 3;
+};
+template <> struct RecordFloatLanes<glm::vec4>
+{
+    static constexpr int value = 4;
+};
+template <> struct RecordFloatLanes<glm::quat>
+{
+    static constexpr int value = 4;
+};
+
+// The Record that finds a class's RecordSpan: it notes where each field lies.
+class RecordSpanProbe
+{
+public:
+    RecordSpanProbe(const void* self, std::size_t objectBytes)
+        : mSelf(static_cast<const u8*>(self)), mObjectBytes(objectBytes), mCount(0), mKnown(true)
+    {
+    }
+
+    template <typename T> void Field(const T& value, const T*)
+    {
+        Add(&value, sizeof(T), RecordFloatLanes<T>::value);
+    }
+    template <typename R, typename Find> void Reference(R* const& value, R* const*, Find)
+    {
+        Add(&value, sizeof(R*), 0);
+    }
+
+    RecordSpan Finish() const
+    {
+        RecordSpan span{};
+        if (!mKnown || mCount == 0)
+            return span;
+        std::size_t first = mOffsets[0];
+        std::size_t last = 0;
+        for (int i = 0; i < mCount; ++i)
+        {
+            first = mOffsets[i] < first ? mOffsets[i] : first;
+            last = mOffsets[i] + mSizes[i] > last ? mOffsets[i] + mSizes[i] : last;
+        }
+        constexpr std::size_t part = RecordSpan::kPartBytes;
+        const std::size_t parts = (last - (first & ~std::size_t(3)) + part - 1) / part;
+        if (parts > RecordSpan::kMaxParts || parts * part > mObjectBytes)
+            return span;
+        // The bytes compared stay inside the object; floats fall on whole lanes.
+        std::size_t start = first & ~std::size_t(3);
+        if (start + parts * part > mObjectBytes)
+            start = (mObjectBytes - parts * part) & ~std::size_t(3);
+        if (start > first || last > start + parts * part)
+            return span;
+        for (int i = 0; i < mCount; ++i)
+        {
+            const std::size_t at = mOffsets[i] - start;
+            for (std::size_t byte = at; byte < at + mSizes[i]; ++byte)
+            {
+                span.mBytes[byte / part] = static_cast<u16>(span.mBytes[byte / part] | (1u << (byte % part)));
+                span.mSelect[byte] = 0xFF;
+            }
+            if (mFloats[i] > 0 && at % 4 != 0)
+                return span;
+            for (int lane = 0; lane < mFloats[i]; ++lane)
+            {
+                const std::size_t byte = at + 4 * static_cast<std::size_t>(lane);
+                span.mFloatLanes[byte / part] = static_cast<u8>(span.mFloatLanes[byte / part] | (1u << (byte % part / 4)));
+            }
+        }
+        span.mStart = static_cast<u32>(start);
+        span.mParts = static_cast<int>(parts);
+        span.mUsable = true;
+        return span;
+    }
+
+private:
+    void Add(const void* at, std::size_t bytes, int floats)
+    {
+        const u8* const field = static_cast<const u8*>(at);
+        if (floats < 0 || mCount == kMaxFields || field < mSelf || field + bytes > mSelf + mObjectBytes)
+        {
+            mKnown = false;
+            return;
+        }
+        mOffsets[mCount] = static_cast<std::size_t>(field - mSelf);
+        mSizes[mCount] = bytes;
+        mFloats[mCount] = floats;
+        ++mCount;
+    }
+
+    static constexpr int kMaxFields = 32;
+    const u8* mSelf;
+    std::size_t mObjectBytes;
+    std::size_t mOffsets[kMaxFields];
+    std::size_t mSizes[kMaxFields];
+    int mFloats[kMaxFields];
+    int mCount;
+    bool mKnown;
+};
+
+// The class's span, found from the first object of the class that asks. Only for classes
+// whose RecordFields lists the same fields for every object.
+template <typename Self> const RecordSpan& SpanOf(Self& self)
+{
+    static const RecordSpan span = [&self]
+    {
+        RecordSpanProbe probe(&self, sizeof(Self));
+        self.RecordFields(probe, static_cast<const Self*>(nullptr));
+        return probe.Finish();
+    }();
+    return span;
+}
+
+#if defined(__SSE2__)
+// Each recorded byte of `a` equals `b`'s and no recorded float of `a` is a NaN (a NaN
+// differs from everything, itself included): then no field differs.
+inline bool RecordSpanEqual(const RecordSpan& span, const void* a, const void* b)
+{
+    const u8* const x = static_cast<const u8*>(a) + span.mStart;
+    const u8* const y = static_cast<const u8*>(b) + span.mStart;
+    u32 differs = 0;
+    for (int part = 0; part < span.mParts; ++part)
+    {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + RecordSpan::kPartBytes * part));
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + RecordSpan::kPartBytes * part));
+        const __m128 f = _mm_castsi128_ps(p);
+        differs |= (~static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(p, q))) & span.mBytes[part]) |
+                   (static_cast<u32>(_mm_movemask_ps(_mm_cmpunord_ps(f, f))) & span.mFloatLanes[part]);
+    }
+    return differs == 0;
+}
+
+// Copies the recorded bytes of `from` over those of `to`; the other bytes keep their values.
+inline void RecordSpanCopy(const RecordSpan& span, void* to, const void* from)
+{
+    u8* const x = static_cast<u8*>(to) + span.mStart;
+    const u8* const y = static_cast<const u8*>(from) + span.mStart;
+    for (int part = 0; part < span.mParts; ++part)
+    {
+        if (!span.mBytes[part])
+            continue;
+        const __m128i select =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(span.mSelect + RecordSpan::kPartBytes * part));
+        __m128i* const at = reinterpret_cast<__m128i*>(x + RecordSpan::kPartBytes * part);
+        const __m128i own = _mm_loadu_si128(at);
+        const __m128i theirs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + RecordSpan::kPartBytes * part));
+        _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(select, own), _mm_and_si128(select, theirs)));
+    }
+}
+#endif
+
 // SaveRecord and LoadRecord at a plain position: each returns where the record ends.
 template <typename MaskT, typename Self>
 __attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master, bool delta)
 {
+#if defined(__SSE2__)
+    // Every field as the master's: the record is an empty mask.
+    if (delta && master)
+    {
+        const RecordSpan& span = SpanOf(self);
+        if (span.mUsable && RecordSpanEqual(span, &self, master))
+        {
+            MemoryPool::StoreAt(at, MaskT(0));
+            return at + sizeof(MaskT);
+        }
+    }
+#endif
     RecordWriter<MaskT> record(at, delta && master);
     self.RecordFields(record, master);
     return record.Finish();
@@ -372,6 +573,21 @@ __attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master
 template <typename MaskT, typename Self>
 __attribute__((flatten)) const u8* LoadRecordAt(Self& self, const u8* at, const Self* master)
 {
+#if defined(__SSE2__)
+    // An empty mask: every field is the master's (or stays as it is without one).
+    MaskT mask = 0;
+    MemoryPool::LoadAt(at, mask);
+    if (mask == 0)
+    {
+        const RecordSpan& span = SpanOf(self);
+        if (span.mUsable)
+        {
+            if (master)
+                RecordSpanCopy(span, &self, master);
+            return at + sizeof(MaskT);
+        }
+    }
+#endif
     RecordReader<MaskT> record(at);
     self.RecordFields(record, master);
     return record.End();
