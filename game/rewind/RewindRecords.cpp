@@ -39,7 +39,7 @@ bool AllHandledHere(const nox::GameObject& object)
         return false;
     // A component of a subclass registered under one of these types records itself.
     for (const nox::GameObject::ComponentEntry& entry : object.mComponents)
-        if (!HandledHere(entry.mType) || !entry.mComponent->mPlainRecord)
+        if (!HandledHere(entry.mType) || !entry.mPlainRecord)
             return false;
     return true;
 }

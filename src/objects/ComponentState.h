@@ -367,7 +367,8 @@ private:
 
 // Where a class's recorded fields lie in its objects, found once by walking its
 // RecordFields, so that the commonest record of all, a component whose every field equals
-// its archetype's, is told and made with a few wide compares instead of one per field.
+// its archetype's, is told and written with a few wide compares instead of one per field.
+// (Reading such a record field by field is as quick as any copy of the span.)
 // The fields must lie within 128 bytes of one another and be of types whose comparison is
 // that of their bytes (integers, enumerations, resource pointers, colours) or of floats
 // (float and glm vectors of them); otherwise the span is not usable and records are made
@@ -386,8 +387,6 @@ struct RecordSpan
     u16 mBytes[kMaxParts];
     u8 mFloatLanes[kMaxParts];
     bool mUsable;
-    // 0xFF for a recorded byte, else 0.
-    alignas(16) u8 mSelect[kMaxParts * kPartBytes];
 };
 
 template <typename T> struct RecordFloatLanes
@@ -457,7 +456,6 @@ public:
             for (std::size_t byte = at; byte < at + mSizes[i]; ++byte)
             {
                 span.mBytes[byte / part] = static_cast<u16>(span.mBytes[byte / part] | (1u << (byte % part)));
-                span.mSelect[byte] = 0xFF;
             }
             if (mFloats[i] > 0 && at % 4 != 0)
                 return span;
@@ -500,14 +498,16 @@ private:
 
 // The class's span, found from the first object of the class that asks. Only for classes
 // whose RecordFields lists the same fields for every object.
+template <typename Self> __attribute__((noinline, cold)) RecordSpan FindSpan(Self& self)
+{
+    RecordSpanProbe probe(&self, sizeof(Self));
+    self.RecordFields(probe, static_cast<const Self*>(nullptr));
+    return probe.Finish();
+}
+
 template <typename Self> const RecordSpan& SpanOf(Self& self)
 {
-    static const RecordSpan span = [&self]
-    {
-        RecordSpanProbe probe(&self, sizeof(Self));
-        self.RecordFields(probe, static_cast<const Self*>(nullptr));
-        return probe.Finish();
-    }();
+    static const RecordSpan span = FindSpan(self);
     return span;
 }
 
@@ -530,23 +530,6 @@ inline bool RecordSpanEqual(const RecordSpan& span, const void* a, const void* b
     return differs == 0;
 }
 
-// Copies the recorded bytes of `from` over those of `to`; the other bytes keep their values.
-inline void RecordSpanCopy(const RecordSpan& span, void* to, const void* from)
-{
-    u8* const x = static_cast<u8*>(to) + span.mStart;
-    const u8* const y = static_cast<const u8*>(from) + span.mStart;
-    for (int part = 0; part < span.mParts; ++part)
-    {
-        if (!span.mBytes[part])
-            continue;
-        const __m128i select =
-            _mm_load_si128(reinterpret_cast<const __m128i*>(span.mSelect + RecordSpan::kPartBytes * part));
-        __m128i* const at = reinterpret_cast<__m128i*>(x + RecordSpan::kPartBytes * part);
-        const __m128i own = _mm_loadu_si128(at);
-        const __m128i theirs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + RecordSpan::kPartBytes * part));
-        _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(select, own), _mm_and_si128(select, theirs)));
-    }
-}
 #endif
 
 // SaveRecord and LoadRecord at a plain position: each returns where the record ends.
@@ -573,21 +556,6 @@ __attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master
 template <typename MaskT, typename Self>
 __attribute__((flatten)) const u8* LoadRecordAt(Self& self, const u8* at, const Self* master)
 {
-#if defined(__SSE2__)
-    // An empty mask: every field is the master's (or stays as it is without one).
-    MaskT mask = 0;
-    MemoryPool::LoadAt(at, mask);
-    if (mask == 0)
-    {
-        const RecordSpan& span = SpanOf(self);
-        if (span.mUsable)
-        {
-            if (master)
-                RecordSpanCopy(span, &self, master);
-            return at + sizeof(MaskT);
-        }
-    }
-#endif
     RecordReader<MaskT> record(at);
     self.RecordFields(record, master);
     return record.End();

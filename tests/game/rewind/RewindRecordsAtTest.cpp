@@ -278,8 +278,8 @@ TEST_F(RewindRecordsAtTest, ComponentsOfASubclassRecordThemselves)
 
 // A component whose fields all equal its archetype's records an empty mask, told by
 // comparing its bytes at once: a NaN the archetype holds too still differs (and is
-// written), a -0 where the archetype holds 0 still equals it (and is not), and reading an
-// empty mask puts back every field of the archetype's over whatever the object held.
+// written), a -0 where the archetype holds 0 still equals it (and is not), and reading the
+// record puts back every field of the archetype's over whatever the object held.
 TEST_F(RewindRecordsAtTest, RecordsOfComponentsAsTheirArchetypeAreEmptyAndReadBackTheArchetype)
 {
     MakeRewind();
