@@ -1055,8 +1055,21 @@ size_t Differing(const std::vector<test::ScreenColor>& a, const std::vector<test
     return count + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
 }
 
+// How many pixels of two reads differ in their light (the grey a colour fades to) by more
+// than a little: what a turn changes, and what the fading of the colours does not.
+size_t DifferingInLight(const std::vector<test::ScreenColor>& a, const std::vector<test::ScreenColor>& b)
+{
+    const auto light = [](const test::ScreenColor& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
+    size_t count = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        count += std::fabs(light(a[i]) - light(b[i])) > 16.0f ? 1 : 0;
+    return count + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
 // The rectangle once it reads the same three times a third of a second apart: the view
-// has come to rest (a turn, a fade, the picture's tint settling).
+// has come to rest (a turn, a fade, the picture's tint settling). On a loaded machine the
+// game can go longer than that between two frames, so what settles may still be a frame
+// from before the last input: a caller that needs the input's frame waits for it first.
 std::vector<test::ScreenColor> Settled(GameProcess& game, int x, int y, int width, int height)
 {
     std::vector<test::ScreenColor> last = test::ReadScreen(x, y, width, height);
@@ -1069,6 +1082,22 @@ std::vector<test::ScreenColor> Settled(GameProcess& game, int x, int y, int widt
         return same >= 2;
     });
     return last;
+}
+
+// Turns the held view `dx` pixels and reads the rectangle once the turn is drawn and has
+// settled: the game has taken the motion (TurnBy), and a frame's light differs from
+// `view`, the settled picture of the old heading, in more than `changed` pixels. `view`
+// becomes the new heading's picture. False when the pointer was not put back, or the
+// new heading was never drawn.
+bool TurnAndSee(GameProcess& game, int dx, std::vector<test::ScreenColor>& view, size_t changed, int x, int y,
+                int width, int height, int screenWidth, int screenHeight)
+{
+    if (!TurnBy(game, dx, screenWidth, screenHeight))
+        return false;
+    const bool drawn = game.WaitFor(
+        [&] { return DifferingInLight(test::ReadScreen(x, y, width, height), view) > changed; });
+    view = Settled(game, x, y, width, height);
+    return drawn;
 }
 
 // How much redder than green and blue the rectangle is, on average.
@@ -1116,18 +1145,27 @@ TEST_F(GameRunTest, Level0sHeroRunsJumpsLooksAroundWithoutEndAndRewindsUnderTheC
     test::Shell("xdotool keyup w");
 
     // Time stands still; the mouse turns the view. The first motion after a while may go to
-    // placing the pointer: a small one goes first.
+    // placing the pointer: a small one goes first. The starting view is taken after one
+    // turn, so that it is a frame known to show its heading. While time stands still the
+    // picture's colours fade frame by frame, and on a slow machine the fade lasts through
+    // the whole turn: the views are compared by their light, which the fade keeps.
     const bool held = PressAndWaitFor(game, "key q", kRewinding);
     const bool primed = held && TurnBy(game, 10, width, height);
-    const std::vector<test::ScreenColor> start = Settled(game, 0, bandY, width, bandHeight);
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(bandHeight);
+    std::vector<test::ScreenColor> view = Settled(game, 0, bandY, width, bandHeight);
     // 0.0014 radians a pixel: 374 pixels twelve times make a full turn, 3.5 screens wide.
-    bool turned = primed;
-    for (int move = 0; move < 6 && turned; ++move)
-        turned = TurnBy(game, 374, width, height);
-    const std::vector<test::ScreenColor> half = Settled(game, 0, bandY, width, bandHeight);
-    for (int move = 0; move < 6 && turned; ++move)
-        turned = TurnBy(game, 374, width, height);
-    const std::vector<test::ScreenColor> full = Settled(game, 0, bandY, width, bandHeight);
+    const auto turn = [&](int moves) {
+        bool done = true;
+        for (int move = 0; move < moves && done; ++move)
+            done = TurnAndSee(game, 374, view, pixels / 50, 0, bandY, width, bandHeight, width, height);
+        return done;
+    };
+    bool turned = primed && turn(1);
+    const std::vector<test::ScreenColor> start = view;
+    turned = turned && turn(6);
+    const std::vector<test::ScreenColor> half = view;
+    turned = turned && turn(6);
+    const std::vector<test::ScreenColor> full = view;
 
     // While time stands still the clock shows at the centre, white; Q held plays the world
     // back under a red tint, and once the oldest step is reached the clock turns red.
@@ -1166,10 +1204,9 @@ TEST_F(GameRunTest, Level0sHeroRunsJumpsLooksAroundWithoutEndAndRewindsUnderTheC
     EXPECT_GT(Horizontal(jumps[0], jumps[1]), 10.0f) << "the hero ran between the jumps";
 
     ASSERT_TRUE(held) << log;
-    ASSERT_TRUE(turned) << "the pointer was not put back: the game does not hold it";
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(bandHeight);
-    EXPECT_GT(Differing(start, half), pixels / 4) << "half a turn shows another view";
-    EXPECT_LT(Differing(start, full), pixels / 50) << "a full turn shows the view it started from";
+    ASSERT_TRUE(turned) << "the pointer was not put back (the game does not hold it), or a turn was never drawn";
+    EXPECT_GT(DifferingInLight(start, half), pixels / 4) << "half a turn shows another view";
+    EXPECT_LT(DifferingInLight(start, full), pixels / 50) << "a full turn shows the view it started from";
 
     EXPECT_GT(paleDial, 800u) << "the clock's dial while time stands still";
     EXPECT_TRUE(playedBack) << "played back: redness " << playedRedness << ", running " << runningRedness;
