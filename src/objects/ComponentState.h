@@ -533,6 +533,9 @@ inline bool RecordSpanEqual(const RecordSpan& span, const void* a, const void* b
 #endif
 
 // SaveRecord and LoadRecord at a plain position: each returns where the record ends.
+// SaveRecordAt tells a record of fields all equal to the master's from the class's
+// RecordSpan: `self` must be exactly of class Self (the walk's check), and Self's
+// RecordFields must list the same fields for every object, never some of them only.
 template <typename MaskT, typename Self>
 __attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master, bool delta)
 {
