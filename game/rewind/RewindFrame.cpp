@@ -113,6 +113,7 @@ bool WriteDifferences(const RewindFrame& older, const RewindFrame& newer, u8* ou
     u32 lastID = 0;
     std::size_t i = 0;
     std::size_t j = 0;
+    const rewindpack::EntryWriter writeDifference = rewindpack::DifferenceWriter();
     while (i < before.size() || j < after.size())
     {
         const u8* prev = nullptr;
@@ -142,7 +143,7 @@ bool WriteDifferences(const RewindFrame& older, const RewindFrame& newer, u8* ou
         }
         if (static_cast<std::size_t>(limit - at) < rewindpack::DifferenceBound(prevBytes, curBytes) + rewindpack::kSlack)
             return false;
-        u8* const end = rewindpack::WriteDifference(at, id - lastID, prev, prevBytes, cur, curBytes);
+        u8* const end = writeDifference(at, id - lastID, prev, prevBytes, cur, curBytes);
         if (end == at)
             continue;
         if (info.mEntries % rewindpack::kBlockEntries == 0)

@@ -320,6 +320,61 @@ NOX_WIDE_TARGET u8* PackBodyWide(u8* out, const u8* prev, u32 prevBytes, const u
     return data;
 }
 
+NOX_WIDE_TARGET u8* WriteDifferenceWide(u8* out, u32 idGap, const u8* prev, u32 prevBytes, const u8* cur,
+                                        u32 curBytes)
+{
+    // The commonest entries, records of at most kOnePassBlocks blocks whose length did not
+    // change, in one pass: each block's difference is taken once and kept in a register.
+    constexpr u32 kOnePassBlocks = 4;
+    if (prevBytes == curBytes && curBytes - 1 < 64 * kOnePassBlocks)
+    {
+        const u32 blocks = SummaryBytes(curBytes);
+        __m512i differs[kOnePassBlocks];
+        u64 nonZero[kOnePassBlocks];
+        u64 any = 0;
+        for (u32 block = 0; block < blocks; ++block)
+        {
+            differs[block] = BlockDifference(prev, prevBytes, cur, curBytes, block);
+            nonZero[block] = _mm512_test_epi8_mask(differs[block], differs[block]);
+            any |= nonZero[block];
+        }
+        if (!any)
+            return out;
+        u8* at = PutVarint(out, idGap);
+        at = PutVarint(at, curBytes << 1);
+        u8* masks = at + blocks;
+        for (u32 block = 0; block < blocks; ++block)
+        {
+            const u32 groups = NonZeroBytes(nonZero[block]);
+            at[block] = static_cast<u8>(groups);
+            StoreWord(masks, _pext_u64(nonZero[block], GroupBytes(groups)));
+            masks += _mm_popcnt_u32(groups);
+        }
+        u8* data = masks;
+        for (u32 block = 0; block < blocks; ++block)
+        {
+            const u32 count = static_cast<u32>(_mm_popcnt_u64(nonZero[block]));
+            _mm512_mask_storeu_epi8(data, _bzhi_u64(~0ull, count), _mm512_maskz_compress_epi8(nonZero[block], differs[block]));
+            data += count;
+        }
+        return data;
+    }
+    u8* const start = out;
+    out = PutVarint(out, idGap);
+    if (prevBytes == curBytes)
+    {
+        out = PutVarint(out, curBytes << 1);
+    }
+    else
+    {
+        out = PutVarint(out, curBytes << 1 | 1);
+        out = PutVarint(out, prevBytes);
+    }
+    const u32 bytes = prevBytes > curBytes ? prevBytes : curBytes;
+    u8* const end = PackBodyWide(out, prev, prevBytes, cur, curBytes);
+    return prevBytes == curBytes && end == out + SummaryBytes(bytes) ? start : end;
+}
+
 NOX_WIDE_TARGET const u8* ApplyBodyWide(const u8* in, u8* record, u32 bytes)
 {
     const u32 blocks = SummaryBytes(bytes);
@@ -409,6 +464,15 @@ const Chosen& Ways()
     return sChosen;
 }
 } // namespace
+
+EntryWriter DifferenceWriter()
+{
+#if defined(__x86_64__)
+    if (HasWide())
+        return &WriteDifferenceWide;
+#endif
+    return &WriteDifference;
+}
 
 u8* PackBody(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes)
 {

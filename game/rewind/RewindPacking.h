@@ -155,6 +155,11 @@ inline u8* WriteDifference(u8* out, u32 idGap, const u8* prev, u32 prevBytes, co
     return prevBytes == curBytes && end == out + SummaryBytes(bytes) ? start : end;
 }
 
+// WriteDifference, or the same entry made in one pass where the processor has the wide
+// instructions (WriteDifferenceWide); chosen once, for a walk over a step's records.
+using EntryWriter = u8* (*)(u8* out, u32 idGap, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes);
+EntryWriter DifferenceWriter();
+
 // Appends a whole entry.
 inline u8* WriteWhole(u8* out, u32 idGap, const u8* record, u32 bytes)
 {
@@ -225,6 +230,7 @@ const u8* ApplyBodyBytewise(const u8* in, u8* record, u32 bytes);
 u8* PackBodyShuffled(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes);
 const u8* ApplyBodyShuffled(const u8* in, u8* record, u32 bytes);
 u8* PackBodyWide(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes);
+u8* WriteDifferenceWide(u8* out, u32 idGap, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes);
 const u8* ApplyBodyWide(const u8* in, u8* record, u32 bytes);
 #endif
 

@@ -37,8 +37,9 @@ bool AllHandledHere(const nox::GameObject& object)
 {
     if (object.mComponents.size() >= 256)
         return false;
+    // A component of a subclass registered under one of these types records itself.
     for (const nox::GameObject::ComponentEntry& entry : object.mComponents)
-        if (!HandledHere(entry.mType))
+        if (!HandledHere(entry.mType) || !entry.mPlainRecord)
             return false;
     return true;
 }
@@ -58,7 +59,10 @@ std::size_t RecordRoom(const nox::GameObject& object)
 
 u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* master, bool delta)
 {
-    if (!AllHandledHere(object))
+    // The components are checked as they are written: an object of another kind is found
+    // at its first component the walk does not write, and the caller has the object write
+    // its record from the start again.
+    if (object.mComponents.size() >= 256)
         return nullptr;
     nox::MemoryPool::StoreAt(at, object.mID);
     nox::MemoryPool::StoreAt(at + 4, object.mArchetypeHash);
@@ -68,6 +72,8 @@ u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* 
     for (std::size_t k = 0; k < components.size(); ++k)
     {
         const u32 type = components[k].mType;
+        if (!HandledHere(type) || !components[k].mPlainRecord)
+            return nullptr;
         nox::Component* const component = components[k].mComponent;
         nox::MemoryPool::StoreAt(at, type);
         at += sizeof(u32);

@@ -38,7 +38,7 @@ inline bool IsMinimalRewind(const nox::GameObject& object)
 
 // The step's walk writes and reads the full record of an object whose components are all
 // of the common kinds (graphics, a body with gravity and drag, collision, attachment,
-// time) itself, straight at a position rather than through a ring, calling each class
+// time), each exactly of the class the walk knows rather than a subclass, itself, straight at a position rather than through a ring, calling each class
 // directly: WriteObjectRecordAt writes the bytes of GameObject::SaveState from the ID on,
 // ReadObjectRecordAt reads what GameObject::LoadState reads (after the ID and hash). Both
 // need RecordRoom(object) bytes of memory from `at`, and return where the record ends, or

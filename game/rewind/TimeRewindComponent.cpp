@@ -114,6 +114,11 @@ const u8* TimeRewindComponent::LoadStateAt(const u8* at, const TimeRewindCompone
     return nox::LoadRecordAt<nox::RecordMask<kRecordFields>>(*this, at, master);
 }
 
+void TimeRewindComponent::CacheInOwner(nox::GameObject&)
+{
+    mPlainRecord = IsExactly<TimeRewindComponent>();
+}
+
 void TimeRewindComponent::ParseXMLElement(const std::string&, const std::string&, const tinyxml2::XMLElement*)
 {
 }

@@ -50,6 +50,8 @@ public:
                          const tinyxml2::XMLElement* element) override;
     // Copies nothing.
     void CopyFrom(const nox::Component* source) override;
+    // No typed shortcut; marks whether the rewind's walk may write the record itself.
+    void CacheInOwner(nox::GameObject& owner) override;
     // An object the stream gun can take (GAME_GOT_CAN_SINGLE_REWIND) whose outline is
     // clear gets a faint yellow outline (255, 255, 0, 24).
     void Init() override;

@@ -100,6 +100,7 @@ GraphicsComponent::~GraphicsComponent()
 void GraphicsComponent::CacheInOwner(GameObject& owner)
 {
     owner.mGraphicsComponent = this;
+    mPlainRecord = IsExactly<GraphicsComponent>();
 }
 
 void GraphicsComponent::SetVisible(bool visible)

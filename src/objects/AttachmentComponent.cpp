@@ -683,5 +683,6 @@ GameObjectHandle AttachmentComponent::GetLastAttachedObject(u32 group) const
 void AttachmentComponent::CacheInOwner(GameObject& owner)
 {
     owner.mAttachmentComponent = this;
+    mPlainRecord = IsExactly<AttachmentComponent>();
 }
 } // namespace nox

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
 
 namespace tinyxml2
 {
@@ -32,7 +33,7 @@ struct TypeKey;
 class Component
 {
 public:
-    explicit Component(int type) : mOwner(nullptr), mType(type) {}
+    explicit Component(int type) : mOwner(nullptr), mType(type), mPlainRecord(false) {}
     virtual ~Component() {}
 
     Component(const Component&) = delete;
@@ -84,5 +85,14 @@ public:
 
     GameObject* mOwner;
     int mType;
+    // The rewind's step walk may write and read this component's record itself, calling
+    // its class directly: set by CacheInOwner of the classes the walk knows, and only when
+    // the component is exactly of that class. A subclass (which may record more, or
+    // otherwise) keeps it false and is recorded through its own SaveState and LoadState.
+    bool mPlainRecord;
+
+protected:
+    // For CacheInOwner: whether this component is exactly of class T, not of a subclass.
+    template <class T> bool IsExactly() const { return typeid(*this) == typeid(T); }
 };
 } // namespace nox

@@ -36,6 +36,7 @@
 
 #include "core/HashString.h"
 #include "core/MemoryPool.h"
+#include "core/NOXMath.h"
 #include "core/Resource.h"
 #include "objects/GameObjectHandle.h"
 
@@ -44,6 +45,10 @@
 #include <glm/ext/quaternion_float.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cstddef>
 #include <type_traits>
@@ -77,40 +82,19 @@ inline bool RecordDiffers(const glm::quat& a, const glm::quat& b)
     return a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w;
 }
 
-template <typename MaskT> class StateWriter
+// What every record writer does per field: the decision, the mask bit and the next bit.
+// Writer supplies Put (a value's bytes at its position); StateWriter puts them into the
+// ring, RecordWriter at a plain position, and both make the same bytes from the same
+// RecordFields.
+template <typename Writer, typename MaskT> class RecordWriting
 {
 public:
-    // `delta`: write only what differs from the master's values given to Field.
-    StateWriter(MemoryPool& pool, bool delta)
-        : mPool(pool), mAt(pool.mWritePos), mEnd(pool.mEnd), mMaskAt(pool.mWritePos), mMask(0), mBit(1), mDelta(delta)
-    {
-        Put(MaskT(0));
-    }
-
-    // Patches the mask over its placeholder and leaves the write position after the fields.
-    ~StateWriter()
-    {
-        if (mEnd - mMaskAt > static_cast<std::ptrdiff_t>(sizeof(MaskT)))
-        {
-            MemoryPool::StoreAt(mMaskAt, mMask);
-        }
-        else
-        {
-            mPool.mWritePos = mMaskAt;
-            mPool.Write(mMask);
-        }
-        mPool.mWritePos = mAt;
-    }
-
-    StateWriter(const StateWriter&) = delete;
-    StateWriter& operator=(const StateWriter&) = delete;
-
     template <typename T> void Field(const T& value, const T* master)
     {
         if (!mDelta || !master || RecordDiffers(value, *master))
         {
             mMask = static_cast<MaskT>(mMask | mBit);
-            Put(value);
+            static_cast<Writer*>(this)->Put(value);
         }
         mBit = static_cast<MaskT>(mBit << 1);
     }
@@ -123,21 +107,104 @@ public:
         if (!mDelta || !master || value != *master)
         {
             mMask = static_cast<MaskT>(mMask | mBit);
-            Put(value ? HashString(value->mResourceName) : u32(0));
+            static_cast<Writer*>(this)->Put(value ? HashString(value->mResourceName) : u32(0));
         }
         mBit = static_cast<MaskT>(mBit << 1);
     }
+
+    MaskT GetMask() const { return mMask; }
+
+protected:
+    explicit RecordWriting(bool delta) : mMask(0), mBit(1), mDelta(delta) {}
+
+    MaskT mMask;
+    MaskT mBit;
+    const bool mDelta;
+};
+
+// What every record reader does per field: a field with its bit set is taken from the
+// record, else the master's value is copied (when there is a master). Reader supplies
+// Take (a value's bytes from its position).
+template <typename Reader, typename MaskT> class RecordReading
+{
+public:
+    template <typename T> void Field(T& value, const T* master)
+    {
+        if (mMask & mBit)
+            static_cast<Reader*>(this)->Take(value);
+        else if (master)
+            value = *master;
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
+    // Reads what Reference wrote: the resource `find` (u32 hash -> R*, null when nothing
+    // is loaded under it) gives for the hash; 0 gives null. A resource no longer loaded
+    // leaves the member as it is. Without the bit, the master's pointer.
+    template <typename R, typename Find> void Reference(R*& value, R* const* master, Find find)
+    {
+        if (mMask & mBit)
+        {
+            u32 hash = 0;
+            static_cast<Reader*>(this)->Take(hash);
+            R* const found = hash != 0 ? find(hash) : nullptr;
+            if (found || hash == 0)
+                value = found;
+        }
+        else if (master)
+        {
+            value = *master;
+        }
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+
+    MaskT GetMask() const { return mMask; }
+
+protected:
+    RecordReading() : mMask(0), mBit(1) {}
+
+    MaskT mMask;
+    MaskT mBit;
+};
+
+template <typename MaskT> class StateWriter : public RecordWriting<StateWriter<MaskT>, MaskT>
+{
+    using Base = RecordWriting<StateWriter<MaskT>, MaskT>;
+    friend Base;
+
+public:
+    // `delta`: write only what differs from the master's values given to Field.
+    StateWriter(MemoryPool& pool, bool delta)
+        : Base(delta), mPool(pool), mAt(pool.mWritePos), mEnd(pool.mEnd), mMaskAt(pool.mWritePos)
+    {
+        Put(MaskT(0));
+    }
+
+    // Patches the mask over its placeholder and leaves the write position after the fields.
+    ~StateWriter()
+    {
+        if (mEnd - mMaskAt > static_cast<std::ptrdiff_t>(sizeof(MaskT)))
+        {
+            MemoryPool::StoreAt(mMaskAt, this->mMask);
+        }
+        else
+        {
+            mPool.mWritePos = mMaskAt;
+            mPool.Write(this->mMask);
+        }
+        mPool.mWritePos = mAt;
+    }
+
+    StateWriter(const StateWriter&) = delete;
+    StateWriter& operator=(const StateWriter&) = delete;
 
     // A handle member: written only when its validity differs from the master's.
     template <typename Holder> void Handle(GameObjectHandle& handle, const Holder* holder, const Holder* master)
     {
         mPool.mWritePos = mAt;
-        SaveHandleState(handle, holder, master, mMask, mBit, mPool, mDelta && master);
+        SaveHandleState(handle, holder, master, this->mMask, this->mBit, mPool, this->mDelta && master);
         mAt = mPool.mWritePos;
-        mBit = static_cast<MaskT>(mBit << 1);
+        this->mBit = static_cast<MaskT>(this->mBit << 1);
     }
-
-    MaskT GetMask() const { return mMask; }
 
 private:
     // The writer keeps its own copy of the write position, so that a store of a field
@@ -164,61 +231,25 @@ private:
     u8* mAt;
     u8* const mEnd;
     u8* const mMaskAt;
-    MaskT mMask;
-    MaskT mBit;
-    const bool mDelta;
 };
 
-template <typename MaskT> class StateReader
+template <typename MaskT> class StateReader : public RecordReading<StateReader<MaskT>, MaskT>
 {
+    using Base = RecordReading<StateReader<MaskT>, MaskT>;
+    friend Base;
+
 public:
-    explicit StateReader(MemoryPool& pool) : mPool(pool), mAt(pool.mReadPos), mEnd(pool.mEnd), mMask(0), mBit(1)
-    {
-        Take(mMask);
-    }
+    explicit StateReader(MemoryPool& pool) : mPool(pool), mAt(pool.mReadPos), mEnd(pool.mEnd) { Take(this->mMask); }
 
     StateReader(const StateReader&) = delete;
     StateReader& operator=(const StateReader&) = delete;
-
-    // Reads the field when its bit is set, else copies the master's value (when there is
-    // a master).
-    template <typename T> void Field(T& value, const T* master)
-    {
-        if (mMask & mBit)
-            Take(value);
-        else if (master)
-            value = *master;
-        mBit = static_cast<MaskT>(mBit << 1);
-    }
-
-    // Reads what StateWriter::Reference wrote: the resource `find` (u32 hash -> R*, null
-    // when nothing is loaded under it) gives for the hash; 0 gives null. A resource no
-    // longer loaded leaves the member as it is. Without the bit, the master's pointer.
-    template <typename R, typename Find> void Reference(R*& value, R* const* master, Find find)
-    {
-        if (mMask & mBit)
-        {
-            u32 hash = 0;
-            Take(hash);
-            R* const found = hash != 0 ? find(hash) : nullptr;
-            if (found || hash == 0)
-                value = found;
-        }
-        else if (master)
-        {
-            value = *master;
-        }
-        mBit = static_cast<MaskT>(mBit << 1);
-    }
 
     // A handle member: read when its bit is set, else the master's handle at the same
     // place (when there is a master).
     template <typename Holder> void Handle(GameObjectHandle& handle, const Holder* holder, const Holder* master)
     {
-        Field(handle, master ? &CounterpartHandle(handle, holder, master) : nullptr);
+        this->Field(handle, master ? &CounterpartHandle(handle, holder, master) : nullptr);
     }
-
-    MaskT GetMask() const { return mMask; }
 
 private:
     // The reader keeps its own copy of the read position, as the writer does, and the
@@ -243,8 +274,6 @@ private:
     MemoryPool& mPool;
     u8* mAt;
     u8* const mEnd;
-    MaskT mMask;
-    MaskT mBit;
 };
 
 // A vector recorded as three fields, x, y then z, each with a bit of its own (not as one
@@ -281,106 +310,244 @@ __attribute__((flatten)) void LoadRecord(Self& self, MemoryPool& pool, const Sel
 // back, in a register rather than through a pool's head, with no check of an end. They
 // walk the same RecordFields with the same tests, so the bytes are the same. Handles go
 // through the ring only.
-template <typename MaskT> class RecordWriter
+template <typename MaskT> class RecordWriter : public RecordWriting<RecordWriter<MaskT>, MaskT>
 {
+    using Base = RecordWriting<RecordWriter<MaskT>, MaskT>;
+    friend Base;
+
 public:
-    RecordWriter(u8* at, bool delta) : mAt(at + sizeof(MaskT)), mMaskAt(at), mMask(0), mBit(1), mDelta(delta) {}
+    RecordWriter(u8* at, bool delta) : Base(delta), mAt(at + sizeof(MaskT)), mMaskAt(at) {}
 
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
-    template <typename T> void Field(const T& value, const T* master)
-    {
-        static_assert(RecordedAsBytes<T>::value, "a handle is written through the ring");
-        if (!mDelta || !master || RecordDiffers(value, *master))
-        {
-            mMask = static_cast<MaskT>(mMask | mBit);
-            MemoryPool::StoreAt(mAt, value);
-            mAt += sizeof(T);
-        }
-        mBit = static_cast<MaskT>(mBit << 1);
-    }
-
-    template <typename R, typename Find> void Reference(R* const& value, R* const* master, Find)
-    {
-        if (!mDelta || !master || value != *master)
-        {
-            mMask = static_cast<MaskT>(mMask | mBit);
-            MemoryPool::StoreAt(mAt, value ? HashString(value->mResourceName) : u32(0));
-            mAt += sizeof(u32);
-        }
-        mBit = static_cast<MaskT>(mBit << 1);
-    }
-
     // Puts the mask before the fields; returns where the record ends.
     u8* Finish()
     {
-        MemoryPool::StoreAt(mMaskAt, mMask);
+        MemoryPool::StoreAt(mMaskAt, this->mMask);
         return mAt;
     }
 
 private:
+    template <typename T> void Put(const T& value)
+    {
+        static_assert(RecordedAsBytes<T>::value, "a handle is written through the ring");
+        MemoryPool::StoreAt(mAt, value);
+        mAt += sizeof(T);
+    }
+
     u8* mAt;
     u8* const mMaskAt;
-    MaskT mMask;
-    MaskT mBit;
-    const bool mDelta;
 };
 
-template <typename MaskT> class RecordReader
+template <typename MaskT> class RecordReader : public RecordReading<RecordReader<MaskT>, MaskT>
 {
+    using Base = RecordReading<RecordReader<MaskT>, MaskT>;
+    friend Base;
+
 public:
-    explicit RecordReader(const u8* at) : mAt(at + sizeof(MaskT)), mMask(0), mBit(1) { MemoryPool::LoadAt(at, mMask); }
+    explicit RecordReader(const u8* at) : mAt(at + sizeof(MaskT)) { MemoryPool::LoadAt(at, this->mMask); }
 
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
-
-    template <typename T> void Field(T& value, const T* master)
-    {
-        static_assert(RecordedAsBytes<T>::value, "a handle is read through the ring");
-        if (mMask & mBit)
-        {
-            MemoryPool::LoadAt(mAt, value);
-            mAt += sizeof(T);
-        }
-        else if (master)
-        {
-            value = *master;
-        }
-        mBit = static_cast<MaskT>(mBit << 1);
-    }
-
-    template <typename R, typename Find> void Reference(R*& value, R* const* master, Find find)
-    {
-        if (mMask & mBit)
-        {
-            u32 hash = 0;
-            MemoryPool::LoadAt(mAt, hash);
-            mAt += sizeof(u32);
-            R* const found = hash != 0 ? find(hash) : nullptr;
-            if (found || hash == 0)
-                value = found;
-        }
-        else if (master)
-        {
-            value = *master;
-        }
-        mBit = static_cast<MaskT>(mBit << 1);
-    }
 
     // Where the record ends.
     const u8* End() const { return mAt; }
 
 private:
+    template <typename T> void Take(T& value)
+    {
+        static_assert(RecordedAsBytes<T>::value, "a handle is read through the ring");
+        MemoryPool::LoadAt(mAt, value);
+        mAt += sizeof(T);
+    }
+
     const u8* mAt;
-    MaskT mMask;
-    MaskT mBit;
 };
+
+// Where a class's recorded fields lie in its objects, found once by walking its
+// RecordFields, so that the commonest record of all, a component whose every field equals
+// its archetype's, is told and written with a few wide compares instead of one per field.
+// (Reading such a record field by field is as quick as any copy of the span.)
+// The fields must lie within 128 bytes of one another and be of types whose comparison is
+// that of their bytes (integers, enumerations, resource pointers, colours) or of floats
+// (float and glm vectors of them); otherwise the span is not usable and records are made
+// field by field.
+struct RecordSpan
+{
+    static constexpr int kMaxParts = 8;
+    static constexpr int kPartBytes = 16;
+
+    // Offset in the object of the first byte compared, and how many 16-byte parts from
+    // there are compared (all inside the object).
+    u32 mStart;
+    int mParts;
+    // Per part, the recorded bytes (bit i: byte i of the part) and the 4-byte lanes that
+    // hold a float (bit j: bytes 4j to 4j + 3).
+    u16 mBytes[kMaxParts];
+    u8 mFloatLanes[kMaxParts];
+    bool mUsable;
+};
+
+template <typename T> struct RecordFloatLanes
+{
+    // -1: a type whose comparison the span does not know.
+    static constexpr int value =
+        std::is_same<T, float>::value
+            ? 1
+            : (std::is_integral<T>::value || std::is_enum<T>::value || std::is_same<T, Color>::value) ? 0 : -1;
+};
+template <> struct RecordFloatLanes<glm::vec3>
+{
+    static constexpr int value = 3;
+};
+template <> struct RecordFloatLanes<glm::vec4>
+{
+    static constexpr int value = 4;
+};
+template <> struct RecordFloatLanes<glm::quat>
+{
+    static constexpr int value = 4;
+};
+
+// The Record that finds a class's RecordSpan: it notes where each field lies.
+class RecordSpanProbe
+{
+public:
+    RecordSpanProbe(const void* self, std::size_t objectBytes)
+        : mSelf(static_cast<const u8*>(self)), mObjectBytes(objectBytes), mCount(0), mKnown(true)
+    {
+    }
+
+    template <typename T> void Field(const T& value, const T*)
+    {
+        Add(&value, sizeof(T), RecordFloatLanes<T>::value);
+    }
+    template <typename R, typename Find> void Reference(R* const& value, R* const*, Find)
+    {
+        Add(&value, sizeof(R*), 0);
+    }
+
+    RecordSpan Finish() const
+    {
+        RecordSpan span{};
+        if (!mKnown || mCount == 0)
+            return span;
+        std::size_t first = mOffsets[0];
+        std::size_t last = 0;
+        for (int i = 0; i < mCount; ++i)
+        {
+            first = mOffsets[i] < first ? mOffsets[i] : first;
+            last = mOffsets[i] + mSizes[i] > last ? mOffsets[i] + mSizes[i] : last;
+        }
+        constexpr std::size_t part = RecordSpan::kPartBytes;
+        const std::size_t parts = (last - (first & ~std::size_t(3)) + part - 1) / part;
+        if (parts > RecordSpan::kMaxParts || parts * part > mObjectBytes)
+            return span;
+        // The bytes compared stay inside the object; floats fall on whole lanes.
+        std::size_t start = first & ~std::size_t(3);
+        if (start + parts * part > mObjectBytes)
+            start = (mObjectBytes - parts * part) & ~std::size_t(3);
+        if (start > first || last > start + parts * part)
+            return span;
+        for (int i = 0; i < mCount; ++i)
+        {
+            const std::size_t at = mOffsets[i] - start;
+            for (std::size_t byte = at; byte < at + mSizes[i]; ++byte)
+            {
+                span.mBytes[byte / part] = static_cast<u16>(span.mBytes[byte / part] | (1u << (byte % part)));
+            }
+            if (mFloats[i] > 0 && at % 4 != 0)
+                return span;
+            for (int lane = 0; lane < mFloats[i]; ++lane)
+            {
+                const std::size_t byte = at + 4 * static_cast<std::size_t>(lane);
+                span.mFloatLanes[byte / part] = static_cast<u8>(span.mFloatLanes[byte / part] | (1u << (byte % part / 4)));
+            }
+        }
+        span.mStart = static_cast<u32>(start);
+        span.mParts = static_cast<int>(parts);
+        span.mUsable = true;
+        return span;
+    }
+
+private:
+    void Add(const void* at, std::size_t bytes, int floats)
+    {
+        const u8* const field = static_cast<const u8*>(at);
+        if (floats < 0 || mCount == kMaxFields || field < mSelf || field + bytes > mSelf + mObjectBytes)
+        {
+            mKnown = false;
+            return;
+        }
+        mOffsets[mCount] = static_cast<std::size_t>(field - mSelf);
+        mSizes[mCount] = bytes;
+        mFloats[mCount] = floats;
+        ++mCount;
+    }
+
+    static constexpr int kMaxFields = 32;
+    const u8* mSelf;
+    std::size_t mObjectBytes;
+    std::size_t mOffsets[kMaxFields];
+    std::size_t mSizes[kMaxFields];
+    int mFloats[kMaxFields];
+    int mCount;
+    bool mKnown;
+};
+
+// The class's span, found from the first object of the class that asks. Only for classes
+// whose RecordFields lists the same fields for every object.
+template <typename Self> __attribute__((noinline, cold)) RecordSpan FindSpan(Self& self)
+{
+    RecordSpanProbe probe(&self, sizeof(Self));
+    self.RecordFields(probe, static_cast<const Self*>(nullptr));
+    return probe.Finish();
+}
+
+template <typename Self> const RecordSpan& SpanOf(Self& self)
+{
+    static const RecordSpan span = FindSpan(self);
+    return span;
+}
+
+#if defined(__SSE2__)
+// Each recorded byte of `a` equals `b`'s and no recorded float of `a` is a NaN (a NaN
+// differs from everything, itself included): then no field differs.
+inline bool RecordSpanEqual(const RecordSpan& span, const void* a, const void* b)
+{
+    const u8* const x = static_cast<const u8*>(a) + span.mStart;
+    const u8* const y = static_cast<const u8*>(b) + span.mStart;
+    u32 differs = 0;
+    for (int part = 0; part < span.mParts; ++part)
+    {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + RecordSpan::kPartBytes * part));
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + RecordSpan::kPartBytes * part));
+        const __m128 f = _mm_castsi128_ps(p);
+        differs |= (~static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(p, q))) & span.mBytes[part]) |
+                   (static_cast<u32>(_mm_movemask_ps(_mm_cmpunord_ps(f, f))) & span.mFloatLanes[part]);
+    }
+    return differs == 0;
+}
+
+#endif
 
 // SaveRecord and LoadRecord at a plain position: each returns where the record ends.
 template <typename MaskT, typename Self>
 __attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master, bool delta)
 {
+#if defined(__SSE2__)
+    // Every field as the master's: the record is an empty mask.
+    if (delta && master)
+    {
+        const RecordSpan& span = SpanOf(self);
+        if (span.mUsable && RecordSpanEqual(span, &self, master))
+        {
+            MemoryPool::StoreAt(at, MaskT(0));
+            return at + sizeof(MaskT);
+        }
+    }
+#endif
     RecordWriter<MaskT> record(at, delta && master);
     self.RecordFields(record, master);
     return record.Finish();

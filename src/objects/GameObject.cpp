@@ -146,7 +146,7 @@ void GameObject::InsertComponent(u32 type, Component* component)
 {
     auto at = std::lower_bound(mComponents.begin(), mComponents.end(), type,
                                [](const ComponentEntry& entry, u32 key) { return entry.mType < key; });
-    mComponents.insert(at, ComponentEntry{type, component});
+    mComponents.insert(at, ComponentEntry{type, false, component});
 }
 
 // The component enters itself into its shortcut; a component of the wrong class for its
@@ -154,6 +154,9 @@ void GameObject::InsertComponent(u32 type, Component* component)
 void GameObject::CacheComponent(u32 type, Component* component)
 {
     component->CacheInOwner(*this);
+    for (ComponentEntry& entry : mComponents)
+        if (entry.mComponent == component)
+            entry.mPlainRecord = component->mPlainRecord;
     switch (type)
     {
     case NOX_CT_GRAPHICS:

@@ -69,6 +69,9 @@ public:
     struct ComponentEntry
     {
         u32 mType;
+        // The component's mPlainRecord, kept here so that the rewind's walk tells whether it
+        // may record the object itself without touching every component first.
+        bool mPlainRecord;
         Component* mComponent;
     };
     using ComponentMap = std::vector<ComponentEntry>;

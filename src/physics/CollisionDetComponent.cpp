@@ -290,6 +290,7 @@ bool CollisionDetComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XML
 void CollisionDetComponent::CacheInOwner(GameObject& owner)
 {
     owner.mCollisionDetComponent = this;
+    mPlainRecord = IsExactly<CollisionDetComponent>();
     CollisionPrimitive::NoteHeldShapesChanged();
 }
 

@@ -28,7 +28,7 @@ class PhysicsComponent;
 class ForceGenerator
 {
 public:
-    ForceGenerator(int type, u8 active) : mActive(active), mType(type) {}
+    ForceGenerator(int type, u8 active) : mActive(active), mType(type), mPlainRecord(false) {}
     virtual ~ForceGenerator() {}
 
     ForceGenerator(const ForceGenerator&) = delete;
@@ -53,6 +53,10 @@ public:
     // The step applies the generator only when this is exactly 1.
     u8 mActive;
     int mType;
+    // The rewind's step walk may write and read this generator's record itself: set by the
+    // body that takes the generator in, when it is exactly a gravity or drag generator
+    // (not a subclass, which may record more).
+    bool mPlainRecord;
 };
 
 // A constant acceleration: mass times gravity on every movable body. It does not wake a

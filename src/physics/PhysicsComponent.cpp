@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <typeinfo>
 
 namespace nox
 {
@@ -144,6 +145,13 @@ void PhysicsComponent::ApplyFreeze(const u8 (&freeze)[3], glm::vec3& vector)
             vector[axis] = 0.0f;
 }
 
+void PhysicsComponent::TakeForceGen(int type, ForceGenerator& generator)
+{
+    generator.mPlainRecord = (type == NOX_FG_GRAVITY && typeid(generator) == typeid(GravityForceGenerator)) ||
+                             (type == NOX_FG_DRAG && typeid(generator) == typeid(DragForceGenerator));
+    mForceGenContainer.emplace(type, &generator);
+}
+
 ForceGenerator* PhysicsComponent::GetOrAddForceGen(int type)
 {
     if (ForceGenerator* generator = FindForceGen(type))
@@ -151,7 +159,7 @@ ForceGenerator* PhysicsComponent::GetOrAddForceGen(int type)
     PhysicsManager* manager = Manager();
     ForceGenerator* generator = manager ? manager->MakerForceGenerator(type) : nullptr;
     if (generator)
-        mForceGenContainer.emplace(type, generator);
+        TakeForceGen(type, *generator);
     return generator;
 }
 
@@ -280,7 +288,8 @@ u8* PhysicsComponent::SaveStateAt(u8* at, const PhysicsComponent* master, bool d
     auto next = master ? master->mForceGenContainer.begin() : mForceGenContainer.end();
     for (const auto& entry : mForceGenContainer)
     {
-        if (!entry.second || !HandledHere(entry.first, entry.second))
+        // A generator of a subclass (which may record more) records itself.
+        if (!entry.second || !entry.second->mPlainRecord || !HandledHere(entry.first, entry.second))
             return nullptr;
         MemoryPool::StoreAt(at, static_cast<s32>(entry.first));
         at += sizeof(s32);
@@ -310,7 +319,8 @@ const u8* PhysicsComponent::LoadStateAt(const u8* at, const PhysicsComponent* ma
         at += sizeof(s32);
         ForceGenerator* generator = FindForceGen(type);
         const ForceGenerator* masterGenerator = master ? master->FindForceGen(type) : nullptr;
-        if (!generator || !HandledHere(type, generator) || !HandledHere(type, masterGenerator))
+        if (!generator || !generator->mPlainRecord || !HandledHere(type, generator) ||
+            !HandledHere(type, masterGenerator))
             return nullptr;
         at = LoadGeneratorAt(at, *generator, masterGenerator);
     }
@@ -422,7 +432,7 @@ void PhysicsComponent::CopyFrom(const Component* source)
         if (!generator)
             continue;
         generator->CopyFrom(*entry.second);
-        mForceGenContainer.emplace(entry.first, generator);
+        TakeForceGen(entry.first, *generator);
     }
     DestroySteerGens();
     for (const auto& entry : s->mSteerGenContainer)
@@ -509,5 +519,6 @@ tinyxml2::XMLElement* AppendXMLElementWithAttribute(tinyxml2::XMLElement* parent
 void PhysicsComponent::CacheInOwner(GameObject& owner)
 {
     owner.mPhysicsComponent = this;
+    mPlainRecord = IsExactly<PhysicsComponent>();
 }
 } // namespace nox

@@ -123,6 +123,8 @@ private:
     // Reports a mass or inverse mass from a file that can't be used and makes the body
     // immovable.
     void RejectMass(const char* element, const std::string& text);
+    // Enters a new generator of that type, marking whether the rewind's walk may record it.
+    void TakeForceGen(int type, ForceGenerator& generator);
 };
 
 // Appends to `parent` a new element `name` carrying one attribute; returns it.

@@ -154,3 +154,52 @@ TEST(RewindPackingTest, BothWaysPackTheSameBytesAndTurnEachRecordIntoTheOther)
         }
     }
 }
+
+// The entry made in one pass is the entry WriteDifference makes, header included, or
+// nothing for equal records, over records round the 64-byte blocks and the 256 bytes of the one-pass case.
+TEST(RewindPackingTest, TheOnePassEntryIsTheEntryWriteDifferenceMakes)
+{
+#if defined(__x86_64__)
+    if (!rewindpack::HasWide())
+        GTEST_SKIP() << "the processor has no wide instructions";
+    std::mt19937 random(99);
+    auto entry = [](rewindpack::EntryWriter write, u32 gap, const std::vector<u8>& prev, const std::vector<u8>& cur)
+    {
+        const std::vector<u8> p = Padded(prev, prev.size());
+        const std::vector<u8> c = Padded(cur, cur.size());
+        const u32 prevBytes = static_cast<u32>(prev.size());
+        const u32 curBytes = static_cast<u32>(cur.size());
+        std::vector<u8> out(rewindpack::DifferenceBound(prevBytes, curBytes) + kSlack, 0xCC);
+        const u8* const end = write(out.data(), gap, p.data(), prevBytes, c.data(), curBytes);
+        return std::vector<u8>(out.data(), out.data() + (end - out.data()));
+    };
+    for (u32 length = 0; length <= 270; ++length)
+    {
+        std::vector<u8> prev(length);
+        for (u8& byte : prev)
+            byte = static_cast<u8>(random() % 3 == 0 ? 0 : random());
+        std::vector<u8> oneByte = prev;
+        if (length > 0)
+            oneByte[random() % length] ^= 0x10;
+        std::vector<u8> every = prev;
+        for (u8& byte : every)
+            byte = static_cast<u8>(~byte);
+        std::vector<u8> grown = prev;
+        grown.push_back(7);
+        const std::vector<u8> gone;
+        const std::pair<const char*, std::vector<u8>> changes[] = {
+            {"unchanged", prev}, {"one byte", oneByte}, {"every byte", every}, {"grown", grown}, {"gone", gone}};
+        for (const auto& change : changes)
+        {
+            SCOPED_TRACE(std::string(change.first) + ", " + std::to_string(length) + " bytes");
+            const u32 gap = length * 37 + 1;
+            EXPECT_EQ(entry(&rewindpack::WriteDifference, gap, prev, change.second),
+                      entry(&rewindpack::WriteDifferenceWide, gap, prev, change.second));
+            EXPECT_EQ(entry(&rewindpack::WriteDifference, gap, change.second, prev),
+                      entry(&rewindpack::WriteDifferenceWide, gap, change.second, prev));
+        }
+    }
+#else
+    GTEST_SKIP() << "no wide instructions on this processor family";
+#endif
+}

@@ -13,6 +13,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -202,6 +203,154 @@ TEST_F(RewindRecordsAtTest, RecordsInPlaceAreTheObjectsOwnBytesAndLoadAlike)
             objects().DestroyObject(read);
         }
         objects().DestroyObject(object);
+        objects().RecycleDestroyedObjects();
+    }
+}
+
+namespace
+{
+// A collider of a subclass registered under the collider's type, recording one value more
+// after its class's record: the walk, which knows only the class itself, must leave it to
+// its own SaveState and LoadState.
+class MarkedCollider : public nox::CollisionDetComponent
+{
+public:
+    static constexpr u32 kMark = 0x4B52414Du;
+
+    void SaveState(nox::MemoryPool* pool, const nox::Component* master, bool delta) override
+    {
+        nox::CollisionDetComponent::SaveState(pool, master, delta);
+        pool->Write(kMark);
+    }
+    void LoadState(nox::MemoryPool* pool, const nox::Component* master) override
+    {
+        nox::CollisionDetComponent::LoadState(pool, master);
+        pool->Read(mReadMark);
+    }
+
+    u32 mReadMark = 0;
+};
+} // namespace
+
+TEST_F(RewindRecordsAtTest, ComponentsOfASubclassRecordThemselves)
+{
+    nox::FactoryList<nox::Component>& factories = objects().mComponentFactories;
+    delete factories[NOX_CT_COLLISION];
+    factories.erase(NOX_CT_COLLISION);
+    nox::AddFactory(new nox::Factory<nox::Component, MarkedCollider>(NOX_CT_COLLISION, 16), factories);
+
+    TimeRewindManager& manager = MakeRewind();
+    manager.Load();
+    manager.Init();
+    nox::GameObject* crate = Spawn("Crate.xml", glm::vec3(1.0f, 2.0f, 3.0f));
+    ASSERT_NE(nullptr, crate);
+    ASSERT_NE(nullptr, dynamic_cast<MarkedCollider*>(crate->mCollisionDetComponent));
+    EXPECT_FALSE(crate->mCollisionDetComponent->mPlainRecord);
+    EXPECT_TRUE(crate->mGraphicsComponent->mPlainRecord);
+    EXPECT_TRUE(crate->mPhysicsComponent->mPlainRecord);
+    EXPECT_TRUE(FindTimeRewindComponent(*crate)->mPlainRecord);
+    EXPECT_TRUE(InPlace(*crate, true).empty()) << "left to the object";
+
+    // The step holds the object's own record, the subclass's value included, and reading
+    // it back goes through the subclass.
+    crate->mPosition.x = 7.0f;
+    manager.RewindSaving();
+    const std::vector<u8> own = ThroughRing(*crate, true);
+    RewindHistory& history = manager.GetHistory();
+    u32 bytes = 0;
+    const u8* recorded = history.FindRecord(history.Newest(), crate->mID, &bytes);
+    ASSERT_NE(nullptr, recorded);
+    EXPECT_EQ(own, std::vector<u8>(recorded, recorded + bytes));
+    u8 mark[sizeof(MarkedCollider::kMark)];
+    std::memcpy(mark, &MarkedCollider::kMark, sizeof(mark));
+    EXPECT_NE(own.end(), std::search(own.begin(), own.end(), mark, mark + sizeof(mark)));
+
+    nox::MemoryPool pool(1 << 14);
+    std::memcpy(pool.mBegin, own.data(), own.size());
+    pool.mReadPos = pool.mBegin + 8;
+    crate->mPosition.x = 0.0f;
+    EXPECT_TRUE(ReadObjectRecord(pool, *crate, MasterOf(*crate)));
+    EXPECT_EQ(pool.mBegin + own.size(), pool.mReadPos) << "read to its end";
+    EXPECT_EQ(7.0f, crate->mPosition.x);
+    EXPECT_EQ(MarkedCollider::kMark, static_cast<MarkedCollider*>(crate->mCollisionDetComponent)->mReadMark);
+    manager.Unload();
+}
+
+// A component whose fields all equal its archetype's records an empty mask, told by
+// comparing its bytes at once: a NaN the archetype holds too still differs (and is
+// written), a -0 where the archetype holds 0 still equals it (and is not), and reading the
+// record puts back every field of the archetype's over whatever the object held.
+TEST_F(RewindRecordsAtTest, RecordsOfComponentsAsTheirArchetypeAreEmptyAndReadBackTheArchetype)
+{
+    MakeRewind();
+    nox::GameObject* crate = Spawn("Crate.xml", glm::vec3(1.0f, 2.0f, 3.0f));
+    ASSERT_NE(nullptr, crate);
+    nox::GameObject* master = const_cast<nox::GameObject*>(MasterOf(*crate));
+    ASSERT_NE(nullptr, master);
+
+    struct Variant
+    {
+        const char* name;
+        std::function<void(nox::GameObject&, nox::GameObject&)> change;
+    };
+    const Variant variants[] = {
+        {"as the archetype", [](nox::GameObject&, nox::GameObject&) {}},
+        {"a NaN in both",
+         [](nox::GameObject& o, nox::GameObject& m)
+         {
+             o.mGraphicsComponent->mDissolveFactor = m.mGraphicsComponent->mDissolveFactor = kNaN;
+             o.mCollisionDetComponent->mStaticFriction = m.mCollisionDetComponent->mStaticFriction = kNaN;
+             FindTimeRewindComponent(o)->mSavedDistortionScale = FindTimeRewindComponent(m)->mSavedDistortionScale =
+                 kNaN;
+         }},
+        {"-0 against 0",
+         [](nox::GameObject& o, nox::GameObject& m)
+         {
+             m.mCollisionDetComponent->mDynamicFriction = 0.0f;
+             o.mCollisionDetComponent->mDynamicFriction = -0.0f;
+             m.mGraphicsComponent->mDistortionScale = 0.0f;
+             o.mGraphicsComponent->mDistortionScale = -0.0f;
+         }},
+    };
+    for (const Variant& variant : variants)
+    {
+        SCOPED_TRACE(variant.name);
+        variant.change(*crate, *master);
+        const std::vector<u8> own = ThroughRing(*crate, true);
+        EXPECT_EQ(own, InPlace(*crate, true));
+
+        // Objects whose components all differ from the archetype read the record back,
+        // one through the ring and one through ReadObjectRecord, and end up alike, with
+        // the archetype's values.
+        auto differing = [this]()
+        {
+            nox::GameObject* o = Spawn("Crate.xml", glm::vec3(-5.0f));
+            o->mGraphicsComponent->mColor = nox::Color{9, 8, 7, 6};
+            o->mGraphicsComponent->mDissolveFactor = 0.25f;
+            o->mCollisionDetComponent->mStaticFriction = 0.125f;
+            FindTimeRewindComponent(*o)->mLastMoved = 1234;
+            static_cast<nox::GravityForceGenerator*>(o->mPhysicsComponent->FindForceGen(NOX_FG_GRAVITY))->mGravity.y =
+                3.0f;
+            return o;
+        };
+        nox::GameObject* ring = differing();
+        nox::GameObject* other = differing();
+        nox::MemoryPool pool(1 << 14);
+        std::memcpy(pool.mBegin, own.data(), own.size());
+        pool.mReadPos = pool.mBegin + 8;
+        ring->LoadState(&pool, master);
+        pool.mReadPos = pool.mBegin + 8;
+        EXPECT_TRUE(ReadObjectRecord(pool, *other, master));
+        EXPECT_EQ(pool.mBegin + own.size(), pool.mReadPos) << "read to its end";
+        std::vector<u8> read = State(*other);
+        std::vector<u8> expected = State(*ring);
+        std::memset(read.data(), 0, 4);
+        std::memset(expected.data(), 0, 4);
+        EXPECT_EQ(expected, read);
+        EXPECT_EQ(master->mGraphicsComponent->mColor, other->mGraphicsComponent->mColor);
+        EXPECT_EQ(FindTimeRewindComponent(*master)->mLastMoved, FindTimeRewindComponent(*other)->mLastMoved);
+        objects().DestroyObject(ring);
+        objects().DestroyObject(other);
         objects().RecycleDestroyedObjects();
     }
 }
