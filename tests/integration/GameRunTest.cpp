@@ -824,14 +824,21 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
     })) << "the title menu's buttons are not drawn: panel " << Describe(resting) << ", background "
         << Describe(background) << "\n"
         << game.LogText();
-    EXPECT_LT(ColorDistance(ScreenPixel(edgeX, optionsY), background), 8) << "the resting button is 300 pixels wide";
+    // The sky brightens for a second as the menu's veil clears, which on a loaded machine
+    // spans many reads: the two sides of the edge are compared within one read.
+    test::ScreenColor edge;
+    EXPECT_TRUE(game.WaitFor([&] {
+        edge = ScreenPixel(edgeX, optionsY);
+        background = ScreenPixel(backgroundX, optionsY);
+        return ColorDistance(edge, background) < 8;
+    })) << "the resting button is 300 pixels wide: " << Describe(edge) << " beyond its edge, "
+        << Describe(background) << " further out";
     EXPECT_EQ(0u, CountLogLines(game, "PlayUISound | "));
 
     ASSERT_TRUE(HoverOn(game, centreX + 60, optionsY)) << game.LogText();
     // Lit: brighter, towards the hover colour's light blue, and grown over its edge.
     // Colour and size change over the behaviours' time, so both are awaited together.
     test::ScreenColor lit;
-    test::ScreenColor edge;
     EXPECT_TRUE(game.WaitFor([&] {
         lit = ScreenPixel(panelX, optionsY);
         edge = ScreenPixel(edgeX, optionsY);

@@ -151,6 +151,22 @@ float sNumber = 0.0f;
 int sChoice = 1;
 int sChoiceSets = 0;
 int sButtonPresses[2] = {0, 0};
+
+// A text field "Name" on `bar` over sText, which holds "old", with no set made yet.
+bool AddNameField(plat::TwBar* bar)
+{
+    sText = "old";
+    sTextSets = 0;
+    return plat::TwAddVarCB(
+        bar, "Name", plat::TW_TYPE_STDSTRING,
+        [](const void* value, void*)
+        {
+            ++sTextSets;
+            sText = *static_cast<const std::string*>(value);
+        },
+        [](void* value, void*) { plat::TwCopyStdStringToLibrary(*static_cast<std::string*>(value), sText); }, nullptr,
+        "");
+}
 } // namespace
 
 TEST_F(TweakBarsImGuiTest, LeftPressesOverABarAreButtonThreeAndTheirReleasesFollowThem)
@@ -185,17 +201,7 @@ TEST_F(TweakBarsImGuiTest, LeftPressesOverABarAreButtonThreeAndTheirReleasesFoll
 
 TEST_F(TweakBarsImGuiTest, TypedTextReachesTheProgramOnceOnEnter)
 {
-    sText = "old";
-    sTextSets = 0;
-    ASSERT_TRUE(plat::TwAddVarCB(
-        mBar, "Name", plat::TW_TYPE_STDSTRING,
-        [](const void* value, void*)
-        {
-            ++sTextSets;
-            sText = *static_cast<const std::string*>(value);
-        },
-        [](void* value, void*) { plat::TwCopyStdStringToLibrary(*static_cast<std::string*>(value), sText); }, nullptr,
-        ""));
+    ASSERT_TRUE(AddNameField(mBar));
     Click(220, RowY(0));
     ASSERT_TRUE(plat::TwIsEditingText());
 
@@ -384,17 +390,7 @@ TEST_F(TweakBarsImGuiTest, ModifiersHeldAtAPressCountForTheFrameThatSeesItInATex
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        sText = "old";
-        sTextSets = 0;
-        ASSERT_TRUE(plat::TwAddVarCB(
-            mBar, "Name", plat::TW_TYPE_STDSTRING,
-            [](const void* value, void*)
-            {
-                ++sTextSets;
-                sText = *static_cast<const std::string*>(value);
-            },
-            [](void* value, void*) { plat::TwCopyStdStringToLibrary(*static_cast<std::string*>(value), sText); },
-            nullptr, ""));
+        ASSERT_TRUE(AddNameField(mBar));
         // The caret goes after the text.
         Click(220, RowY(0));
         ASSERT_TRUE(plat::TwIsEditingText());
