@@ -340,8 +340,7 @@ NOX_WIDE_TARGET u8* WriteDifferenceWide(u8* out, u32 idGap, const u8* prev, u32 
         }
         if (!any)
             return out;
-        u8* at = PutVarint(out, idGap);
-        at = PutVarint(at, curBytes << 1);
+        u8* at = WriteDifferenceHeader(out, idGap, prevBytes, curBytes);
         u8* masks = at + blocks;
         for (u32 block = 0; block < blocks; ++block)
         {
@@ -360,16 +359,7 @@ NOX_WIDE_TARGET u8* WriteDifferenceWide(u8* out, u32 idGap, const u8* prev, u32 
         return data;
     }
     u8* const start = out;
-    out = PutVarint(out, idGap);
-    if (prevBytes == curBytes)
-    {
-        out = PutVarint(out, curBytes << 1);
-    }
-    else
-    {
-        out = PutVarint(out, curBytes << 1 | 1);
-        out = PutVarint(out, prevBytes);
-    }
+    out = WriteDifferenceHeader(out, idGap, prevBytes, curBytes);
     const u32 bytes = prevBytes > curBytes ? prevBytes : curBytes;
     u8* const end = PackBodyWide(out, prev, prevBytes, cur, curBytes);
     return prevBytes == curBytes && end == out + SummaryBytes(bytes) ? start : end;

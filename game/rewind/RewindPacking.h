@@ -134,21 +134,23 @@ inline u32 WholeBound(u32 bytes)
 // end; a body of nothing but its summary (all zero) says the records are equal.
 u8* PackBody(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes);
 
+// Appends the head of a difference entry: the gap to the previous entry's id, the new
+// length with a flag telling whether it changed, and then the old length.
+inline u8* WriteDifferenceHeader(u8* out, u32 idGap, u32 prevBytes, u32 curBytes)
+{
+    out = PutVarint(out, idGap);
+    if (prevBytes == curBytes)
+        return PutVarint(out, curBytes << 1);
+    out = PutVarint(out, curBytes << 1 | 1);
+    return PutVarint(out, prevBytes);
+}
+
 // Appends the entry turning `prev` into `cur` and returns the end of what it wrote; returns
 // `out` itself (nothing kept) when the two records are equal.
 inline u8* WriteDifference(u8* out, u32 idGap, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes)
 {
     u8* const start = out;
-    out = PutVarint(out, idGap);
-    if (prevBytes == curBytes)
-    {
-        out = PutVarint(out, curBytes << 1);
-    }
-    else
-    {
-        out = PutVarint(out, curBytes << 1 | 1);
-        out = PutVarint(out, prevBytes);
-    }
+    out = WriteDifferenceHeader(out, idGap, prevBytes, curBytes);
     const u32 bytes = prevBytes > curBytes ? prevBytes : curBytes;
     u8* const end = PackBody(out, prev, prevBytes, cur, curBytes);
     // Records of one length whose bytes are all equal: nothing to keep.
