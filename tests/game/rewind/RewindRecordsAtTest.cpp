@@ -153,6 +153,26 @@ std::vector<u8> State(nox::GameObject& object)
         append(&object.mCollisionDetComponent->mPrimitive->mWorldMatrix, sizeof(glm::mat4));
     return state;
 }
+// Reads `own`, a record the object's own SaveState wrote, into `viaLoad` through its
+// LoadState and into `viaWalk` through the step's walk: both read it to its end, and the
+// two objects come out alike but for their IDs.
+void ExpectReadAlike(const std::vector<u8>& own, nox::GameObject& viaLoad, const nox::GameObject* loadMaster,
+                     nox::GameObject& viaWalk, const nox::GameObject* walkMaster)
+{
+    nox::MemoryPool pool(1 << 14);
+    std::memcpy(pool.mBegin, own.data(), own.size());
+    pool.mReadPos = pool.mBegin + 8;
+    viaLoad.LoadState(&pool, loadMaster);
+    EXPECT_EQ(pool.mBegin + own.size(), pool.mReadPos);
+    pool.mReadPos = pool.mBegin + 8;
+    EXPECT_TRUE(ReadObjectRecord(pool, viaWalk, walkMaster));
+    EXPECT_EQ(pool.mBegin + own.size(), pool.mReadPos) << "read to its end";
+    std::vector<u8> loaded = State(viaLoad);
+    std::vector<u8> walked = State(viaWalk);
+    std::memset(loaded.data(), 0, 4);
+    std::memset(walked.data(), 0, 4);
+    EXPECT_EQ(loaded, walked);
+}
 } // namespace
 
 TEST_F(RewindRecordsAtTest, RecordsInPlaceAreTheObjectsOwnBytesAndLoadAlike)
@@ -185,20 +205,7 @@ TEST_F(RewindRecordsAtTest, RecordsInPlaceAreTheObjectsOwnBytesAndLoadAlike)
                 ring->mPhysicsComponent->GetOrAddSteerGen(NOX_SG_SEEK);
                 read->mPhysicsComponent->GetOrAddSteerGen(NOX_SG_SEEK);
             }
-            nox::MemoryPool pool(1 << 14);
-            std::memcpy(pool.mBegin, own.data(), own.size());
-            pool.mReadPos = pool.mBegin + 8;
-            ring->LoadState(&pool, MasterOf(*ring));
-            EXPECT_EQ(pool.mBegin + own.size(), pool.mReadPos);
-            pool.mReadPos = pool.mBegin + 8;
-            EXPECT_TRUE(ReadObjectRecord(pool, *read, MasterOf(*read)));
-            EXPECT_EQ(pool.mBegin + own.size(), pool.mReadPos) << "read to its end";
-            // The IDs differ; the rest is the same.
-            std::vector<u8> ringState = State(*ring);
-            std::vector<u8> readState = State(*read);
-            std::memset(ringState.data(), 0, 4);
-            std::memset(readState.data(), 0, 4);
-            EXPECT_EQ(ringState, readState);
+            ExpectReadAlike(own, *ring, MasterOf(*ring), *read, MasterOf(*read));
             objects().DestroyObject(ring);
             objects().DestroyObject(read);
         }
@@ -335,18 +342,7 @@ TEST_F(RewindRecordsAtTest, RecordsOfComponentsAsTheirArchetypeAreEmptyAndReadBa
         };
         nox::GameObject* ring = differing();
         nox::GameObject* other = differing();
-        nox::MemoryPool pool(1 << 14);
-        std::memcpy(pool.mBegin, own.data(), own.size());
-        pool.mReadPos = pool.mBegin + 8;
-        ring->LoadState(&pool, master);
-        pool.mReadPos = pool.mBegin + 8;
-        EXPECT_TRUE(ReadObjectRecord(pool, *other, master));
-        EXPECT_EQ(pool.mBegin + own.size(), pool.mReadPos) << "read to its end";
-        std::vector<u8> read = State(*other);
-        std::vector<u8> expected = State(*ring);
-        std::memset(read.data(), 0, 4);
-        std::memset(expected.data(), 0, 4);
-        EXPECT_EQ(expected, read);
+        ExpectReadAlike(own, *ring, master, *other, master);
         EXPECT_EQ(master->mGraphicsComponent->mColor, other->mGraphicsComponent->mColor);
         EXPECT_EQ(FindTimeRewindComponent(*master)->mLastMoved, FindTimeRewindComponent(*other)->mLastMoved);
         objects().DestroyObject(ring);
