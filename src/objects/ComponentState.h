@@ -39,6 +39,7 @@
 #include "core/NOXMath.h"
 #include "core/Resource.h"
 #include "objects/GameObjectHandle.h"
+#include "objects/RecordPlan.h"
 
 #include "platform/Types.h"
 
@@ -52,6 +53,7 @@
 
 #include <cstddef>
 #include <type_traits>
+#include <typeinfo>
 
 namespace nox
 {
@@ -393,9 +395,9 @@ template <typename T> struct RecordFloatLanes
 {
     // -1: a type whose comparison the span does not know.
     static constexpr int value =
-        std::is_same<T, float>::value
-            ? 1
-            : (std::is_integral<T>::value || std::is_enum<T>::value || std::is_same<T, Color>::value) ? 0 : -1;
+        std::is_same<T, float>::value                                                             ? 1
+        : (std::is_integral<T>::value || std::is_enum<T>::value || std::is_same<T, Color>::value) ? 0
+                                                                                                  : -1;
 };
 template <> struct RecordFloatLanes<glm::vec3>
 {
@@ -419,10 +421,7 @@ public:
     {
     }
 
-    template <typename T> void Field(const T& value, const T*)
-    {
-        Add(&value, sizeof(T), RecordFloatLanes<T>::value);
-    }
+    template <typename T> void Field(const T& value, const T*) { Add(&value, sizeof(T), RecordFloatLanes<T>::value); }
     template <typename R, typename Find> void Reference(R* const& value, R* const*, Find)
     {
         Add(&value, sizeof(R*), 0);
@@ -462,7 +461,8 @@ public:
             for (int lane = 0; lane < mFloats[i]; ++lane)
             {
                 const std::size_t byte = at + 4 * static_cast<std::size_t>(lane);
-                span.mFloatLanes[byte / part] = static_cast<u8>(span.mFloatLanes[byte / part] | (1u << (byte % part / 4)));
+                span.mFloatLanes[byte / part] =
+                    static_cast<u8>(span.mFloatLanes[byte / part] | (1u << (byte % part / 4)));
             }
         }
         span.mStart = static_cast<u32>(start);
@@ -532,16 +532,85 @@ inline bool RecordSpanEqual(const RecordSpan& span, const void* a, const void* b
 
 #endif
 
+// The Record that finds a class's RecordPlan (RecordPlan.h): it notes each field's place,
+// size and kind.
+class RecordPlanProbe
+{
+public:
+    RecordPlanProbe(const void* self, std::size_t objectBytes)
+        : mSelf(static_cast<const u8*>(self)), mObjectBytes(objectBytes), mCount(0), mKnown(true)
+    {
+    }
+
+    template <typename T> void Field(const T& value, const T*)
+    {
+        Add(&value, sizeof(T), sizeof(T), RecordFloatLanes<T>::value, false);
+    }
+    template <typename R, typename Find> void Reference(R* const& value, R* const*, Find)
+    {
+        Add(&value, sizeof(R*), sizeof(u32), 0, true);
+    }
+
+    RecordPlan Finish(const std::type_info& type, int maskBytes) const
+    {
+        return MakeRecordPlan(type, mFields, mCount, mKnown, mObjectBytes, maskBytes);
+    }
+
+private:
+    void Add(const void* at, std::size_t bytes, std::size_t recordBytes, int floats, bool reference)
+    {
+        const u8* const field = static_cast<const u8*>(at);
+        if (floats < 0 || mCount == RecordPlan::kFields || field < mSelf || field + bytes > mSelf + mObjectBytes)
+        {
+            mKnown = false;
+            return;
+        }
+        mFields[mCount++] =
+            RecordPlanField{static_cast<std::size_t>(field - mSelf), bytes, recordBytes, floats, reference};
+    }
+
+    const u8* mSelf;
+    std::size_t mObjectBytes;
+    RecordPlanField mFields[RecordPlan::kFields];
+    int mCount;
+    bool mKnown;
+};
+
+// The class's plan, found from the first object of the class that records. Only for
+// classes whose RecordFields lists the same fields for every object.
+template <typename MaskT, typename Self> __attribute__((noinline, cold)) RecordPlan FindPlan(Self& self)
+{
+    RecordPlanProbe probe(&self, sizeof(Self));
+    self.RecordFields(probe, static_cast<const Self*>(nullptr));
+    return probe.Finish(typeid(Self), static_cast<int>(sizeof(MaskT)));
+}
+
+template <typename MaskT, typename Self> const RecordPlan& PlanOf(Self& self)
+{
+    static const RecordPlan plan = FindPlan<MaskT>(self);
+    return plan;
+}
+
 // SaveRecord and LoadRecord at a plain position: each returns where the record ends.
-// SaveRecordAt tells a record of fields all equal to the master's from the class's
-// RecordSpan: `self` must be exactly of class Self (the walk's check), and Self's
-// RecordFields must list the same fields for every object, never some of them only.
+// Where the processor has the instructions, the class's RecordPlan makes the record with
+// a few wide operations; else (and for a record the plan leaves to it) the record is
+// walked field by field, a record of fields all equal to the master's being told first
+// from the class's RecordSpan. `self` must be exactly of class Self (the walk's check),
+// and Self's RecordFields must list the same fields for every object, never some of them
+// only.
 template <typename MaskT, typename Self>
 __attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master, bool delta)
 {
+    const RecordPlan* plan = WideRecordsOn() ? &PlanOf<MaskT>(self) : nullptr;
+    if (plan && plan->mSave)
+    {
+        const u8* const compared = delta && master ? reinterpret_cast<const u8*>(master) : nullptr;
+        if (u8* end = plan->mSave(*plan, reinterpret_cast<const u8*>(&self), compared, at))
+            return end;
+    }
 #if defined(__SSE2__)
     // Every field as the master's: the record is an empty mask.
-    if (delta && master)
+    else if (delta && master)
     {
         const RecordSpan& span = SpanOf(self);
         if (span.mUsable && RecordSpanEqual(span, &self, master))
@@ -559,6 +628,15 @@ __attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master
 template <typename MaskT, typename Self>
 __attribute__((flatten)) const u8* LoadRecordAt(Self& self, const u8* at, const Self* master)
 {
+    if (WideRecordsOn())
+    {
+        const RecordPlan& plan = PlanOf<MaskT>(self);
+        if (plan.mLoad)
+        {
+            if (const u8* end = plan.mLoad(plan, reinterpret_cast<u8*>(&self), reinterpret_cast<const u8*>(master), at))
+                return end;
+        }
+    }
     RecordReader<MaskT> record(at);
     self.RecordFields(record, master);
     return record.End();
