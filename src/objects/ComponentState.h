@@ -551,9 +551,9 @@ public:
         Add(&value, sizeof(R*), sizeof(u32), 0, true);
     }
 
-    RecordPlan Finish(const std::type_info& type, int maskBytes) const
+    RecordPlan Finish(const std::type_info& type, int maskBytes, RecordSaveFn walkSave, RecordLoadFn walkLoad) const
     {
-        return MakeRecordPlan(type, mFields, mCount, mKnown, mObjectBytes, maskBytes);
+        return MakeRecordPlan(type, mFields, mCount, mKnown, mObjectBytes, maskBytes, walkSave, walkLoad);
     }
 
 private:
@@ -576,41 +576,15 @@ private:
     bool mKnown;
 };
 
-// The class's plan, found from the first object of the class that records. Only for
-// classes whose RecordFields lists the same fields for every object.
-template <typename MaskT, typename Self> __attribute__((noinline, cold)) RecordPlan FindPlan(Self& self)
+// The walk of a class's record at a plain position, field by field: what the plan's wide
+// operations stand for, and what they leave a record to. `master` is null for a complete
+// record. A record of fields all equal to the master's is told first from the class's
+// RecordSpan.
+template <typename MaskT, typename Self> inline u8* SaveRecordWalk(Self& self, u8* at, const Self* master)
 {
-    RecordPlanProbe probe(&self, sizeof(Self));
-    self.RecordFields(probe, static_cast<const Self*>(nullptr));
-    return probe.Finish(typeid(Self), static_cast<int>(sizeof(MaskT)));
-}
-
-template <typename MaskT, typename Self> const RecordPlan& PlanOf(Self& self)
-{
-    static const RecordPlan plan = FindPlan<MaskT>(self);
-    return plan;
-}
-
-// SaveRecord and LoadRecord at a plain position: each returns where the record ends.
-// Where the processor has the instructions, the class's RecordPlan makes the record with
-// a few wide operations; else (and for a record the plan leaves to it) the record is
-// walked field by field, a record of fields all equal to the master's being told first
-// from the class's RecordSpan. `self` must be exactly of class Self (the walk's check),
-// and Self's RecordFields must list the same fields for every object, never some of them
-// only.
-template <typename MaskT, typename Self>
-__attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master, bool delta)
-{
-    const RecordPlan* plan = WideRecordsOn() ? &PlanOf<MaskT>(self) : nullptr;
-    if (plan && plan->mSave)
-    {
-        const u8* const compared = delta && master ? reinterpret_cast<const u8*>(master) : nullptr;
-        if (u8* end = plan->mSave(*plan, reinterpret_cast<const u8*>(&self), compared, at))
-            return end;
-    }
 #if defined(__SSE2__)
     // Every field as the master's: the record is an empty mask.
-    else if (delta && master)
+    if (master)
     {
         const RecordSpan& span = SpanOf(self);
         if (span.mUsable && RecordSpanEqual(span, &self, master))
@@ -620,25 +594,82 @@ __attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master
         }
     }
 #endif
-    RecordWriter<MaskT> record(at, delta && master);
+    RecordWriter<MaskT> record(at, master != nullptr);
     self.RecordFields(record, master);
     return record.Finish();
+}
+
+template <typename MaskT, typename Self> inline const u8* LoadRecordWalk(Self& self, const u8* at, const Self* master)
+{
+    RecordReader<MaskT> record(at);
+    self.RecordFields(record, master);
+    return record.End();
+}
+
+// The walks as a plan calls them.
+template <typename MaskT, typename Self>
+__attribute__((flatten)) u8* WalkSaveAt(const RecordPlan&, const u8* self, const u8* master, u8* at)
+{
+    return SaveRecordWalk<MaskT>(*reinterpret_cast<Self*>(const_cast<u8*>(self)), at,
+                                 reinterpret_cast<const Self*>(master));
+}
+
+template <typename MaskT, typename Self>
+__attribute__((flatten)) const u8* WalkLoadAt(const RecordPlan&, u8* self, const u8* master, const u8* at)
+{
+    return LoadRecordWalk<MaskT>(*reinterpret_cast<Self*>(self), at, reinterpret_cast<const Self*>(master));
+}
+
+// The class's plan, found from the first object of the class that records. Only for
+// classes whose RecordFields lists the same fields for every object.
+template <typename MaskT, typename Self> __attribute__((noinline, cold)) RecordPlan FindPlan(Self& self)
+{
+    RecordPlanProbe probe(&self, sizeof(Self));
+    self.RecordFields(probe, static_cast<const Self*>(nullptr));
+    return probe.Finish(typeid(Self), static_cast<int>(sizeof(MaskT)), &WalkSaveAt<MaskT, Self>,
+                        &WalkLoadAt<MaskT, Self>);
+}
+
+template <typename MaskT, typename Self> const RecordPlan& PlanOf(Self& self)
+{
+    static const RecordPlan plan = FindPlan<MaskT>(self);
+    return plan;
+}
+
+// The records of a class made with its plan.
+template <typename MaskT, typename Self>
+__attribute__((noinline)) u8* SaveRecordByPlan(Self& self, u8* at, const Self* master)
+{
+    const RecordPlan& plan = PlanOf<MaskT>(self);
+    return plan.mSave(plan, reinterpret_cast<const u8*>(&self), reinterpret_cast<const u8*>(master), at);
+}
+
+template <typename MaskT, typename Self>
+__attribute__((noinline)) const u8* LoadRecordByPlan(Self& self, const u8* at, const Self* master)
+{
+    const RecordPlan& plan = PlanOf<MaskT>(self);
+    return plan.mLoad(plan, reinterpret_cast<u8*>(&self), reinterpret_cast<const u8*>(master), at);
+}
+
+// SaveRecord and LoadRecord at a plain position: each returns where the record ends.
+// With the wide records on (UseWideRecords), the class's RecordPlan makes the record with
+// a few wide operations where the processor has them; else the record is walked field by
+// field. `self` must be exactly of class Self (the walk's check), and Self's RecordFields
+// must list the same fields for every object, never some of them only.
+template <typename MaskT, typename Self>
+__attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master, bool delta)
+{
+    const Self* const compared = delta ? master : nullptr;
+    if (__builtin_expect(WideRecordsOn(), 0))
+        return SaveRecordByPlan<MaskT>(self, at, compared);
+    return SaveRecordWalk<MaskT>(self, at, compared);
 }
 
 template <typename MaskT, typename Self>
 __attribute__((flatten)) const u8* LoadRecordAt(Self& self, const u8* at, const Self* master)
 {
-    if (WideRecordsOn())
-    {
-        const RecordPlan& plan = PlanOf<MaskT>(self);
-        if (plan.mLoad)
-        {
-            if (const u8* end = plan.mLoad(plan, reinterpret_cast<u8*>(&self), reinterpret_cast<const u8*>(master), at))
-                return end;
-        }
-    }
-    RecordReader<MaskT> record(at);
-    self.RecordFields(record, master);
-    return record.End();
+    if (__builtin_expect(WideRecordsOn(), 0))
+        return LoadRecordByPlan<MaskT>(self, at, master);
+    return LoadRecordWalk<MaskT>(self, at, master);
 }
 } // namespace nox

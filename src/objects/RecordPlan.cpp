@@ -19,9 +19,9 @@ bool WideRecordsSupported()
     {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-               __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") &&
-               __builtin_cpu_supports("popcnt");
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
     }();
     return has;
 #else
@@ -31,8 +31,7 @@ bool WideRecordsSupported()
 
 namespace detail
 {
-// Set before main; a record made before then (none is) would be walked.
-bool gWideRecords = WideRecordsSupported();
+bool gWideRecords = false;
 } // namespace detail
 
 bool UseWideRecords(bool on)
@@ -59,7 +58,8 @@ template <> struct MaskOfBytes<4>
 };
 
 #if defined(__x86_64__)
-#define NOX_WIDE_RECORDS __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
+#define NOX_WIDE_RECORDS                                                                                               \
+    __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
 
 NOX_WIDE_RECORDS inline __m512i Row(const void* at)
 {
@@ -73,11 +73,9 @@ NOX_WIDE_RECORDS inline __m512i Permute(__m512i index, __m512i bytes)
     return _mm512_maskz_permutexvar_epi8(~__mmask64(0), index, bytes);
 }
 
-// Loads and stores of the bytes of `mask` at `at` that are no wider than the bytes they
-// reach (16, 32 or 64): a wider access than needed would also touch the next cache line
-// and make a later load of a neighbouring member wait for a store it does not overlap.
-// A narrower load leaves the vector's bytes past it unspecified: they are never compared,
-// moved or stored.
+// Loads and stores of the bytes of `mask` at `at`, no wider than they reach (16, 32 or 64
+// bytes): a wider access would also touch the next cache line more often. A narrower load
+// leaves the vector's bytes past it unspecified: they are never compared, moved or stored.
 NOX_WIDE_RECORDS inline __m512i LoadBytes(const u8* at, u64 mask, u32 reach)
 {
     if (reach <= 16)
@@ -114,9 +112,30 @@ NOX_WIDE_RECORDS inline __m512i Window(const RecordPlan& plan, const u8* object,
     return LoadBytes(object + plan.mWindowAt[w], plan.mFieldBytesIn[w], plan.mWindowReach[w]);
 }
 
-NOX_WIDE_RECORDS inline void StoreWindow(const RecordPlan& plan, u8* object, int w, u64 mask, __m512i bytes)
+// A window's bytes, fields and others, and a store of all of them.
+NOX_WIDE_RECORDS inline __m512i WholeWindow(const RecordPlan& plan, const u8* object, int w)
 {
-    StoreBytes(object + plan.mWindowAt[w], mask, plan.mWindowReach[w], bytes);
+    const u8* const at = object + plan.mWindowAt[w];
+    const u32 width = plan.mWindowReach[w];
+    if (width == 16)
+        return _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    if (width == 32)
+        return _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+    return _mm512_loadu_si512(at);
+}
+
+NOX_WIDE_RECORDS inline void StoreWholeWindow(const RecordPlan& plan, u8* object, int w, __m512i bytes)
+{
+    u8* const at = object + plan.mWindowAt[w];
+    const u32 width = plan.mWindowReach[w];
+    VectorLanes lanes;
+    lanes.mAll = bytes;
+    if (width == 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), lanes.mLow16);
+    else if (width == 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), lanes.mLow32);
+    else
+        _mm512_storeu_si512(at, bytes);
 }
 
 // Record bytes from the windows: byte w << 6 | b of the windows for each record byte. With
@@ -157,11 +176,15 @@ template <int Groups, int K> NOX_WIDE_RECORDS inline u32 DifferingFields(const R
     return fields;
 }
 
-// The record bytes (or window bytes) that belong to the fields of `chosen` (one byte of
-// 0xFF per field bit), from a row naming each byte's field.
-NOX_WIDE_RECORDS inline u64 BytesOf(const void* fieldOfByte, __m512i chosen)
+// The bytes of the record half `h` that belong to the fields of `fields`: the fields lie
+// back to back in the record, so each chosen field's bytes are the bits from its first byte
+// up to the first byte after it, and all of them together are one deposit of the field
+// bits at the ends less one at the starts (a field that reaches the half's end deposits
+// nothing there: 2^64 wraps to 0).
+NOX_WIDE_RECORDS inline u64 RecordBytes(const RecordPlan& plan, u32 fields, int h)
 {
-    return _mm512_movepi8_mask(Permute(Row(fieldOfByte), chosen));
+    const u64 chosen = static_cast<u64>(fields) >> plan.mFirstFieldOfHalf[h];
+    return _pdep_u64(chosen, plan.mFieldEnds[h]) - _pdep_u64(chosen, plan.mFieldStarts[h]);
 }
 
 template <int MaskBytes, int K, int R>
@@ -176,40 +199,64 @@ NOX_WIDE_RECORDS u8* SaveWide(const RecordPlan& plan, const u8* self, const u8* 
     u32 fields = plan.mAllFields;
     if (master)
     {
-        u64 differs[K];
-        u64 any = 0;
+        __mmask64 bytes[K];
+        __mmask16 lanes[K];
+        __mmask64 anyBytes = 0;
+        __mmask16 anyLanes = 0;
 #pragma GCC unroll 4
         for (int w = 0; w < K; ++w)
         {
             const __m512i theirs = Window(plan, master, w);
-            const u64 bytes = _mm512_mask_cmpneq_epi8_mask(plan.mWholeBytes[w], windows[w], theirs);
+            bytes[w] = _mm512_mask_cmpneq_epi8_mask(plan.mWholeBytes[w], windows[w], theirs);
             // C++'s != on floats: a NaN differs from everything, -0 equals 0.
-            const u64 lanes = _mm512_mask_cmp_ps_mask(plan.mFloatLanes[w], _mm512_castsi512_ps(windows[w]),
-                                                      _mm512_castsi512_ps(theirs), _CMP_NEQ_UQ);
-            differs[w] = bytes | _pdep_u64(lanes, 0x1111111111111111ull) * 0xF;
-            any |= differs[w];
+            lanes[w] = _mm512_mask_cmp_ps_mask(plan.mFloatLanes[w], _mm512_castsi512_ps(windows[w]),
+                                               _mm512_castsi512_ps(theirs), _CMP_NEQ_UQ);
+            anyBytes = _kor_mask64(anyBytes, bytes[w]);
+            anyLanes = _kor_mask16(anyLanes, lanes[w]);
         }
-        if (any == 0)
+        if (_kortestz_mask64_u8(anyBytes, anyBytes) & _kortestz_mask16_u8(anyLanes, anyLanes))
         {
             std::memset(at, 0, MaskBytes);
             return at + MaskBytes;
         }
-        fields = DifferingFields<MaskBytes, K>(plan, differs);
+        if constexpr (K >= 2 && R == 1)
+        {
+            // The differing bytes in record order, where each field's bytes lie together:
+            // one carry per field brings "any of them" to its last byte, and the last
+            // bytes, gathered, are the mask.
+            __m512i differing[K];
+#pragma GCC unroll 4
+            for (int w = 0; w < K; ++w)
+                differing[w] = _mm512_or_si512(_mm512_movm_epi8(bytes[w]), _mm512_movm_epi32(lanes[w]));
+            const u64 d =
+                _cvtmask64_u64(_mm512_movepi8_mask(ToRecordOrder<K>(differing, Row(plan.mFromWindowByte[0]))));
+            const u64 inner = plan.mFieldBytesOfRecord & ~plan.mFieldLastBytes;
+            const u64 last = (((d & inner) + inner) | d) & plan.mFieldLastBytes;
+            fields = static_cast<u32>(_pext_u64(last, plan.mFieldLastBytes));
+        }
+        else
+        {
+            u64 differs[K];
+#pragma GCC unroll 4
+            for (int w = 0; w < K; ++w)
+                differs[w] =
+                    _cvtmask64_u64(bytes[w]) | _pdep_u64(_cvtmask16_u32(lanes[w]), 0x1111111111111111ull) * 0xF;
+            fields = DifferingFields<MaskBytes, K>(plan, differs);
+        }
     }
     // The record names a resource by the hash of its name: the walk writes it.
     if (fields & plan.mReferences)
-        return nullptr;
+        return plan.mWalkSave(plan, self, master, at);
 
     const MaskT mask = static_cast<MaskT>(fields);
     std::memcpy(at, &mask, MaskBytes);
     u8* out = at + MaskBytes;
-    const __m512i chosen = _mm512_movm_epi8(fields);
 #pragma GCC unroll 2
     for (int h = 0; h < R; ++h)
     {
-        const __m512i record = ToRecordOrder<K>(windows, Row(plan.mFromWindowByte[h]));
-        const u64 written = BytesOf(plan.mRecordField[h], chosen);
+        const u64 written = RecordBytes(plan, fields, h);
         const u32 count = static_cast<u32>(_mm_popcnt_u64(written));
+        const __m512i record = ToRecordOrder<K>(windows, Row(plan.mFromWindowByte[h]));
         StoreBytes(out, _bzhi_u64(~0ull, count), count, _mm512_maskz_compress_epi8(written, record));
         out += count;
     }
@@ -224,8 +271,16 @@ NOX_WIDE_RECORDS const u8* LoadWide(const RecordPlan& plan, u8* self, const u8* 
     std::memcpy(&mask, at, MaskBytes);
     const u32 fields = mask & plan.mAllFields;
     if (fields & plan.mReferences)
-        return nullptr;
+        return plan.mWalkLoad(plan, self, master, at);
     const u8* in = at + MaskBytes;
+    // The object's windows are read and written whole, its other members' bytes as they
+    // were: a load of a field or a neighbour that follows soon is then served from the
+    // store, as it would be after a store of that field alone (it would wait for a store
+    // of some bytes only to reach the cache).
+    __m512i own[K];
+#pragma GCC unroll 4
+    for (int w = 0; w < K; ++w)
+        own[w] = WholeWindow(plan, self, w);
     if (fields == 0)
     {
         // Every field as the master's; without a master, as it is.
@@ -233,19 +288,26 @@ NOX_WIDE_RECORDS const u8* LoadWide(const RecordPlan& plan, u8* self, const u8* 
         {
 #pragma GCC unroll 4
             for (int w = 0; w < K; ++w)
-                StoreWindow(plan, self, w, plan.mFieldBytesIn[w], Window(plan, master, w));
+                StoreWholeWindow(plan, self, w,
+                                 _mm512_mask_mov_epi8(own[w], plan.mFieldBytesIn[w], Window(plan, master, w)));
         }
         return in;
     }
 
-    const __m512i chosen = _mm512_movm_epi8(fields);
+    // The recorded fields over the master's (or the object's own) in record order, then
+    // back in place, a resource pointer from the master's.
+    __m512i base[K];
+#pragma GCC unroll 4
+    for (int w = 0; w < K; ++w)
+        base[w] = master ? Window(plan, master, w) : own[w];
     __m512i record[R];
 #pragma GCC unroll 2
     for (int h = 0; h < R; ++h)
     {
-        const u64 read = BytesOf(plan.mRecordField[h], chosen);
+        const u64 read = RecordBytes(plan, fields, h);
         const u32 count = static_cast<u32>(_mm_popcnt_u64(read));
-        record[h] = _mm512_maskz_expand_epi8(read, LoadBytes(in, _bzhi_u64(~0ull, count), count));
+        record[h] = _mm512_mask_expand_epi8(ToRecordOrder<K>(base, Row(plan.mFromWindowByte[h])), read,
+                                            LoadBytes(in, _bzhi_u64(~0ull, count), count));
         in += count;
     }
 #pragma GCC unroll 4
@@ -257,12 +319,8 @@ NOX_WIDE_RECORDS const u8* LoadWide(const RecordPlan& plan, u8* self, const u8* 
             values = Permute(to, record[0]);
         else
             values = _mm512_permutex2var_epi8(record[0], to, record[R - 1]);
-        const u64 taken = BytesOf(plan.mWindowField[w], chosen);
-        if (master)
-            StoreWindow(plan, self, w, plan.mFieldBytesIn[w],
-                        _mm512_mask_mov_epi8(Window(plan, master, w), taken, values));
-        else
-            StoreWindow(plan, self, w, taken, values);
+        values = _mm512_mask_mov_epi8(values, plan.mReferenceBytes[w], base[w]);
+        StoreWholeWindow(plan, self, w, _mm512_mask_mov_epi8(own[w], plan.mFieldBytesIn[w], values));
     }
     return in;
 }
@@ -361,45 +419,91 @@ bool Lay(RecordPlan& plan, const RecordPlanField* fields, int count, std::size_t
 
     // Windows from the lowest field byte up, each starting on a 4-byte boundary so that a
     // float, which starts on one, lies whole in one window on one lane.
+    // Each window is read and written whole (16, 32 or 64 bytes, the least that holds its
+    // fields), so it must lie inside the object and apart from the others: one that would
+    // reach past the object's end is moved back.
     int windows = 0;
+    int firstByte[RecordPlan::kWindows + 1];
+    std::size_t start[RecordPlan::kWindows];
     for (int k = 0; k < byteCount;)
     {
         if (windows == RecordPlan::kWindows)
             return false;
-        const std::size_t start = bytes[k].mOffset & ~std::size_t(3);
-        plan.mWindowAt[windows] = static_cast<u32>(start);
-        for (; k < byteCount && bytes[k].mOffset < start + RecordPlan::kWindowBytes; ++k)
+        firstByte[windows] = k;
+        start[windows] = bytes[k].mOffset & ~std::size_t(3);
+        std::size_t width = 0;
+        for (; k < byteCount && bytes[k].mOffset < start[windows] + RecordPlan::kWindowBytes; ++k)
+            width = bytes[k].mOffset + 1 - start[windows];
+        width = width <= 16 ? 16 : width <= 32 ? 32 : 64;
+        if (start[windows] + width > objectBytes)
         {
-            const FieldByte& byte = bytes[k];
-            const int b = static_cast<int>(byte.mOffset - start);
-            const RecordPlanField& field = fields[byte.mField];
-            plan.mFieldBytesIn[windows] |= 1ull << b;
-            plan.mFieldBytes[windows][byte.mField] |= 1ull << b;
-            plan.mWindowField[windows][b] = static_cast<u8>(byte.mField);
-            if (byte.mByte < 4 * field.mFloats)
-            {
-                plan.mFloatBytes[windows] |= 1ull << b;
-                plan.mFloatLanes[windows] = static_cast<u16>(plan.mFloatLanes[windows] | (1u << (b / 4)));
-            }
-            // A resource pointer is never moved between the object and the record here.
-            if (!field.mReference)
-            {
-                const std::size_t r = recordAt[byte.mField] + static_cast<std::size_t>(byte.mByte);
-                plan.mToRecordByte[windows][b] = static_cast<u8>(r);
-                plan.mFromWindowByte[r / RecordPlan::kWindowBytes][r % RecordPlan::kWindowBytes] =
-                    static_cast<u8>(windows << 6 | b);
-            }
+            if (width > objectBytes || (objectBytes - width) % 4 != 0)
+                return false;
+            start[windows] = objectBytes - width;
         }
-        const u64 used = plan.mFieldBytesIn[windows];
-        plan.mWindowReach[windows] = static_cast<u8>(64 - __builtin_clzll(used));
-        plan.mWholeBytes[windows] = used & ~plan.mFloatBytes[windows];
+        if (windows > 0 && start[windows] < plan.mWindowAt[windows - 1] + plan.mWindowReach[windows - 1])
+            return false;
+        plan.mWindowAt[windows] = static_cast<u32>(start[windows]);
+        plan.mWindowReach[windows] = static_cast<u8>(width);
         ++windows;
     }
+    firstByte[windows] = byteCount;
+    for (int w = 0; w < windows; ++w)
+    {
+        for (int k = firstByte[w]; k < firstByte[w + 1]; ++k)
+        {
+            const FieldByte& byte = bytes[k];
+            const int b = static_cast<int>(byte.mOffset - start[w]);
+            const RecordPlanField& field = fields[byte.mField];
+            plan.mFieldBytesIn[w] |= 1ull << b;
+            plan.mFieldBytes[w][byte.mField] |= 1ull << b;
+            if (byte.mByte < 4 * field.mFloats)
+            {
+                plan.mFloatBytes[w] |= 1ull << b;
+                plan.mFloatLanes[w] = static_cast<u16>(plan.mFloatLanes[w] | (1u << (b / 4)));
+            }
+            // A resource pointer is never moved between the object and the record here.
+            if (field.mReference)
+                plan.mReferenceBytes[w] |= 1ull << b;
+            else
+            {
+                const std::size_t r = recordAt[byte.mField] + static_cast<std::size_t>(byte.mByte);
+                plan.mToRecordByte[w][b] = static_cast<u8>(r);
+                plan.mFromWindowByte[r / RecordPlan::kWindowBytes][r % RecordPlan::kWindowBytes] =
+                    static_cast<u8>(w << 6 | b);
+            }
+        }
+        plan.mWholeBytes[w] = plan.mFieldBytesIn[w] & ~plan.mFloatBytes[w];
+    }
+    // Each half's fields, in order, by their first byte and the byte after them (a field
+    // that crosses into the second half starts that half at its byte 0; one that ends at
+    // the half's end has no end bit there).
+    plan.mFirstFieldOfHalf[1] = static_cast<u8>(count);
     for (int i = 0; i < count; ++i)
-        for (std::size_t r = recordAt[i]; r < recordAt[i] + fields[i].mRecordBytes; ++r)
-            plan.mRecordField[r / RecordPlan::kWindowBytes][r % RecordPlan::kWindowBytes] = static_cast<u8>(i);
+    {
+        const std::size_t from = recordAt[i];
+        const std::size_t to = recordAt[i] + fields[i].mRecordBytes;
+        for (int h = 0; h < 2; ++h)
+        {
+            const std::size_t low = static_cast<std::size_t>(h) * RecordPlan::kWindowBytes;
+            const std::size_t high = low + RecordPlan::kWindowBytes;
+            if (to <= low || from >= high)
+                continue;
+            if (h == 1 && plan.mFirstFieldOfHalf[1] == count)
+                plan.mFirstFieldOfHalf[1] = static_cast<u8>(i);
+            plan.mFieldStarts[h] |= 1ull << ((from > low ? from : low) - low);
+            if (to < high)
+                plan.mFieldEnds[h] |= 1ull << (to - low);
+        }
+    }
 
     plan.mAllFields = count == 32 ? ~0u : (1u << count) - 1;
+    if (recordBytes <= static_cast<std::size_t>(RecordPlan::kWindowBytes))
+    {
+        plan.mFieldBytesOfRecord = recordBytes == 64 ? ~0ull : (1ull << recordBytes) - 1;
+        for (int i = 0; i < count; ++i)
+            plan.mFieldLastBytes |= 1ull << (recordAt[i] + fields[i].mRecordBytes - 1);
+    }
     plan.mWindowCount = windows;
     plan.mRecordHalves = recordBytes > static_cast<std::size_t>(RecordPlan::kWindowBytes) ? 2 : 1;
     return true;
@@ -425,21 +529,24 @@ std::vector<PlanSeen>& Seen()
 } // namespace
 
 RecordPlan MakeRecordPlan(const std::type_info& type, const RecordPlanField* fields, int count, bool known,
-                          std::size_t objectBytes, int maskBytes)
+                          std::size_t objectBytes, int maskBytes, RecordSaveFn walkSave, RecordLoadFn walkLoad)
 {
     RecordPlan plan;
     std::memset(&plan, 0, sizeof(plan));
-    std::memset(plan.mWindowField, RecordPlan::kNoField, sizeof(plan.mWindowField));
-    std::memset(plan.mRecordField, RecordPlan::kNoField, sizeof(plan.mRecordField));
     if (known && Lay(plan, fields, count, objectBytes, maskBytes) && WideRecordsSupported())
         TakeFunctions(plan, maskBytes);
-    if (!plan.mSave)
+    const bool wide = plan.mSave != nullptr;
+    if (!wide)
     {
         // Nothing half made: the walk does everything.
         std::memset(&plan, 0, sizeof(plan));
+        plan.mSave = walkSave;
+        plan.mLoad = walkLoad;
     }
+    plan.mWalkSave = walkSave;
+    plan.mWalkLoad = walkLoad;
     std::lock_guard<std::mutex> hold(SeenLock());
-    Seen().push_back(PlanSeen{&type, plan.mSave != nullptr});
+    Seen().push_back(PlanSeen{&type, wide});
     return plan;
 }
 
