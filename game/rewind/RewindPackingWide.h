@@ -52,8 +52,41 @@ NOX_REWIND_WIDE_TARGET inline u64 GroupBytes(u32 groups)
 NOX_REWIND_WIDE_TARGET __attribute__((always_inline)) inline u8*
 WriteDifference(u8* out, u32 idGap, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes)
 {
-    // The commonest entries, records of at most kOnePassBlocks blocks whose length did not
-    // change, in one pass: each block's difference is taken once and kept in a register.
+    // The commonest entries of all, records of one or two blocks whose length did not
+    // change, with both blocks' differences named, so that they stay in registers.
+    if (prevBytes == curBytes && curBytes - 1 < 128)
+    {
+        const bool two = curBytes > 64;
+        const __m512i first = BlockDifference(prev, prevBytes, cur, curBytes, 0);
+        const __m512i second = two ? BlockDifference(prev, prevBytes, cur, curBytes, 1) : _mm512_setzero_si512();
+        const u64 firstNonZero = _mm512_test_epi8_mask(first, first);
+        const u64 secondNonZero = _mm512_test_epi8_mask(second, second);
+        if (!(firstNonZero | secondNonZero))
+            return out;
+        u8* const at = WriteDifferenceHeader(out, idGap, prevBytes, curBytes);
+        const u32 firstGroups = NonZeroBytes(firstNonZero);
+        const u32 secondGroups = NonZeroBytes(secondNonZero);
+        at[0] = static_cast<u8>(firstGroups);
+        u8* masks = at + 1;
+        if (two)
+        {
+            at[1] = static_cast<u8>(secondGroups);
+            ++masks;
+        }
+        StoreWord(masks, _pext_u64(firstNonZero, GroupBytes(firstGroups)));
+        masks += _mm_popcnt_u32(firstGroups);
+        StoreWord(masks, _pext_u64(secondNonZero, GroupBytes(secondGroups)));
+        masks += _mm_popcnt_u32(secondGroups);
+        u8* data = masks;
+        const u32 firstCount = static_cast<u32>(_mm_popcnt_u64(firstNonZero));
+        _mm512_mask_storeu_epi8(data, _bzhi_u64(~0ull, firstCount), _mm512_maskz_compress_epi8(firstNonZero, first));
+        data += firstCount;
+        const u32 secondCount = static_cast<u32>(_mm_popcnt_u64(secondNonZero));
+        _mm512_mask_storeu_epi8(data, _bzhi_u64(~0ull, secondCount), _mm512_maskz_compress_epi8(secondNonZero, second));
+        return data + secondCount;
+    }
+    // Other records of at most kOnePassBlocks blocks whose length did not change, in one
+    // pass: each block's difference is taken once and kept.
     constexpr u32 kOnePassBlocks = 4;
     if (prevBytes == curBytes && curBytes - 1 < 64 * kOnePassBlocks)
     {
