@@ -366,10 +366,11 @@ void TimeRewindManager::LoadSnapshot(u32 index, nox::GameObjectGroup& group)
         const bool listed = member < members.size() && members[member].mID == id;
         if (listed)
             object = RewindMembers::ObjectOf(members[member]);
-        pool.mReadPos = frame->Data(record);
-        u32 recordedID = 0;
+        // A frame's records lie whole in its pool, never round its end.
+        u8* const data = frame->Data(record);
         u32 archetypeHash = 0;
-        pool.Read(recordedID, archetypeHash);
+        nox::MemoryPool::LoadAt(data + sizeof(u32), archetypeHash);
+        pool.mReadPos = data + 2 * sizeof(u32);
         const bool recreated = !object;
         if (recreated)
         {

@@ -312,17 +312,36 @@ const u8* PhysicsComponent::LoadStateAt(const u8* at, const PhysicsComponent* ma
 {
     at = LoadRecordAt<RecordMask<kRecordFields>>(*this, at, master);
     const u8 count = *at++;
+    // The record names the generators in the order of the body's own container, and the
+    // archetype's body has them in the same order: each is usually the next of a walk over
+    // its container rather than a search.
+    auto mine = mForceGenContainer.begin();
+    auto theirs = master ? master->mForceGenContainer.begin() : mForceGenContainer.end();
     for (u8 i = 0; i < count; ++i)
     {
         s32 type = 0;
         MemoryPool::LoadAt(at, type);
         at += sizeof(s32);
-        ForceGenerator* generator = FindForceGen(type);
-        const ForceGenerator* masterGenerator = master ? master->FindForceGen(type) : nullptr;
+        ForceGenerator* generator = nullptr;
+        if (mine != mForceGenContainer.end() && mine->first == type)
+            generator = mine->second;
+        else
+            generator = FindForceGen(type);
+        const ForceGenerator* masterGenerator = nullptr;
+        if (master && theirs != master->mForceGenContainer.end() && theirs->first == type)
+            masterGenerator = theirs->second;
+        else if (master)
+            masterGenerator = master->FindForceGen(type);
         if (!generator || !generator->mPlainRecord || !HandledHere(type, generator) ||
             !HandledHere(type, masterGenerator))
             return nullptr;
         at = LoadGeneratorAt(at, *generator, masterGenerator);
+        if (i + 1 == count)
+            break;
+        if (mine != mForceGenContainer.end() && mine->first == type)
+            ++mine;
+        if (master && theirs != master->mForceGenContainer.end() && theirs->first == type)
+            ++theirs;
     }
     if (*at++ != 0)
         return nullptr;
