@@ -284,24 +284,34 @@ u8* PhysicsComponent::SaveStateAt(u8* at, const PhysicsComponent* master, bool d
     at = SaveRecordAt<RecordMask<kRecordFields>>(*this, at, master, delta);
     *at++ = static_cast<u8>(mForceGenContainer.size());
     // Both containers are ordered by type: the master's generator of a type is usually the
-    // next of its own walk.
+    // next of its own walk. Neither walk steps past its last generator (a step is a call).
     auto next = master ? master->mForceGenContainer.begin() : mForceGenContainer.end();
-    for (const auto& entry : mForceGenContainer)
+    auto entry = mForceGenContainer.begin();
+    for (std::size_t left = mForceGenContainer.size(); left > 0; --left)
     {
+        const int type = entry->first;
+        ForceGenerator* const generator = entry->second;
         // A generator of a subclass (which may record more) records itself.
-        if (!entry.second || !entry.second->mPlainRecord || !HandledHere(entry.first, entry.second))
+        if (!generator || !generator->mPlainRecord || !HandledHere(type, generator))
             return nullptr;
-        MemoryPool::StoreAt(at, static_cast<s32>(entry.first));
+        MemoryPool::StoreAt(at, static_cast<s32>(type));
         at += sizeof(s32);
         // As SaveState: a generator the archetype's body lacks has a complete record.
         const ForceGenerator* masterGenerator = nullptr;
-        if (master && next != master->mForceGenContainer.end() && next->first == entry.first)
-            masterGenerator = (next++)->second;
+        const bool nextMatches = master && next != master->mForceGenContainer.end() && next->first == type;
+        if (nextMatches)
+            masterGenerator = next->second;
         else if (master)
-            masterGenerator = master->FindForceGen(entry.first);
-        if (!HandledHere(entry.first, masterGenerator))
+            masterGenerator = master->FindForceGen(type);
+        if (!HandledHere(type, masterGenerator))
             return nullptr;
-        at = SaveGeneratorAt(at, *entry.second, masterGenerator, delta && masterGenerator);
+        at = SaveGeneratorAt(at, *generator, masterGenerator, delta && masterGenerator);
+        if (left > 1)
+        {
+            ++entry;
+            if (nextMatches)
+                ++next;
+        }
     }
     // No steering generators.
     *at++ = 0;
