@@ -60,8 +60,11 @@ inline const nox::Component* ArchetypeComponent(const nox::GameObject::Component
 }
 } // namespace
 
-u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* master, bool delta)
+u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* master, bool delta,
+                        TimeRewindComponent** time)
 {
+    if (time)
+        *time = nullptr;
     // The components are checked as they are written: an object of another kind is found
     // at its first component the walk does not write, and the caller has the object write
     // its record from the start again. Writing a record changes no component list, so the
@@ -105,6 +108,8 @@ u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* 
         case GAME_CT_TIMEREWIND:
             at = static_cast<TimeRewindComponent*>(component)->SaveStateAt(at, As<TimeRewindComponent>(archetype),
                                                                            compared);
+            if (time)
+                *time = static_cast<TimeRewindComponent*>(component);
             break;
         default:
             break;
@@ -113,8 +118,11 @@ u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* 
     return at;
 }
 
-const u8* ReadObjectRecordAt(const u8* at, nox::GameObject& object, const nox::GameObject* master)
+const u8* ReadObjectRecordAt(const u8* at, nox::GameObject& object, const nox::GameObject* master,
+                             TimeRewindComponent** time)
 {
+    if (time)
+        *time = nullptr;
     // Checked whole before anything is read: an object of another kind reads its record
     // itself. Reading a record changes no component list.
     const nox::GameObject::ComponentEntry* const entries = object.mComponents.data();
@@ -157,6 +165,8 @@ const u8* ReadObjectRecordAt(const u8* at, nox::GameObject& object, const nox::G
             break;
         case GAME_CT_TIMEREWIND:
             at = static_cast<TimeRewindComponent*>(component)->LoadStateAt(at, As<TimeRewindComponent>(archetype));
+            if (time)
+                *time = static_cast<TimeRewindComponent*>(component);
             break;
         default:
             break;
@@ -186,23 +196,31 @@ bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object)
     return ReadObjectRecord(pool, object, objects ? objects->FindMaster(object.mArchetypeHash) : nullptr);
 }
 
-bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object, const nox::GameObject* master)
+bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object, const nox::GameObject* master,
+                      TimeRewindComponent** time)
 {
     if (!IsMinimalRewind(object))
     {
         // Read in place where the ring has room for any record of the object before its end.
         if (static_cast<std::size_t>(pool.mEnd - pool.mReadPos) > RecordRoom(object))
         {
-            if (const u8* end = ReadObjectRecordAt(pool.mReadPos, object, master))
+            TimeRewindComponent* walked = nullptr;
+            if (const u8* end = ReadObjectRecordAt(pool.mReadPos, object, master, &walked))
             {
                 pool.mReadPos += end - pool.mReadPos;
+                if (time)
+                    *time = walked;
                 return true;
             }
         }
         object.LoadState(&pool, master);
+        if (time)
+            *time = FindTimeRewindComponent(object);
         return true;
     }
     TimeRewindComponent* timeComp = FindTimeRewindComponent(object);
+    if (time)
+        *time = timeComp;
     NOX_ASSERT(timeComp);
     if (!timeComp)
         return false;

@@ -382,11 +382,11 @@ void TimeRewindManager::LoadSnapshot(u32 index, nox::GameObjectGroup& group)
             object = obj;
             group.Add(nox::GameObjectHandle(id, obj));
         }
-        if (!ReadObjectRecord(pool, *object, MasterOf(object->mArchetypeHash)))
+        TimeRewindComponent* time = nullptr;
+        if (!ReadObjectRecord(pool, *object, MasterOf(object->mArchetypeHash), &time))
             continue;
         if (recreated)
             RegisterRecreatedName(*object);
-        TimeRewindComponent* time = FindTimeRewindComponent(*object);
         if (time && time->mTimeOffset != 0)
             SaveObjectFrame(id, *object);
         if (listed)
