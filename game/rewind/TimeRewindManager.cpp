@@ -161,6 +161,16 @@ void TimeRewindManager::StartRewind()
         LogRewindEvent("TimeRewindManager::StartRewind | Rewinding");
 }
 
+void TimeRewindManager::Pause()
+{
+    // What reads the speed of time while the level is held (the post-processing draws on)
+    // must see it standing, not the speed of the last step played.
+    mAppliedSpeed = 0.0f;
+    mFastForwardScale = 1.0f;
+    if (nox::FrameRateController* timing = Timing())
+        timing->mTimeScale = 1.0f;
+}
+
 // Time runs again from the current snapshot.
 void TimeRewindManager::EndRewind()
 {
