@@ -8,6 +8,8 @@
 #include "editor/EditorKeys.h"
 #include "editor/Gizmo.h"
 #include "editor/LevelEditor.h"
+#include "game/rewind/TimeRewindManager.h"
+#include "game/states/GameplayState.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
 #include "graphics/GraphicsManager.h"
@@ -69,6 +71,11 @@ void GameMode::Exit()
         graphics->mFogFar = LevelEditor::kFogOutOfSight;
     }
     SetSoundsPaused(true);
+    // The rewind keys are the player's, read in Game mode only: a rewind or fast-forward
+    // still under way would keep its speed while the level is held, and the picture would
+    // swirl on and keep its tint under the bars (Play mode would run fast-forwarded).
+    if (GameplayState* state = mEditor->GetState())
+        state->GetRewindManager().Pause();
 }
 
 void PauseMode::Enter()

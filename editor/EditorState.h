@@ -36,7 +36,8 @@ public:
     void Enter() override;
     // Backtick asks for Pause.
     void Update() override;
-    // Fog out of sight while editing; sounds paused.
+    // Fog out of sight while editing; sounds paused; time held still, whatever rewind key is
+    // still down.
     void Exit() override;
 };
 

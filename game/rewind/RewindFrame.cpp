@@ -1,8 +1,10 @@
 #include "game/rewind/RewindFrame.h"
 
 #include "game/rewind/RewindPacking.h"
+#include "game/rewind/RewindPackingWide.h"
 
 #include <algorithm>
+
 #include <cstring>
 
 using rewindpack::EntryHeader;
@@ -35,6 +37,134 @@ u32 EntriesBytes(const SectionInfo& info)
     const u32 blocks = (info.mEntries + rewindpack::kBlockEntries - 1) / rewindpack::kBlockEntries;
     return info.mBytes - blocks * rewindpack::kBlockRowBytes;
 }
+
+// The ways the walks over a step's records make and apply entries: the processor's best
+// way chosen per call, or (where the processor has them) the wide instructions inlined in
+// the walk.
+struct ChosenWays
+{
+    static u8* WriteDifference(u8* out, u32 idGap, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes)
+    {
+        return rewindpack::WriteDifference(out, idGap, prev, prevBytes, cur, curBytes);
+    }
+    static const u8* ApplyBody(const u8* in, u8* record, u32 bytes) { return rewindpack::ApplyBody(in, record, bytes); }
+};
+
+#if defined(__x86_64__)
+struct WideWays
+{
+    NOX_REWIND_WIDE_TARGET static u8* WriteDifference(u8* out, u32 idGap, const u8* prev, u32 prevBytes, const u8* cur,
+                                                      u32 curBytes)
+    {
+        return rewindpack::wide::WriteDifference(out, idGap, prev, prevBytes, cur, curBytes);
+    }
+    NOX_REWIND_WIDE_TARGET static const u8* ApplyBody(const u8* in, u8* record, u32 bytes)
+    {
+        return rewindpack::wide::ApplyBody(in, record, bytes);
+    }
+};
+#endif
+
+// The walk of WriteDifferences with the entry writer of Ways.
+template <class Ways>
+__attribute__((always_inline)) inline bool DifferencesWith(const RewindFrame& older, const RewindFrame& newer, u8* out,
+                                                           u32 room, SectionInfo& info, std::vector<u32>& blocks)
+{
+    blocks.clear();
+    info = SectionInfo{0, 0, true};
+    const std::vector<FrameRecord>& before = older.Records();
+    const std::vector<FrameRecord>& after = newer.Records();
+    u8* at = out;
+    u8* const limit = out + room;
+    u32 lastID = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < before.size() || j < after.size())
+    {
+        const u8* prev = nullptr;
+        u32 prevBytes = 0;
+        const u8* cur = nullptr;
+        u32 curBytes = 0;
+        u32 id = 0;
+        if (j == after.size() || (i < before.size() && before[i].mID < after[j].mID))
+        {
+            id = before[i].mID;
+            prev = older.Data(before[i]);
+            prevBytes = before[i++].mBytes;
+        }
+        else if (i == before.size() || after[j].mID < before[i].mID)
+        {
+            id = after[j].mID;
+            cur = newer.Data(after[j]);
+            curBytes = after[j++].mBytes;
+        }
+        else
+        {
+            id = after[j].mID;
+            prev = older.Data(before[i]);
+            prevBytes = before[i++].mBytes;
+            cur = newer.Data(after[j]);
+            curBytes = after[j++].mBytes;
+        }
+        if (static_cast<std::size_t>(limit - at) <
+            rewindpack::DifferenceBound(prevBytes, curBytes) + rewindpack::kSlack)
+            return false;
+        u8* const end = Ways::WriteDifference(at, id - lastID, prev, prevBytes, cur, curBytes);
+        if (end == at)
+            continue;
+        if (info.mEntries % rewindpack::kBlockEntries == 0)
+        {
+            blocks.push_back(id);
+            blocks.push_back(static_cast<u32>(at - out));
+        }
+        ++info.mEntries;
+        info.mSameShape = info.mSameShape && prevBytes == curBytes;
+        lastID = id;
+        at = end;
+    }
+    return CloseSection(out, room, static_cast<u32>(at - out), blocks, info);
+}
+
+// The walk of ApplyInPlace with the body applier of Ways.
+template <class Ways>
+__attribute__((always_inline)) inline bool ApplyInPlaceWith(const u8* section, const SectionInfo& info,
+                                                            RewindFrame& frame)
+{
+    const std::vector<FrameRecord>& records = frame.Records();
+    const u8* in = section;
+    const u8* const end = section + EntriesBytes(info);
+    std::size_t k = 0;
+    u32 id = 0;
+    for (u32 e = 0; e < info.mEntries; ++e)
+    {
+        EntryHeader header;
+        in = rewindpack::ReadDifferenceHeader(in, header);
+        id += header.mIDGap;
+        while (k < records.size() && records[k].mID < id)
+            ++k;
+        if (k == records.size() || records[k].mID != id || records[k].mBytes != header.mCurBytes ||
+            header.mPrevBytes != header.mCurBytes)
+            return false;
+        in = Ways::ApplyBody(in, frame.Data(records[k]), header.mCurBytes);
+        if (in > end)
+            return false;
+    }
+    return in == end;
+}
+
+#if defined(__x86_64__)
+NOX_REWIND_WIDE_TARGET __attribute__((flatten)) bool WriteDifferencesWide(const RewindFrame& older,
+                                                                          const RewindFrame& newer, u8* out, u32 room,
+                                                                          SectionInfo& info, std::vector<u32>& blocks)
+{
+    return DifferencesWith<WideWays>(older, newer, out, room, info, blocks);
+}
+
+NOX_REWIND_WIDE_TARGET bool ApplyInPlaceWide(const u8* section, const SectionInfo& info, RewindFrame& frame)
+{
+    return ApplyInPlaceWith<WideWays>(section, info, frame);
+}
+#endif
 } // namespace
 
 RewindFrame::RewindFrame(s32 capacity)
@@ -104,59 +234,12 @@ bool RewindFrame::CopyRecords(const RewindFrame& from, std::size_t first, std::s
 bool WriteDifferences(const RewindFrame& older, const RewindFrame& newer, u8* out, u32 room, SectionInfo& info,
                       std::vector<u32>& blocks)
 {
-    blocks.clear();
-    info = SectionInfo{0, 0, true};
-    const std::vector<FrameRecord>& before = older.Records();
-    const std::vector<FrameRecord>& after = newer.Records();
-    u8* at = out;
-    u8* const limit = out + room;
-    u32 lastID = 0;
-    std::size_t i = 0;
-    std::size_t j = 0;
-    const rewindpack::EntryWriter writeDifference = rewindpack::DifferenceWriter();
-    while (i < before.size() || j < after.size())
-    {
-        const u8* prev = nullptr;
-        u32 prevBytes = 0;
-        const u8* cur = nullptr;
-        u32 curBytes = 0;
-        u32 id = 0;
-        if (j == after.size() || (i < before.size() && before[i].mID < after[j].mID))
-        {
-            id = before[i].mID;
-            prev = older.Data(before[i]);
-            prevBytes = before[i++].mBytes;
-        }
-        else if (i == before.size() || after[j].mID < before[i].mID)
-        {
-            id = after[j].mID;
-            cur = newer.Data(after[j]);
-            curBytes = after[j++].mBytes;
-        }
-        else
-        {
-            id = after[j].mID;
-            prev = older.Data(before[i]);
-            prevBytes = before[i++].mBytes;
-            cur = newer.Data(after[j]);
-            curBytes = after[j++].mBytes;
-        }
-        if (static_cast<std::size_t>(limit - at) < rewindpack::DifferenceBound(prevBytes, curBytes) + rewindpack::kSlack)
-            return false;
-        u8* const end = writeDifference(at, id - lastID, prev, prevBytes, cur, curBytes);
-        if (end == at)
-            continue;
-        if (info.mEntries % rewindpack::kBlockEntries == 0)
-        {
-            blocks.push_back(id);
-            blocks.push_back(static_cast<u32>(at - out));
-        }
-        ++info.mEntries;
-        info.mSameShape = info.mSameShape && prevBytes == curBytes;
-        lastID = id;
-        at = end;
-    }
-    return CloseSection(out, room, static_cast<u32>(at - out), blocks, info);
+#if defined(__x86_64__)
+    if (rewindpack::HasWide())
+        return WriteDifferencesWide(older, newer, out, room, info, blocks);
+#endif
+    // Without the wide way WriteDifference takes the processor's best way for the body.
+    return DifferencesWith<ChosenWays>(older, newer, out, room, info, blocks);
 }
 
 bool WriteWholeSection(const RewindFrame& frame, u8* out, u32 room, SectionInfo& info, std::vector<u32>& blocks)
@@ -184,26 +267,11 @@ bool WriteWholeSection(const RewindFrame& frame, u8* out, u32 room, SectionInfo&
 
 bool ApplyInPlace(const u8* section, const SectionInfo& info, RewindFrame& frame)
 {
-    const std::vector<FrameRecord>& records = frame.Records();
-    const u8* in = section;
-    const u8* const end = section + EntriesBytes(info);
-    std::size_t k = 0;
-    u32 id = 0;
-    for (u32 e = 0; e < info.mEntries; ++e)
-    {
-        EntryHeader header;
-        in = rewindpack::ReadDifferenceHeader(in, header);
-        id += header.mIDGap;
-        while (k < records.size() && records[k].mID < id)
-            ++k;
-        if (k == records.size() || records[k].mID != id || records[k].mBytes != header.mCurBytes ||
-            header.mPrevBytes != header.mCurBytes)
-            return false;
-        in = rewindpack::ApplyBody(in, frame.Data(records[k]), header.mCurBytes);
-        if (in > end)
-            return false;
-    }
-    return in == end;
+#if defined(__x86_64__)
+    if (rewindpack::HasWide())
+        return ApplyInPlaceWide(section, info, frame);
+#endif
+    return ApplyInPlaceWith<ChosenWays>(section, info, frame);
 }
 
 bool ApplyDifferences(const u8* section, const SectionInfo& info, bool forward, const RewindFrame& from,

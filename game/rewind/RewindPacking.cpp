@@ -1,5 +1,7 @@
 #include "game/rewind/RewindPacking.h"
 
+#include "game/rewind/RewindPackingWide.h"
+
 #if defined(__x86_64__)
 #include <emmintrin.h>
 #include <immintrin.h>
@@ -266,31 +268,9 @@ __attribute__((target("ssse3"))) const u8* ApplyBodyShuffled(const u8* in, u8* r
     return data;
 }
 
-// 64 bytes (8 groups, one summary byte) at a time: a record's difference is one masked
-// load of each record and an XOR, the non-zero bytes one test, the summary byte and the
-// group masks two bit gathers, and the bytes one compress.
-#define NOX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
-
-namespace
-{
-// The 64-byte block `block` of the two records XORed, bytes past a record's end as zeros.
-NOX_WIDE_TARGET inline __m512i BlockDifference(const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes, u32 block)
-{
-    const u32 offset = block * 64;
-    const u32 inPrev = prevBytes > offset ? prevBytes - offset : 0;
-    const u32 inCur = curBytes > offset ? curBytes - offset : 0;
-    // BZHI keeps every bit for counts of 64 and more.
-    const __m512i p = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, inPrev), prev + offset);
-    const __m512i c = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, inCur), cur + offset);
-    return _mm512_xor_si512(p, c);
-}
-
-// The bits of the bytes of a 64-bit word that belong to the groups set in `groups`.
-NOX_WIDE_TARGET inline u64 GroupBytes(u32 groups)
-{
-    return _pdep_u64(groups, 0x0101010101010101ull) * 0xFF;
-}
-} // namespace
+// 64 bytes at a time: the helpers are in RewindPackingWide.h, shared with the walks over a
+// step's records.
+#define NOX_WIDE_TARGET NOX_REWIND_WIDE_TARGET
 
 NOX_WIDE_TARGET u8* PackBodyWide(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes)
 {
@@ -299,19 +279,19 @@ NOX_WIDE_TARGET u8* PackBodyWide(u8* out, const u8* prev, u32 prevBytes, const u
     u8* masks = out + blocks;
     for (u32 block = 0; block < blocks; ++block)
     {
-        const __m512i differs = BlockDifference(prev, prevBytes, cur, curBytes, block);
+        const __m512i differs = wide::BlockDifference(prev, prevBytes, cur, curBytes, block);
         const u64 nonZero = _mm512_test_epi8_mask(differs, differs);
         const u32 groups = NonZeroBytes(nonZero);
         out[block] = static_cast<u8>(groups);
         // The masks of the set groups, gathered; 8 bytes are stored, the bytes below
         // overwrite what lies past them.
-        StoreWord(masks, _pext_u64(nonZero, GroupBytes(groups)));
+        StoreWord(masks, _pext_u64(nonZero, wide::GroupBytes(groups)));
         masks += static_cast<u32>(_mm_popcnt_u32(groups));
     }
     u8* data = masks;
     for (u32 block = 0; block < blocks; ++block)
     {
-        const __m512i differs = BlockDifference(prev, prevBytes, cur, curBytes, block);
+        const __m512i differs = wide::BlockDifference(prev, prevBytes, cur, curBytes, block);
         const u64 nonZero = _mm512_test_epi8_mask(differs, differs);
         const u32 count = static_cast<u32>(_mm_popcnt_u64(nonZero));
         _mm512_mask_storeu_epi8(data, _bzhi_u64(~0ull, count), _mm512_maskz_compress_epi8(nonZero, differs));
@@ -323,70 +303,12 @@ NOX_WIDE_TARGET u8* PackBodyWide(u8* out, const u8* prev, u32 prevBytes, const u
 NOX_WIDE_TARGET u8* WriteDifferenceWide(u8* out, u32 idGap, const u8* prev, u32 prevBytes, const u8* cur,
                                         u32 curBytes)
 {
-    // The commonest entries, records of at most kOnePassBlocks blocks whose length did not
-    // change, in one pass: each block's difference is taken once and kept in a register.
-    constexpr u32 kOnePassBlocks = 4;
-    if (prevBytes == curBytes && curBytes - 1 < 64 * kOnePassBlocks)
-    {
-        const u32 blocks = SummaryBytes(curBytes);
-        __m512i differs[kOnePassBlocks];
-        u64 nonZero[kOnePassBlocks];
-        u64 any = 0;
-        for (u32 block = 0; block < blocks; ++block)
-        {
-            differs[block] = BlockDifference(prev, prevBytes, cur, curBytes, block);
-            nonZero[block] = _mm512_test_epi8_mask(differs[block], differs[block]);
-            any |= nonZero[block];
-        }
-        if (!any)
-            return out;
-        u8* at = WriteDifferenceHeader(out, idGap, prevBytes, curBytes);
-        u8* masks = at + blocks;
-        for (u32 block = 0; block < blocks; ++block)
-        {
-            const u32 groups = NonZeroBytes(nonZero[block]);
-            at[block] = static_cast<u8>(groups);
-            StoreWord(masks, _pext_u64(nonZero[block], GroupBytes(groups)));
-            masks += _mm_popcnt_u32(groups);
-        }
-        u8* data = masks;
-        for (u32 block = 0; block < blocks; ++block)
-        {
-            const u32 count = static_cast<u32>(_mm_popcnt_u64(nonZero[block]));
-            _mm512_mask_storeu_epi8(data, _bzhi_u64(~0ull, count), _mm512_maskz_compress_epi8(nonZero[block], differs[block]));
-            data += count;
-        }
-        return data;
-    }
-    u8* const start = out;
-    out = WriteDifferenceHeader(out, idGap, prevBytes, curBytes);
-    const u32 bytes = prevBytes > curBytes ? prevBytes : curBytes;
-    u8* const end = PackBodyWide(out, prev, prevBytes, cur, curBytes);
-    return prevBytes == curBytes && end == out + SummaryBytes(bytes) ? start : end;
+    return wide::WriteDifference(out, idGap, prev, prevBytes, cur, curBytes);
 }
 
 NOX_WIDE_TARGET const u8* ApplyBodyWide(const u8* in, u8* record, u32 bytes)
 {
-    const u32 blocks = SummaryBytes(bytes);
-    const u8* masks = in + blocks;
-    const u8* data = masks + SetGroups(in, blocks);
-    for (u32 block = 0; block < blocks; ++block)
-    {
-        const u32 groups = in[block];
-        if (!groups)
-            continue;
-        // The set groups' masks spread to their groups' bytes: one bit per changed byte,
-        // none past the record.
-        const u64 changed = _pdep_u64(LoadWord(masks), GroupBytes(groups)) & _bzhi_u64(~0ull, bytes - block * 64);
-        masks += static_cast<u32>(_mm_popcnt_u32(groups));
-        const u32 count = static_cast<u32>(_mm_popcnt_u64(changed));
-        const __m512i packed = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, count), data);
-        u8* const at = record + block * 64;
-        const __m512i old = _mm512_maskz_loadu_epi8(changed, at);
-        _mm512_mask_storeu_epi8(at, changed, _mm512_xor_si512(old, _mm512_maskz_expand_epi8(changed, packed)));
-        data += count;
-    }
-    return data;
+    return wide::ApplyBody(in, record, bytes);
 }
 #undef NOX_WIDE_TARGET
 #endif

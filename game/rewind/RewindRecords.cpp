@@ -33,17 +33,6 @@ bool HandledHere(u32 type)
     }
 }
 
-bool AllHandledHere(const nox::GameObject& object)
-{
-    if (object.mComponents.size() >= 256)
-        return false;
-    // A component of a subclass registered under one of these types records itself.
-    for (const nox::GameObject::ComponentEntry& entry : object.mComponents)
-        if (!HandledHere(entry.mType) || !entry.mPlainRecord)
-            return false;
-    return true;
-}
-
 template <class T> const T* As(const nox::Component* component)
 {
     return static_cast<const T*>(component);
@@ -52,32 +41,53 @@ template <class T> const T* As(const nox::Component* component)
 
 std::size_t RecordRoom(const nox::GameObject& object)
 {
-    const std::size_t generators =
-        object.mPhysicsComponent ? object.mPhysicsComponent->mForceGenContainer.size() : 0;
+    const std::size_t generators = object.mPhysicsComponent ? object.mPhysicsComponent->mForceGenContainer.size() : 0;
     return kHeadRoom + object.mComponents.size() * kComponentRoom + generators * kGeneratorRoom;
 }
 
-u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* master, bool delta)
+namespace
 {
+// The master's component for the instance's component `k` of `type`: usually the master's
+// own `k`-th (an instance has its archetype's components in the same order), else found
+// by type as GameObject::MasterComponentOf does.
+inline const nox::Component* ArchetypeComponent(const nox::GameObject::ComponentEntry* masterEntries,
+                                                std::size_t masterCount, const nox::GameObject* master, std::size_t k,
+                                                u32 type)
+{
+    if (k < masterCount && masterEntries[k].mType == type)
+        return masterEntries[k].mComponent;
+    return nox::GameObject::MasterComponentOf(master, k, type);
+}
+} // namespace
+
+u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* master, bool delta,
+                        TimeRewindComponent** time)
+{
+    if (time)
+        *time = nullptr;
     // The components are checked as they are written: an object of another kind is found
     // at its first component the walk does not write, and the caller has the object write
-    // its record from the start again.
-    if (object.mComponents.size() >= 256)
+    // its record from the start again. Writing a record changes no component list, so the
+    // lists are walked through plain pointers.
+    const nox::GameObject::ComponentEntry* entry = object.mComponents.data();
+    const std::size_t count = object.mComponents.size();
+    if (count >= 256)
         return nullptr;
+    const nox::GameObject::ComponentEntry* const masterEntries = master ? master->mComponents.data() : nullptr;
+    const std::size_t masterCount = master ? master->mComponents.size() : 0;
     nox::MemoryPool::StoreAt(at, object.mID);
     nox::MemoryPool::StoreAt(at + 4, object.mArchetypeHash);
     at = object.SaveTransformAt(at + 8, delta ? master : nullptr);
-    const nox::GameObject::ComponentMap& components = object.mComponents;
-    *at++ = static_cast<u8>(components.size());
-    for (std::size_t k = 0; k < components.size(); ++k)
+    *at++ = static_cast<u8>(count);
+    for (std::size_t k = 0; k < count; ++k, ++entry)
     {
-        const u32 type = components[k].mType;
-        if (!HandledHere(type) || !components[k].mPlainRecord)
+        const u32 type = entry->mType;
+        if (!HandledHere(type) || !entry->mPlainRecord)
             return nullptr;
-        nox::Component* const component = components[k].mComponent;
+        nox::Component* const component = entry->mComponent;
         nox::MemoryPool::StoreAt(at, type);
         at += sizeof(u32);
-        const nox::Component* archetype = nox::GameObject::MasterComponentOf(master, k, type);
+        const nox::Component* archetype = ArchetypeComponent(masterEntries, masterCount, master, k, type);
         const bool compared = delta && archetype;
         switch (type)
         {
@@ -98,6 +108,8 @@ u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* 
         case GAME_CT_TIMEREWIND:
             at = static_cast<TimeRewindComponent*>(component)->SaveStateAt(at, As<TimeRewindComponent>(archetype),
                                                                            compared);
+            if (time)
+                *time = static_cast<TimeRewindComponent*>(component);
             break;
         default:
             break;
@@ -106,27 +118,41 @@ u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* 
     return at;
 }
 
-const u8* ReadObjectRecordAt(const u8* at, nox::GameObject& object, const nox::GameObject* master)
+const u8* ReadObjectRecordAt(const u8* at, nox::GameObject& object, const nox::GameObject* master,
+                             TimeRewindComponent** time)
 {
-    if (!AllHandledHere(object))
+    if (time)
+        *time = nullptr;
+    // Checked whole before anything is read: an object of another kind reads its record
+    // itself. Reading a record changes no component list.
+    const nox::GameObject::ComponentEntry* const entries = object.mComponents.data();
+    const std::size_t count = object.mComponents.size();
+    if (count >= 256)
         return nullptr;
+    bool handled = true;
+    for (std::size_t k = 0; k < count; ++k)
+        handled = handled && HandledHere(entries[k].mType) && entries[k].mPlainRecord;
+    if (!handled)
+        return nullptr;
+    const nox::GameObject::ComponentEntry* const masterEntries = master ? master->mComponents.data() : nullptr;
+    const std::size_t masterCount = master ? master->mComponents.size() : 0;
     at = object.LoadTransformAt(at, master);
-    const nox::GameObject::ComponentMap& components = object.mComponents;
-    if (*at++ != components.size())
+    if (*at++ != count)
         return nullptr;
-    for (std::size_t i = 0; i < components.size(); ++i)
+    for (std::size_t k = 0; k < count; ++k)
     {
         u32 type = 0;
         nox::MemoryPool::LoadAt(at, type);
         at += sizeof(u32);
-        if (type != components[i].mType)
+        if (type != entries[k].mType)
             return nullptr;
-        nox::Component* const component = components[i].mComponent;
-        const nox::Component* archetype = nox::GameObject::MasterComponentOf(master, i, type);
+        nox::Component* const component = entries[k].mComponent;
+        const nox::Component* archetype = ArchetypeComponent(masterEntries, masterCount, master, k, type);
         switch (type)
         {
         case NOX_CT_GRAPHICS:
-            at = static_cast<nox::GraphicsComponent*>(component)->LoadStateAt(at, As<nox::GraphicsComponent>(archetype));
+            at =
+                static_cast<nox::GraphicsComponent*>(component)->LoadStateAt(at, As<nox::GraphicsComponent>(archetype));
             break;
         case NOX_CT_PHYSICS:
             at = static_cast<nox::PhysicsComponent*>(component)->LoadStateAt(at, As<nox::PhysicsComponent>(archetype));
@@ -139,6 +165,8 @@ const u8* ReadObjectRecordAt(const u8* at, nox::GameObject& object, const nox::G
             break;
         case GAME_CT_TIMEREWIND:
             at = static_cast<TimeRewindComponent*>(component)->LoadStateAt(at, As<TimeRewindComponent>(archetype));
+            if (time)
+                *time = static_cast<TimeRewindComponent*>(component);
             break;
         default:
             break;
@@ -168,23 +196,31 @@ bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object)
     return ReadObjectRecord(pool, object, objects ? objects->FindMaster(object.mArchetypeHash) : nullptr);
 }
 
-bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object, const nox::GameObject* master)
+bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object, const nox::GameObject* master,
+                      TimeRewindComponent** time)
 {
     if (!IsMinimalRewind(object))
     {
         // Read in place where the ring has room for any record of the object before its end.
         if (static_cast<std::size_t>(pool.mEnd - pool.mReadPos) > RecordRoom(object))
         {
-            if (const u8* end = ReadObjectRecordAt(pool.mReadPos, object, master))
+            TimeRewindComponent* walked = nullptr;
+            if (const u8* end = ReadObjectRecordAt(pool.mReadPos, object, master, &walked))
             {
                 pool.mReadPos += end - pool.mReadPos;
+                if (time)
+                    *time = walked;
                 return true;
             }
         }
         object.LoadState(&pool, master);
+        if (time)
+            *time = FindTimeRewindComponent(object);
         return true;
     }
     TimeRewindComponent* timeComp = FindTimeRewindComponent(object);
+    if (time)
+        *time = timeComp;
     NOX_ASSERT(timeComp);
     if (!timeComp)
         return false;

@@ -43,10 +43,14 @@ inline bool IsMinimalRewind(const nox::GameObject& object)
 // ReadObjectRecordAt reads what GameObject::LoadState reads (after the ID and hash). Both
 // need RecordRoom(object) bytes of memory from `at`, and return where the record ends, or
 // null for an object of another kind or a record that does not fit the object; the
-// caller then has the object write or read the record itself, from its start again.
+// caller then has the object write or read the record itself, from its start again. Where
+// they return a record's end, both give the object's time component through `time` (when
+// given): null for an object without one.
 std::size_t RecordRoom(const nox::GameObject& object);
-u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* master, bool delta);
-const u8* ReadObjectRecordAt(const u8* at, nox::GameObject& object, const nox::GameObject* master);
+u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* master, bool delta,
+                        TimeRewindComponent** time = nullptr);
+const u8* ReadObjectRecordAt(const u8* at, nox::GameObject& object, const nox::GameObject* master,
+                             TimeRewindComponent** time = nullptr);
 
 // Appends the object's minimal record at the pool's write head.
 void WriteMinimalRecord(nox::MemoryPool& pool, nox::GameObject& object, TimeRewindComponent& time);
@@ -61,5 +65,6 @@ void WriteTimelineRecord(nox::MemoryPool& pool, nox::GameObject& object, TimeRew
 // a minimal-rewind object without a time component: nothing is read.
 bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object);
 // The same against `master`, the master registered under the object's archetype hash
-// (null: none).
-bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object, const nox::GameObject* master);
+// (null: none); `time` (when given) receives the object's time component, or null.
+bool ReadObjectRecord(nox::MemoryPool& pool, nox::GameObject& object, const nox::GameObject* master,
+                      TimeRewindComponent** time = nullptr);

@@ -161,6 +161,16 @@ void TimeRewindManager::StartRewind()
         LogRewindEvent("TimeRewindManager::StartRewind | Rewinding");
 }
 
+void TimeRewindManager::Pause()
+{
+    // What reads the speed of time while the level is held (the post-processing draws on)
+    // must see it standing, not the speed of the last step played.
+    mAppliedSpeed = 0.0f;
+    mFastForwardScale = 1.0f;
+    if (nox::FrameRateController* timing = Timing())
+        timing->mTimeScale = 1.0f;
+}
+
 // Time runs again from the current snapshot.
 void TimeRewindManager::EndRewind()
 {
@@ -366,10 +376,11 @@ void TimeRewindManager::LoadSnapshot(u32 index, nox::GameObjectGroup& group)
         const bool listed = member < members.size() && members[member].mID == id;
         if (listed)
             object = RewindMembers::ObjectOf(members[member]);
-        pool.mReadPos = frame->Data(record);
-        u32 recordedID = 0;
+        // A frame's records lie whole in its pool, never round its end.
+        u8* const data = frame->Data(record);
         u32 archetypeHash = 0;
-        pool.Read(recordedID, archetypeHash);
+        nox::MemoryPool::LoadAt(data + sizeof(u32), archetypeHash);
+        pool.mReadPos = data + 2 * sizeof(u32);
         const bool recreated = !object;
         if (recreated)
         {
@@ -381,11 +392,11 @@ void TimeRewindManager::LoadSnapshot(u32 index, nox::GameObjectGroup& group)
             object = obj;
             group.Add(nox::GameObjectHandle(id, obj));
         }
-        if (!ReadObjectRecord(pool, *object, MasterOf(object->mArchetypeHash)))
+        TimeRewindComponent* time = nullptr;
+        if (!ReadObjectRecord(pool, *object, MasterOf(object->mArchetypeHash), &time))
             continue;
         if (recreated)
             RegisterRecreatedName(*object);
-        TimeRewindComponent* time = FindTimeRewindComponent(*object);
         if (time && time->mTimeOffset != 0)
             SaveObjectFrame(id, *object);
         if (listed)

@@ -121,6 +121,10 @@ public:
 
     // Control.
     void StartRewind();
+    // The game is paused over the level (the in-game menu): time stands still until the
+    // level's next step reads the keys again, whatever key is still down, and a
+    // fast-forward ends. A rewind stays where it is.
+    void Pause();
     // Leaves rewinding at the current snapshot: that one and every newer snapshot are
     // dropped (the next recording takes their place), private timelines lose their newer
     // states, and the group's ghosts leave ghost mode.
@@ -182,7 +186,7 @@ public:
     bool IsRewinding() const { return mRewinding; }
     // The speed of time the rest of the game reads: while rewinding the playback speed
     // (negative backwards, 0 frozen); in running time 0, or the fast-forward scale in a
-    // step in which E is held.
+    // step in which E is held; 0 while the game is paused.
     float GetAppliedSpeed() const { return mAppliedSpeed; }
     s32 GetFrameIndex() const { return mFrameIndex; }
     bool IsRewindAllowed() const { return mRewindAllowed; }

@@ -53,9 +53,10 @@ void TimeRewindManager::RewindSaving()
         const u32 types = object->mTypeMask;
         if (!(types & (GAME_GOT_CAN_MINIMAL_REWIND | GAME_GOT_CAN_REWIND)))
             continue;
-        TimeRewindComponent* time = FindTimeRewindComponent(*object);
+        TimeRewindComponent* time = nullptr;
         if (types & GAME_GOT_CAN_MINIMAL_REWIND)
         {
+            time = FindTimeRewindComponent(*object);
             if (!time)
             {
                 // Reported once per object: the step would otherwise raise it 60 times a second.
@@ -77,15 +78,20 @@ void TimeRewindManager::RewindSaving()
             const nox::GameObject* master = MasterOf(object->mArchetypeHash);
             // Written in place where the frame has room for any record of the object;
             // else, or for an object of a kind the walk does not write itself, by the
-            // object through the ring.
+            // object through the ring. The walk meets the time component on its way.
             u8* const start = pool->mWritePos;
             u8* const end = static_cast<std::size_t>(pool->mEnd - start) > RecordRoom(*object)
-                                ? WriteObjectRecordAt(start, *object, master, true)
+                                ? WriteObjectRecordAt(start, *object, master, true, &time)
                                 : nullptr;
             if (end)
+            {
                 pool->mWritePos = end;
+            }
             else
+            {
                 object->SaveState(pool, true, master);
+                time = FindTimeRewindComponent(*object);
+            }
         }
         if (time && time->mTimeOffset != 0)
             mOffsetObjects.push_back(object);

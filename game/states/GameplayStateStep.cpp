@@ -237,6 +237,7 @@ void GameplayState::OpenInGameMenu()
         return;
     if (mGameSoundManager)
         mGameSoundManager->PauseAll();
+    mRewind->Pause();
     states->PushState<SubMenuStates>("MenuInGameMain.xml");
 }
 

@@ -684,8 +684,29 @@ NOX_WIDE_TARGET const u8* GameObject::LoadTransformWide(const u8* at, const Game
     // Fields without their bit keep the master's value, or the object's own without one.
     const __m512i base = master ? TransformFields(master->mPosition, master->mFlags) : TransformFields(mPosition, mFlags);
     const __m512i fields = _mm512_mask_expand_epi32(base, static_cast<__mmask16>(mask), read);
-    _mm512_mask_storeu_epi32(&mPosition.x, kFloatFields, _mm512_maskz_permutexvar_epi32(0xFFFF, ToPoseOrder(), fields));
+    const __m512i pose = _mm512_maskz_permutexvar_epi32(0xFFFF, ToPoseOrder(), fields);
     _mm512_mask_storeu_epi32(&mFlags, 0x3, _mm512_maskz_compress_epi32(kTransformFields & ~kFloatFields, fields));
+    // The pose goes to memory in the pieces its readers take it in (a vector, a position, a
+    // scale), and the previous pose and the largest scale come from the registers: read
+    // back from one wide store, the pose would wait for that store to reach the cache.
+    const __m128 low = _mm_castsi128_ps(_mm512_maskz_extracti32x4_epi32(0xF, pose, 0));
+    const __m128 middle = _mm_castsi128_ps(_mm512_maskz_extracti32x4_epi32(0xF, pose, 1));
+    const __m128 high = _mm_castsi128_ps(_mm512_maskz_extracti32x4_epi32(0xF, pose, 2));
+    // Position x, y, z; the orientation x, y, z, w; the scale x, y, z.
+    const __m128 orientation = _mm_castsi128_ps(_mm_alignr_epi8(_mm_castps_si128(middle), _mm_castps_si128(low), 12));
+    const __m128 scale = _mm_castsi128_ps(_mm_alignr_epi8(_mm_castps_si128(high), _mm_castps_si128(middle), 12));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&mPosition.x), low);
+    _mm_store_ss(&mPosition.z, _mm_movehl_ps(low, low));
+    _mm_storeu_ps(&mOrientation.x, orientation);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&mScale.x), scale);
+    _mm_store_ss(&mScale.z, _mm_movehl_ps(scale, scale));
+    mMaxScale = std::max(_mm_cvtss_f32(scale), std::max(_mm_cvtss_f32(_mm_shuffle_ps(scale, scale, 1)),
+                                                        _mm_cvtss_f32(_mm_movehl_ps(scale, scale))));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&mPrevPosition.x), low);
+    _mm_store_ss(&mPrevPosition.z, _mm_movehl_ps(low, low));
+    _mm_storeu_ps(&mPrevOrientation.x, orientation);
+    mWorldMatrixValid = 0;
+    mInvWorldMatrixValid = 0;
     return at + sizeof(u16) + 4 * count;
 }
 #undef NOX_WIDE_TARGET
@@ -712,10 +733,9 @@ const u8* GameObject::LoadTransformAt(const u8* at, const GameObject* master)
 {
 #if defined(__x86_64__)
     if (HasWideTransform() && FieldsSideBySide())
-        at = LoadTransformWide(at, master);
-    else
+        return LoadTransformWide(at, master);
 #endif
-        at = LoadRecordAt<u16>(*this, at, master);
+    at = LoadRecordAt<u16>(*this, at, master);
     mWorldMatrixValid = 0;
     mInvWorldMatrixValid = 0;
     mPrevPosition = mPosition;

@@ -284,24 +284,34 @@ u8* PhysicsComponent::SaveStateAt(u8* at, const PhysicsComponent* master, bool d
     at = SaveRecordAt<RecordMask<kRecordFields>>(*this, at, master, delta);
     *at++ = static_cast<u8>(mForceGenContainer.size());
     // Both containers are ordered by type: the master's generator of a type is usually the
-    // next of its own walk.
+    // next of its own walk. Neither walk steps past its last generator (a step is a call).
     auto next = master ? master->mForceGenContainer.begin() : mForceGenContainer.end();
-    for (const auto& entry : mForceGenContainer)
+    auto entry = mForceGenContainer.begin();
+    for (std::size_t left = mForceGenContainer.size(); left > 0; --left)
     {
+        const int type = entry->first;
+        ForceGenerator* const generator = entry->second;
         // A generator of a subclass (which may record more) records itself.
-        if (!entry.second || !entry.second->mPlainRecord || !HandledHere(entry.first, entry.second))
+        if (!generator || !generator->mPlainRecord || !HandledHere(type, generator))
             return nullptr;
-        MemoryPool::StoreAt(at, static_cast<s32>(entry.first));
+        MemoryPool::StoreAt(at, static_cast<s32>(type));
         at += sizeof(s32);
         // As SaveState: a generator the archetype's body lacks has a complete record.
         const ForceGenerator* masterGenerator = nullptr;
-        if (master && next != master->mForceGenContainer.end() && next->first == entry.first)
-            masterGenerator = (next++)->second;
+        const bool nextMatches = master && next != master->mForceGenContainer.end() && next->first == type;
+        if (nextMatches)
+            masterGenerator = next->second;
         else if (master)
-            masterGenerator = master->FindForceGen(entry.first);
-        if (!HandledHere(entry.first, masterGenerator))
+            masterGenerator = master->FindForceGen(type);
+        if (!HandledHere(type, masterGenerator))
             return nullptr;
-        at = SaveGeneratorAt(at, *entry.second, masterGenerator, delta && masterGenerator);
+        at = SaveGeneratorAt(at, *generator, masterGenerator, delta && masterGenerator);
+        if (left > 1)
+        {
+            ++entry;
+            if (nextMatches)
+                ++next;
+        }
     }
     // No steering generators.
     *at++ = 0;
@@ -312,17 +322,36 @@ const u8* PhysicsComponent::LoadStateAt(const u8* at, const PhysicsComponent* ma
 {
     at = LoadRecordAt<RecordMask<kRecordFields>>(*this, at, master);
     const u8 count = *at++;
+    // The record names the generators in the order of the body's own container, and the
+    // archetype's body has them in the same order: each is usually the next of a walk over
+    // its container rather than a search.
+    auto mine = mForceGenContainer.begin();
+    auto theirs = master ? master->mForceGenContainer.begin() : mForceGenContainer.end();
     for (u8 i = 0; i < count; ++i)
     {
         s32 type = 0;
         MemoryPool::LoadAt(at, type);
         at += sizeof(s32);
-        ForceGenerator* generator = FindForceGen(type);
-        const ForceGenerator* masterGenerator = master ? master->FindForceGen(type) : nullptr;
+        ForceGenerator* generator = nullptr;
+        if (mine != mForceGenContainer.end() && mine->first == type)
+            generator = mine->second;
+        else
+            generator = FindForceGen(type);
+        const ForceGenerator* masterGenerator = nullptr;
+        if (master && theirs != master->mForceGenContainer.end() && theirs->first == type)
+            masterGenerator = theirs->second;
+        else if (master)
+            masterGenerator = master->FindForceGen(type);
         if (!generator || !generator->mPlainRecord || !HandledHere(type, generator) ||
             !HandledHere(type, masterGenerator))
             return nullptr;
         at = LoadGeneratorAt(at, *generator, masterGenerator);
+        if (i + 1 == count)
+            break;
+        if (mine != mForceGenContainer.end() && mine->first == type)
+            ++mine;
+        if (master && theirs != master->mForceGenContainer.end() && theirs->first == type)
+            ++theirs;
     }
     if (*at++ != 0)
         return nullptr;

@@ -26,6 +26,7 @@ namespace gltest
 namespace
 {
 const char* sWhyNot = "the world was not made";
+std::string sStartUpLog;
 
 class World : public ::testing::Environment
 {
@@ -67,6 +68,7 @@ public:
         }
         system->mFrameRateController = new nox::FrameRateController(60.0f);
         system->mGraphicsManager->Load();
+        sStartUpLog = test::LogFile();
         sWhyNot = nullptr;
     }
 
@@ -87,6 +89,11 @@ public:
 const char* WhyNoWorld()
 {
     return sWhyNot;
+}
+
+const std::string& StartUpLog()
+{
+    return sStartUpLog;
 }
 
 nox::GraphicsManager& Graphics()

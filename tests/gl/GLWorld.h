@@ -29,6 +29,8 @@ constexpr int kWindowHeight = 240;
 
 // Why the world could not be made, or null.
 const char* WhyNoWorld();
+// The log as it stood when the world had started, before any test drew.
+const std::string& StartUpLog();
 
 nox::GraphicsManager& Graphics();
 // The shader manager's program of that description file.

@@ -18,7 +18,7 @@ using gltest::Graphics;
 
 TEST_F(GLTest, StartUpLogsTheLimitsAndMakesItsThreeTargets)
 {
-    const std::vector<std::string> lines = test::Lines(test::LogFile());
+    const std::vector<std::string> lines = test::Lines(gltest::StartUpLog());
     const std::vector<std::string> stats = test::LinesStartingWith(lines, "OpenGL Stats: ");
     const char* const labels[] = {"GL_MAX_VERTEX_ATTRIBS", "GL_MAX_TEXTURE_COORDS",      "GL_MAX_DRAW_BUFFERS",
                                   "GL_AUX_BUFFERS",        "GL_MAX_TEXTURE_IMAGE_UNITS", "GL_STENCIL_BITS"};

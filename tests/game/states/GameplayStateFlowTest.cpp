@@ -5,6 +5,7 @@
 #include "game/EditorMode.h"
 #include "game/audio/GameSoundManager.h"
 #include "game/gameplay/HeroControlComponent.h"
+#include "game/postpro/GamePostPro.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "game/states/GameplayState.h"
 #include "graphics/AnimationComponent.h"
@@ -347,6 +348,75 @@ TEST_F(GameplayStateFlowTest, EscOrF10OpenTheInGameMenuOverTheFrozenLevelWithIts
         ASSERT_EQ(1u, mSystem->mStateManager->mStateStack.size());
         for (const auto& sound : level->GetGameSoundManager()->GetInstances())
             EXPECT_FALSE(Paused(sound.second->mChannel)) << sound.second->mName;
+    }
+}
+
+// Esc while the rewind plays the level back or forwards, or while E fast-forwards it: under
+// the menu time stands still, whatever key is still down. The picture behind the menu
+// neither swirls on nor keeps its tint: the swirl dies away, and a rewound world turns grey
+// as it does when time stands still in a rewind; the menu's steps run at their own pace.
+// Closed again, the level goes on as the key still down says.
+TEST_F(GameplayStateFlowTest, PausedWhileTimeMovesTheLevelStandsStillUnderTheMenu)
+{
+    struct Case
+    {
+        const char* what;
+        int back;  // held for two seconds of rewinding first (0: no rewind)
+        int key;   // held when Esc goes down and while the menu is up
+        bool grey; // the picture loses its colour under the menu
+    };
+    const Case cases[] = {{"played back", 0, NOX_KEY_Q, true},
+                          {"played forwards", NOX_KEY_Q, NOX_KEY_E, true},
+                          {"fast-forwarded", 0, NOX_KEY_E, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!mSystem)
+            Start(new GameplayState("Field.xml"));
+        else
+        {
+            mSystem->mStateManager->ChangeState<GameplayState>("Field.xml");
+            Step();
+        }
+        GameplayState* level = &Play();
+        ASSERT_NE(nullptr, level->GetPostPro());
+        Step(240);
+        if (c.back)
+        {
+            plat::fake::PushKey(c.back, true);
+            Step(120);
+            plat::fake::PushKey(c.back, false);
+            Step();
+            ASSERT_TRUE(Rewind().IsRewinding());
+        }
+        plat::fake::PushKey(c.key, true);
+        Step(30);
+        ASSERT_NE(0.0f, Rewind().GetAppliedSpeed()) << "time moves when Esc goes down";
+        ASSERT_EQ(c.key == NOX_KEY_Q || c.back, Rewind().IsRewinding());
+        Tap(NOX_KEY_ESC);
+        Step();
+        ASSERT_EQ(2u, mSystem->mStateManager->mStateStack.size());
+
+        const TimeRewindManager& rewind = level->GetRewindManager();
+        const GamePostPro& picture = *level->GetPostPro();
+        EXPECT_EQ(0.0f, rewind.GetAppliedSpeed());
+        EXPECT_EQ(1.0f, mSystem->mFrameRateController->mTimeScale);
+        float swirl = picture.GetDistortion();
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            Step();
+            ASSERT_LE(picture.GetDistortion(), swirl) << "frame " << frame << " under the menu";
+            swirl = picture.GetDistortion();
+            ASSERT_EQ(0, picture.GetTint().r + picture.GetTint().b) << "frame " << frame << " under the menu";
+        }
+        EXPECT_EQ(0.0f, swirl);
+        EXPECT_FLOAT_EQ(c.grey ? 0.1f : 1.0f, picture.GetSaturation());
+        Tap(NOX_KEY_ESC);
+        Step(2);
+        ASSERT_EQ(1u, mSystem->mStateManager->mStateStack.size());
+        EXPECT_NE(0.0f, rewind.GetAppliedSpeed());
+        plat::fake::PushKey(c.key, false);
+        Step();
     }
 }
 

@@ -148,14 +148,18 @@ TEST_F(CollisionPrimitivesTest, WorldMatrixIsGlmsCompositionToTheBit)
          vec3(1e10f, -1e-10f, 0)},
         {"infinite position", vec3(inf, -inf, 1), glm::quat(1, 0, 0, 0), vec3(1.0f), vec3(0.0f)},
         {"NaN orientation", vec3(1, 2, 3), glm::quat(nan, 0, 0, 0), vec3(1.0f), vec3(1, 0, 0)},
+        {"half turn, negative zeros", vec3(-0.0f, -4, 0.0f), glm::quat(0, 0, 1, 0), vec3(1.0f), vec3(0.0f)},
+        {"quarter turns", vec3(-1, 0.0f, -0.0f), glm::quat(0.5f, -0.5f, -0.5f, -0.5f), vec3(2, 1, 3),
+         vec3(0.0f, -0.0f, 1)},
+        {"negative quaternion", vec3(-2, -3, -0.0f), glm::quat(-1, -0.0f, -0.0f, -0.0f), vec3(-0.0f, -1, 2),
+         vec3(-0.0f)},
+        {"overflowing scale", vec3(1, 2, 3), glm::normalize(glm::quat(0.3f, -0.5f, 0.7f, 0.1f)), vec3(3e38f, 1, 1),
+         vec3(0.0f)},
+        {"infinite scale", vec3(1, 2, 3), glm::quat(1, 0, 0, 0), vec3(inf, 1, 1), vec3(0.0f)},
+        {"NaN position", vec3(nan, 0, -0.0f), glm::quat(1, 0, 0, 0), vec3(1.0f), vec3(0.0f)},
     };
-    for (const Case& c : cases)
+    const auto expectGlms = [](nox::CollisionBox& box, const Case& c)
     {
-        SCOPED_TRACE(c.name);
-        nox::CollisionBox box;
-        box.mHalfSize = vec3(0.5f, 1.5f, 2.0f);
-        box.mOffsetMatrix[3] = glm::vec4(c.offset, 1.0f);
-        box.mOffsetMatrix[0][1] = 0.25f;
         nox::OwnerPose pose = Pose(c.position, c.orientation, c.scale);
         box.UpdateTransform(pose);
         glm::mat4 expected = glm::translate(glm::mat4(1.0f), c.position);
@@ -163,7 +167,45 @@ TEST_F(CollisionPrimitivesTest, WorldMatrixIsGlmsCompositionToTheBit)
         expected = glm::scale(expected, box.mWorldHalfSize * 2.0f);
         expected = expected * box.mOffsetMatrix;
         EXPECT_EQ(0, std::memcmp(&expected, &box.mWorldMatrix, sizeof(expected)));
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // An offset that only places the primitive (the common case), and one with more.
+        for (const float skew : {0.0f, 0.25f})
+        {
+            SCOPED_TRACE(skew);
+            nox::CollisionBox box;
+            box.mHalfSize = vec3(0.5f, 1.5f, 2.0f);
+            box.mOffsetMatrix[3] = glm::vec4(c.offset, 1.0f);
+            box.mOffsetMatrix[0][1] = skew;
+            expectGlms(box, c);
+        }
     }
+    // Every mix of signs and zeros over axis-aligned turns, where most of the products'
+    // terms are zeros whose signs decide the result's.
+    const float values[] = {-0.0f, 0.0f, -1.5f, 2.0f};
+    const glm::quat turns[] = {glm::quat(1, 0, 0, 0),
+                               glm::quat(0, 1, 0, 0),
+                               glm::quat(0, 0, 1, 0),
+                               glm::quat(0, 0, 0, 1),
+                               glm::quat(-0.0f, 0, -1, 0),
+                               glm::quat(-1, -0.0f, 0, -0.0f),
+                               glm::quat(0.5f, 0.5f, -0.5f, 0.5f),
+                               glm::quat(-0.5f, -0.5f, -0.5f, -0.5f)};
+    for (const glm::quat& turn : turns)
+        for (const float x : values)
+            for (const float y : values)
+                for (const float z : values)
+                    for (const float scale : values)
+                    {
+                        SCOPED_TRACE(::testing::Message() << turn.w << " " << turn.x << " " << turn.y << " " << turn.z
+                                                          << " at " << x << " " << y << " " << z << " by " << scale);
+                        nox::CollisionBox box;
+                        box.mHalfSize = vec3(0.5f, 1.0f, 2.0f);
+                        box.mOffsetMatrix[3] = glm::vec4(z, x, y, 1.0f);
+                        expectGlms(box, Case{"", vec3(x, y, z), turn, vec3(scale, 1, -scale), vec3(0.0f)});
+                    }
 }
 
 TEST_F(CollisionPrimitivesTest, CapsuleStaysUprightAndPlacesItsParts)

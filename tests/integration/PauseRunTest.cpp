@@ -1,0 +1,134 @@
+// The in-game menu opened in the middle of a rewind, on a real X display (Xvfb in CI), as a
+// player does it: Q held, the level played back red and swirling, Esc. Under the menu the
+// level stands still, and its picture settles as standing time shows it: the swirl dies
+// away and the colour goes, instead of the tint and the swirl of the last step played
+// growing on with every frame drawn.
+//
+// Every wait wakes up on what the game logs or draws and is bounded by a generous deadline.
+#include "support/TestSupport.h"
+
+#include "platform/WindowSystem.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DisplaySupport.h"
+#include "GameProcess.h"
+#include "XRequests.h"
+
+namespace
+{
+using GameRun = test::GameProcess;
+
+std::string Describe(const test::ScreenColor& c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+class PauseRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* reason = test::WhyNoDisplay())
+            GTEST_SKIP() << reason;
+        if (test::Shell("command -v xdotool").empty())
+            GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE(plat::GetDesktopSize(mWidth, mHeight));
+    }
+
+    // The level's sky beside the menu, at four points clear of its title, buttons and the
+    // heads-up clock (UI space: origin at the centre, y upwards).
+    std::vector<test::ScreenColor> Sky() const
+    {
+        std::vector<test::ScreenColor> colours;
+        for (const int x : {-450, 450})
+            for (const int y : {250, -250})
+            {
+                const std::vector<test::ScreenColor> pixel = test::ReadScreen(mWidth / 2 + x, mHeight / 2 - y, 1, 1);
+                colours.push_back(pixel.empty() ? test::ScreenColor() : pixel[0]);
+            }
+        return colours;
+    }
+
+    std::string DescribeSky() const
+    {
+        std::string text;
+        for (const test::ScreenColor& c : Sky())
+            text += Describe(c) + " ";
+        return text;
+    }
+
+    // The level's violet sky runs bluer than red; played back it is tinted red.
+    bool SkyRed() const
+    {
+        const std::vector<test::ScreenColor> sky = Sky();
+        return std::all_of(sky.begin(), sky.end(), [](const test::ScreenColor& c) { return c.r > c.b + 5; });
+    }
+
+    // Lit, but without colour, as rewound time standing still shows the level.
+    bool SkyGrey() const
+    {
+        const std::vector<test::ScreenColor> sky = Sky();
+        int brightest = 0;
+        for (const test::ScreenColor& c : sky)
+        {
+            if (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 8)
+                return false;
+            brightest = std::max(brightest, c.r + c.g + c.b);
+        }
+        return brightest > 60;
+    }
+
+    // Waits until the game's window has the keyboard (without a window manager: the window
+    // under the pointer).
+    bool Focus(GameRun& run)
+    {
+        const std::string window = run.WindowId();
+        if (window.empty())
+            return false;
+        if (test::FocusedWindowId() != window)
+            test::Shell("xdotool mousemove 100 100");
+        return run.WaitFor([&] { return test::FocusedWindowId() == window; });
+    }
+
+    int mWidth = 0;
+    int mHeight = 0;
+};
+} // namespace
+
+TEST_F(PauseRunTest, EscWhileTheRewindPlaysBackHoldsTheLevelStillAndGreyUnderTheMenu)
+{
+    GameRun run("pause-rewind", NOX_LEVEL_LAUNCHER, {"level1.xml"});
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.StderrText();
+    ASSERT_TRUE(Focus(run));
+
+    // Q held: the level plays back, red.
+    test::Shell("xdotool keydown q");
+    const bool rewinding = run.WaitForLog("TimeRewindManager::StartRewind | Rewinding");
+    const bool red = rewinding && run.WaitFor([&] { return SkyRed(); });
+    // Esc with Q still down; Q goes up once the menu is there.
+    if (red)
+        test::Shell("xdotool key Escape");
+    const bool menu = red && run.WaitForLog("InGameMenuState::Init | Initing Level");
+    test::Shell("xdotool keyup q");
+    ASSERT_TRUE(rewinding) << run.LogText();
+    ASSERT_TRUE(red) << "the level played back is not red: " << DescribeSky();
+    ASSERT_TRUE(menu) << run.LogText();
+
+    // Under the menu the level's picture turns grey.
+    EXPECT_TRUE(run.WaitFor([&] { return SkyGrey(); })) << "the level under the menu: " << DescribeSky();
+
+    // Closed, the rewind goes on where it stood.
+    const size_t closed = run.Count("GameState::UnInit | UnIniting Level");
+    ASSERT_TRUE(Focus(run));
+    test::Shell("xdotool key Escape");
+    ASSERT_TRUE(run.WaitForLog("GameState::UnInit | UnIniting Level", closed + 1)) << run.LogText();
+    EXPECT_EQ(0u, run.Count("TimeRewindManager::Resume | Time resumes")) << run.LogText();
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+    EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
+}
