@@ -6,6 +6,7 @@
 #include "game/postpro/GamePostPro.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "game/states/GameplayState.h"
+#include "support/StandingPicture.h"
 
 #include <string>
 
@@ -56,16 +57,8 @@ TEST_P(EditorModeTimeTest, PauseModeHoldsTimeStillWhateverKeyIsDown)
     ASSERT_EQ(LevelEditor::kPauseMode, LevelEditor::CurrentMode());
     EXPECT_EQ(0.0f, rewind.GetAppliedSpeed());
     EXPECT_EQ(1.0f, mSystem->mFrameRateController->mTimeScale);
-    float swirl = picture.GetDistortion();
-    for (int frame = 0; frame < 120; ++frame)
-    {
-        Step();
-        ASSERT_LE(picture.GetDistortion(), swirl) << "frame " << frame << " in Pause mode";
-        swirl = picture.GetDistortion();
-        ASSERT_EQ(0, picture.GetTint().r + picture.GetTint().b) << "frame " << frame << " in Pause mode";
-    }
-    EXPECT_EQ(0.0f, swirl);
-    EXPECT_FLOAT_EQ(c.grey ? 0.1f : 1.0f, picture.GetSaturation());
+    ASSERT_NO_FATAL_FAILURE(test::ExpectPictureSettles(
+        picture, [&] { Step(); }, c.grey ? 0.1f : 1.0f, "in Pause mode"));
 
     Tap(kBacktick);
     ASSERT_EQ(LevelEditor::kGameMode, LevelEditor::CurrentMode());

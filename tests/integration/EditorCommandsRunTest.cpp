@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DisplayRunTest.h"
 #include "DisplaySupport.h"
 #include "GameProcess.h"
 #include "XRequests.h"
@@ -75,18 +76,9 @@ bool IsWhite(const test::ScreenColor& c)
     return c.r >= 245 && c.g >= 245 && c.b >= 245;
 }
 
-class EditorCommandsRunTest : public ::testing::Test
+class EditorCommandsRunTest : public test::DisplayRunTest
 {
 protected:
-    void SetUp() override
-    {
-        if (const char* reason = test::WhyNoDisplay())
-            GTEST_SKIP() << reason;
-        if (test::Shell("command -v xdotool").empty())
-            GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE(plat::GetDesktopSize(mWidth, mHeight));
-    }
-
     bool PauseBarsShown() const
     {
         // The File bar's title in the Pause colour.
@@ -167,9 +159,6 @@ protected:
         }
         return game.WaitFor(there);
     }
-
-    int mWidth = 0;
-    int mHeight = 0;
 };
 } // namespace
 

@@ -32,6 +32,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DisplayRunTest.h"
 #include "DisplaySupport.h"
 #include "GameProcess.h"
 #include "XRequests.h"
@@ -77,7 +78,7 @@ struct WhiteSpot
     double y = 0.0;
 };
 
-class EditorRunTest : public ::testing::Test
+class EditorRunTest : public test::DisplayRunTest
 {
 protected:
     enum class Bars
@@ -90,11 +91,9 @@ protected:
 
     void SetUp() override
     {
-        if (const char* reason = test::WhyNoDisplay())
-            GTEST_SKIP() << reason;
-        if (test::Shell("command -v xdotool").empty())
-            GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE(plat::GetDesktopSize(mWidth, mHeight));
+        DisplayRunTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The editor camera's focal length in pixels: a 75 degree view over the window's
         // height, which is the display's.
         mFocal = mHeight * 0.5 / std::tan(37.5 * 3.14159265358979 / 180.0);
@@ -325,8 +324,6 @@ protected:
         return types;
     }
 
-    int mWidth = 0;
-    int mHeight = 0;
     double mFocal = 0.0;
 };
 } // namespace

@@ -28,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DisplayRunTest.h"
 #include "DisplaySupport.h"
 #include "GameProcess.h"
 #include "XRequests.h"
@@ -55,23 +56,9 @@ int Brightness(const test::ScreenColor& c)
     return c.r + c.g + c.b;
 }
 
-std::string Describe(const test::ScreenColor& c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
-class GameFlowRunTest : public ::testing::Test
+class GameFlowRunTest : public test::DisplayRunTest
 {
 protected:
-    void SetUp() override
-    {
-        if (const char* reason = test::WhyNoDisplay())
-            GTEST_SKIP() << reason;
-        if (test::Shell("command -v xdotool").empty())
-            GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE(plat::GetDesktopSize(mWidth, mHeight));
-    }
-
     // The screen pixel under the UI-space point (the window fills the display; UI space has
     // its origin at the centre and y upwards).
     test::ScreenColor At(int x, int y) const
@@ -108,7 +95,8 @@ protected:
         test::Shell("xdotool mousemove " + std::to_string(mWidth / 2 + x) + " " + std::to_string(mHeight / 2 - y));
         if (run.WaitFor([&] { return hovered ? hovered() : LitAt(x, y); }))
             return true;
-        ADD_FAILURE() << "the button at (" << x << ", " << y << ") did not take the pointer: " << Describe(At(x, y));
+        ADD_FAILURE() << "the button at (" << x << ", " << y
+                      << ") did not take the pointer: " << test::Describe(At(x, y));
         return false;
     }
 
@@ -136,22 +124,10 @@ protected:
         return taken;
     }
 
-    // Waits until the game's window has the keyboard (without a window manager: the window
-    // under the pointer).
-    bool Focus(GameRun& run)
-    {
-        const std::string window = run.WindowId();
-        if (window.empty())
-            return false;
-        if (test::FocusedWindowId() != window)
-            test::Shell("xdotool mousemove 100 100");
-        return run.WaitFor([&] { return test::FocusedWindowId() == window; });
-    }
-
     // A key as a player taps it, once the game's window has the keyboard.
     bool Key(GameRun& run, const std::string& key)
     {
-        const bool focused = Focus(run);
+        const bool focused = test::FocusGame(run);
         test::Shell("xdotool key " + key);
         return focused;
     }
@@ -160,7 +136,7 @@ protected:
     bool HoldKeyUntil(GameRun& run, const std::string& key, const std::string& line)
     {
         const size_t before = run.Count(line);
-        if (!Focus(run))
+        if (!test::FocusGame(run))
             return false;
         test::Shell("xdotool keydown " + key);
         const bool reached = run.WaitForLog(line, before + 1);
@@ -215,9 +191,6 @@ protected:
             });
         return now;
     }
-
-    int mWidth = 0;
-    int mHeight = 0;
 };
 } // namespace
 
@@ -245,7 +218,7 @@ TEST_F(GameFlowRunTest, AFirstStartPlaysTheThreeLevelsFromTheSplashScreenBackToT
             logo = At(0, 0);
             return Distance(logo, empty) > 60;
         }))
-        << "no logo over " << Describe(empty) << ": " << Describe(logo);
+        << "no logo over " << test::Describe(empty) << ": " << test::Describe(logo);
 
     // Unskipped, the menu follows the logos.
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
@@ -396,7 +369,7 @@ TEST_F(GameFlowRunTest, PagesShowOnlyThemselvesOverTheLevelAndTheTitleMenuNothin
             return drawn;
         }))
         << "the in-game menu's labels are not drawn: " << labels[0].white.size() << " and " << labels[1].white.size()
-        << " white pixels; at the first " << Describe(At(-110, -85));
+        << " white pixels; at the first " << test::Describe(At(-110, -85));
 
     ASSERT_TRUE(PointAt(run, 120, -10)) << run.LogText();
     ASSERT_TRUE(Click(run)) << run.LogText();
@@ -443,11 +416,11 @@ TEST_F(GameFlowRunTest, PagesShowOnlyThemselvesOverTheLevelAndTheTitleMenuNothin
                     return true;
             return false;
         }))
-        << "the restarted menu does not fade in: " << Describe(LookAtBackground()[0]);
+        << "the restarted menu does not fade in: " << test::Describe(LookAtBackground()[0]);
     const std::vector<test::ScreenColor> own = Background(run);
     for (size_t i = 0; i < own.size(); ++i)
         EXPECT_LE(Distance(shown[i], own[i]), 12)
-            << "the level shows at (" << kBackground[i].x << ", " << kBackground[i].y << "): " << Describe(shown[i])
-            << " where " << Describe(own[i]) << " belongs";
+            << "the level shows at (" << kBackground[i].x << ", " << kBackground[i].y
+            << "): " << test::Describe(shown[i]) << " where " << test::Describe(own[i]) << " belongs";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 }

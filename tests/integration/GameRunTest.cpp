@@ -40,6 +40,7 @@
 #include <utility>
 #include <vector>
 
+#include "DisplayRunTest.h"
 #include "DisplaySupport.h"
 #include "GameProcess.h"
 #include "XRequests.h"
@@ -423,11 +424,6 @@ int ColorDistance(const test::ScreenColor& a, const test::ScreenColor& b)
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
-std::string Describe(const test::ScreenColor& c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
 // The screen's pixel at (x, y); black when it cannot be read.
 test::ScreenColor ScreenPixel(int x, int y)
 {
@@ -473,7 +469,7 @@ bool HoverOn(GameProcess& game, int x, int y)
     test::ScreenColor panel;
     if (!game.WaitFor([&] { return IsRestingPanel(panel = ScreenPixel(x, y)); }))
     {
-        ADD_FAILURE() << "no resting button at " << x << ", " << y << ": " << Describe(panel);
+        ADD_FAILURE() << "no resting button at " << x << ", " << y << ": " << test::Describe(panel);
         return false;
     }
     const size_t enters = CountLogLines(game, "PlayUISound | UIEnter.xml");
@@ -483,7 +479,7 @@ bool HoverOn(GameProcess& game, int x, int y)
         return CountLogLines(game, "PlayUISound | UIEnter.xml") > enters && IsLitPanel(panel);
     });
     if (!lit)
-        ADD_FAILURE() << "the button at " << x << ", " << y << " did not light up: " << Describe(panel);
+        ADD_FAILURE() << "the button at " << x << ", " << y << " did not light up: " << test::Describe(panel);
     return lit;
 }
 
@@ -767,7 +763,7 @@ TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseButtonsActOnOneClick)
     // so that the hover below is the test's own.
     test::ScreenColor options;
     ASSERT_TRUE(game.WaitFor([&] { return IsLitPanel(options = ScreenPixel(x, height / 2 + 10)); }))
-        << "Options under the pointer at the centre: " << Describe(options);
+        << "Options under the pointer at the centre: " << test::Describe(options);
     PointAt(5, 5);
     ASSERT_TRUE(HoverOn(game, x, height / 2 + 10)) << game.LogText();
     EXPECT_EQ(0u, CountLogLines(game, "PlayUISound | UIClick.xml")) << "no click before the press";
@@ -821,8 +817,8 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
         resting = ScreenPixel(panelX, optionsY);
         return ColorDistance(background, test::ScreenColor{255, 255, 255}) > 120 &&
                ColorDistance(resting, background) > 20;
-    })) << "the title menu's buttons are not drawn: panel " << Describe(resting) << ", background "
-        << Describe(background) << "\n"
+    })) << "the title menu's buttons are not drawn: panel " << test::Describe(resting) << ", background "
+        << test::Describe(background) << "\n"
         << game.LogText();
     // The sky brightens for a second as the menu's veil clears, which on a loaded machine
     // spans many reads: the two sides of the edge are compared within one read.
@@ -831,8 +827,8 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
         edge = ScreenPixel(edgeX, optionsY);
         background = ScreenPixel(backgroundX, optionsY);
         return ColorDistance(edge, background) < 8;
-    })) << "the resting button is 300 pixels wide: " << Describe(edge) << " beyond its edge, "
-        << Describe(background) << " further out";
+    })) << "the resting button is 300 pixels wide: " << test::Describe(edge) << " beyond its edge, "
+        << test::Describe(background) << " further out";
     EXPECT_EQ(0u, CountLogLines(game, "PlayUISound | "));
 
     ASSERT_TRUE(HoverOn(game, centreX + 60, optionsY)) << game.LogText();
@@ -843,8 +839,8 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
         lit = ScreenPixel(panelX, optionsY);
         edge = ScreenPixel(edgeX, optionsY);
         return lit.b > resting.b + 60 && lit.g > resting.g + 40 && ColorDistance(edge, lit) < 16;
-    })) << "resting " << Describe(resting) << ", hovered " << Describe(lit) << ", beyond the resting edge "
-        << Describe(edge) << " (the hovered button grows over it)";
+    })) << "resting " << test::Describe(resting) << ", hovered " << test::Describe(lit) << ", beyond the resting edge "
+        << test::Describe(edge) << " (the hovered button grows over it)";
     EXPECT_EQ(0u, CountLogLines(game, "PlayUISound | UIClick.xml")) << "no click before the press";
 
     Click();
@@ -864,8 +860,8 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
         back = ScreenPixel(panelX, optionsY);
         untouched = ScreenPixel(panelX, height / 2 - 30);
         return ColorDistance(back, untouched) < 8 && IsRestingPanel(back);
-    })) << "the title menu after the options page: Options " << Describe(back) << ", New game "
-        << Describe(untouched);
+    })) << "the title menu after the options page: Options " << test::Describe(back) << ", New game "
+        << test::Describe(untouched);
 
     // Quit, 130 pixels below the centre: the screen fades, then the game ends as any quit does.
     ASSERT_TRUE(HoverOn(game, centreX + 60, height / 2 + 130)) << game.LogText();

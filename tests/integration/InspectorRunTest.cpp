@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayRunTest.h"
 #include "DisplaySupport.h"
 #include "GameProcess.h"
 #include "XRequests.h"
@@ -34,16 +35,14 @@ bool Near(const test::ScreenColor& c, int r, int g, int b, int tolerance = 12)
     return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
 }
 
-class InspectorRunTest : public ::testing::Test
+class InspectorRunTest : public test::DisplayRunTest
 {
 protected:
     void SetUp() override
     {
-        if (const char* reason = test::WhyNoDisplay())
-            GTEST_SKIP() << reason;
-        if (test::Shell("command -v xdotool").empty())
-            GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE(plat::GetDesktopSize(mWidth, mHeight));
+        DisplayRunTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         mFocal = mHeight * 0.5 / std::tan(37.5 * 3.14159265358979 / 180.0);
     }
 
@@ -143,8 +142,6 @@ protected:
         return -1;
     }
 
-    int mWidth = 0;
-    int mHeight = 0;
     double mFocal = 0.0;
 };
 } // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayRunTest.h"
 #include "DisplaySupport.h"
 #include "GameProcess.h"
 #include "XRequests.h"
@@ -23,23 +24,9 @@ namespace
 {
 using GameRun = test::GameProcess;
 
-std::string Describe(const test::ScreenColor& c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
-class PauseRunTest : public ::testing::Test
+class PauseRunTest : public test::DisplayRunTest
 {
 protected:
-    void SetUp() override
-    {
-        if (const char* reason = test::WhyNoDisplay())
-            GTEST_SKIP() << reason;
-        if (test::Shell("command -v xdotool").empty())
-            GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE(plat::GetDesktopSize(mWidth, mHeight));
-    }
-
     // The level's sky beside the menu, at four points clear of its title, buttons and the
     // heads-up clock (UI space: origin at the centre, y upwards).
     std::vector<test::ScreenColor> Sky() const
@@ -58,7 +45,7 @@ protected:
     {
         std::string text;
         for (const test::ScreenColor& c : Sky())
-            text += Describe(c) + " ";
+            text += test::Describe(c) + " ";
         return text;
     }
 
@@ -82,21 +69,6 @@ protected:
         }
         return brightest > 60;
     }
-
-    // Waits until the game's window has the keyboard (without a window manager: the window
-    // under the pointer).
-    bool Focus(GameRun& run)
-    {
-        const std::string window = run.WindowId();
-        if (window.empty())
-            return false;
-        if (test::FocusedWindowId() != window)
-            test::Shell("xdotool mousemove 100 100");
-        return run.WaitFor([&] { return test::FocusedWindowId() == window; });
-    }
-
-    int mWidth = 0;
-    int mHeight = 0;
 };
 } // namespace
 
@@ -105,7 +77,7 @@ TEST_F(PauseRunTest, EscWhileTheRewindPlaysBackHoldsTheLevelStillAndGreyUnderThe
     GameRun run("pause-rewind", NOX_LEVEL_LAUNCHER, {"level1.xml"});
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.StderrText();
-    ASSERT_TRUE(Focus(run));
+    ASSERT_TRUE(test::FocusGame(run));
 
     // Q held: the level plays back, red.
     test::Shell("xdotool keydown q");
@@ -125,7 +97,7 @@ TEST_F(PauseRunTest, EscWhileTheRewindPlaysBackHoldsTheLevelStillAndGreyUnderThe
 
     // Closed, the rewind goes on where it stood.
     const size_t closed = run.Count("GameState::UnInit | UnIniting Level");
-    ASSERT_TRUE(Focus(run));
+    ASSERT_TRUE(test::FocusGame(run));
     test::Shell("xdotool key Escape");
     ASSERT_TRUE(run.WaitForLog("GameState::UnInit | UnIniting Level", closed + 1)) << run.LogText();
     EXPECT_EQ(0u, run.Count("TimeRewindManager::Resume | Time resumes")) << run.LogText();

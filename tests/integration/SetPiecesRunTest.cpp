@@ -29,6 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DisplayRunTest.h"
 #include "DisplaySupport.h"
 #include "GameProcess.h"
 #include "XRequests.h"
@@ -88,16 +89,14 @@ bool IsWallPink(const test::ScreenColor& c)
     return c.r >= 100 && c.r > c.g + 50 && c.b > c.g + 20;
 }
 
-class SetPiecesRunTest : public ::testing::Test
+class SetPiecesRunTest : public test::DisplayRunTest
 {
 protected:
     void SetUp() override
     {
-        if (const char* reason = test::WhyNoDisplay())
-            GTEST_SKIP() << reason;
-        if (test::Shell("command -v xdotool").empty())
-            GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE(plat::GetDesktopSize(mWidth, mHeight));
+        DisplayRunTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The window opens under the pointer and so has the keyboard; in a level any later
         // motion turns the camera.
         test::Shell("xdotool mousemove " + std::to_string(mWidth / 2) + " " + std::to_string(mHeight / 2));
@@ -119,9 +118,6 @@ protected:
     {
         test::Shell("xdotool mousemove_relative -- " + std::to_string(right) + " " + std::to_string(down));
     }
-
-    int mWidth = 0;
-    int mHeight = 0;
 };
 } // namespace
 

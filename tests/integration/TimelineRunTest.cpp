@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DisplayRunTest.h"
 #include "DisplaySupport.h"
 #include "GameProcess.h"
 #include "XRequests.h"
@@ -42,7 +43,7 @@ public:
     TimelineRun() : test::GameProcess("timeline-run", NOX_LEVEL_LAUNCHER, {"levelvista.xml", "editor"}) { Clear(); }
 };
 
-class TimelineRunTest : public ::testing::Test
+class TimelineRunTest : public test::DisplayRunTest
 {
 protected:
     // The key markers' colours: red spline-time and blue rotation keys, their green raised to
@@ -55,15 +56,6 @@ protected:
     static bool IsRotationKey(const test::ScreenColor& c)
     {
         return c.b >= 200 && c.r >= 30 && c.r <= 130 && (c.g <= 80 || c.g >= 200);
-    }
-
-    void SetUp() override
-    {
-        if (const char* reason = test::WhyNoDisplay())
-            GTEST_SKIP() << reason;
-        if (test::Shell("command -v xdotool").empty())
-            GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE(plat::GetDesktopSize(mWidth, mHeight));
     }
 
     // The game fills the screen, so a UI point stands at (W/2 + x, H/2 - y) on it. The
@@ -160,9 +152,6 @@ protected:
                     : 0;
         return static_cast<double>(changed) / static_cast<double>(now.size());
     }
-
-    int mWidth = 0;
-    int mHeight = 0;
 };
 } // namespace
 

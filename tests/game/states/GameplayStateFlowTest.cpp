@@ -16,6 +16,7 @@
 #include "physics/CollisionDetComponent.h"
 #include "physics/PhysicsComponent.h"
 #include "support/FlowTestWorld.h"
+#include "support/StandingPicture.h"
 #include "world/TileManager.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,18 @@ protected:
         WriteAsset("objects/Statue.xml", kStatue);
         WriteAsset("levels/Field.xml", Level(Instance("Walker.xml", "Hero", "0 0.5 0")));
         WriteAsset("levels/Next.xml", Level(Instance("Walker.xml", "Hero", "0 0.5 0")));
+    }
+
+    // Starts the game on the level `name`, or changes the running game to it.
+    void PlayLevel(const std::string& name)
+    {
+        if (!mSystem)
+            Start(new GameplayState(name));
+        else
+        {
+            mSystem->mStateManager->ChangeState<GameplayState>(name);
+            Step();
+        }
     }
 
     GameplayState& Play() { return *static_cast<GameplayState*>(Top()); }
@@ -161,13 +174,7 @@ TEST_F(GameplayStateFlowTest, TheNextLevelIsTheMenuForMenuMainAndAnyOtherNameALe
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.next);
-        if (!mSystem)
-            Start(new GameplayState("Field.xml"));
-        else
-        {
-            mSystem->mStateManager->ChangeState<GameplayState>("Field.xml");
-            Step();
-        }
+        PlayLevel("Field.xml");
         test::Caught().Clear();
         nox::GameState* field = Top();
         Play().OnLevelComplete(c.next);
@@ -207,13 +214,7 @@ TEST_F(GameplayStateFlowTest, TheLeavingHeroLoopsItsExitClip)
         SCOPED_TRACE(c.clip);
         const std::string name = "Exit" + std::to_string(level++) + ".xml";
         WriteAsset("levels/" + name, Level(Instance("Hero.xml", "Hero", "0 0 0") + c.others));
-        if (!mSystem)
-            Start(new GameplayState(name));
-        else
-        {
-            mSystem->mStateManager->ChangeState<GameplayState>(name);
-            Step();
-        }
+        PlayLevel(name);
         ASSERT_EQ(name, Top()->GetLevelName());
         Play().OnLevelComplete("Next.xml");
         const nox::AnimationComponent& animation = Named("Hero")->GetComponent<nox::AnimationComponent>();
@@ -283,13 +284,7 @@ TEST_F(GameplayStateFlowTest, FiveIdleSecondsOfRewindingBringTheHintWhichQEOrRun
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        if (!mSystem)
-            Start(new GameplayState("Field.xml"));
-        else
-        {
-            mSystem->mStateManager->ChangeState<GameplayState>("Field.xml");
-            Step();
-        }
+        PlayLevel("Field.xml");
         Step(30);
         Rewind().StartRewind();
         Step(5 * 60 - 2);
@@ -320,13 +315,7 @@ TEST_F(GameplayStateFlowTest, EscOrF10OpenTheInGameMenuOverTheFrozenLevelWithIts
     for (const int key : {NOX_KEY_ESC, NOX_KEY_F10})
     {
         SCOPED_TRACE(key);
-        if (!mSystem)
-            Start(new GameplayState("Field.xml"));
-        else
-        {
-            mSystem->mStateManager->ChangeState<GameplayState>("Field.xml");
-            Step();
-        }
+        PlayLevel("Field.xml");
         GameplayState* level = &Play();
         const float clock = mSystem->mFrameRateController->mLevelClock;
         Tap(key);
@@ -371,13 +360,7 @@ TEST_F(GameplayStateFlowTest, PausedWhileTimeMovesTheLevelStandsStillUnderTheMen
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        if (!mSystem)
-            Start(new GameplayState("Field.xml"));
-        else
-        {
-            mSystem->mStateManager->ChangeState<GameplayState>("Field.xml");
-            Step();
-        }
+        PlayLevel("Field.xml");
         GameplayState* level = &Play();
         ASSERT_NE(nullptr, level->GetPostPro());
         Step(240);
@@ -401,16 +384,8 @@ TEST_F(GameplayStateFlowTest, PausedWhileTimeMovesTheLevelStandsStillUnderTheMen
         const GamePostPro& picture = *level->GetPostPro();
         EXPECT_EQ(0.0f, rewind.GetAppliedSpeed());
         EXPECT_EQ(1.0f, mSystem->mFrameRateController->mTimeScale);
-        float swirl = picture.GetDistortion();
-        for (int frame = 0; frame < 120; ++frame)
-        {
-            Step();
-            ASSERT_LE(picture.GetDistortion(), swirl) << "frame " << frame << " under the menu";
-            swirl = picture.GetDistortion();
-            ASSERT_EQ(0, picture.GetTint().r + picture.GetTint().b) << "frame " << frame << " under the menu";
-        }
-        EXPECT_EQ(0.0f, swirl);
-        EXPECT_FLOAT_EQ(c.grey ? 0.1f : 1.0f, picture.GetSaturation());
+        ASSERT_NO_FATAL_FAILURE(test::ExpectPictureSettles(
+            picture, [&] { Step(); }, c.grey ? 0.1f : 1.0f, "under the menu"));
         Tap(NOX_KEY_ESC);
         Step(2);
         ASSERT_EQ(1u, mSystem->mStateManager->mStateStack.size());
