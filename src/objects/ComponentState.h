@@ -39,7 +39,6 @@
 #include "core/NOXMath.h"
 #include "core/Resource.h"
 #include "objects/GameObjectHandle.h"
-#include "objects/RecordPlan.h"
 
 #include "platform/Types.h"
 
@@ -53,7 +52,6 @@
 
 #include <cstddef>
 #include <type_traits>
-#include <typeinfo>
 
 namespace nox
 {
@@ -395,9 +393,9 @@ template <typename T> struct RecordFloatLanes
 {
     // -1: a type whose comparison the span does not know.
     static constexpr int value =
-        std::is_same<T, float>::value                                                             ? 1
-        : (std::is_integral<T>::value || std::is_enum<T>::value || std::is_same<T, Color>::value) ? 0
-                                                                                                  : -1;
+        std::is_same<T, float>::value
+            ? 1
+            : (std::is_integral<T>::value || std::is_enum<T>::value || std::is_same<T, Color>::value) ? 0 : -1;
 };
 template <> struct RecordFloatLanes<glm::vec3>
 {
@@ -421,7 +419,10 @@ public:
     {
     }
 
-    template <typename T> void Field(const T& value, const T*) { Add(&value, sizeof(T), RecordFloatLanes<T>::value); }
+    template <typename T> void Field(const T& value, const T*)
+    {
+        Add(&value, sizeof(T), RecordFloatLanes<T>::value);
+    }
     template <typename R, typename Find> void Reference(R* const& value, R* const*, Find)
     {
         Add(&value, sizeof(R*), 0);
@@ -461,8 +462,7 @@ public:
             for (int lane = 0; lane < mFloats[i]; ++lane)
             {
                 const std::size_t byte = at + 4 * static_cast<std::size_t>(lane);
-                span.mFloatLanes[byte / part] =
-                    static_cast<u8>(span.mFloatLanes[byte / part] | (1u << (byte % part / 4)));
+                span.mFloatLanes[byte / part] = static_cast<u8>(span.mFloatLanes[byte / part] | (1u << (byte % part / 4)));
             }
         }
         span.mStart = static_cast<u32>(start);
@@ -532,59 +532,16 @@ inline bool RecordSpanEqual(const RecordSpan& span, const void* a, const void* b
 
 #endif
 
-// The Record that finds a class's RecordPlan (RecordPlan.h): it notes each field's place,
-// size and kind.
-class RecordPlanProbe
-{
-public:
-    RecordPlanProbe(const void* self, std::size_t objectBytes)
-        : mSelf(static_cast<const u8*>(self)), mObjectBytes(objectBytes), mCount(0), mKnown(true)
-    {
-    }
-
-    template <typename T> void Field(const T& value, const T*)
-    {
-        Add(&value, sizeof(T), sizeof(T), RecordFloatLanes<T>::value, false);
-    }
-    template <typename R, typename Find> void Reference(R* const& value, R* const*, Find)
-    {
-        Add(&value, sizeof(R*), sizeof(u32), 0, true);
-    }
-
-    RecordPlan Finish(const std::type_info& type, int maskBytes, RecordSaveFn walkSave, RecordLoadFn walkLoad) const
-    {
-        return MakeRecordPlan(type, mFields, mCount, mKnown, mObjectBytes, maskBytes, walkSave, walkLoad);
-    }
-
-private:
-    void Add(const void* at, std::size_t bytes, std::size_t recordBytes, int floats, bool reference)
-    {
-        const u8* const field = static_cast<const u8*>(at);
-        if (floats < 0 || mCount == RecordPlan::kFields || field < mSelf || field + bytes > mSelf + mObjectBytes)
-        {
-            mKnown = false;
-            return;
-        }
-        mFields[mCount++] =
-            RecordPlanField{static_cast<std::size_t>(field - mSelf), bytes, recordBytes, floats, reference};
-    }
-
-    const u8* mSelf;
-    std::size_t mObjectBytes;
-    RecordPlanField mFields[RecordPlan::kFields];
-    int mCount;
-    bool mKnown;
-};
-
-// The walk of a class's record at a plain position, field by field: what the plan's wide
-// operations stand for, and what they leave a record to. `master` is null for a complete
-// record. A record of fields all equal to the master's is told first from the class's
-// RecordSpan.
-template <typename MaskT, typename Self> inline u8* SaveRecordWalk(Self& self, u8* at, const Self* master)
+// SaveRecord and LoadRecord at a plain position: each returns where the record ends.
+// SaveRecordAt tells a record of fields all equal to the master's from the class's
+// RecordSpan: `self` must be exactly of class Self (the walk's check), and Self's
+// RecordFields must list the same fields for every object, never some of them only.
+template <typename MaskT, typename Self>
+__attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master, bool delta)
 {
 #if defined(__SSE2__)
     // Every field as the master's: the record is an empty mask.
-    if (master)
+    if (delta && master)
     {
         const RecordSpan& span = SpanOf(self);
         if (span.mUsable && RecordSpanEqual(span, &self, master))
@@ -594,82 +551,16 @@ template <typename MaskT, typename Self> inline u8* SaveRecordWalk(Self& self, u
         }
     }
 #endif
-    RecordWriter<MaskT> record(at, master != nullptr);
+    RecordWriter<MaskT> record(at, delta && master);
     self.RecordFields(record, master);
     return record.Finish();
-}
-
-template <typename MaskT, typename Self> inline const u8* LoadRecordWalk(Self& self, const u8* at, const Self* master)
-{
-    RecordReader<MaskT> record(at);
-    self.RecordFields(record, master);
-    return record.End();
-}
-
-// The walks as a plan calls them.
-template <typename MaskT, typename Self>
-__attribute__((flatten)) u8* WalkSaveAt(const RecordPlan&, const u8* self, const u8* master, u8* at)
-{
-    return SaveRecordWalk<MaskT>(*reinterpret_cast<Self*>(const_cast<u8*>(self)), at,
-                                 reinterpret_cast<const Self*>(master));
-}
-
-template <typename MaskT, typename Self>
-__attribute__((flatten)) const u8* WalkLoadAt(const RecordPlan&, u8* self, const u8* master, const u8* at)
-{
-    return LoadRecordWalk<MaskT>(*reinterpret_cast<Self*>(self), at, reinterpret_cast<const Self*>(master));
-}
-
-// The class's plan, found from the first object of the class that records. Only for
-// classes whose RecordFields lists the same fields for every object.
-template <typename MaskT, typename Self> __attribute__((noinline, cold)) RecordPlan FindPlan(Self& self)
-{
-    RecordPlanProbe probe(&self, sizeof(Self));
-    self.RecordFields(probe, static_cast<const Self*>(nullptr));
-    return probe.Finish(typeid(Self), static_cast<int>(sizeof(MaskT)), &WalkSaveAt<MaskT, Self>,
-                        &WalkLoadAt<MaskT, Self>);
-}
-
-template <typename MaskT, typename Self> const RecordPlan& PlanOf(Self& self)
-{
-    static const RecordPlan plan = FindPlan<MaskT>(self);
-    return plan;
-}
-
-// The records of a class made with its plan.
-template <typename MaskT, typename Self>
-__attribute__((noinline)) u8* SaveRecordByPlan(Self& self, u8* at, const Self* master)
-{
-    const RecordPlan& plan = PlanOf<MaskT>(self);
-    return plan.mSave(plan, reinterpret_cast<const u8*>(&self), reinterpret_cast<const u8*>(master), at);
-}
-
-template <typename MaskT, typename Self>
-__attribute__((noinline)) const u8* LoadRecordByPlan(Self& self, const u8* at, const Self* master)
-{
-    const RecordPlan& plan = PlanOf<MaskT>(self);
-    return plan.mLoad(plan, reinterpret_cast<u8*>(&self), reinterpret_cast<const u8*>(master), at);
-}
-
-// SaveRecord and LoadRecord at a plain position: each returns where the record ends.
-// With the wide records on (UseWideRecords), the class's RecordPlan makes the record with
-// a few wide operations where the processor has them; else the record is walked field by
-// field. `self` must be exactly of class Self (the walk's check), and Self's RecordFields
-// must list the same fields for every object, never some of them only.
-template <typename MaskT, typename Self>
-__attribute__((flatten)) u8* SaveRecordAt(Self& self, u8* at, const Self* master, bool delta)
-{
-    const Self* const compared = delta ? master : nullptr;
-    if (__builtin_expect(WideRecordsOn(), 0))
-        return SaveRecordByPlan<MaskT>(self, at, compared);
-    return SaveRecordWalk<MaskT>(self, at, compared);
 }
 
 template <typename MaskT, typename Self>
 __attribute__((flatten)) const u8* LoadRecordAt(Self& self, const u8* at, const Self* master)
 {
-    if (__builtin_expect(WideRecordsOn(), 0))
-        return LoadRecordByPlan<MaskT>(self, at, master);
-    return LoadRecordWalk<MaskT>(self, at, master);
+    RecordReader<MaskT> record(at);
+    self.RecordFields(record, master);
+    return record.End();
 }
 } // namespace nox
