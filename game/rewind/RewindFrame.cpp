@@ -4,7 +4,6 @@
 #include "game/rewind/RewindPackingWide.h"
 
 #include <algorithm>
-
 #include <cstring>
 
 using rewindpack::EntryHeader;

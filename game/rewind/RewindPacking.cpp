@@ -77,11 +77,6 @@ __attribute__((target("ssse3"))) inline u64 SpreadGroup(const u8* in, u32 mask)
 }
 #endif
 
-inline void StoreWord(u8* at, u64 word)
-{
-    std::memcpy(at, &word, sizeof(word));
-}
-
 // Set bits of a byte, from a table: the byte-at-a-time and shuffled ways also run where
 // the processor has no population count instruction.
 struct ByteCounts
@@ -376,15 +371,6 @@ const Chosen& Ways()
     return sChosen;
 }
 } // namespace
-
-EntryWriter DifferenceWriter()
-{
-#if defined(__x86_64__)
-    if (HasWide())
-        return &WriteDifferenceWide;
-#endif
-    return &WriteDifference;
-}
 
 u8* PackBody(u8* out, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes)
 {

@@ -80,6 +80,11 @@ inline u64 LoadWord(const u8* at)
     return word;
 }
 
+inline void StoreWord(u8* at, u64 word)
+{
+    std::memcpy(at, &word, sizeof(word));
+}
+
 // Bytes `offset` to `offset` + 8 of a record of `bytes` bytes as a little-endian word, the
 // bytes past its end read as 0.
 inline u64 RecordWord(const u8* record, u32 bytes, u32 offset)
@@ -157,10 +162,8 @@ inline u8* WriteDifference(u8* out, u32 idGap, const u8* prev, u32 prevBytes, co
     return prevBytes == curBytes && end == out + SummaryBytes(bytes) ? start : end;
 }
 
-// WriteDifference, or the same entry made in one pass where the processor has the wide
-// instructions (WriteDifferenceWide); chosen once, for a walk over a step's records.
+// What WriteDifference and WriteDifferenceWide are.
 using EntryWriter = u8* (*)(u8* out, u32 idGap, const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes);
-EntryWriter DifferenceWriter();
 
 // Appends a whole entry.
 inline u8* WriteWhole(u8* out, u32 idGap, const u8* record, u32 bytes)

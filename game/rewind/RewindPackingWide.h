@@ -15,7 +15,6 @@
 
 #include "platform/Types.h"
 
-#include <cstring>
 #include <immintrin.h>
 
 #define NOX_REWIND_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
@@ -24,11 +23,6 @@ namespace rewindpack
 {
 namespace wide
 {
-inline void StoreWord(u8* at, u64 word)
-{
-    std::memcpy(at, &word, sizeof(word));
-}
-
 // The 64-byte block `block` of the two records XORed, bytes past a record's end as zeros.
 NOX_REWIND_WIDE_TARGET inline __m512i BlockDifference(const u8* prev, u32 prevBytes, const u8* cur, u32 curBytes,
                                                       u32 block)
