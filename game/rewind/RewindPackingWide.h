@@ -79,42 +79,7 @@ WriteDifference(u8* out, u32 idGap, const u8* prev, u32 prevBytes, const u8* cur
         _mm512_mask_storeu_epi8(data, _bzhi_u64(~0ull, secondCount), _mm512_maskz_compress_epi8(secondNonZero, second));
         return data + secondCount;
     }
-    // Other records of at most kOnePassBlocks blocks whose length did not change, in one
-    // pass: each block's difference is taken once and kept.
-    constexpr u32 kOnePassBlocks = 4;
-    if (prevBytes == curBytes && curBytes - 1 < 64 * kOnePassBlocks)
-    {
-        const u32 blocks = SummaryBytes(curBytes);
-        __m512i differs[kOnePassBlocks];
-        u64 nonZero[kOnePassBlocks];
-        u64 any = 0;
-        for (u32 block = 0; block < blocks; ++block)
-        {
-            differs[block] = BlockDifference(prev, prevBytes, cur, curBytes, block);
-            nonZero[block] = _mm512_test_epi8_mask(differs[block], differs[block]);
-            any |= nonZero[block];
-        }
-        if (!any)
-            return out;
-        u8* at = WriteDifferenceHeader(out, idGap, prevBytes, curBytes);
-        u8* masks = at + blocks;
-        for (u32 block = 0; block < blocks; ++block)
-        {
-            const u32 groups = NonZeroBytes(nonZero[block]);
-            at[block] = static_cast<u8>(groups);
-            StoreWord(masks, _pext_u64(nonZero[block], GroupBytes(groups)));
-            masks += _mm_popcnt_u32(groups);
-        }
-        u8* data = masks;
-        for (u32 block = 0; block < blocks; ++block)
-        {
-            const u32 count = static_cast<u32>(_mm_popcnt_u64(nonZero[block]));
-            _mm512_mask_storeu_epi8(data, _bzhi_u64(~0ull, count),
-                                    _mm512_maskz_compress_epi8(nonZero[block], differs[block]));
-            data += count;
-        }
-        return data;
-    }
+    // Longer records, or records whose length changed, in two passes over their blocks.
     u8* const start = out;
     out = WriteDifferenceHeader(out, idGap, prevBytes, curBytes);
     const u32 bytes = prevBytes > curBytes ? prevBytes : curBytes;

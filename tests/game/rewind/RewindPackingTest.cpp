@@ -156,7 +156,7 @@ TEST(RewindPackingTest, BothWaysPackTheSameBytesAndTurnEachRecordIntoTheOther)
 }
 
 // The entry made in one pass is the entry WriteDifference makes, header included, or
-// nothing for equal records, over records round the 64-byte blocks and the 256 bytes of the one-pass case.
+// nothing for equal records, over records round the 64-byte blocks and the 128 bytes of the one-pass case.
 TEST(RewindPackingTest, TheOnePassEntryIsTheEntryWriteDifferenceMakes)
 {
 #if defined(__x86_64__)
