@@ -45,21 +45,6 @@ std::size_t RecordRoom(const nox::GameObject& object)
     return kHeadRoom + object.mComponents.size() * kComponentRoom + generators * kGeneratorRoom;
 }
 
-namespace
-{
-// The master's component for the instance's component `k` of `type`: usually the master's
-// own `k`-th (an instance has its archetype's components in the same order), else found
-// by type as GameObject::MasterComponentOf does.
-inline const nox::Component* ArchetypeComponent(const nox::GameObject::ComponentEntry* masterEntries,
-                                                std::size_t masterCount, const nox::GameObject* master, std::size_t k,
-                                                u32 type)
-{
-    if (k < masterCount && masterEntries[k].mType == type)
-        return masterEntries[k].mComponent;
-    return nox::GameObject::MasterComponentOf(master, k, type);
-}
-} // namespace
-
 u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* master, bool delta,
                         TimeRewindComponent** time)
 {
@@ -73,8 +58,6 @@ u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* 
     const std::size_t count = object.mComponents.size();
     if (count >= 256)
         return nullptr;
-    const nox::GameObject::ComponentEntry* const masterEntries = master ? master->mComponents.data() : nullptr;
-    const std::size_t masterCount = master ? master->mComponents.size() : 0;
     nox::MemoryPool::StoreAt(at, object.mID);
     nox::MemoryPool::StoreAt(at + 4, object.mArchetypeHash);
     at = object.SaveTransformAt(at + 8, delta ? master : nullptr);
@@ -87,7 +70,7 @@ u8* WriteObjectRecordAt(u8* at, nox::GameObject& object, const nox::GameObject* 
         nox::Component* const component = entry->mComponent;
         nox::MemoryPool::StoreAt(at, type);
         at += sizeof(u32);
-        const nox::Component* archetype = ArchetypeComponent(masterEntries, masterCount, master, k, type);
+        const nox::Component* archetype = nox::GameObject::MasterComponentOf(master, k, type);
         const bool compared = delta && archetype;
         switch (type)
         {
@@ -134,8 +117,6 @@ const u8* ReadObjectRecordAt(const u8* at, nox::GameObject& object, const nox::G
         handled = handled && HandledHere(entries[k].mType) && entries[k].mPlainRecord;
     if (!handled)
         return nullptr;
-    const nox::GameObject::ComponentEntry* const masterEntries = master ? master->mComponents.data() : nullptr;
-    const std::size_t masterCount = master ? master->mComponents.size() : 0;
     at = object.LoadTransformAt(at, master);
     if (*at++ != count)
         return nullptr;
@@ -147,7 +128,7 @@ const u8* ReadObjectRecordAt(const u8* at, nox::GameObject& object, const nox::G
         if (type != entries[k].mType)
             return nullptr;
         nox::Component* const component = entries[k].mComponent;
-        const nox::Component* archetype = ArchetypeComponent(masterEntries, masterCount, master, k, type);
+        const nox::Component* archetype = nox::GameObject::MasterComponentOf(master, k, type);
         switch (type)
         {
         case NOX_CT_GRAPHICS:

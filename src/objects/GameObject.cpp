@@ -529,22 +529,6 @@ void GameObject::SaveState(MemoryPool* pool, bool delta)
     SaveState(pool, delta, manager ? manager->FindMaster(mArchetypeHash) : nullptr);
 }
 
-namespace
-{
-// The master's component of `type`, the instance's component at `index`. An instance has
-// its archetype's components, in the same order (both lists are sorted by type): the
-// master's component at the same index is the one, unless the instance gained or lost one.
-const Component* MasterComponent(const GameObject::ComponentMap& master, std::size_t index, u32 type)
-{
-    if (index < master.size() && master[index].mType == type)
-        return master[index].mComponent;
-    for (const GameObject::ComponentEntry& entry : master)
-        if (entry.mType == type)
-            return entry.mComponent;
-    return nullptr;
-}
-} // namespace
-
 void GameObject::SaveState(MemoryPool* pool, bool delta, const GameObject* master)
 {
     pool->Write(mID, mArchetypeHash);
@@ -559,7 +543,7 @@ void GameObject::SaveState(MemoryPool* pool, bool delta, const GameObject* maste
         pool->Write(entry.mType);
         // A component the archetype lacks (added to this instance later) has nothing to
         // be compared with: its record is complete, so loading never needs a master.
-        const Component* masterComponent = master ? MasterComponent(master->mComponents, k, entry.mType) : nullptr;
+        const Component* masterComponent = MasterComponentOf(master, k, entry.mType);
         entry.mComponent->SaveState(pool, masterComponent, delta && masterComponent != nullptr);
     }
 }
@@ -602,7 +586,7 @@ void GameObject::LoadState(MemoryPool* pool, const GameObject* master)
                 return;
             }
         }
-        const Component* masterComponent = master ? MasterComponent(master->mComponents, i, type) : nullptr;
+        const Component* masterComponent = MasterComponentOf(master, i, type);
         component->LoadState(pool, masterComponent);
     }
 }
