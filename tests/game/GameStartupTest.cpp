@@ -5,6 +5,7 @@
 #include "game/GameOptions.h"
 #include "game/Registration.h"
 #include "nox/Config.h"
+#include "support/KeptOptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ protected:
 
 TEST_F(GameStartupTest, SensitivityIsClampedAndStored)
 {
+    const test::KeptOptions kept;
     struct Case
     {
         float given;
@@ -59,6 +61,7 @@ TEST_F(GameStartupTest, SensitivityIsClampedAndStored)
 
 TEST_F(GameStartupTest, SwitchesAreAppliedAndStored)
 {
+    const test::KeptOptions kept;
     auto& settings = nox::SaveManager::Instance()->mSettings;
     SetPostProcessingOption(false);
     SetParticlesOption(true);

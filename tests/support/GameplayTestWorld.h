@@ -4,6 +4,7 @@
 // whose top state is the played level (the hero probes the top state's physics group).
 #pragma once
 
+#include "game/gameplay/HeroControlComponent.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
 #include "states/GameStateManager.h"
@@ -19,6 +20,10 @@ protected:
     void SetUp() override
     {
         RewindWorld::SetUp();
+        // The jump latch is shared by every hero for the life of the process: a hero of an
+        // earlier test that jumped must not keep this test's hero from hanging below a
+        // platform.
+        HeroControlComponent::sJumpLatch = false;
         // The rewind world restores the directory it found at its teardown.
         ASSERT_EQ(0, chdir(test::SourcePath("tests/fixtures/gameplay").c_str()));
         nox::System::Instance()->mCameraManager = new nox::CameraManager();

@@ -73,6 +73,11 @@ const std::string& ScratchFolder()
 
 int main(int argc, char** argv)
 {
+    // Tests read the game's assets by their paths from the source tree's root, where ctest
+    // starts them; a binary started elsewhere moves there first.
+    std::error_code missing;
+    if (!std::filesystem::is_directory("assets", missing) && chdir(NOX_SOURCE_DIR) != 0)
+        std::perror("chdir " NOX_SOURCE_DIR);
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/noxtest.XXXXXX";
     if (char* made = mkdtemp(pattern.data()))

@@ -7,11 +7,13 @@
 #include "game/ui/ButtonChangeResolution.h"
 #include "game/ui/GameButtonTypes.h"
 #include "game/ui/SliderButtons.h"
+#include "support/KeptOptions.h"
 #include "support/UITestWorld.h"
 #include "ui/TextComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,15 @@ protected:
 
     nox::SoundManager* Sound() const { return mSystem->mSoundManager; }
 
+    // The buttons change the player's options: they are put back before the world goes.
+    void TearDown() override
+    {
+        mKept.reset();
+        uitest::UIWorld::TearDown();
+    }
+
     int mPanels = 0;
+    std::unique_ptr<test::KeptOptions> mKept = std::make_unique<test::KeptOptions>();
 };
 } // namespace
 
