@@ -11,6 +11,23 @@ using rewindpack::EntryHeader;
 namespace
 {
 constexpr s32 kSmallestFrameBytes = 256;
+// The walks over a step's records are bound by the records' arrival: each fetches the
+// first two lines of the record kRecordsAhead records on (most records are shorter).
+constexpr std::size_t kRecordsAhead = 16;
+
+inline void FetchRecord(const u8* record, bool write)
+{
+    if (write)
+    {
+        __builtin_prefetch(record, 1, 3);
+        __builtin_prefetch(record + 64, 1, 3);
+    }
+    else
+    {
+        __builtin_prefetch(record, 0, 3);
+        __builtin_prefetch(record + 64, 0, 3);
+    }
+}
 
 void PutRow(u8* at, u32 id, u32 offset)
 {
@@ -80,6 +97,10 @@ __attribute__((always_inline)) inline bool DifferencesWith(const RewindFrame& ol
     std::size_t j = 0;
     while (i < before.size() || j < after.size())
     {
+        if (i + kRecordsAhead < before.size())
+            FetchRecord(older.Data(before[i + kRecordsAhead]), false);
+        if (j + kRecordsAhead < after.size())
+            FetchRecord(newer.Data(after[j + kRecordsAhead]), false);
         const u8* prev = nullptr;
         u32 prevBytes = 0;
         const u8* cur = nullptr;
@@ -144,6 +165,8 @@ __attribute__((always_inline)) inline bool ApplyInPlaceWith(const u8* section, c
         if (k == records.size() || records[k].mID != id || records[k].mBytes != header.mCurBytes ||
             header.mPrevBytes != header.mCurBytes)
             return false;
+        if (k + kRecordsAhead < records.size())
+            FetchRecord(frame.Data(records[k + kRecordsAhead]), true);
         in = Ways::ApplyBody(in, frame.Data(records[k]), header.mCurBytes);
         if (in > end)
             return false;
