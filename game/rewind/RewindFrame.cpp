@@ -54,6 +54,37 @@ u32 EntriesBytes(const SectionInfo& info)
     return info.mBytes - blocks * rewindpack::kBlockRowBytes;
 }
 
+// The walks that apply a difference section read its entries in order: each entry's header,
+// the ID of its object, and its body next at mIn, which the walk moves past the body.
+struct DifferenceEntries
+{
+    DifferenceEntries(const u8* section, const SectionInfo& info)
+        : mIn(section), mEnd(section + EntriesBytes(info)), mID(0)
+    {
+    }
+    void Next(EntryHeader& header)
+    {
+        mIn = rewindpack::ReadDifferenceHeader(mIn, header);
+        mID += header.mIDGap;
+    }
+    // The bodies read ran past the entries.
+    bool Overran() const { return mIn > mEnd; }
+    // The bodies read end exactly where the entries do.
+    bool Ended() const { return mIn == mEnd; }
+
+    const u8* mIn;
+    const u8* const mEnd;
+    u32 mID;
+};
+
+// The first of `records` (in ascending ID) from `k` on whose ID is not below `id`.
+inline std::size_t FirstNotBelow(const std::vector<FrameRecord>& records, std::size_t k, u32 id)
+{
+    while (k < records.size() && records[k].mID < id)
+        ++k;
+    return k;
+}
+
 // The ways the walks over a step's records make and apply entries: the processor's best
 // way chosen per call, or (where the processor has them) the wide instructions inlined in
 // the walk.
@@ -151,27 +182,23 @@ __attribute__((always_inline)) inline bool ApplyInPlaceWith(const u8* section, c
                                                             RewindFrame& frame)
 {
     const std::vector<FrameRecord>& records = frame.Records();
-    const u8* in = section;
-    const u8* const end = section + EntriesBytes(info);
+    DifferenceEntries entries(section, info);
     std::size_t k = 0;
-    u32 id = 0;
     for (u32 e = 0; e < info.mEntries; ++e)
     {
         EntryHeader header;
-        in = rewindpack::ReadDifferenceHeader(in, header);
-        id += header.mIDGap;
-        while (k < records.size() && records[k].mID < id)
-            ++k;
-        if (k == records.size() || records[k].mID != id || records[k].mBytes != header.mCurBytes ||
+        entries.Next(header);
+        k = FirstNotBelow(records, k, entries.mID);
+        if (k == records.size() || records[k].mID != entries.mID || records[k].mBytes != header.mCurBytes ||
             header.mPrevBytes != header.mCurBytes)
             return false;
         if (k + kRecordsAhead < records.size())
             FetchRecord(frame.Data(records[k + kRecordsAhead]), true);
-        in = Ways::ApplyBody(in, frame.Data(records[k]), header.mCurBytes);
-        if (in > end)
+        entries.mIn = Ways::ApplyBody(entries.mIn, frame.Data(records[k]), header.mCurBytes);
+        if (entries.Overran())
             return false;
     }
-    return in == end;
+    return entries.Ended();
 }
 
 #if defined(__x86_64__)
@@ -301,23 +328,19 @@ bool ApplyDifferences(const u8* section, const SectionInfo& info, bool forward, 
 {
     to.Clear();
     const std::vector<FrameRecord>& records = from.Records();
-    const u8* in = section;
-    const u8* const end = section + EntriesBytes(info);
+    DifferenceEntries entries(section, info);
     std::size_t k = 0;
-    u32 id = 0;
     for (u32 e = 0; e < info.mEntries; ++e)
     {
         EntryHeader header;
-        in = rewindpack::ReadDifferenceHeader(in, header);
-        id += header.mIDGap;
+        entries.Next(header);
+        const u32 id = entries.mID;
         const u32 baseBytes = forward ? header.mPrevBytes : header.mCurBytes;
         const u32 outBytes = forward ? header.mCurBytes : header.mPrevBytes;
         const u32 bodyBytes = rewindpack::BodyBytes(header);
 
         // The records before this one are the same in both frames.
-        std::size_t run = k;
-        while (run < records.size() && records[run].mID < id)
-            ++run;
+        const std::size_t run = FirstNotBelow(records, k, id);
         if (!to.CopyRecords(from, k, run))
             return false;
         k = run;
@@ -327,7 +350,7 @@ bool ApplyDifferences(const u8* section, const SectionInfo& info, bool forward, 
             return false;
         if (outBytes == 0)
         {
-            in = rewindpack::SkipBody(in, bodyBytes);
+            entries.mIn = rewindpack::SkipBody(entries.mIn, bodyBytes);
         }
         else
         {
@@ -337,15 +360,15 @@ bool ApplyDifferences(const u8* section, const SectionInfo& info, bool forward, 
             if (inFrom)
                 std::memcpy(record, from.Data(records[k]), baseBytes);
             std::memset(record + baseBytes, 0, bodyBytes - baseBytes);
-            in = rewindpack::ApplyBody(in, record, bodyBytes);
+            entries.mIn = rewindpack::ApplyBody(entries.mIn, record, bodyBytes);
             to.Commit(id, outBytes);
         }
         if (inFrom)
             ++k;
-        if (in > end)
+        if (entries.Overran())
             return false;
     }
-    return in == end && to.CopyRecords(from, k, records.size());
+    return entries.Ended() && to.CopyRecords(from, k, records.size());
 }
 
 bool ReadWholeSection(const u8* section, const SectionInfo& info, RewindFrame& to)
