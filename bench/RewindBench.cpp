@@ -13,6 +13,15 @@
 // measured once the main pool has come round, as in a level played for a while.
 // Goals: under 25 ns per object each way at 1,000 and 10,000.
 //
+// RewindFormatWrite/N and RewindFormatRead/N: what the record format itself costs. The
+// same records, byte for byte, of the same crates (checked against the recorder's own
+// before timing), written and read by a writer and a reader made by hand for this one
+// crate: its 47 recorded fields as plain members of one flat struct per crate, the structs
+// side by side, every field compared and copied inline, no component list, no look-up, no
+// history. Reading takes a field whose bit is set and copies the archetype's otherwise.
+// This is the least any recorder of these records can do per object; the step's
+// difference packing and its copy into the history come on top.
+//
 // RewindBytes/<scene>: 1,000 crates under the physics step (components' updates, the
 // physics step, post-updates, recording), in a settled pile, a falling pile, spinning in
 // place, and with a third of them moving among settled ones, the last for a full history
@@ -28,13 +37,22 @@
 // reports the steps the history holds then.
 #include "core/EngineEnums.h"
 #include "core/FrameRateController.h"
+#include "core/HashString.h"
+#include "core/Resource.h"
 #include "core/System.h"
 #include "game/GameEnums.h"
 #include "game/Registration.h"
+#include "game/rewind/TimeRewindComponent.h"
 #include "game/rewind/TimeRewindManager.h"
+#include "graphics/GraphicsComponent.h"
+#include "graphics/Material.h"
+#include "graphics/Mesh.h"
+#include "graphics/Shader.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
+#include "physics/CollisionDetComponent.h"
+#include "physics/ForceGenerator.h"
 #include "physics/PhysicsComponent.h"
 #include "physics/PhysicsManager.h"
 #include "support/PhysicsManagers.h"
@@ -342,6 +360,481 @@ void RewindLoad(benchmark::State& state)
     state.counters["bytes_per_object_step"] = BytesPerObjectStep(history, count);
 }
 BENCHMARK(RewindLoad)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The recorded fields of a crate, flat. Resources are compared by identity and recorded
+// as the hash of their names, so each keeps both.
+struct FlatCrate
+{
+    u32 mID;
+    u32 mArchetypeHash;
+    // Transform.
+    float mPosition[3];
+    float mOrientation[4]; // w, x, y, z: the record's order
+    float mScale[3];
+    u32 mFlags;
+    u32 mNameHash;
+    // Graphics.
+    const void* mResources[3];
+    u32 mResourceHashes[3];
+    nox::Color mColor;
+    nox::Color mRimColor;
+    float mDissolveFactor;
+    u8 mGraphicsFlags;
+    float mDistortionScale;
+    nox::Color mOutlineColor;
+    // Body.
+    float mVelocity[3];
+    float mInverseMass;
+    u8 mBodyFlags;
+    glm::vec3 mLastVelocityChange;
+    float mSleepMotion;
+    u8 mFreezePosition[3];
+    u8 mFreezeRotation[3];
+    // Gravity.
+    float mGravity[3];
+    u8 mGravityActive;
+    // Collision.
+    u8 mCollisionFlags;
+    float mStaticFriction;
+    float mDynamicFriction;
+    // Time.
+    bool mGhost;
+    s32 mTimeOffset;
+    s32 mLastMoved;
+    nox::Color mSavedRimColor;
+    s32 mSavedBlendingMode;
+    float mSavedDistortionScale;
+};
+
+// The component kinds of a crate, in its list's order.
+constexpr u32 kCrateKinds[] = {NOX_CT_GRAPHICS, NOX_CT_PHYSICS, NOX_CT_COLLISION, NOX_CT_ATTACHMENT,
+                               GAME_CT_TIMEREWIND};
+constexpr std::size_t kCrateKindCount = sizeof(kCrateKinds) / sizeof(kCrateKinds[0]);
+
+u32 ResourceHash(const nox::Resource* resource)
+{
+    return resource ? HashString(resource->mResourceName) : 0u;
+}
+
+// The crate's fields, or false for an object of another make.
+bool Flatten(const nox::GameObject& object, FlatCrate& flat)
+{
+    if (object.mComponents.size() != kCrateKindCount)
+        return false;
+    for (std::size_t k = 0; k < kCrateKindCount; ++k)
+        if (object.mComponents[k].mType != kCrateKinds[k])
+            return false;
+    const auto& graphics = *static_cast<const nox::GraphicsComponent*>(object.mComponents[0].mComponent);
+    const auto& body = *static_cast<const nox::PhysicsComponent*>(object.mComponents[1].mComponent);
+    const auto& collision = *static_cast<const nox::CollisionDetComponent*>(object.mComponents[2].mComponent);
+    const auto& time = *static_cast<const TimeRewindComponent*>(object.mComponents[4].mComponent);
+    if (body.mForceGenContainer.size() != 1 || body.mForceGenContainer.begin()->first != NOX_FG_GRAVITY)
+        return false;
+    const auto& gravity = *static_cast<const nox::GravityForceGenerator*>(body.mForceGenContainer.begin()->second);
+    flat.mID = object.mID;
+    flat.mArchetypeHash = object.mArchetypeHash;
+    for (int i = 0; i < 3; ++i)
+    {
+        flat.mPosition[i] = object.mPosition[i];
+        flat.mScale[i] = object.mScale[i];
+        flat.mVelocity[i] = body.mVelocity[i];
+        flat.mGravity[i] = gravity.mGravity[i];
+        flat.mFreezePosition[i] = body.mFreezePosition[i];
+        flat.mFreezeRotation[i] = body.mFreezeRotation[i];
+    }
+    const glm::quat& q = object.mOrientation;
+    flat.mOrientation[0] = q.w;
+    flat.mOrientation[1] = q.x;
+    flat.mOrientation[2] = q.y;
+    flat.mOrientation[3] = q.z;
+    flat.mFlags = object.mFlags;
+    flat.mNameHash = object.mNameHash;
+    const nox::Resource* resources[3] = {graphics.mMaterial, graphics.mShader, graphics.mMesh};
+    for (int i = 0; i < 3; ++i)
+    {
+        flat.mResources[i] = resources[i];
+        flat.mResourceHashes[i] = ResourceHash(resources[i]);
+    }
+    flat.mColor = graphics.mColor;
+    flat.mRimColor = graphics.mRimColor;
+    flat.mDissolveFactor = graphics.mDissolveFactor;
+    flat.mGraphicsFlags = graphics.mFlags;
+    flat.mDistortionScale = graphics.mDistortionScale;
+    flat.mOutlineColor = graphics.mOutlineColor;
+    flat.mInverseMass = body.mInverseMass;
+    flat.mBodyFlags = body.mFlags;
+    flat.mLastVelocityChange = body.mLastVelocityChange;
+    flat.mSleepMotion = body.mSleepMotion;
+    flat.mGravityActive = gravity.mActive;
+    flat.mCollisionFlags = collision.mFlags;
+    flat.mStaticFriction = collision.mStaticFriction;
+    flat.mDynamicFriction = collision.mDynamicFriction;
+    flat.mGhost = time.mGhost;
+    flat.mTimeOffset = time.mTimeOffset;
+    flat.mLastMoved = time.mLastMoved;
+    flat.mSavedRimColor = time.mSavedRimColor;
+    flat.mSavedBlendingMode = time.mSavedBlendingMode;
+    flat.mSavedDistortionScale = time.mSavedDistortionScale;
+    return true;
+}
+
+inline bool Differs(float a, float b)
+{
+    return a != b;
+}
+inline bool Differs(const glm::vec3& a, const glm::vec3& b)
+{
+    return a.x != b.x || a.y != b.y || a.z != b.z;
+}
+inline bool Differs(nox::Color a, nox::Color b)
+{
+    return a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+}
+template <typename T> inline bool Differs(const T& a, const T& b)
+{
+    return a != b;
+}
+
+// One change-masked record, the mask first.
+template <typename MaskT> class FlatWriter
+{
+public:
+    explicit FlatWriter(u8* at) : mMaskAt(at), mAt(at + sizeof(MaskT)) {}
+    template <typename T> void Field(const T& value, const T& master)
+    {
+        if (Differs(value, master))
+            Put(value);
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+    // A resource: compared by identity, written as its hash.
+    void Reference(const void* value, const void* master, u32 hash)
+    {
+        if (value != master)
+            Put(hash);
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+    u8* Finish()
+    {
+        std::memcpy(mMaskAt, &mMask, sizeof(MaskT));
+        return mAt;
+    }
+
+private:
+    template <typename T> void Put(const T& value)
+    {
+        mMask = static_cast<MaskT>(mMask | mBit);
+        std::memcpy(mAt, &value, sizeof(T));
+        mAt += sizeof(T);
+    }
+    u8* mMaskAt;
+    u8* mAt;
+    MaskT mMask = 0;
+    MaskT mBit = 1;
+};
+
+template <typename MaskT> class FlatReader
+{
+public:
+    explicit FlatReader(const u8* at) : mAt(at + sizeof(MaskT)) { std::memcpy(&mMask, at, sizeof(MaskT)); }
+    template <typename T> void Field(T& value, const T& master)
+    {
+        if (mMask & mBit)
+        {
+            std::memcpy(&value, mAt, sizeof(T));
+            mAt += sizeof(T);
+        }
+        else
+        {
+            value = master;
+        }
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+    // The hash read back is found again by identity among the archetype's (all the crates
+    // share it): what a look-up by name costs is left out.
+    void Reference(const void*& value, u32& hash, const void* master, u32 masterHash)
+    {
+        if (mMask & mBit)
+        {
+            std::memcpy(&hash, mAt, sizeof(u32));
+            mAt += sizeof(u32);
+            value = hash == masterHash ? master : nullptr;
+        }
+        else
+        {
+            value = master;
+            hash = masterHash;
+        }
+        mBit = static_cast<MaskT>(mBit << 1);
+    }
+    const u8* End() const { return mAt; }
+
+private:
+    const u8* mAt;
+    MaskT mMask;
+    MaskT mBit = 1;
+};
+
+void StoreU32(u8*& at, u32 value)
+{
+    std::memcpy(at, &value, sizeof(value));
+    at += sizeof(value);
+}
+
+// The crate's fields in the records' order, for the writer (`self` const) and the reader.
+template <class Record, class Flat> void TransformFields(Record& r, Flat& c, const FlatCrate& m)
+{
+    for (int i = 0; i < 3; ++i)
+        r.Field(c.mPosition[i], m.mPosition[i]);
+    for (int i = 0; i < 4; ++i)
+        r.Field(c.mOrientation[i], m.mOrientation[i]);
+    for (int i = 0; i < 3; ++i)
+        r.Field(c.mScale[i], m.mScale[i]);
+    r.Field(c.mFlags, m.mFlags);
+    r.Field(c.mNameHash, m.mNameHash);
+}
+template <class Record, class Flat> void GraphicsFields(Record& r, Flat& c, const FlatCrate& m)
+{
+    r.Field(c.mColor, m.mColor);
+    r.Field(c.mRimColor, m.mRimColor);
+    r.Field(c.mDissolveFactor, m.mDissolveFactor);
+    r.Field(c.mGraphicsFlags, m.mGraphicsFlags);
+    r.Field(c.mDistortionScale, m.mDistortionScale);
+    r.Field(c.mOutlineColor, m.mOutlineColor);
+}
+template <class Record, class Flat> void BodyFields(Record& r, Flat& c, const FlatCrate& m)
+{
+    for (int i = 0; i < 3; ++i)
+        r.Field(c.mVelocity[i], m.mVelocity[i]);
+    r.Field(c.mInverseMass, m.mInverseMass);
+    r.Field(c.mBodyFlags, m.mBodyFlags);
+    r.Field(c.mLastVelocityChange, m.mLastVelocityChange);
+    r.Field(c.mSleepMotion, m.mSleepMotion);
+    for (int i = 0; i < 3; ++i)
+        r.Field(c.mFreezePosition[i], m.mFreezePosition[i]);
+    for (int i = 0; i < 3; ++i)
+        r.Field(c.mFreezeRotation[i], m.mFreezeRotation[i]);
+}
+template <class Record, class Flat> void GravityFields(Record& r, Flat& c, const FlatCrate& m)
+{
+    for (int i = 0; i < 3; ++i)
+        r.Field(c.mGravity[i], m.mGravity[i]);
+    r.Field(c.mGravityActive, m.mGravityActive);
+}
+template <class Record, class Flat> void CollisionFields(Record& r, Flat& c, const FlatCrate& m)
+{
+    r.Field(c.mCollisionFlags, m.mCollisionFlags);
+    r.Field(c.mStaticFriction, m.mStaticFriction);
+    r.Field(c.mDynamicFriction, m.mDynamicFriction);
+}
+template <class Record, class Flat> void TimeFields(Record& r, Flat& c, const FlatCrate& m)
+{
+    r.Field(c.mGhost, m.mGhost);
+    r.Field(c.mTimeOffset, m.mTimeOffset);
+    r.Field(c.mLastMoved, m.mLastMoved);
+    r.Field(c.mSavedRimColor, m.mSavedRimColor);
+    r.Field(c.mSavedBlendingMode, m.mSavedBlendingMode);
+    r.Field(c.mSavedDistortionScale, m.mSavedDistortionScale);
+}
+
+__attribute__((noinline)) u8* WriteFlat(const FlatCrate& c, const FlatCrate& m, u8* at)
+{
+    StoreU32(at, c.mID);
+    StoreU32(at, c.mArchetypeHash);
+    {
+        FlatWriter<u16> r(at);
+        TransformFields(r, c, m);
+        at = r.Finish();
+    }
+    *at++ = static_cast<u8>(kCrateKindCount);
+    StoreU32(at, NOX_CT_GRAPHICS);
+    {
+        FlatWriter<u16> r(at);
+        for (int i = 0; i < 3; ++i)
+            r.Reference(c.mResources[i], m.mResources[i], c.mResourceHashes[i]);
+        GraphicsFields(r, c, m);
+        at = r.Finish();
+    }
+    StoreU32(at, NOX_CT_PHYSICS);
+    {
+        FlatWriter<u16> r(at);
+        BodyFields(r, c, m);
+        at = r.Finish();
+    }
+    *at++ = 1;
+    StoreU32(at, NOX_FG_GRAVITY);
+    {
+        FlatWriter<u8> r(at);
+        GravityFields(r, c, m);
+        at = r.Finish();
+    }
+    *at++ = 0;
+    StoreU32(at, NOX_CT_COLLISION);
+    {
+        FlatWriter<u8> r(at);
+        CollisionFields(r, c, m);
+        at = r.Finish();
+    }
+    // An attachment records nothing.
+    StoreU32(at, NOX_CT_ATTACHMENT);
+    StoreU32(at, GAME_CT_TIMEREWIND);
+    {
+        FlatWriter<u8> r(at);
+        TimeFields(r, c, m);
+        at = r.Finish();
+    }
+    return at;
+}
+
+// Reads what WriteFlat wrote (the ID and hash already known); the kinds are taken as
+// written.
+__attribute__((noinline)) const u8* ReadFlat(const u8* at, FlatCrate& c, const FlatCrate& m)
+{
+    at += 8;
+    {
+        FlatReader<u16> r(at);
+        TransformFields(r, c, m);
+        at = r.End();
+    }
+    at += 1 + 4;
+    {
+        FlatReader<u16> r(at);
+        for (int i = 0; i < 3; ++i)
+            r.Reference(c.mResources[i], c.mResourceHashes[i], m.mResources[i], m.mResourceHashes[i]);
+        GraphicsFields(r, c, m);
+        at = r.End();
+    }
+    at += 4;
+    {
+        FlatReader<u16> r(at);
+        BodyFields(r, c, m);
+        at = r.End();
+    }
+    at += 1 + 4;
+    {
+        FlatReader<u8> r(at);
+        GravityFields(r, c, m);
+        at = r.End();
+    }
+    at += 1 + 4;
+    {
+        FlatReader<u8> r(at);
+        CollisionFields(r, c, m);
+        at = r.End();
+    }
+    at += 4 + 4;
+    {
+        FlatReader<u8> r(at);
+        TimeFields(r, c, m);
+        at = r.End();
+    }
+    return at;
+}
+
+// The crates of a recorded step, flat, with their archetype's fields; false (the bench
+// then stops with the reason) unless each crate's flat record is the recorder's, byte for
+// byte.
+bool FlattenScene(RewindScene& scene, std::vector<FlatCrate>& crates, FlatCrate& master, std::vector<u8>& out,
+                  benchmark::State& state)
+{
+    RewindHistory& history = scene.Rewind().GetHistory();
+    const RewindFrame& frame = *history.Frame(history.Count() - 1);
+    nox::GameObjectManager& objects = *nox::System::Instance()->mObjectManager;
+    crates.resize(frame.Records().size());
+    out.assign(frame.Bytes() + 256, 0);
+    u8* at = out.data();
+    for (std::size_t i = 0; i < crates.size(); ++i)
+    {
+        const FrameRecord& record = frame.Records()[i];
+        nox::GameObjectHandle handle = objects.FindObject(record.mID);
+        nox::GameObject* object = handle.IsValid() ? handle.mObject : nullptr;
+        const nox::GameObject* archetype = object ? objects.FindMaster(object->mArchetypeHash) : nullptr;
+        if (!object || !archetype || !Flatten(*object, crates[i]) || !Flatten(*archetype, master))
+        {
+            state.SkipWithError("a crate is not of the make the hand-made writer knows");
+            return false;
+        }
+        u8* const end = WriteFlat(crates[i], master, at);
+        if (static_cast<u32>(end - at) != record.mBytes || std::memcmp(at, frame.Data(record), record.mBytes) != 0)
+        {
+            state.SkipWithError("the hand-made writer's record differs from the recorder's");
+            return false;
+        }
+        at = end;
+    }
+    return true;
+}
+
+// What the scene's Advance does to a crate moved by hand.
+void MoveFlat(FlatCrate& c)
+{
+    static const glm::quat turn = glm::angleAxis(0.01f, glm::vec3(0.0f, 1.0f, 0.0f));
+    c.mPosition[0] += 0.01f;
+    c.mPosition[1] += 0.02f;
+    c.mPosition[2] -= 0.01f;
+    const glm::quat q =
+        glm::normalize(turn * glm::quat(c.mOrientation[0], c.mOrientation[1], c.mOrientation[2], c.mOrientation[3]));
+    c.mOrientation[0] = q.w;
+    c.mOrientation[1] = q.x;
+    c.mOrientation[2] = q.y;
+    c.mOrientation[3] = q.z;
+    c.mVelocity[1] -= 0.1f;
+}
+
+void RewindFormatWrite(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    RewindScene scene(count, Layout::kMovedByHand);
+    scene.Step();
+    std::vector<FlatCrate> crates;
+    FlatCrate master{};
+    std::vector<u8> out;
+    if (!FlattenScene(scene, crates, master, out, state))
+        return;
+    std::vector<double> ours;
+    for (auto _ : state)
+    {
+        for (FlatCrate& crate : crates)
+            MoveFlat(crate);
+        const double start = Seconds();
+        u8* at = out.data();
+        for (const FlatCrate& crate : crates)
+            at = WriteFlat(crate, master, at);
+        benchmark::DoNotOptimize(at);
+        benchmark::ClobberMemory();
+        const double end = Seconds();
+        ours.push_back(end - start);
+        state.SetIterationTime(end - start);
+    }
+    state.counters["ns_per_object"] = Median(ours) / count * 1e9;
+}
+BENCHMARK(RewindFormatWrite)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void RewindFormatRead(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    RewindScene scene(count, Layout::kMovedByHand);
+    scene.Step();
+    std::vector<FlatCrate> crates;
+    FlatCrate master{};
+    std::vector<u8> out;
+    if (!FlattenScene(scene, crates, master, out, state))
+        return;
+    std::vector<double> ours;
+    for (auto _ : state)
+    {
+        const double start = Seconds();
+        const u8* at = out.data();
+        for (FlatCrate& crate : crates)
+            at = ReadFlat(at, crate, master);
+        benchmark::DoNotOptimize(at);
+        benchmark::ClobberMemory();
+        const double end = Seconds();
+        ours.push_back(end - start);
+        state.SetIterationTime(end - start);
+    }
+    state.counters["ns_per_object"] = Median(ours) / count * 1e9;
+}
+BENCHMARK(RewindFormatRead)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void RecordScene(benchmark::State& state, Layout layout, int settle, int steps)
 {
