@@ -780,7 +780,9 @@ void MoveFlat(FlatCrate& c)
     c.mVelocity[1] -= 0.1f;
 }
 
-void RewindFormatWrite(benchmark::State& state)
+// Writes (moving the crates first, untimed, as the scene's Advance does) or reads a step's
+// crates through the hand-made writer or reader, timed per step.
+void TimeFormat(benchmark::State& state, bool write)
 {
     const int count = static_cast<int>(state.range(0));
     RewindScene scene(count, Layout::kMovedByHand);
@@ -793,13 +795,24 @@ void RewindFormatWrite(benchmark::State& state)
     std::vector<double> ours;
     for (auto _ : state)
     {
-        for (FlatCrate& crate : crates)
-            MoveFlat(crate);
+        if (write)
+            for (FlatCrate& crate : crates)
+                MoveFlat(crate);
         const double start = Seconds();
-        u8* at = out.data();
-        for (const FlatCrate& crate : crates)
-            at = WriteFlat(crate, master, at);
-        benchmark::DoNotOptimize(at);
+        if (write)
+        {
+            u8* at = out.data();
+            for (const FlatCrate& crate : crates)
+                at = WriteFlat(crate, master, at);
+            benchmark::DoNotOptimize(at);
+        }
+        else
+        {
+            const u8* at = out.data();
+            for (FlatCrate& crate : crates)
+                at = ReadFlat(at, crate, master);
+            benchmark::DoNotOptimize(at);
+        }
         benchmark::ClobberMemory();
         const double end = Seconds();
         ours.push_back(end - start);
@@ -807,32 +820,16 @@ void RewindFormatWrite(benchmark::State& state)
     }
     state.counters["ns_per_object"] = Median(ours) / count * 1e9;
 }
+
+void RewindFormatWrite(benchmark::State& state)
+{
+    TimeFormat(state, true);
+}
 BENCHMARK(RewindFormatWrite)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void RewindFormatRead(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    RewindScene scene(count, Layout::kMovedByHand);
-    scene.Step();
-    std::vector<FlatCrate> crates;
-    FlatCrate master{};
-    std::vector<u8> out;
-    if (!FlattenScene(scene, crates, master, out, state))
-        return;
-    std::vector<double> ours;
-    for (auto _ : state)
-    {
-        const double start = Seconds();
-        const u8* at = out.data();
-        for (FlatCrate& crate : crates)
-            at = ReadFlat(at, crate, master);
-        benchmark::DoNotOptimize(at);
-        benchmark::ClobberMemory();
-        const double end = Seconds();
-        ours.push_back(end - start);
-        state.SetIterationTime(end - start);
-    }
-    state.counters["ns_per_object"] = Median(ours) / count * 1e9;
+    TimeFormat(state, false);
 }
 BENCHMARK(RewindFormatRead)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
