@@ -580,7 +580,7 @@ void StoreU32(u8*& at, u32 value)
     at += sizeof(value);
 }
 
-// The crate's fields in the records' order, for the writer (`self` const) and the reader.
+// The crate's fields in the records' order, for the writer (a const crate) and the reader.
 template <class Record, class Flat> void TransformFields(Record& r, Flat& c, const FlatCrate& m)
 {
     for (int i = 0; i < 3; ++i)
