@@ -1,9 +1,11 @@
 #include "game/rewind/RewindFrame.h"
 
+#include "game/rewind/RewindFetch.h"
 #include "game/rewind/RewindPacking.h"
 #include "game/rewind/RewindPackingWide.h"
 
 #include <algorithm>
+
 #include <cstring>
 
 using rewindpack::EntryHeader;
@@ -14,20 +16,6 @@ constexpr s32 kSmallestFrameBytes = 256;
 // The walks over a step's records are bound by the records' arrival: each fetches the
 // first two lines of the record kRecordsAhead records on (most records are shorter).
 constexpr std::size_t kRecordsAhead = 16;
-
-inline void FetchRecord(const u8* record, bool write)
-{
-    if (write)
-    {
-        __builtin_prefetch(record, 1, 3);
-        __builtin_prefetch(record + 64, 1, 3);
-    }
-    else
-    {
-        __builtin_prefetch(record, 0, 3);
-        __builtin_prefetch(record + 64, 0, 3);
-    }
-}
 
 void PutRow(u8* at, u32 id, u32 offset)
 {
@@ -129,9 +117,9 @@ __attribute__((always_inline)) inline bool DifferencesWith(const RewindFrame& ol
     while (i < before.size() || j < after.size())
     {
         if (i + kRecordsAhead < before.size())
-            FetchRecord(older.Data(before[i + kRecordsAhead]), false);
+            rewindfetch::Lines(older.Data(before[i + kRecordsAhead]), 2, false);
         if (j + kRecordsAhead < after.size())
-            FetchRecord(newer.Data(after[j + kRecordsAhead]), false);
+            rewindfetch::Lines(newer.Data(after[j + kRecordsAhead]), 2, false);
         const u8* prev = nullptr;
         u32 prevBytes = 0;
         const u8* cur = nullptr;
@@ -193,7 +181,7 @@ __attribute__((always_inline)) inline bool ApplyInPlaceWith(const u8* section, c
             header.mPrevBytes != header.mCurBytes)
             return false;
         if (k + kRecordsAhead < records.size())
-            FetchRecord(frame.Data(records[k + kRecordsAhead]), true);
+            rewindfetch::Lines(frame.Data(records[k + kRecordsAhead]), 2, true);
         entries.mIn = Ways::ApplyBody(entries.mIn, frame.Data(records[k]), header.mCurBytes);
         if (entries.Overran())
             return false;

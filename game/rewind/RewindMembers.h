@@ -9,10 +9,11 @@
 // there bears the member's ID, else the handle resolves the ID again. Object memory lives
 // as long as the object manager, so reading a recycled object's ID is safe.
 //
-// The walks are bound by memory, not by work: Prefetch asks for what a member's record
-// will touch a few members ahead. One thread: the rewind manager's step.
+// Prefetch asks for what a member's record will touch a few members ahead. One thread:
+// the rewind manager's step.
 #pragma once
 
+#include "game/rewind/RewindFetch.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectHandle.h"
 
@@ -61,29 +62,15 @@ public:
     {
         const std::size_t count = members.size();
         if (k + kObjectAhead < count)
-            FetchLines(members[k + kObjectAhead].mObject, 2, write);
+            rewindfetch::Lines(members[k + kObjectAhead].mObject, 2, write);
         if (k + kListAhead < count && members[k + kListAhead].mObject)
-            FetchLines(members[k + kListAhead].mObject->mComponents.data(), 2, false);
+            rewindfetch::Lines(members[k + kListAhead].mObject->mComponents.data(), 2, false);
         if (k + kComponentsAhead < count && members[k + kComponentsAhead].mObject)
             for (const nox::GameObject::ComponentEntry& entry : members[k + kComponentsAhead].mObject->mComponents)
-                FetchLines(entry.mComponent, 3, write);
+                rewindfetch::Lines(entry.mComponent, 3, write);
     }
 
 private:
-    static void FetchLines(const void* at, int lines, bool write)
-    {
-        if (!at)
-            return;
-        const char* const line = static_cast<const char*>(at);
-        for (int i = 0; i < lines; ++i)
-        {
-            if (write)
-                __builtin_prefetch(line + 64 * i, 1, 3);
-            else
-                __builtin_prefetch(line + 64 * i, 0, 3);
-        }
-    }
-
     const nox::GameObjectGroup* mGroup = nullptr;
     u64 mVersion = 0;
     std::vector<Member> mMembers;
