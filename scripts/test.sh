@@ -14,6 +14,9 @@ python3 scripts/check-layers.py
 JOBS="$(nproc)"
 export NOX_NONINTERACTIVE=1
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Paths below the checkout hash as relative ones, so another clone on the same machine hits
+# the same cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 configure() { # dir, optimisation flags, extra args...
   local dir="$1" flags="$2"; shift 2
@@ -22,10 +25,11 @@ configure() { # dir, optimisation flags, extra args...
 }
 
 # Optimised without debug information keeps the two plain builds quick on a small CI
-# machine; the sanitizer build keeps its line numbers for the reports.
+# machine; the sanitizer build runs at the sanitizers' usual -O1 (unoptimised, its long
+# rewind runs took several times as long) and keeps its line numbers for the reports.
 configs=("editor|-O2|-DNOX_EDITOR=ON" "shipping|-O2|-DNOX_EDITOR=OFF")
 if [ -z "${NOX_SKIP_ASAN:-}" ]; then
-  configs+=("asan|-O0 -g1|-DNOX_EDITOR=ON -DNOX_SANITIZE=ON")
+  configs+=("asan|-O1 -g1|-DNOX_EDITOR=ON -DNOX_SANITIZE=ON")
 fi
 
 status=0
