@@ -426,7 +426,7 @@ TEST_F(LevelEditorFilesTest, OutsideStopModeASaveWritesBackOnlyTheCameraSplines)
             const tinyxml2::XMLElement* position = o->FirstChildElement("Position");
             const std::string text = position && position->GetText() ? position->GetText() : "";
             const std::string type = o->Attribute("Type");
-            if (type == "CameraSpline.xml")
+            if (type == "CameraSplineMarked.xml")
                 splinePosition = text;
             if (type == "Hero.xml")
                 heroPosition = text;

@@ -289,7 +289,7 @@ TEST_F(LevelEditorMarkersTest, NoMarkerOrGizmoHandleReachesASavedLevel)
     {
         const std::string type = o->Attribute("Type") ? o->Attribute("Type") : "";
         special += type.compare(0, 8, "special\\") == 0 ? 1 : 0;
-        splines += type == "CameraSpline.xml" ? 1 : 0;
+        splines += type.compare(0, 12, "CameraSpline") == 0 ? 1 : 0;
     }
     EXPECT_EQ(0, special);
     // The level's own spline and the one made here.
