@@ -9,6 +9,7 @@
 #include "game/rewind/TimeRewindComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "game/rewind/TimeRewindStreamGunComponent.h"
+#include "game/spawning/SpawnerComponent.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "states/GameStateManager.h"
@@ -109,16 +110,27 @@ TEST_F(Level3RouteTest, TheStreamGunAndTheRewindLeadToTheGoal)
 
     // Q until the plank is whole again, then on over it.
     Steps(120);
-    EXPECT_EQ(nullptr, Named("UnboundBlast.xml"));
+    const SpawnerComponent& dropper = Named("Dropper")->GetComponent<SpawnerComponent>();
+    EXPECT_TRUE(dropper.mSpawnedObjList.empty()) << "its blast has burnt out";
     Hold(NOX_KEY_Q, true);
     ASSERT_GT(StepUntil([&] { return Named("Plank") != nullptr; }, 600), 0) << "the rewind mends the plank";
     Steps(30);
     Hold(NOX_KEY_Q, false);
     Step();
+    EXPECT_TRUE(Rewind().IsRewinding()) << "let go, Q holds the world where it stands";
     Hold(NOX_KEY_W, true);
+    Step();
+    EXPECT_FALSE(Rewind().IsRewinding()) << "moving resumes time";
+    EXPECT_GT(StepUntil([&] { return Hero().GetPosition().z < -480.0f; }, 600), 0) << "over the plank";
+    EXPECT_NE(nullptr, Named("Plank")) << "the line, sprung once, lets no blast fall again";
     EXPECT_GT(StepUntil([&] { return Completed(); }, 1200), 0) << Log();
     Hold(NOX_KEY_W, false);
     EXPECT_FALSE(HeroDied()) << Log();
+    // On the way to the goal the hero took the orb, and beside it the devourer swallowed the
+    // spawner's burning balls.
+    EXPECT_EQ(nullptr, Named("TimeOrb"));
+    EXPECT_NE(std::string::npos, Log().find("EatOnTouchComponent::OnCollision | Devourer eats HazardBallShort.xml"))
+        << Log();
 }
 
 // Holding W, with or without jumps, ends at the fallen slab: 60 units high, it shuts the hall
