@@ -23,6 +23,8 @@
 // drawing (tests).
 #include "platform/Time.h"
 #include "platform/TweakBars.h"
+#include "platform/bars/BarFont.h"
+#include "platform/bars/BarLayout.h"
 #include "platform/bars/BarModel.h"
 
 #include <SDL.h>
@@ -34,6 +36,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -121,15 +124,16 @@ bool TextFieldActive()
     return context.ActiveId != 0 && context.InputTextState.ID == context.ActiveId;
 }
 
-// Compact rows: five entries and a title fit a 105-pixel bar.
+// Compact rows in the bars' font: a frame is exactly a line of text high, so nine entries
+// and a title fit a 105-pixel bar.
 void ApplyStyle()
 {
     ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowPadding = ImVec2(3.0f, 2.0f);
-    style.FramePadding = ImVec2(3.0f, 1.0f);
-    style.ItemSpacing = ImVec2(3.0f, 1.0f);
+    style.WindowPadding = ImVec2(static_cast<float>(bars::kPaddingX), static_cast<float>(bars::kPaddingY));
+    style.FramePadding = ImVec2(static_cast<float>(bars::kFramePaddingX), 0.0f);
+    style.ItemSpacing = ImVec2(3.0f, static_cast<float>(bars::kRowSpacing));
     style.ItemInnerSpacing = ImVec2(2.0f, 1.0f);
-    style.IndentSpacing = 8.0f;
+    style.IndentSpacing = static_cast<float>(bars::kIndent);
     style.ScrollbarSize = 8.0f;
     style.GrabMinSize = 6.0f;
     style.WindowRounding = 0.0f;
@@ -167,6 +171,40 @@ void SetClipboardText(void*, const char* text)
     SDL_SetClipboardText(text);
 }
 
+// The bars' font in the atlas: ImGui's own font supplies the metrics of a line as high as
+// the bars' font (and nothing else), and every printable character is a glyph of ours, lit
+// pixels white and opaque, drawn at whole pixels so that it stays sharp.
+void BuildFont(ImGuiIO& io)
+{
+    static const ImWchar kBlankOnly[] = {0x20, 0x20, 0};
+    ImFontConfig config;
+    config.SizePixels = static_cast<float>(bars::kFontHeight);
+    config.GlyphRanges = kBlankOnly;
+    ImFont* font = io.Fonts->AddFontDefault(&config);
+    std::vector<int> rects;
+    for (unsigned c = bars::kFirstCharacter; c <= bars::kLastCharacter; ++c)
+        rects.push_back(io.Fonts->AddCustomRectFontGlyph(font, static_cast<ImWchar>(c), bars::GlyphFor(c).width,
+                                                         bars::kFontHeight, static_cast<float>(bars::Advance(c))));
+    io.Fonts->Build();
+    unsigned char* pixels = nullptr;
+    int atlasWidth = 0;
+    int atlasHeight = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &atlasWidth, &atlasHeight);
+    for (unsigned c = bars::kFirstCharacter; c <= bars::kLastCharacter; ++c)
+    {
+        const ImFontAtlasCustomRect* rect = io.Fonts->GetCustomRectByIndex(rects[c - bars::kFirstCharacter]);
+        const bars::Glyph& glyph = bars::GlyphFor(c);
+        for (int row = 0; row < bars::kFontHeight; ++row)
+            for (int column = 0; column < glyph.width; ++column)
+            {
+                unsigned char* pixel = pixels + 4 * ((rect->Y + row) * atlasWidth + rect->X + column);
+                const bool lit = (glyph.rows[row] >> column) & 1u;
+                pixel[0] = pixel[1] = pixel[2] = 255;
+                pixel[3] = lit ? 255 : 0;
+            }
+    }
+}
+
 bool StartContext(int width, int height, bool headless)
 {
     IMGUI_CHECKVERSION();
@@ -183,11 +221,8 @@ bool StartContext(int width, int height, bool headless)
         io.GetClipboardTextFn = ClipboardText;
     }
     ApplyStyle();
-    // Headless frames need the font atlas that the OpenGL back end would otherwise build.
-    unsigned char* pixels = nullptr;
-    int atlasWidth = 0;
-    int atlasHeight = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &atlasWidth, &atlasHeight);
+    // Built here, so headless frames have it too.
+    BuildFont(io);
     sState = State();
     sState.headless = headless;
     sState.lastFrame = Now();
@@ -208,10 +243,16 @@ ImVec4 Shade(const u8* color, float factor, float alpha)
     return ImVec4(color[0] / 255.0f * factor, color[1] / 255.0f * factor, color[2] / 255.0f * factor, alpha);
 }
 
+// A variable's label, cut at the values column should it be longer than the room the
+// column leaves.
 void Label(const std::string& text, float valuesX)
 {
     ImGui::AlignTextToFramePadding();
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float right = std::min(window->Pos.x + valuesX - 1.0f, window->ClipRect.Max.x);
+    ImGui::PushClipRect(window->ClipRect.Min, ImVec2(right, window->ClipRect.Max.y), true);
     ImGui::TextUnformatted(text.c_str());
+    ImGui::PopClipRect();
     ImGui::SameLine(valuesX);
     ImGui::SetNextItemWidth(-FLT_MIN);
 }
@@ -359,15 +400,20 @@ void DrawVariable(int barId, int itemId, float valuesX)
     }
     case TW_TYPE_FLOAT:
     {
+        // Shown as the bars show numbers: with the definition's precision, else with the
+        // places the value needs; a value that rounds to zero as zero, without a sign.
         float number = static_cast<float>(value.number);
-        char format[16] = "%g";
-        if (item.precision >= 0)
-            std::snprintf(format, sizeof(format), "%%.%df", item.precision);
+        if (std::strtod(bars::FormatNumber(item, value.number).c_str(), nullptr) == 0.0)
+            number = 0.0f;
+        char format[16];
+        std::snprintf(format, sizeof(format), "%%.%df", bars::Decimals(item, value.number));
         const float speed = static_cast<float>(item.step > 0.0 ? item.step : 0.1);
         const float low = item.hasMin ? static_cast<float>(item.min) : -FLT_MAX;
         const float high = item.hasMax ? static_cast<float>(item.max) : FLT_MAX;
-        changed = ImGui::DragFloat("##value", &number, speed, low, high, format,
-                                   (item.hasMin || item.hasMax) ? ImGuiSliderFlags_AlwaysClamp : 0);
+        // Without a precision the places follow the value, so a drag is not rounded to them.
+        const ImGuiSliderFlags flags = ((item.hasMin || item.hasMax) ? ImGuiSliderFlags_AlwaysClamp : 0) |
+                                       (item.precision < 0 ? ImGuiSliderFlags_NoRoundToFormat : 0);
+        changed = ImGui::DragFloat("##value", &number, speed, low, high, format, flags);
         value.number = number;
         break;
     }
@@ -472,7 +518,7 @@ void DrawBars()
         const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                        ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing;
-        const float valuesX = std::max(0.0f, static_cast<float>(bar->width - bar->valuesWidth));
+        const float valuesX = static_cast<float>(bars::ValuesX(*bar));
         if (ImGui::Begin(title.c_str(), nullptr, flags))
         {
             // Creation order: every bar in turn comes to the front.
