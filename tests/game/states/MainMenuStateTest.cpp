@@ -84,8 +84,7 @@ TEST_F(MainMenuStateTest, ContinueStartsTheLevelAfterTheLastCompletedOneAndIsGon
         {"", ""},
         {"level1.xml", "level2.xml"},
         {"level2.xml", "level3.xml"},
-        // The last level leads back to the menu: nothing to continue.
-        {"level3.xml", ""},
+        {"level3.xml", "levelboss.xml"},
         {"../../../../etc/passwd", ""},
         {"gone.xml", ""},
     };
