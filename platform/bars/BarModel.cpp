@@ -841,6 +841,10 @@ TwRoute Model::Route(const TwInput& input, bool overBars, bool editingText)
 {
     if (!mStarted)
         return TwRoute::Pass;
+    // A held pointer stands at the game's own point, whatever lies under the window
+    // system's.
+    if (input.pointerHeld)
+        overBars = false;
     switch (input.kind)
     {
     case TwInput::MouseDown:

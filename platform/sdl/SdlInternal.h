@@ -31,6 +31,9 @@ void InstallDisplayErrorHandler();
 // it has lasted.
 void HoldFocusLoss();
 
+// The game no longer holds the pointer: its window is about to go.
+void ForgetPointerHold();
+
 // Clears the event state of a closed window.
 void ResetEventState();
 

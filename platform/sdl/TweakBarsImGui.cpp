@@ -764,6 +764,12 @@ TwRoute TwOfferInput(const TwInput& input)
     heard.kind = input.kind;
     heard.x = input.x;
     heard.y = input.y;
+    // A pointer the game holds hovers over nothing of the bars.
+    if (input.pointerHeld)
+    {
+        heard.x = -1;
+        heard.y = -1;
+    }
     heard.button = input.button;
     heard.modifiers = input.modifiers;
     if (input.kind == TwInput::MouseWheel && route == TwRoute::Consumed)

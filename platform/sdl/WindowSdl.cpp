@@ -141,6 +141,7 @@ void DestroyGameWindow()
     DestroyGLContext();
     if (sWindow)
     {
+        sdl::ForgetPointerHold();
         SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_SetWindowMouseRect(sWindow, nullptr);
         sdl::UnmapBeforeDestroy(sWindow);

@@ -1,0 +1,134 @@
+// Level1 under the whole engine on the scripted platform, played as a player plays it: W
+// alone runs the hero over both pads into the pit before the shut gate and no further;
+// Q plays time back out of the pit, and the lane along the west parapet, past the memory,
+// leads over the first pad only, through the open gate to the goal.
+#include "game/doors/DoorComponent.h"
+#include "game/rewind/TimeRewindManager.h"
+#include "game/setpieces/ShatteredMemoryComponent.h"
+#include "objects/GameObject.h"
+#include "states/GameStateManager.h"
+#include "support/StartLevelWorld.h"
+
+#include <functional>
+#include <string>
+
+namespace
+{
+const char* const kCompleted = "GameplayState::OnLevelComplete | level1.xml completed, next level2.xml";
+
+class Level1RouteTest : public test::StartLevelWorld
+{
+protected:
+    std::string Level() const override { return "level1.xml"; }
+
+    void SetUp() override
+    {
+        StartLevelWorld::SetUp();
+        Step();
+        ASSERT_TRUE(mSystem->mStateManager->IsRunning());
+        mCompletedBefore = test::Count(test::LogFile(), kCompleted);
+        Steps(30);
+    }
+
+    void Steps(int count)
+    {
+        for (int i = 0; i < count && !Completed(); ++i)
+            Step();
+    }
+
+    // Steps until `done` holds, at most `limit` steps; the steps taken, or -1.
+    int StepUntil(const std::function<bool()>& done, int limit)
+    {
+        for (int step = 1; step <= limit; ++step)
+        {
+            Step();
+            if (done())
+                return step;
+        }
+        return -1;
+    }
+
+    static void Hold(int key, bool down) { plat::fake::PushKey(key, down); }
+    // The level's goal reached since the level was last started.
+    bool Completed() const { return test::Count(test::LogFile(), kCompleted) > mCompletedBefore; }
+    void Restart()
+    {
+        mSystem->mStateManager->Restart();
+        mCompletedBefore = test::Count(test::LogFile(), kCompleted);
+        Steps(40);
+    }
+
+    nox::GameObject& Hero() const { return *Named("Hero"); }
+    DoorComponent& Gate() const { return Named("Gate")->GetComponent<DoorComponent>(); }
+    bool InPit() const { return Named("Hero") && Hero().GetPosition().y < -20.0f && Hero().GetPosition().z > -290.0f; }
+
+    // W held (with jumps every `jumpEvery` steps when given) for a minute of the level.
+    void RunForward(int jumpEvery)
+    {
+        Hold(NOX_KEY_W, true);
+        for (int step = 1; step <= 3600 && !Completed(); ++step)
+        {
+            if (jumpEvery && step % jumpEvery == 0)
+                Hold(NOX_KEY_SPACE, true);
+            if (jumpEvery && step % jumpEvery == 2)
+                Hold(NOX_KEY_SPACE, false);
+            Step();
+        }
+        Hold(NOX_KEY_W, false);
+        Hold(NOX_KEY_SPACE, false);
+    }
+
+    std::size_t mCompletedBefore = 0;
+};
+} // namespace
+
+// Running straight on, with or without jumps, steps on both pads: the gate opens and
+// shuts again, and the hero ends in the pit before it.
+TEST_F(Level1RouteTest, RunningForwardEndsInThePitBeforeTheShutGate)
+{
+    const struct
+    {
+        const char* what;
+        int jumpEvery;
+    } cases[] = {{"W alone", 0}, {"W with jumps", 40}, {"W with quick jumps", 17}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Restart();
+        RunForward(c.jumpEvery);
+        EXPECT_FALSE(Completed());
+        ASSERT_NE(nullptr, Named("Hero"));
+        EXPECT_TRUE(InPit()) << Hero().GetPosition().x << ", " << Hero().GetPosition().y << ", " << Hero().GetPosition().z;
+        EXPECT_TRUE(Gate().IsClosed());
+    }
+}
+
+// The way a player takes: into the pit, Q back to the start, then along the west lane
+// past the memory, over the first pad only and through the gate.
+TEST_F(Level1RouteTest, TheRewindAndTheWestLaneLeadToTheGoal)
+{
+    Hold(NOX_KEY_W, true);
+    ASSERT_GT(StepUntil([&] { return InPit(); }, 1800), 0);
+    Hold(NOX_KEY_W, false);
+    Steps(60);
+    ASSERT_TRUE(Gate().IsClosed()) << "the second pad shut the gate again";
+
+    TimeRewindManager& rewind = TimeRewindManager::Global();
+    Hold(NOX_KEY_Q, true);
+    ASSERT_GT(StepUntil([&] { return rewind.IsAtOldest(); }, 3000), 0);
+    Hold(NOX_KEY_Q, false);
+    Step();
+    EXPECT_GT(Hero().GetPosition().y, -1.0f) << "out of the pit";
+    EXPECT_GT(Hero().GetPosition().z, 0.0f) << "back at the start";
+
+    // W and A: the hero runs to the west parapet and along it; once down in the pit, W.
+    ShatteredMemoryComponent& memory = Named("LaneMemory")->GetComponent<ShatteredMemoryComponent>();
+    Hold(NOX_KEY_W, true);
+    Hold(NOX_KEY_A, true);
+    ASSERT_GT(StepUntil([&] { return InPit(); }, 1800), 0);
+    Hold(NOX_KEY_A, false);
+    EXPECT_NE(0, memory.mState) << "the memory in the lane spoke";
+    EXPECT_GT(StepUntil([&] { return Completed(); }, 1800), 0);
+    Hold(NOX_KEY_W, false);
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
