@@ -1,8 +1,8 @@
 // The way through the game on a real X display (Xvfb in CI), as a player takes it: the
-// splash screen, the title menu without "Continue" on a first start, a level, its in-game
-// menu, the goal that saves the progress and leads to the next level; started again,
-// "Continue" and the last level's way back to the menu. And what the menus show over a
-// level and after one.
+// splash screen, the title menu without "Continue" on a first start, every level of the
+// chain by its route (LevelRoutes.h), the in-game menu, each goal that saves the progress
+// and leads to the next level; started again, "Continue" into the next level, and the
+// keeper's way back to the menu. And what the menus show over a level and after one.
 //
 // Every wait wakes up on what the game logs or draws and is bounded by a generous deadline,
 // so a slow machine only makes a run slower.
@@ -31,6 +31,7 @@
 #include "DisplayRunTest.h"
 #include "DisplaySupport.h"
 #include "GameProcess.h"
+#include "LevelRoutes.h"
 #include "XRequests.h"
 
 namespace
@@ -124,25 +125,7 @@ protected:
         return taken;
     }
 
-    // A key as a player taps it, once the game's window has the keyboard.
-    bool Key(GameRun& run, const std::string& key)
-    {
-        const bool focused = test::FocusGame(run);
-        test::Shell("xdotool key " + key);
-        return focused;
-    }
-
-    // Holds a key as a player does to run the hero, until the log holds `line` once more.
-    bool HoldKeyUntil(GameRun& run, const std::string& key, const std::string& line)
-    {
-        const size_t before = run.Count(line);
-        if (!test::FocusGame(run))
-            return false;
-        test::Shell("xdotool keydown " + key);
-        const bool reached = run.WaitForLog(line, before + 1);
-        test::Shell("xdotool keyup " + key);
-        return reached;
-    }
+    static bool Key(GameRun& run, const std::string& key) { return test::TapKey(run, key); }
 
     // The title menu is drawn: the New game button (right half of its panel) stands out
     // from the background beside it.
@@ -195,15 +178,14 @@ protected:
 } // namespace
 
 // The whole game as a player takes it on a first start: the splash screen, the title menu
-// without Continue, and the three levels in turn, each goal saving the progress before its
-// fade ends and leading on, the last one back to the menu. In level1 the hero runs off the
-// causeway's edge and dies on the floor far below; Shift+Q plays the level back to its
-// start and W runs the hero again. In level2 the in-game menu opens and closes. Started
-// again, the menu offers nothing to continue.
-//
-// Every level starts the hero facing north with the camera behind it: A runs it west, W
-// north along the way, over every pad on it and into the goal.
-TEST_F(GameFlowRunTest, AFirstStartPlaysTheThreeLevelsFromTheSplashScreenBackToTheMenu)
+// without Continue, New game, and every level of the chain played by the rewind it asks for
+// (each level's route, shared with its own run), the keeper last. Each goal saves the
+// progress before the next level loads. After each goal the game is ended (after level1
+// from the in-game menu's Quit, after the others as a closed terminal ends it) and started
+// again: the title menu offers Continue, which leads into the next level. The keeper's end
+// leads back to the title menu, which has nothing more to continue with, then or started
+// again.
+TEST_F(GameFlowRunTest, TheWholeChainFromTheSplashScreenThroughTheKeeperBackToTheMenuContinuingAfterEachGoal)
 {
     GameRun run("flow-through", kSplashProgram);
     ASSERT_TRUE(run.Start());
@@ -227,42 +209,56 @@ TEST_F(GameFlowRunTest, AFirstStartPlaysTheThreeLevelsFromTheSplashScreenBackToT
     ASSERT_TRUE(Click(run)) << run.LogText();
     ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.LogText();
 
-    // Level1: off the edge, a fall, and the rewind the death starts; back to the start, and
-    // on along the way.
-    ASSERT_TRUE(HoldKeyUntil(run, "a", "TimeRewindManager::StartRewind | Rewinding")) << run.LogText();
-    EXPECT_EQ(1u, run.Count("KillOnTouchComponent::OnCollision | KillPlane kills Hero")) << run.LogText();
-    ASSERT_TRUE(HoldKeyUntil(run, "shift q", "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached"))
-        << run.LogText();
-    const size_t resumed = run.Count("TimeRewindManager::Resume | Time resumes");
-    ASSERT_TRUE(HoldKeyUntil(run, "w", "GameplayState::OnLevelComplete | level1.xml completed, next level2.xml"))
-        << run.LogText();
-    EXPECT_EQ(resumed + 1, run.Count("TimeRewindManager::Resume | Time resumes"));
-    EXPECT_EQ(1u, run.Count("TimeRewindManager::StartRewind | Rewinding")) << "one death, no other rewind";
-    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level1.xml</LastCompletedLevel>"))
-        << run.Settings();
-    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing", 2)) << run.LogText();
+    struct Level
+    {
+        const char* name;
+        bool (*play)(test::GameProcess&);
+        const char* next;
+    };
+    const Level chain[] = {{"level1.xml", &test::PlayLevel1, "level2.xml"},
+                           {"level2.xml", &test::PlayLevel2, "level3.xml"},
+                           {"level3.xml", &test::PlayLevel3, "levelboss.xml"},
+                           {"levelboss.xml", &test::PlayLevelBoss, "MenuMain.xml"}};
+    for (const Level& level : chain)
+    {
+        SCOPED_TRACE(level.name);
+        ASSERT_TRUE(level.play(run));
+        const std::string saved = std::string("<LastCompletedLevel>") + level.name + "</LastCompletedLevel>";
+        EXPECT_NE(std::string::npos, run.Settings().find(saved)) << run.Settings();
+        if (std::string(level.next) == "MenuMain.xml")
+            break;
+        // The next level follows by itself.
+        ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing", 2)) << run.LogText();
+        if (&level == &chain[0])
+        {
+            // Quit from the in-game menu: once the page shows its Quit label, the level no
+            // longer holds the pointer.
+            ASSERT_TRUE(Key(run, "Escape"));
+            ASSERT_TRUE(run.WaitForLog("InGameMenuState::Init | Initing Level")) << run.LogText();
+            ASSERT_TRUE(run.WaitFor([&] { return WhitePixels(-125, -158, 135, 20).size() > 20; }))
+                << run.LogText();
+            ASSERT_TRUE(PointAt(run, 120, -170)) << run.LogText();
+            ASSERT_TRUE(Click(run)) << run.LogText();
+            ASSERT_TRUE(run.WaitFor([&] { return run.Exited(); })) << run.LogText();
+        }
+        EXPECT_EQ(0, run.Stop()) << run.StderrText();
+        EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
+        EXPECT_NE(std::string::npos, run.Settings().find(saved)) << "kept at the end: " << run.Settings();
 
-    // Level2: the in-game menu opens over the level and closes again; the level goes on.
-    ASSERT_TRUE(Key(run, "Escape"));
-    ASSERT_TRUE(run.WaitForLog("InGameMenuState::Init | Initing Level")) << run.LogText();
-    const size_t uninits = run.Count("GameState::UnInit | UnIniting Level");
-    ASSERT_TRUE(Key(run, "Escape"));
-    ASSERT_TRUE(run.WaitForLog("GameState::UnInit | UnIniting Level", uninits + 1)) << run.LogText();
-    ASSERT_TRUE(HoldKeyUntil(run, "w", "GameplayState::OnLevelComplete | level2.xml completed, next level3.xml"))
-        << run.LogText();
-    EXPECT_EQ(2u, run.Count("GamePlayState::Init | Done Initing")) << "the level went on, not again";
-    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level2.xml</LastCompletedLevel>"))
-        << run.Settings();
-    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing", 3)) << run.LogText();
+        // Started again, Continue leads into the next level (its route ends at its own goal).
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level")) << run.StderrText();
+        ASSERT_TRUE(Key(run, "space"));
+        ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
+        ASSERT_TRUE(run.WaitFor([&] { return ContinueShown(); })) << "Continue after " << level.name;
+        ASSERT_TRUE(PointAt(run, 120, 110)) << run.LogText();
+        ASSERT_TRUE(Click(run)) << run.LogText();
+        ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.LogText();
+    }
 
-    // Level3: the time bomb on the way grants the rewind, the pad opens the veil; the goal
-    // leads back to the menu, which has nothing more to continue with.
-    ASSERT_TRUE(HoldKeyUntil(run, "w", "GameplayState::OnLevelComplete | level3.xml completed, next MenuMain.xml"))
-        << run.LogText();
-    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level3.xml</LastCompletedLevel>"))
-        << run.Settings();
-    // The splash screen, the menu, three levels and the menu again.
-    ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level", 6)) << run.LogText();
+    // The keeper's end leads back to the title menu, with nothing further to continue: the
+    // splash screen, the menu, the keeper's arena and the menu again.
+    ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level", 4)) << run.LogText();
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
     EXPECT_FALSE(ContinueShown()) << "the last level leads nowhere further";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
@@ -277,48 +273,7 @@ TEST_F(GameFlowRunTest, AFirstStartPlaysTheThreeLevelsFromTheSplashScreenBackToT
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
     EXPECT_FALSE(ContinueShown());
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
-    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level3.xml</LastCompletedLevel>"));
-}
-
-// Quit from level2's in-game menu, the game started again offers Continue, which leads into
-// level2, whose goal leads on to level3.
-TEST_F(GameFlowRunTest, AfterAQuitInLevel2ContinueLeadsBackIntoIt)
-{
-    GameRun run("flow-quit", kSplashProgram);
-    ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level")) << run.StderrText();
-    // Any key skips the logos.
-    ASSERT_TRUE(Key(run, "space"));
-    ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
-    ASSERT_TRUE(PointAt(run, 120, 30)) << run.LogText();
-    ASSERT_TRUE(Click(run)) << run.LogText();
-    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.LogText();
-    ASSERT_TRUE(HoldKeyUntil(run, "w", "GameplayState::OnLevelComplete | level1.xml completed, next level2.xml"))
-        << run.LogText();
-    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing", 2)) << run.LogText();
-    ASSERT_TRUE(Key(run, "Escape"));
-    ASSERT_TRUE(run.WaitForLog("InGameMenuState::Init | Initing Level")) << run.LogText();
-    // Once the page shows its Quit label, the level no longer holds the pointer.
-    ASSERT_TRUE(run.WaitFor([&] { return WhitePixels(-125, -158, 135, 20).size() > 20; })) << run.LogText();
-    ASSERT_TRUE(PointAt(run, 120, -170)) << run.LogText();
-    ASSERT_TRUE(Click(run)) << run.LogText();
-    ASSERT_TRUE(run.WaitFor([&] { return run.Exited(); })) << run.LogText();
-    EXPECT_EQ(0, run.Stop()) << run.StderrText();
-    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>level1.xml</LastCompletedLevel>"))
-        << run.Settings();
-
-    ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.WaitForLog("GameState::Init | Initing Level")) << run.StderrText();
-    ASSERT_TRUE(Key(run, "space"));
-    ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
-    ASSERT_TRUE(run.WaitFor([&] { return ContinueShown(); }));
-    ASSERT_TRUE(PointAt(run, 120, 110)) << run.LogText();
-    ASSERT_TRUE(Click(run)) << run.LogText();
-    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.LogText();
-    ASSERT_TRUE(HoldKeyUntil(run, "w", "GameplayState::OnLevelComplete | level2.xml completed, next level3.xml"))
-        << run.LogText();
-    EXPECT_EQ(0, run.Stop()) << run.StderrText();
-    EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
+    EXPECT_NE(std::string::npos, run.Settings().find("<LastCompletedLevel>levelboss.xml</LastCompletedLevel>"));
 }
 
 // A settings file naming a level outside the levels folder offers nothing to continue.

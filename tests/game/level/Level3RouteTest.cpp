@@ -106,7 +106,7 @@ TEST_F(Level3RouteTest, TheStreamGunAndTheRewindLeadToTheGoal)
     Hold(NOX_KEY_W, false);
     Steps(5);
     EXPECT_LT(Hero().GetPosition().z, -250.0f);
-    EXPECT_GT(Hero().GetPosition().z, -300.0f) << "the hero stops before the chasm";
+    EXPECT_GT(Hero().GetPosition().z, -340.0f) << "the hero stops before the chasm";
 
     // Q until the plank is whole again, then on over it.
     Steps(120);
@@ -121,7 +121,7 @@ TEST_F(Level3RouteTest, TheStreamGunAndTheRewindLeadToTheGoal)
     Hold(NOX_KEY_W, true);
     Step();
     EXPECT_FALSE(Rewind().IsRewinding()) << "moving resumes time";
-    EXPECT_GT(StepUntil([&] { return Hero().GetPosition().z < -480.0f; }, 600), 0) << "over the plank";
+    EXPECT_GT(StepUntil([&] { return Hero().GetPosition().z < -510.0f; }, 600), 0) << "over the plank";
     EXPECT_NE(nullptr, Named("Plank")) << "the line, sprung once, lets no blast fall again";
     EXPECT_GT(StepUntil([&] { return Completed(); }, 1200), 0) << Log();
     Hold(NOX_KEY_W, false);
