@@ -18,7 +18,6 @@
 #include "graphics/CameraManager.h"
 #include "graphics/GraphicsManager.h"
 #include "nox/Config.h"
-#include "objects/AttachmentComponent.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
@@ -104,9 +103,11 @@ void MainMenuState::SetUpContinue()
     const std::string level = nox::SaveManager::Instance()->GetContinueLevel();
     if (level.empty())
     {
-        // What hangs from the button (its label) goes with it.
-        if (nox::AttachmentComponent* attachments = button->FindComponent<nox::AttachmentComponent>())
-            attachments->DiscardAttachedObjects(true);
+        // Its label is a text of its own over the panel (a text on the panel itself would
+        // start at the panel's centre and share its depth): it goes with the button.
+        const nox::GameObjectHandle label = objects->FindObjectByNameHash(HashString("ContinueLabel"));
+        if (label.IsValid())
+            objects->DiscardObject(label);
         objects->DiscardObject(button);
         return;
     }

@@ -85,6 +85,8 @@ TEST_F(MainMenuStateTest, ContinueStartsTheLevelAfterTheLastCompletedOneAndIsGon
         {"level1.xml", "level2.xml"},
         {"level2.xml", "level3.xml"},
         {"level3.xml", "levelboss.xml"},
+        // The keeper's arena is the last level: its obelisk leads back to the menu.
+        {"levelboss.xml", ""},
         {"../../../../etc/passwd", ""},
         {"gone.xml", ""},
     };
@@ -111,10 +113,13 @@ TEST_F(MainMenuStateTest, ContinueStartsTheLevelAfterTheLastCompletedOneAndIsGon
 
 // Each button's label, as the text pass draws it (the pen at the object's top left, the
 // glyphs' advances scaled by the text's size over the font's), lies inside its panel where
-// the others' do, nearer than the panel; the Continue label goes with its button.
+// the others' do, nearer than the panel (so drawn over it); the Continue label goes with its
+// button.
 TEST_F(MainMenuStateTest, EveryLabelSitsInItsButtonLikeTheOthersAndContinuesGoesWithItsButton)
 {
     Open("MenuMain.xml", "level1.xml");
+    // Past the steps in which the buttons' hover behaviours first set their panels' scale.
+    Step(3);
     nox::Font font;
     font.Parse(test::ReadText("assets/fonts/AgencyFont.fnt"));
     ASSERT_GT(font.mSize, 0);
