@@ -13,9 +13,10 @@
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/System.h"
+#include "core/Window.h"
 #include "editor/core/EditorKeys.h"
-#include "editor/gizmos/Gizmo.h"
 #include "editor/core/LevelEditor.h"
+#include "editor/gizmos/Gizmo.h"
 #include "game/GameEnums.h"
 #include "game/states/GameplayState.h"
 #include "graphics/Camera.h"
@@ -23,6 +24,9 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "states/GameStateManager.h"
+#include "ui/TextComponent.h"
+#include "ui/UIComponent.h"
+#include "ui/UISpace.h"
 #include "world/LevelLoader.h"
 
 #include "platform/Dialog.h"
@@ -124,6 +128,24 @@ bool IsCameraSplineArchetype(const std::string& type)
     const nox::GameObjectManager* manager = Sys()->mObjectManager;
     const nox::GameObject* master = manager ? manager->FindMaster(HashString(type)) : nullptr;
     return master && (master->GetTypeMask() & NOX_GOT_CAMERA_SPLINE) != 0;
+}
+
+// How far the layout moved the object towards a window edge when it started: its text and
+// its user interface each move it by their flush for the window's display mode.
+glm::vec3 LayoutShift(const nox::GameObject& object)
+{
+    const nox::Window* window = Sys()->mWindow;
+    const int width = window ? window->mModeWidth : nox::kUIReferenceWidth;
+    const int height = window ? window->mModeHeight : nox::kUIReferenceHeight;
+    int flushes[2] = {NOX_UI_FLUSH_NONE, NOX_UI_FLUSH_NONE};
+    if (const nox::TextComponent* text = object.FindComponent<nox::TextComponent>())
+        flushes[0] = text->GetFlushType();
+    if (const nox::UIComponent* ui = object.FindComponent<nox::UIComponent>())
+        flushes[1] = ui->GetFlushType();
+    glm::vec3 shift(0.0f);
+    for (const int flush : flushes)
+        shift += nox::FlushedPosition(glm::vec3(0.0f), flush, width, height);
+    return shift;
 }
 
 void RefuseName(const std::string& text)
@@ -276,7 +298,26 @@ bool LevelEditor::SerializeLevel(const std::string& path, tinyxml2::XMLDocument*
         return false;
     nox::GameObjectGroup objects;
     LevelObjects(objects);
-    return loader->SaveXMLFile(path, sSaveFileName, objects, document);
+    // An object kept at a window edge is written where the level put it, before the layout
+    // moved it: the next start moves it again.
+    std::vector<std::pair<nox::GameObject*, glm::vec3>> laidOut;
+    for (const auto& entry : objects.mHandles)
+    {
+        nox::GameObject& object = *entry.second.mObject;
+        const glm::vec3 shift = LayoutShift(object);
+        if (shift == glm::vec3(0.0f))
+            continue;
+        laidOut.emplace_back(&object, object.mPosition);
+        object.mPosition -= shift;
+        MarkMoved(object);
+    }
+    const bool saved = loader->SaveXMLFile(path, sSaveFileName, objects, document);
+    for (const auto& entry : laidOut)
+    {
+        entry.first->mPosition = entry.second;
+        MarkMoved(*entry.first);
+    }
+    return saved;
 }
 
 bool LevelEditor::BackupFile(const std::string& path)

@@ -4,8 +4,8 @@
 #include "core/PathManager.h"
 #include "core/StringToEnum.h"
 #include "core/System.h"
-#include "editor/inspectors/Inspector.h"
 #include "editor/core/LevelEditor.h"
+#include "editor/inspectors/Inspector.h"
 
 #include "platform/Files.h"
 

@@ -8,8 +8,8 @@
 #include "core/ResourceManager.h"
 #include "core/System.h"
 #include "editor/bars/EditorBars.h"
-#include "editor/files/EditorUndoStack.h"
 #include "editor/core/LevelEditor.h"
+#include "editor/files/EditorUndoStack.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/CollisionPrimitives.h"
 

@@ -2,9 +2,9 @@
 // player's camera, the listeners told when it starts and ends, and the tube's settings.
 #include "ai/BSplineComponent.h"
 #include "editor/bars/EditorBars.h"
+#include "editor/core/LevelEditor.h"
 #include "editor/inspectors/InspectorActions.h"
 #include "editor/inspectors/Inspectors.h"
-#include "editor/core/LevelEditor.h"
 
 #include <utility>
 #include <vector>

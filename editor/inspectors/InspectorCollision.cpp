@@ -2,9 +2,9 @@
 // type, offset and shape in a Primitive group with one sub-group per shape; only the current
 // shape's group shows.
 #include "editor/bars/EditorBars.h"
+#include "editor/core/LevelEditor.h"
 #include "editor/inspectors/InspectorActions.h"
 #include "editor/inspectors/Inspectors.h"
-#include "editor/core/LevelEditor.h"
 #include "physics/CollisionDetComponent.h"
 
 namespace

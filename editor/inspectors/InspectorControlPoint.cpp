@@ -1,8 +1,8 @@
 // The Control Point inspector: on a spline's control-point marker, buttons that add a control
 // point after the last one or remove the last one, when the marker is selected alone.
+#include "editor/core/LevelEditor.h"
 #include "editor/inspectors/InspectorActions.h"
 #include "editor/inspectors/Inspectors.h"
-#include "editor/core/LevelEditor.h"
 
 void ControlPointInspector::AddComponent(plat::TwBar* bar, nox::Component*)
 {

@@ -2,9 +2,9 @@
 // mesh and material chosen from their folders, and the distortion.
 #include "core/PathManager.h"
 #include "editor/bars/EditorBars.h"
+#include "editor/core/LevelEditor.h"
 #include "editor/inspectors/InspectorActions.h"
 #include "editor/inspectors/Inspectors.h"
-#include "editor/core/LevelEditor.h"
 #include "graphics/GraphicsComponent.h"
 #include "graphics/Material.h"
 #include "graphics/Mesh.h"

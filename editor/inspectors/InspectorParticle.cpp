@@ -2,9 +2,9 @@
 // spawn radii (kept ordered by their setters) and the spawn box in two collapsed groups.
 #include "core/PathManager.h"
 #include "editor/bars/EditorBars.h"
+#include "editor/core/LevelEditor.h"
 #include "editor/inspectors/InspectorActions.h"
 #include "editor/inspectors/Inspectors.h"
-#include "editor/core/LevelEditor.h"
 #include "graphics/ParticleEmitterComponent.h"
 #include "graphics/ParticleSystem.h"
 

@@ -3,9 +3,9 @@
 #include "core/EngineEnums.h"
 #include "core/Logger.h"
 #include "editor/bars/EditorBars.h"
+#include "editor/core/LevelEditor.h"
 #include "editor/inspectors/InspectorActions.h"
 #include "editor/inspectors/Inspectors.h"
-#include "editor/core/LevelEditor.h"
 #include "physics/ForceGenerator.h"
 #include "physics/PhysicsComponent.h"
 

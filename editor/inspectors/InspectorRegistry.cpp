@@ -1,7 +1,7 @@
 // The inspectors' constructors and the editor's registry of them.
 #include "core/EngineEnums.h"
-#include "editor/inspectors/Inspectors.h"
 #include "editor/core/LevelEditor.h"
+#include "editor/inspectors/Inspectors.h"
 #include "game/GameEnums.h"
 
 #include <glm/geometric.hpp>

@@ -2,9 +2,9 @@
 // its batch size, rate and limit, and where and how fast its objects start: the offset box
 // in two collapsed groups and the velocity in a group of the bar's own.
 #include "editor/bars/EditorBars.h"
+#include "editor/core/LevelEditor.h"
 #include "editor/inspectors/InspectorActions.h"
 #include "editor/inspectors/Inspectors.h"
-#include "editor/core/LevelEditor.h"
 #include "game/spawning/SpawnerComponent.h"
 
 #include <algorithm>

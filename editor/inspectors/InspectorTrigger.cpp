@@ -5,9 +5,9 @@
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "editor/bars/EditorBars.h"
+#include "editor/core/LevelEditor.h"
 #include "editor/inspectors/InspectorActions.h"
 #include "editor/inspectors/Inspectors.h"
-#include "editor/core/LevelEditor.h"
 
 #include <utility>
 #include <vector>

@@ -282,8 +282,13 @@ void TimeRewindManager::UpdateRewinding()
     const s32 steps = static_cast<s32>(speed);
     SetSoundSpeed(mHistory.Empty() || IsAtOldest() || IsAtNewest() ? 0 : steps);
     const bool wasAtOldest = IsAtOldest();
+    const s32 before = mFrameIndex;
     if (mRewindables)
         StepSnapshots(steps, *mRewindables);
+    // A line for every tenth frame played past, with where things stood, so that whoever
+    // reads the log can follow the playback to the moment it was stopped at.
+    if (mFrameIndex / kPlaybackLogFrames != before / kPlaybackLogFrames)
+        LogRewindEvent("TimeRewindManager::UpdateRewinding | Playing back");
     // Once per arrival: from here the rewind can go no further back.
     if (!wasAtOldest && IsAtOldest())
         LogRewindEvent("TimeRewindManager::UpdateRewinding | The oldest snapshot is reached");

@@ -59,9 +59,15 @@ bool sHoldWanted = false;
 // is never reached: the pointer stops at the screen's edge, every warp brings another motion
 // and the pump never ends. The hold therefore waits while the centre is off every display;
 // the pointer's plain motion turns the view meanwhile.
+//
+// The hold also grabs the pointer, and SDL retries a grab the server refuses for seconds
+// before it gives up: a window the server does not show (unmapped by another client, or
+// between the unmapping and mapping of a mode switch) refuses it. The hold waits for the
+// window to show as well.
 void ApplyHold(SDL_Window* window)
 {
-    const bool hold = sHoldWanted && PointerHoldFits(window);
+    const bool hold = sHoldWanted && PointerHoldFits(window) &&
+                      (SDL_GetRelativeMouseMode() || sdl::IsGameWindowViewable() != 0);
     const SDL_bool wanted = hold ? SDL_TRUE : SDL_FALSE;
     if (SDL_GetRelativeMouseMode() == wanted)
         return;
@@ -99,6 +105,10 @@ int KeepHeldPointerPlaced(void*, SDL_Event* event)
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
         ApplyHold(window);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:

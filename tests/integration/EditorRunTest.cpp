@@ -303,7 +303,7 @@ protected:
     int FieldText(int y) const
     {
         int white = 0;
-        for (const test::ScreenColor& c : test::ReadScreen(FileBarWidth() - 80 + 8, y - 6, 70, 13))
+        for (const test::ScreenColor& c : test::ReadScreen(FileBarWidth() - 80 + 8, y - 4, 70, 9))
             white += IsWhite(c) ? 1 : 0;
         return white;
     }
@@ -574,7 +574,7 @@ TEST_F(EditorRunTest, ALevelSavedUnderANewNameIsListedLoadedAndBackedUp)
     test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(comboY) + " click 1");
     // The list opens below the field on the dark popup background; its first entry is the
     // saved level.
-    const int entryY = comboY + 16;
+    const int entryY = comboY + 11;
     ASSERT_TRUE(run.WaitFor(
         [&]
         {

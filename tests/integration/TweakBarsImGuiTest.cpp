@@ -1,6 +1,7 @@
 // The Dear ImGui bars started headless: input offered as the window's pump offers it, frames
-// laid out by TwDraw without drawing. The bars' rows are compact: a 15-pixel title, then one
-// 16-pixel row per entry, values right of the bar's width minus its values width.
+// laid out by TwDraw without drawing. The bars' rows are compact: a 9-pixel title and 2 of
+// padding, then one 10-pixel row per entry, values right of the bar's width minus its values
+// width (the labels here leave them there).
 #include "platform/TweakBars.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,16 @@
 
 namespace
 {
-// Row i of a bar placed at the top left holds y 17 + 16 i to 31 + 16 i.
+// Row i of a bar placed at the top left holds y 11 + 10 i to 19 + 10 i.
 int RowY(int row)
 {
-    return 24 + 16 * row;
+    return 15 + 10 * row;
+}
+
+// Entry i of the list that opens below the field of row 0.
+int ListEntryY(int entry)
+{
+    return RowY(0) + 11 + 10 * entry;
 }
 
 class TweakBarsImGuiTest : public ::testing::Test
@@ -336,11 +343,11 @@ TEST_F(TweakBarsImGuiTest, ChoosingTheShownEntrySetsItAgain)
 
     // Open it again and click "Front", the entry shown.
     Click(220, RowY(0));
-    Click(220, 40 + 14 * 1);
+    Click(220, ListEntryY(1));
     EXPECT_EQ(1, sChoiceSets);
     EXPECT_EQ(1, sChoice);
     Click(220, RowY(0));
-    Click(220, 40 + 14 * 2);
+    Click(220, ListEntryY(2));
     EXPECT_EQ(2, sChoiceSets);
     EXPECT_EQ(2, sChoice);
 }

@@ -122,6 +122,40 @@ void Ring(ModelBuilder& b, float major, float minor, int segments, int sides)
         }
     }
 }
+// An upright cylinder of radius 0.5 from y -0.5 to 0.5 with flat caps, its side in
+// `segments` faces.
+void Cylinder(ModelBuilder& b, int segments)
+{
+    for (float facing : {1.0f, -1.0f})
+    {
+        const glm::vec3 normal(0.0f, facing, 0.0f);
+        const u16 centre = b.Vertex(glm::vec3(0.0f, 0.5f * facing, 0.0f), glm::vec2(0.5f), normal, glm::vec3(1, 0, 0));
+        std::vector<u16> rim;
+        for (int s = 0; s <= segments; ++s)
+        {
+            const float a = 2.0f * kPi * static_cast<float>(s) / segments;
+            const glm::vec3 at(0.5f * std::cos(a), 0.5f * facing, -0.5f * std::sin(a));
+            rim.push_back(b.Vertex(at, glm::vec2(0.5f + at.x, 0.5f + at.z), normal, glm::vec3(1, 0, 0)));
+        }
+        for (int s = 0; s < segments; ++s)
+            b.Triangle(centre, rim[s], rim[s + 1], normal);
+    }
+    std::vector<u16> top, bottom;
+    for (int s = 0; s <= segments; ++s)
+    {
+        const float a = 2.0f * kPi * static_cast<float>(s) / segments;
+        const glm::vec3 out(std::cos(a), 0.0f, -std::sin(a));
+        const glm::vec3 along(-std::sin(a), 0.0f, -std::cos(a));
+        const float u = static_cast<float>(s) / segments;
+        top.push_back(b.Vertex(out * 0.5f + glm::vec3(0.0f, 0.5f, 0.0f), glm::vec2(u * 4.0f, 1.0f), out, along));
+        bottom.push_back(b.Vertex(out * 0.5f - glm::vec3(0.0f, 0.5f, 0.0f), glm::vec2(u * 4.0f, 0.0f), out, along));
+    }
+    for (int s = 0; s < segments; ++s)
+    {
+        const float a = 2.0f * kPi * (static_cast<float>(s) + 0.5f) / segments;
+        b.Quad(bottom[s], bottom[s + 1], top[s + 1], top[s], glm::vec3(std::cos(a), 0.0f, -std::sin(a)));
+    }
+}
 } // namespace
 
 std::vector<NamedModel> BuildSimpleShapes()
@@ -186,6 +220,12 @@ std::vector<NamedModel> BuildSimpleShapes()
                 Spike(b, -0.333f + 0.333f * static_cast<float>(column), -0.333f + 0.333f * static_cast<float>(row),
                       -0.4f, 0.5f, 0.15f);
         shapes.push_back({"Spikes.NOXModel", b.Finish()});
+    }
+    {
+        // A flat-capped cylinder filling the unit cube: scaled flat, a disc.
+        ModelBuilder b;
+        Cylinder(b, 48);
+        shapes.push_back({"Disc.NOXModel", b.Finish()});
     }
     {
         // A flat unit square in the z = 0 plane, seen from both sides: interface panels,

@@ -28,10 +28,6 @@
 namespace
 {
 const char kSaveName[] = "RoundTrip.xml";
-// Pages that their own states lay out (headings kept at the window's edge, buttons as user
-// interface that no save writes): the editor builds the levels the gameplay state plays.
-const char* const kMenuPages[] = {"MenuInGameMain.xml", "MenuMain.xml", "MenuOptions.xml", "SplashScreen.xml"};
-
 // The XML files of an asset folder, by name.
 std::vector<std::string> AssetFiles(const std::string& folder)
 {
@@ -42,18 +38,6 @@ std::vector<std::string> AssetFiles(const std::string& folder)
             names.push_back(file.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::vector<std::string> EditorLevels()
-{
-    std::vector<std::string> levels = AssetFiles("levels");
-    levels.erase(std::remove_if(levels.begin(), levels.end(),
-                                [](const std::string& name) {
-                                    return std::find(std::begin(kMenuPages), std::end(kMenuPages), name) !=
-                                           std::end(kMenuPages);
-                                }),
-                 levels.end());
-    return levels;
 }
 
 std::string GroupName(u32 group)
@@ -214,7 +198,7 @@ TEST_P(LevelRoundTripTest, ASaveInStopModeKeepsEveryObjectAndItsAttachments)
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelRoundTripTest, ::testing::ValuesIn(EditorLevels()),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelRoundTripTest, ::testing::ValuesIn(AssetFiles("levels")),
                          [](const ::testing::TestParamInfo<std::string>& info)
                          {
                              std::string name = info.param.substr(0, info.param.size() - 4);

@@ -127,7 +127,7 @@ TEST_F(InspectorGraphicsTest, TheResourceChoicesShowTheShownObjectsResources)
         const std::vector<std::string> labels = plat::fake::BarEnumLabels(Bar(), resource);
         ASSERT_LT(value.number, labels.size());
         const std::string expected = std::string(resource) == "Shader" ? "Default.xml"
-                                     : std::string(resource) == "Mesh" ? "Cube.NOXModel"
+                                     : std::string(resource) == "Mesh" ? "Disc.NOXModel"
                                                                        : "HexPillars.xml";
         EXPECT_EQ(expected, labels[static_cast<std::size_t>(value.number)]);
     }

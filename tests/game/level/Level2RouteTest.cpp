@@ -1,0 +1,148 @@
+// Level2 under the whole engine on the scripted platform, played as a player plays it: W
+// alone (with or without jumps) rides the lift past its doorway to the top and no further;
+// Q plays the lift back down past the doorway, E forward again to the moment it stands
+// level with it, and D walks the hero out onto the ledge and into the goal. On the way
+// the level's machines work where the hero meets them.
+#include "game/doors/DoorComponent.h"
+#include "game/rewind/TimeRewindManager.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
+#include "physics/PhysicsComponent.h"
+#include "states/GameStateManager.h"
+#include "support/StartLevelWorld.h"
+
+#include <glm/geometric.hpp>
+
+#include <functional>
+#include <string>
+
+namespace
+{
+const char* const kCompleted = "GameplayState::OnLevelComplete | level2.xml completed, next level3.xml";
+// The ledge's top; the doorway above it is 40 high.
+constexpr float kLedge = 40.0f;
+
+class Level2RouteTest : public test::StartLevelWorld
+{
+protected:
+    std::string Level() const override { return "level2.xml"; }
+
+    void SetUp() override
+    {
+        StartLevelWorld::SetUp();
+        Step();
+        ASSERT_TRUE(mSystem->mStateManager->IsRunning());
+        mCompletedBefore = test::Count(test::LogFile(), kCompleted);
+        Steps(30);
+    }
+
+    void Steps(int count)
+    {
+        for (int i = 0; i < count && !Completed(); ++i)
+            Step();
+    }
+
+    // Steps until `done` holds, at most `limit` steps; the steps taken, or -1.
+    int StepUntil(const std::function<bool()>& done, int limit)
+    {
+        for (int step = 1; step <= limit; ++step)
+        {
+            Step();
+            if (done())
+                return step;
+        }
+        return -1;
+    }
+
+    static void Hold(int key, bool down) { plat::fake::PushKey(key, down); }
+    bool Completed() const { return test::Count(test::LogFile(), kCompleted) > mCompletedBefore; }
+    void Restart()
+    {
+        mSystem->mStateManager->Restart();
+        mCompletedBefore = test::Count(test::LogFile(), kCompleted);
+        Steps(40);
+    }
+
+    nox::GameObject& Hero() const { return *Named("Hero"); }
+    float HeroHeight() const { return Named("Hero") ? Hero().GetPosition().y : -1000.0f; }
+
+    // The hero at rest at `at`.
+    nox::GameObject& PlaceHero(const glm::vec3& at)
+    {
+        nox::GameObject& hero = Hero();
+        hero.mPosition = at;
+        hero.mWorldMatrixValid = 0;
+        hero.mInvWorldMatrixValid = 0;
+        hero.mPhysicsComponent->mVelocity = glm::vec3(0.0f);
+        return hero;
+    }
+
+    std::size_t mCompletedBefore = 0;
+};
+} // namespace
+
+// W held from the start, with or without jumps: the hero crosses the disc, passes the guard,
+// steps onto the lift and rides it, pressed against its north wall, to the top.
+TEST_F(Level2RouteTest, RunningForwardRidesTheLiftPastTheDoorwayToTheTop)
+{
+    const struct
+    {
+        const char* what;
+        int jumpEvery;
+    } cases[] = {{"W alone", 0}, {"W with jumps", 40}, {"W with quick jumps", 17}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Restart();
+        Hold(NOX_KEY_W, true);
+        for (int step = 1; step <= 3600 && !Completed(); ++step)
+        {
+            if (c.jumpEvery && step % c.jumpEvery == 0)
+                Hold(NOX_KEY_SPACE, true);
+            if (c.jumpEvery && step % c.jumpEvery == 2)
+                Hold(NOX_KEY_SPACE, false);
+            Step();
+        }
+        Hold(NOX_KEY_W, false);
+        Hold(NOX_KEY_SPACE, false);
+        EXPECT_FALSE(Completed());
+        ASSERT_NE(nullptr, Named("Hero"));
+        EXPECT_GT(HeroHeight(), 190.0f) << "stranded at the top";
+        EXPECT_TRUE(Named("Lift")->GetComponent<DoorComponent>().IsOpen());
+    }
+}
+
+// Up to the top, Q back down below the doorway, E forward to it, D out to the goal: from
+// anywhere in the two seconds the lift takes to pass the doorway, from well below the ledge
+// (the hero walks into its face until the lift lifts it up to the doorway) to high in it.
+TEST_F(Level2RouteTest, TheRewindAndEForwardStopTheLiftAtTheDoorway)
+{
+    for (float stop : {kLedge - 25.0f, kLedge - 15.0f, kLedge - 3.0f, kLedge + 10.0f, kLedge + 16.0f})
+    {
+        SCOPED_TRACE(stop);
+        Restart();
+        Hold(NOX_KEY_W, true);
+        ASSERT_GT(StepUntil([&] { return Named("Lift")->GetComponent<DoorComponent>().IsOpen(); }, 1800), 0);
+        Hold(NOX_KEY_W, false);
+        Steps(30);
+        ASSERT_GT(HeroHeight(), 190.0f);
+
+        TimeRewindManager& rewind = TimeRewindManager::Global();
+        Hold(NOX_KEY_Q, true);
+        ASSERT_GT(StepUntil([&] { return HeroHeight() < kLedge - 30.0f; }, 1800), 0) << "played back past the doorway";
+        Hold(NOX_KEY_Q, false);
+        Step();
+        EXPECT_TRUE(rewind.IsRewinding());
+        Hold(NOX_KEY_E, true);
+        ASSERT_GT(StepUntil([&] { return HeroHeight() > stop; }, 600), 0) << "forward again to the doorway";
+        Hold(NOX_KEY_E, false);
+        Step();
+        EXPECT_TRUE(rewind.IsRewinding());
+        EXPECT_LT(HeroHeight(), stop + 4.0f);
+
+        Hold(NOX_KEY_D, true);
+        EXPECT_GT(StepUntil([&] { return Completed(); }, 600), 0) << HeroHeight();
+        Hold(NOX_KEY_D, false);
+    }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
