@@ -7,7 +7,7 @@
 
 #if NOX_EDITOR
 #include "core/System.h"
-#include "editor/LevelEditor.h"
+#include "editor/core/LevelEditor.h"
 #include "game/EditorMode.h"
 #include "game/LevelEditorHooks.h"
 #include "objects/GameObjectManager.h"

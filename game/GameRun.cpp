@@ -49,7 +49,9 @@ int RunGame(const std::function<nox::GameState*()>& makeFirstState)
 #endif
 
     nox::SaveManager* settings = nox::SaveManager::Instance();
-    SetSensitivityOption(settings->GetValue("Sensitivity", kDefaultSensitivity));
+    const float sensitivity = settings->GetValue("Sensitivity", kDefaultSensitivity);
+    settings->CheckNumberSetting("Main", "Sensitivity", sensitivity);
+    SetSensitivityOption(sensitivity);
     SetPostProcessingOption(settings->GetValue("PostProcessing", true));
     SetParticlesOption(settings->GetValue("Particles", true));
 

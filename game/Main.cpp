@@ -4,7 +4,7 @@
 #include "nox/Config.h"
 
 #if NOX_EDITOR
-#include "editor/LevelEditor.h"
+#include "editor/core/LevelEditor.h"
 #include "game/states/GameplayState.h"
 #else
 #include "game/states/SplashScreenState.h"

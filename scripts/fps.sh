@@ -12,8 +12,12 @@
 # counted by a small preloaded library around SDL's buffer swap, so the game itself is
 # unchanged; it is compiled into the binary's folder on first use.
 set -euo pipefail
+# A binary given on the command line is taken from where the script was called; the
+# default one lies in the checkout.
+GAME="${1:-}"
+[ -z "$GAME" ] || GAME="$(realpath -m -- "$GAME")"
 cd "$(dirname "$0")/.."
-GAME="${1:-build/editor/GlimmerWake}"
+GAME="${GAME:-$PWD/build/editor/GlimmerWake}"
 SECONDS_RUN="${2:-20}"
 WARMUP="${3:-5}"
 [ -x "$GAME" ] || { echo "fps.sh: no game binary at $GAME" >&2; exit 1; }
@@ -78,7 +82,7 @@ printf '<Width>1024</Width>\n<Height>768</Height>\n<FullScreen>0</FullScreen>\n'
 rm -f "$COUNTS"
 # The time limit ends the game inside xvfb-run, so the server goes with it. Meanwhile the log
 # is watched for the level's start and the loop's end, for the loop's rate.
-xvfb-run -a -s "-screen 0 1280x1024x24" timeout -s INT "$SECONDS_RUN" env LD_PRELOAD="$PWD/$SHIM" "$GAME" \
+xvfb-run -a -s "-screen 0 1280x1024x24" timeout -s INT "$SECONDS_RUN" env LD_PRELOAD="$SHIM" "$GAME" \
   >/dev/null 2>&1 &
 RUN=$!
 LEVEL_AT=""

@@ -13,8 +13,12 @@
 # as a new player's first start does. The minimal program, the timing launcher and a small
 # preloaded library that notes the swaps are compiled into the binary's folder on first use.
 set -euo pipefail
+# A binary given on the command line is taken from where the script was called; the
+# default one lies in the checkout.
+GAME="${1:-}"
+[ -z "$GAME" ] || GAME="$(realpath -m -- "$GAME")"
 cd "$(dirname "$0")/.."
-GAME="${1:-build/editor/GlimmerWake}"
+GAME="${GAME:-$PWD/build/editor/GlimmerWake}"
 RUNS="${2:-5}"
 [ -x "$GAME" ] || { echo "startquit.sh: no game binary at $GAME" >&2; exit 1; }
 DIR="$(dirname "$GAME")"
@@ -212,9 +216,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   for run in $(seq 1 "$RUNS"); do
     mkdir -p "$SCRATCH/game$run"
     game=$(USERPROFILE="$SCRATCH/game$run" TMPDIR="$SCRATCH/game$run" NOX_SWAP_FILE="$SCRATCH/swaps" \
-           LD_PRELOAD="$PWD/$SHIM" "$LAUNCHER" "$SCRATCH/swaps" 10 "$SCRATCH/game$run/NOXLog_*" \
+           LD_PRELOAD="$SHIM" "$LAUNCHER" "$SCRATCH/swaps" 10 "$SCRATCH/game$run/NOXLog_*" \
            "GameState::Init | Initing Level" "$GAME" 2>/dev/null || true)
-    minimal=$(NOX_SWAP_FILE="$SCRATCH/swaps" LD_PRELOAD="$PWD/$SHIM" \
+    minimal=$(NOX_SWAP_FILE="$SCRATCH/swaps" LD_PRELOAD="$SHIM" \
               "$LAUNCHER" "$SCRATCH/swaps" 10 - - "$MINIMAL" 2>/dev/null || true)
     echo "$run ${game:-- -} ${minimal:-- -}"
   done' > "$SCRATCH/times.txt"

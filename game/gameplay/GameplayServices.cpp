@@ -74,6 +74,13 @@ void SetChannelVolume(plat::ChannelHandle channel, float volume)
             audio->SetVolume(channel, volume);
 }
 
+void SetChannel3DMinMaxDistance(plat::ChannelHandle channel, float minDistance, float maxDistance)
+{
+    if (plat::AudioSystem* audio = Audio())
+        if (channel != 0)
+            audio->Set3DMinMaxDistance(channel, minDistance, maxDistance);
+}
+
 float RandomFraction()
 {
     return static_cast<float>(plat::Rand()) * (1.0f / static_cast<float>(plat::kRandMax));

@@ -37,6 +37,9 @@ bool IsChannelPlaying(plat::ChannelHandle channel);
 void StopChannel(plat::ChannelHandle channel);
 // Sets the channel's volume (0 to 1); nothing for 0 or an ended channel.
 void SetChannelVolume(plat::ChannelHandle channel, float volume);
+// Sets the channel's 3D distances: full volume up to `minDistance`, no more fading beyond
+// `maxDistance`; nothing for 0 or an ended channel.
+void SetChannel3DMinMaxDistance(plat::ChannelHandle channel, float minDistance, float maxDistance);
 // One draw of the process-wide generator as a fraction: Rand() / 32767, in [0, 1].
 float RandomFraction();
 // The gravity generator of the object's body, or null (no body, or a body without one);

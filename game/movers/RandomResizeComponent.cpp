@@ -17,6 +17,10 @@ const char* const kLoop = "GobblerLoop.xml";
 constexpr float kVolumeDistance = 600.0f;
 // ...and silent below this.
 constexpr float kQuietest = 0.1f;
+// The loop's own 3D distances: full volume right at the object, and no end to the fading,
+// so the volume above decides what the hero hears.
+constexpr float kLoopMinDistance = 0.5f;
+constexpr float kLoopMaxDistance = 10000.0f;
 } // namespace
 
 RandomResizeComponent::RandomResizeComponent()
@@ -87,6 +91,7 @@ void RandomResizeComponent::Update()
         }
     }
     UpdateSoundVolume();
+    SetChannel3DMinMaxDistance(mChannel, kLoopMinDistance, kLoopMaxDistance);
 }
 
 void RandomResizeComponent::UpdateSoundVolume()

@@ -76,7 +76,10 @@ void GameplayState::UpdateCamera()
 
     // What lies between the hero and the camera, nearest first: each cast also skips what
     // the earlier ones hit. The first floor-like surface (facing straight up, below the
-    // hero's head) pulls the camera in to it.
+    // hero's head) pulls the camera in to it. The pull stops at that floor's own hit, not at
+    // the farthest object the casts find: whatever lies beyond the floor (a lower floor,
+    // the next tile, the ground under a ledge) is behind it as seen from the hero, and
+    // stopping there would leave the eye under the floor it was pulled in for.
     nox::PhysicsManager* physics = system->mPhysicsManager;
     bool blocked = false;
     float floorDistance = 0.0f;

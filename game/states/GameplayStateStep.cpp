@@ -20,6 +20,7 @@
 #include "graphics/CameraManager.h"
 #include "graphics/GraphicsComponent.h"
 #include "graphics/GraphicsManager.h"
+#include "objects/AttachmentComponent.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "physics/CollisionDetComponent.h"
@@ -61,7 +62,12 @@ void Discard(nox::GameObjectHandle& handle)
 {
     if (handle.IsValid())
         if (nox::GameObjectManager* objects = nox::System::Instance()->mObjectManager)
+        {
+            // What hangs from it (a hint's line of text) goes with it.
+            if (nox::AttachmentComponent* attachments = handle->FindComponent<nox::AttachmentComponent>())
+                attachments->DiscardAttachedObjects(true);
             objects->DiscardObject(handle);
+        }
     handle = nox::GameObjectHandle();
 }
 

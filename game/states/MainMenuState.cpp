@@ -18,6 +18,7 @@
 #include "graphics/CameraManager.h"
 #include "graphics/GraphicsManager.h"
 #include "nox/Config.h"
+#include "objects/AttachmentComponent.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
@@ -103,6 +104,9 @@ void MainMenuState::SetUpContinue()
     const std::string level = nox::SaveManager::Instance()->GetContinueLevel();
     if (level.empty())
     {
+        // What hangs from the button (its label) goes with it.
+        if (nox::AttachmentComponent* attachments = button->FindComponent<nox::AttachmentComponent>())
+            attachments->DiscardAttachedObjects(true);
         objects->DiscardObject(button);
         return;
     }

@@ -40,6 +40,9 @@ struct ChannelSlot
     float frequency = 0.0f;
     AudioVector position = {0.0f, 0.0f, 0.0f};
     AudioVector velocity = {0.0f, 0.0f, 0.0f};
+    // 0: the system's distance factor, and no maximum.
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
 };
 
 struct AudioListener

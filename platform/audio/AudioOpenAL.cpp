@@ -18,6 +18,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace plat
@@ -196,7 +197,8 @@ public:
         if (slot.sound->mode & AUDIO_3D)
         {
             alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
-            alSourcef(source, AL_REFERENCE_DISTANCE, mDistanceFactor);
+            alSourcef(source, AL_REFERENCE_DISTANCE, slot.minDistance > 0.0f ? slot.minDistance : mDistanceFactor);
+            alSourcef(source, AL_MAX_DISTANCE, slot.maxDistance > 0.0f ? slot.maxDistance : FLT_MAX);
             alSourcef(source, AL_ROLLOFF_FACTOR, mRolloff);
             alSource3f(source, AL_POSITION, slot.position.x, slot.position.y, slot.position.z);
             alSource3f(source, AL_VELOCITY, slot.velocity.x, slot.velocity.y, slot.velocity.z);

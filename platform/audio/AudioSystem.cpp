@@ -404,6 +404,8 @@ AudioResult AudioSystem::PlaySound(ChannelIndex index, AudioSound* sound, Channe
     slot->frequency = static_cast<float>(sound->sampleRate);
     slot->position = AudioVector{0.0f, 0.0f, 0.0f};
     slot->velocity = AudioVector{0.0f, 0.0f, 0.0f};
+    slot->minDistance = 0.0f;
+    slot->maxDistance = 0.0f;
     t.output->Start(t.IndexOf(slot), *slot);
     t.Apply(*slot);
     *channel = t.HandleOf(slot);
@@ -523,6 +525,27 @@ AudioResult AudioSystem::Get3DAttributes(ChannelHandle channel, AudioVector* pos
         *position = slot ? slot->position : zero;
     if (velocity)
         *velocity = slot ? slot->velocity : zero;
+    return slot ? AudioResult::Ok : AudioResult::InvalidHandle;
+}
+
+AudioResult AudioSystem::Set3DMinMaxDistance(ChannelHandle channel, float minDistance, float maxDistance)
+{
+    if (!std::isfinite(minDistance) || !std::isfinite(maxDistance) || minDistance <= 0.0f ||
+        maxDistance < minDistance)
+        return mTable->Resolve(channel) ? AudioResult::InvalidParam : AudioResult::InvalidHandle;
+    return mTable->Modify(channel, [minDistance, maxDistance](ChannelSlot& slot) {
+        slot.minDistance = minDistance;
+        slot.maxDistance = maxDistance;
+    });
+}
+
+AudioResult AudioSystem::Get3DMinMaxDistance(ChannelHandle channel, float* minDistance, float* maxDistance) const
+{
+    const ChannelSlot* slot = mTable->Resolve(channel);
+    if (minDistance)
+        *minDistance = slot ? slot->minDistance : 0.0f;
+    if (maxDistance)
+        *maxDistance = slot ? slot->maxDistance : 0.0f;
     return slot ? AudioResult::Ok : AudioResult::InvalidHandle;
 }
 

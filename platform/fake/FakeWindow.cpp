@@ -118,6 +118,7 @@ bool PassBars(Event& event)
     }
     input.x = event.type == EventType::MouseMove ? event.x : sWindow.cursorX;
     input.y = event.type == EventType::MouseMove ? event.y : sWindow.cursorY;
+    input.pointerHeld = sWindow.relativeMouse;
     if (!sBarRouter)
         return true;
     switch (sBarRouter(input))

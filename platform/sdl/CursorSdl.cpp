@@ -29,21 +29,108 @@ void PlaceHeldPointer(SDL_Window* window)
     SDL_WarpMouseInWindow(window, x, y);
 }
 
+// Whether the pointer can stand at the window's centre: the centre lies on one of the
+// displays, in the window system's coordinates.
+bool PointerHoldFits(SDL_Window* window)
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    const SDL_Point centre = {x + width / 2, y + height / 2};
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i)
+    {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&centre, &bounds))
+            return true;
+    }
+    return false;
+}
+
+// Whether the game holds the pointer (relative mode), whatever the window's place allows.
+bool sHoldWanted = false;
+
+// SDL holds the pointer by warping it back to the window's centre after every motion, and a
+// motion that does not end there is answered with another warp, all within one pump. A
+// centre off the screen (a window moved partly above or beside it, or made larger than it)
+// is never reached: the pointer stops at the screen's edge, every warp brings another motion
+// and the pump never ends. The hold therefore waits while the centre is off every display;
+// the pointer's plain motion turns the view meanwhile.
+//
+// The hold also grabs the pointer, and SDL retries a grab the server refuses for seconds
+// before it gives up: a window the server does not show (unmapped by another client, or
+// between the unmapping and mapping of a mode switch) refuses it. The hold waits for the
+// window to show as well.
+void ApplyHold(SDL_Window* window)
+{
+    const bool hold = sHoldWanted && PointerHoldFits(window) &&
+                      (SDL_GetRelativeMouseMode() || sdl::IsGameWindowViewable() != 0);
+    const SDL_bool wanted = hold ? SDL_TRUE : SDL_FALSE;
+    if (SDL_GetRelativeMouseMode() == wanted)
+        return;
+    if (hold)
+        SDL_SetWindowMouseRect(window, nullptr);
+    // Without raw device motion (an X server without XInput 2) SDL refuses the mode; its
+    // warp variant then holds the pointer by warping it back and reports the motion.
+    if (SDL_SetRelativeMouseMode(wanted) != 0 && hold)
+    {
+        SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
+        SDL_SetRelativeMouseMode(wanted);
+    }
+    // SDL takes the first motion after a warp (and the game warps the pointer to its lock
+    // point just before) as placing the pointer and drops how far it moved. A warp made in
+    // relative mode only notes where the pointer is, so the first motion counts as every
+    // later one does.
+    if (hold && SDL_GetRelativeMouseMode())
+        PlaceHeldPointer(window);
+    ApplyClip(window);
+}
+
 // SDL forgets where the pointer stands whenever the window regains the keyboard or the
 // pointer (a short focus loss around a mode switch, a window that comes back), and then
 // takes the next motion as placing the pointer: in relative mode that whole motion is lost,
-// however far the player moved. Called as SDL queues each event, inside the pump, so the
-// place is noted before any motion that follows in the same pump.
+// however far the player moved. And a window moved or resized by anyone may take its centre
+// off the screen or bring it back. Called as SDL queues each event, inside the pump, so both
+// are settled before any motion that follows in the same pump.
 int KeepHeldPointerPlaced(void*, SDL_Event* event)
 {
     SDL_Window* window = sdl::GameWindow();
-    if (event->type != SDL_WINDOWEVENT || !window || !SDL_GetRelativeMouseMode())
+    if (event->type != SDL_WINDOWEVENT || !window || SDL_GetWindowID(window) != event->window.windowID)
         return 0;
-    if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event->window.event == SDL_WINDOWEVENT_ENTER)
-        PlaceHeldPointer(window);
+    switch (event->window.event)
+    {
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+        ApplyHold(window);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_ENTER:
+        if (SDL_GetRelativeMouseMode())
+            PlaceHeldPointer(window);
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 } // namespace
+
+namespace sdl
+{
+void ForgetPointerHold()
+{
+    sHoldWanted = false;
+    SDL_DelEventWatch(&KeepHeldPointerPlaced, nullptr);
+}
+} // namespace sdl
 
 void WarpCursor(int x, int y)
 {
@@ -53,31 +140,13 @@ void WarpCursor(int x, int y)
 
 void SetRelativeMouse(bool relative)
 {
-    if (!sdl::GameWindow())
+    SDL_Window* window = sdl::GameWindow();
+    if (!window)
         return;
-    const SDL_bool wanted = relative ? SDL_TRUE : SDL_FALSE;
-    if (SDL_GetRelativeMouseMode() == wanted)
-        return;
-    if (relative)
-        SDL_SetWindowMouseRect(sdl::GameWindow(), nullptr);
-    // Without raw device motion (an X server without XInput 2) SDL refuses the mode; its
-    // warp variant then holds the pointer by warping it back and reports the motion.
-    if (SDL_SetRelativeMouseMode(wanted) != 0 && relative)
-    {
-        SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
-        SDL_SetRelativeMouseMode(wanted);
-    }
-    // SDL takes the first motion after a warp (and the game warps the pointer to its lock
-    // point just before) as placing the pointer and drops how far it moved. A warp made in
-    // relative mode only notes where the pointer is, so the first motion counts as every
-    // later one does.
-    if (relative && SDL_GetRelativeMouseMode())
-    {
-        PlaceHeldPointer(sdl::GameWindow());
-        SDL_DelEventWatch(&KeepHeldPointerPlaced, nullptr);
-        SDL_AddEventWatch(&KeepHeldPointerPlaced, nullptr);
-    }
-    ApplyClip(sdl::GameWindow());
+    sHoldWanted = relative;
+    SDL_DelEventWatch(&KeepHeldPointerPlaced, nullptr);
+    SDL_AddEventWatch(&KeepHeldPointerPlaced, nullptr);
+    ApplyHold(window);
 }
 
 void ClipCursor(int x, int y, int width, int height)

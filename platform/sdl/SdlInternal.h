@@ -1,6 +1,7 @@
 // Shared state of the SDL back end; only platform/sdl includes this.
 #pragma once
 
+#include "platform/GLSurface.h"
 #include "platform/TweakBars.h"
 
 #include <string>
@@ -19,6 +20,18 @@ unsigned long GameWindowId();
 // The X display connection the game window lives on (a Display*); null without one.
 void* GameDisplay();
 
+// An attribute (GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, ...) of the visual the game window was
+// made with, as the window system describes it; -1 without an X11 window or an answer.
+int WindowVisualAttribute(int attribute);
+
+// The attributes of the current context's surface, each the best answer of the window
+// system, the context and SDL. `note` says which reads failed (empty when none did).
+GLSurfaceAttributes ReadGLSurface(std::string* note);
+
+// Whether the X server shows the game window now (mapped, and every ancestor too): 1 or 0,
+// -1 without an X11 window or an answer. SDL's own record of it may lag behind.
+int IsGameWindowViewable();
+
 // Starts SDL's video subsystem once. False with a reason when no display can be reached.
 bool EnsureVideo(std::string* error);
 
@@ -30,6 +43,9 @@ void InstallDisplayErrorHandler();
 // late and in pairs; a focus loss seen shortly after one of those is only reported once
 // it has lasted.
 void HoldFocusLoss();
+
+// The game no longer holds the pointer: its window is about to go.
+void ForgetPointerHold();
 
 // Clears the event state of a closed window.
 void ResetEventState();

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/GLSurface.h"
+
 #include "SdlInternal.h"
 
 namespace plat
@@ -80,6 +82,66 @@ bool EnsureVideo(std::string* error)
 
 namespace
 {
+// The window system's visual attributes, as glx.h numbers them.
+constexpr int kGlxDoubleBuffer = 5;
+constexpr int kGlxDepthSize = 12;
+constexpr int kGlxStencilSize = 13;
+
+// One SDL reading of the current context's surface; -1 when SDL gave no answer (its query
+// failed, for instance on an OpenGL error left by the driver). SDL clears the value it
+// fails to read, so a failed read must never be taken for a zero.
+int ReadSdlAttribute(SDL_GLattr attribute, std::string& failures, const char* name)
+{
+    int value = 0;
+    if (SDL_GL_GetAttribute(attribute, &value) == 0)
+        return value;
+    failures += std::string(failures.empty() ? "" : "; ") + "SDL could not read " + name + ": " + SDL_GetError();
+    return -1;
+}
+
+// One reading of the current context's own state; -1 when it answered with an error.
+int ReadContextState(GLenum name)
+{
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return glGetError() == GL_NO_ERROR ? value : -1;
+}
+} // namespace
+
+plat::GLSurfaceAttributes ReadGLSurface(std::string* note)
+{
+    // Three sources: what the window system says of the window's visual, what the context
+    // answers itself, what SDL reads. A failed read of one source is no answer; a source
+    // that answers short is told in the note.
+    std::string failures;
+    const int sdlDouble = ReadSdlAttribute(SDL_GL_DOUBLEBUFFER, failures, "the double buffering");
+    const int sdlDepth = ReadSdlAttribute(SDL_GL_DEPTH_SIZE, failures, "the depth bits");
+    const int sdlStencil = ReadSdlAttribute(SDL_GL_STENCIL_SIZE, failures, "the stencil bits");
+    plat::GLSurfaceAttributes surface;
+    surface.doubleBuffer = plat::CombineGLReadings(
+        {WindowVisualAttribute(kGlxDoubleBuffer), ReadContextState(GL_DOUBLEBUFFER), sdlDouble});
+    surface.depthBits =
+        plat::CombineGLReadings({WindowVisualAttribute(kGlxDepthSize), ReadContextState(GL_DEPTH_BITS), sdlDepth});
+    surface.stencilBits = plat::CombineGLReadings(
+        {WindowVisualAttribute(kGlxStencilSize), ReadContextState(GL_STENCIL_BITS), sdlStencil});
+    const auto shortRead = [&failures](const char* name, int read, int best) {
+        if (read >= 0 && read < best)
+            failures += std::string(failures.empty() ? "" : "; ") + "SDL read " + name + " " + std::to_string(read) +
+                        " where the window has " + std::to_string(best);
+    };
+    shortRead("double buffer", sdlDouble, surface.doubleBuffer);
+    shortRead("depth bits", sdlDepth, surface.depthBits);
+    shortRead("stencil bits", sdlStencil, surface.stencilBits);
+    if (note)
+        *note = failures;
+    return surface;
+}
+
+namespace
+{
 void StopVideo()
 {
     if (!sVideoStarted)
@@ -141,6 +203,7 @@ void DestroyGameWindow()
     DestroyGLContext();
     if (sWindow)
     {
+        sdl::ForgetPointerHold();
         SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_SetWindowMouseRect(sWindow, nullptr);
         sdl::UnmapBeforeDestroy(sWindow);
@@ -284,17 +347,12 @@ GLContextResult CreateGLContext(std::string* error)
     }
     // The surface the window got must be what the renderer relies on: double buffering
     // for the swap, depth for the scene, stencil for the light volumes.
-    int doubleBuffer = 0;
-    int depth = 0;
-    int stencil = 0;
-    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
-    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
-    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
-    if (doubleBuffer == 0 || depth < 24 || stencil < 8)
+    const plat::GLSurfaceAttributes surface = sdl::ReadGLSurface(error);
+    const std::string refused = RefuseGLSurface(surface);
+    if (!refused.empty())
     {
         if (error)
-            *error = "double buffer " + std::to_string(doubleBuffer) + ", depth bits " + std::to_string(depth) +
-                     ", stencil bits " + std::to_string(stencil);
+            *error = refused + (error->empty() ? "" : " (" + *error + ")");
         DestroyGLContext();
         return GLContextResult::PixelFormatRefused;
     }

@@ -321,6 +321,9 @@ void BSplineComponent::ParseXMLElement(const std::string& name, const std::strin
                        << "'" << std::endl;
             return;
         }
+        if (mReplaceControlPoints)
+            mControlPoints.clear();
+        mReplaceControlPoints = false;
         mControlPoints.push_back(point);
         SetFlag(kTubeDirty, true);
     }
@@ -340,6 +343,12 @@ void BSplineComponent::ParseXMLElement(const std::string& name, const std::strin
             std::istringstream in(quat->GetText() ? quat->GetText() : "");
             glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
             ReadQuat(in, rotation);
+            if (mReplaceRotationKeys)
+            {
+                mRotationTrack.clear();
+                UpdateEndTime();
+            }
+            mReplaceRotationKeys = false;
             AddRotationKeyFrame(time, rotation);
         }
     }
@@ -350,6 +359,12 @@ void BSplineComponent::ParseXMLElement(const std::string& name, const std::strin
         {
             float parameter = 0.0f;
             ParseXMLText(value->GetText() ? value->GetText() : "", parameter);
+            if (mReplaceSplineTimeKeys)
+            {
+                mSplineTimeTrack.clear();
+                UpdateEndTime();
+            }
+            mReplaceSplineTimeKeys = false;
             AddSplineTimeKeyFrame(time, parameter);
         }
     }
@@ -369,6 +384,13 @@ void BSplineComponent::ParseXMLElement(const std::string& name, const std::strin
     {
         NOX_LOG(2) << "Error in BSplineComponent::ParseXMLElement(), Unrecognised tag: '" << name << "'" << std::endl;
     }
+}
+
+void BSplineComponent::OnLoaded()
+{
+    mReplaceControlPoints = false;
+    mReplaceRotationKeys = false;
+    mReplaceSplineTimeKeys = false;
 }
 
 void BSplineComponent::CopyFrom(const Component* source)
@@ -397,6 +419,9 @@ void BSplineComponent::CopyFrom(const Component* source)
     mControlPoints.insert(mControlPoints.end(), master->mControlPoints.begin(), master->mControlPoints.end());
     for (const auto& listener : master->mListeners)
         mListeners.emplace(listener);
+    mReplaceControlPoints = true;
+    mReplaceRotationKeys = true;
+    mReplaceSplineTimeKeys = true;
 }
 
 bool BSplineComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, GameObject* master)

@@ -75,8 +75,14 @@ public:
     // Restores the phase and puts the cinematic camera back where it was.
     void LoadState(MemoryPool* pool, const Component* master) override;
     template <class Record> void RecordFields(Record& record, const BSplineComponent* m);
+    // Points are appended and keys added. On a copy, though, the first settings element's
+    // control points, and each of its tracks' keys, replace the ones copied: a level writes
+    // every point and key of an object it saves, so reading them back over the archetype's
+    // must not add them a second time nor bring back what the object lost.
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
+    // Later settings add to the lists again.
+    void OnLoaded() override;
     void CopyFrom(const Component* source) override;
     // The skip countdown, Enter, the tube hand-over, then one step of the cinematic.
     void Update() override;
@@ -172,6 +178,10 @@ public:
 private:
     void SetFlag(u8 bit, bool on) { mFlags = static_cast<u8>(on ? (mFlags | bit) : (mFlags & ~bit)); }
     bool HasFlag(u8 bit) const { return (mFlags & bit) != 0; }
+    // The lists copied from the archetype that the next settings element replaces.
+    bool mReplaceControlPoints = false;
+    bool mReplaceRotationKeys = false;
+    bool mReplaceSplineTimeKeys = false;
     // The four control points and the local parameter of the span holding t.
     bool Span(float t, const glm::vec3* (&points)[4], float& u) const;
     // The span's control points weighted by `basis` at the local parameter.

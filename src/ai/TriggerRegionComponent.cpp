@@ -77,6 +77,11 @@ void TriggerRegionComponent::ParseXMLElement(const std::string& name, const std:
     {
         const s32 triggerRegionFlag = EnumValue(text);
         NOX_ASSERT(triggerRegionFlag);
+        if (!triggerRegionFlag)
+            return;
+        if (mReplaceRegionType)
+            mTriggerRegionType = 0;
+        mReplaceRegionType = false;
         mTriggerRegionType = static_cast<u8>(mTriggerRegionType | triggerRegionFlag);
     }
     else if (name == "RegionTypeInt")
@@ -90,6 +95,7 @@ void TriggerRegionComponent::ParseXMLElement(const std::string& name, const std:
             return;
         }
         mTriggerRegionType = static_cast<u8>(value);
+        mReplaceRegionType = false;
         NOX_ASSERT(mTriggerRegionType);
     }
     else if (name == "RegionName")
@@ -113,6 +119,11 @@ void TriggerRegionComponent::ParseXMLElement(const std::string& name, const std:
         NOX_LOG(2) << "TriggerRegionComponent::ParseXMLElement | Invalid data" << std::endl;
 }
 
+void TriggerRegionComponent::OnLoaded()
+{
+    mReplaceRegionType = false;
+}
+
 void TriggerRegionComponent::CopyFrom(const Component* source)
 {
     const auto* master = dynamic_cast<const TriggerRegionComponent*>(source);
@@ -129,6 +140,7 @@ void TriggerRegionComponent::CopyFrom(const Component* source)
     mClientTypeBits = master->mClientTypeBits;
     mClients = master->mClients;
     mFlags = master->mFlags;
+    mReplaceRegionType = true;
 }
 
 void TriggerRegionComponent::AddName(NameTable& table, const std::string& name)

@@ -50,9 +50,14 @@ public:
     void LoadState(MemoryPool* pool, const Component* master) override;
     template <class Record> void RecordFields(Record& record, const TriggerRegionComponent* m);
     // RegionType, RegionTypeInt, RegionName, TriggerAgentName, TriggerAgentType,
-    // TriggerClientName, TriggerClientType, Active, StrictAgents.
+    // TriggerClientName, TriggerClientType, Active, StrictAgents. RegionType adds its bit;
+    // on a copy, though, the first settings element's RegionType elements make up the type
+    // in place of the one copied: a level writes every bit of a type it changed, so a bit
+    // the object cleared must not come back from its archetype.
     void ParseXMLElement(const std::string& name, const std::string& text,
                          const tinyxml2::XMLElement* element) override;
+    // Later settings add to the type again.
+    void OnLoaded() override;
     void CopyFrom(const Component* source) override;
     // Finds the clients (and, for an always-outside region, the agents) by name and names
     // the region after its object ("Trigger<n>" for an unnamed object).
@@ -97,6 +102,8 @@ public:
     GameObjectGroup mClients;
 
 private:
+    // The type copied from the archetype, which the next settings element replaces.
+    bool mReplaceRegionType = false;
     // The rules: sets fire (and the latched bits); sends the leave notice.
     void Decide();
     // Every live object bearing one of the names joins the group.

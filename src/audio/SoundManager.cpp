@@ -58,7 +58,9 @@ SoundManager::SoundManager()
     SaveManager* settings = SaveManager::Instance();
     if (settings->GetValue("Mute", false))
         Mute();
-    if (!SetVolume(settings->GetValue("Volume", 1.0f)))
+    const float volume = settings->GetValue("Volume", 1.0f);
+    settings->CheckNumberSetting("SoundManager::SoundManager", "Volume", volume);
+    if (!SetVolume(volume))
         SetVolume(1.0f);
 }
 

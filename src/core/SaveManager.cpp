@@ -9,6 +9,7 @@
 #include <tinyxml2.h>
 
 #include <climits>
+#include <cmath>
 
 namespace nox
 {
@@ -150,11 +151,60 @@ void SaveManager::Load()
         if (!found)
             NOX_LOG(0) << "SaveManager::Load | No " << mFilePath << " yet, using defaults" << std::endl;
         else
+        {
             NOX_LOG(1) << "SaveManager::Load | " << mFilePath << " is not readable XML (" << error
                        << "), using defaults" << std::endl;
+            // The player's progress and settings are in there, for a hand to mend: the file
+            // stays as it is beside the one the game writes.
+            mKeepUnreadable = !KeepUnreadableFile();
+        }
         return;
     }
     ParseSaveData(*mDocument);
+    // The settings are in the map now; the document is rebuilt at every save.
+    mDocument->Clear();
+}
+
+bool SaveManager::KeepUnreadableFile()
+{
+    std::string contents;
+    if (!plat::ReadFile(mFilePath, contents))
+    {
+        NOX_LOG(1) << "SaveManager::Load | Could not read " << mFilePath
+                   << " to keep a copy of it; it will not be overwritten" << std::endl;
+        return false;
+    }
+    // A copy kept by an earlier start is never overwritten; the same file kept already
+    // (a start that ended before it saved) is not kept twice.
+    constexpr int kMaxCopies = 1000;
+    for (int number = 1; number <= kMaxCopies; ++number)
+    {
+        const std::string copy = mFilePath + ".unreadable-" + std::to_string(number);
+        if (plat::FileExists(copy))
+        {
+            std::string kept;
+            if (plat::ReadFile(copy, kept) && kept == contents)
+            {
+                mKeptCopy = copy;
+                NOX_LOG(1) << "SaveManager::Load | The unreadable file is kept already as " << copy << std::endl;
+                return true;
+            }
+            continue;
+        }
+        std::string error;
+        if (!plat::WriteFileAtomic(copy, contents, &error))
+        {
+            NOX_LOG(1) << "SaveManager::Load | Could not keep the unreadable file as " << copy << ": " << error
+                       << "; it will not be overwritten" << std::endl;
+            return false;
+        }
+        mKeptCopy = copy;
+        NOX_LOG(1) << "SaveManager::Load | Kept the unreadable file as " << copy << std::endl;
+        return true;
+    }
+    NOX_LOG(1) << "SaveManager::Load | " << kMaxCopies << " unreadable files are kept already beside "
+               << mFilePath << "; it will not be overwritten" << std::endl;
+    return false;
 }
 
 void SaveManager::Save()
@@ -162,6 +212,12 @@ void SaveManager::Save()
     if (mFilePath.empty())
     {
         NOX_LOG(1) << "SaveManager::Save | No save folder, settings not written" << std::endl;
+        return;
+    }
+    if (mKeepUnreadable)
+    {
+        NOX_LOG(1) << "SaveManager::Save | " << mFilePath
+                   << " could not be read and no copy of it could be kept; settings not written" << std::endl;
         return;
     }
 
@@ -270,14 +326,67 @@ std::string SaveManager::GetContinueLevel()
     return mContinueLevel;
 }
 
+bool SaveManager::IsKnownSetting(const std::string& name)
+{
+    static const char* const kKnown[] = {"AOActive",  "AOSampleDistance", "AOSamples",          "AOSamples2",
+                                         "AOScale",   "AOStrength",       "FullScreen",         "Height",
+                                         "MaxLights", "Mute",             "Particles",          "PostProcessing",
+                                         "Sensitivity", "Volume",         "Width",              kLastCompletedLevel};
+    for (const char* known : kKnown)
+    {
+        if (name == known)
+            return true;
+    }
+    return false;
+}
+
 void SaveManager::ParseSaveData(const tinyxml2::XMLDocument& document)
 {
+    std::size_t unknown = 0;
+    for (const auto& setting : mSettings)
+        unknown += IsKnownSetting(setting.first) ? 0 : 1;
+    std::size_t dropped = 0;
     for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
          element = element->NextSiblingElement())
     {
         const char* text = element->GetText();
-        mSettings[element->Name()] = text ? text : "";
+        const std::string name = element->Name();
+        const auto found = mSettings.find(name);
+        if (found != mSettings.end())
+        {
+            found->second = text ? text : "";
+            continue;
+        }
+        // Settings nobody reads are carried along, within bounds: a file of countless ones
+        // would slow every start and every save.
+        if (!IsKnownSetting(name))
+        {
+            if (unknown >= kMaxUnknownSettings)
+            {
+                ++dropped;
+                continue;
+            }
+            ++unknown;
+        }
+        mSettings.emplace(name, text ? text : "");
     }
+    if (dropped > 0)
+        NOX_LOG(1) << "SaveManager::ParseSaveData | Dropped " << dropped << " settings the game does not know, beyond the "
+                   << kMaxUnknownSettings << " it keeps" << std::endl;
+}
+
+bool SaveManager::CheckNumberSetting(const char* reader, const std::string& name, float used)
+{
+    const auto found = mSettings.find(name);
+    // A missing or empty text is no damage: the default goes in its place.
+    if (found == mSettings.end() || found->second.empty())
+        return true;
+    float stored = 0.0f;
+    if (ParseXMLText(found->second, stored) && std::isfinite(stored))
+        return true;
+    NOX_LOG(1) << reader << " | Setting " << name << " \"" << Printable(found->second) << "\" is not a number; using "
+               << used << std::endl;
+    return false;
 }
 
 void SaveManager::FindTargetLevel(const tinyxml2::XMLDocument& levelDocument)

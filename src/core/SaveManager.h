@@ -8,6 +8,7 @@
 
 #include "core/Singleton.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -52,21 +53,42 @@ public:
     // for as long as "LastCompletedLevel" keeps the value it was found from.
     std::string GetContinueLevel();
 
+    // Takes every setting the game reads, and unknown ones (a newer version's, a hand edit's)
+    // up to kMaxUnknownSettings; the rest are dropped with a line saying how many.
     void ParseSaveData(const tinyxml2::XMLDocument& document);
+    static constexpr std::size_t kMaxUnknownSettings = 256;
+    // The settings the game itself reads and writes.
+    static bool IsKnownSetting(const std::string& name);
+
+    // For a number setting whose stored text gives no finite number (a damaged or
+    // hand-edited file), logs that `reader` goes on with `used`, as the renderer does for
+    // its settings. False when it logged.
+    bool CheckNumberSetting(const char* reader, const std::string& name, float used);
     void FindTargetLevel(const tinyxml2::XMLDocument& levelDocument);
 
     const std::string& GetSaveFolder() const { return mSaveFolder; }
     const std::string& GetFilePath() const { return mFilePath; }
+    // Where the unreadable "Save.xml" found at load was kept; empty when it was readable.
+    const std::string& GetKeptUnreadableCopy() const { return mKeptCopy; }
 
     // Read and written directly by name (level completion writes "LastCompletedLevel").
     std::map<std::string, std::string> mSettings;
 
 private:
+    // Keeps the file at the file path, which could not be read, beside it under the first
+    // free name "Save.xml.unreadable-N" (or finds it kept already). False when no copy
+    // could be made.
+    bool KeepUnreadableFile();
+
     std::string mSaveFolder;
     std::string mFilePath;
     tinyxml2::XMLDocument* mDocument;
     bool mContinueLevelKnown;
     std::string mContinueLevel;
     std::string mContinueLevelSource; // the "LastCompletedLevel" the cached answer came from
+    // The file found at load could not be read, and no copy of it could be kept: it must not
+    // be overwritten.
+    bool mKeepUnreadable = false;
+    std::string mKeptCopy;
 };
 } // namespace nox

@@ -228,6 +228,9 @@ GraphicsManager::GraphicsManager()
         return;
     }
     mHasContext = true;
+    // The surface is usable, but a read of it failed on the way: worth a line.
+    if (!error.empty())
+        NOX_LOG(1) << "GraphicsManager::GraphicsManager | " << error << std::endl;
 
     if (Window* window = System::Instance()->mWindow)
         window->UpdateClientSize();

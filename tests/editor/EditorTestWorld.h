@@ -7,7 +7,7 @@
 #include "core/Input.h"
 #include "core/PathManager.h"
 #include "core/Window.h"
-#include "editor/LevelEditor.h"
+#include "editor/core/LevelEditor.h"
 #include "game/EditorMode.h"
 #include "game/LevelEditorHooks.h"
 #include "graphics/Camera.h"

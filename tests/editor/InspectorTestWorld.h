@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editor/EditorTestWorld.h"
-#include "editor/Inspector.h"
+#include "editor/inspectors/Inspector.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 

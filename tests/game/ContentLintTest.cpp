@@ -306,6 +306,136 @@ std::vector<std::string> FilesIn(const fs::path& folder)
     return files;
 }
 
+// ---- The chain of levels ----
+
+// The component types no player is meant to meet: the editor's markers and key frames.
+const char* const kEditorOnlyTypes[] = {"GAME_CT_CONTROL_POINT", "GAME_CT_SPLINE_OBJ", "GAME_CT_KEY_FRAME",
+                                        "GAME_CT_NUM"};
+
+// The archetypes the game's code makes for a component of a type, which no file names: the
+// time bomb's burst, the chasing copy a pick-up or a devourer leaves, a broken box's
+// debris, the keeper's deadly ball, and the dead copies of what a hazard kills or a spawner
+// at its limit replaces.
+struct CodeSpawns
+{
+    const char* type;
+    std::vector<std::string> archetypes;
+};
+const CodeSpawns kCodeSpawns[] = {
+    {"GAME_CT_DETONTOUCH", {"ExplosionDissolver.xml", "LargeLightBeams.xml", "GravityManipulator.xml"}},
+    {"GAME_CT_COLLECT", {"DeadChasingObject.xml", "DeadObjectAnimated.xml"}},
+    {"GAME_CT_EATONTOUCH", {"DeadChasingObject.xml", "DeadObjectAnimated.xml"}},
+    {"GAME_CT_FRACTURE", {"BoxDebris.xml"}},
+    {"GAME_CT_BOSS", {"KillOnTouchBall.xml"}},
+    {"GAME_CT_KILLONTOUCH",
+     {"DeadObject.xml", "DeadObjectNoBeams.xml", "DeadObjectAnimated.xml", "DeadObjectAnimatedNoBeams.xml"}},
+    {"GAME_CT_SPAWNER", {"DeadObject.xml"}},
+};
+
+// What the levels of a chain hold, walked from its first level along every level named as
+// a way on (a goal's or a cinematic's "TargetLevel", in the level or an archetype it names)
+// until the title menu.
+struct Chain
+{
+    std::vector<std::string> levels; // in the order they are reached
+    bool reachesMenu = false;
+    std::set<std::string> types; // the game's component types of their instances and archetypes
+    std::vector<std::string> problems;
+};
+
+class ChainWalk
+{
+public:
+    ChainWalk(const fs::path& assets, const std::string& menu) : mAssets(assets), mMenu(menu) {}
+
+    Chain Walk(const std::string& first)
+    {
+        std::vector<std::string> levels = {first};
+        std::set<std::string> seen = {first};
+        for (size_t i = 0; i < levels.size(); ++i)
+        {
+            if (levels[i] == mMenu)
+            {
+                mChain.reachesMenu = true;
+                continue;
+            }
+            mChain.levels.push_back(levels[i]);
+            std::vector<std::string> next;
+            Visit("levels", levels[i], next);
+            for (const std::string& level : next)
+                if (seen.insert(level).second)
+                    levels.push_back(level);
+        }
+        return mChain;
+    }
+
+private:
+    // The file's components, the archetypes it names (and theirs, and what their
+    // components make) and the levels it leads to.
+    void Visit(const char* folder, const std::string& file, std::vector<std::string>& levels)
+    {
+        tinyxml2::XMLDocument document;
+        if (document.LoadFile((mAssets / folder / file).string().c_str()) != tinyxml2::XML_SUCCESS ||
+            !document.RootElement())
+        {
+            mChain.problems.push_back(std::string(folder) + "/" + file + " does not load");
+            return;
+        }
+        std::vector<std::string> archetypes;
+        Gather(*document.RootElement(), archetypes, levels);
+        for (size_t i = 0; i < archetypes.size(); ++i)
+            if (mArchetypes.insert(archetypes[i]).second)
+                Visit("objects", archetypes[i], levels);
+    }
+
+    void Gather(const tinyxml2::XMLElement& element, std::vector<std::string>& archetypes,
+                std::vector<std::string>& levels)
+    {
+        const std::string tag = element.Name();
+        const char* text = element.FirstChildElement() ? nullptr : element.GetText();
+        if (tag == "TargetLevel" && text)
+            levels.push_back(FirstWord(text));
+        if (tag == "Component")
+            if (const char* type = element.Attribute("Type"); type && std::string(type).rfind("GAME_CT_", 0) == 0)
+            {
+                mChain.types.insert(type);
+                for (const CodeSpawns& spawns : kCodeSpawns)
+                    if (type == std::string(spawns.type))
+                        archetypes.insert(archetypes.end(), spawns.archetypes.begin(), spawns.archetypes.end());
+            }
+        for (const Reference& reference : kReferences)
+        {
+            if (tag != reference.element || std::string(reference.folder) != "objects")
+                continue;
+            const char* name = reference.attribute ? element.Attribute(reference.attribute) : text;
+            if (name && *name)
+                archetypes.push_back(FirstWord(name));
+        }
+        for (const tinyxml2::XMLElement* child = element.FirstChildElement(); child;
+             child = child->NextSiblingElement())
+            Gather(*child, archetypes, levels);
+    }
+
+    fs::path mAssets;
+    std::string mMenu;
+    std::set<std::string> mArchetypes;
+    Chain mChain;
+};
+
+// The game's component types that the chain's levels never show.
+std::vector<std::string> TypesNotMet(const Chain& chain, const nox::StringToEnum& enums)
+{
+    std::vector<std::string> missing;
+    for (const std::string& type : enums.GetString("GAME_COMPONENT_TYPES"))
+    {
+        const bool editorOnly = std::any_of(std::begin(kEditorOnlyTypes), std::end(kEditorOnlyTypes),
+                                            [&](const char* skipped) { return type == skipped; });
+        if (!editorOnly && chain.types.count(type) == 0)
+            missing.push_back(type);
+    }
+    return missing;
+}
+
 class ContentLintTest : public flowtest::FlowWorld
 {
 protected:
@@ -389,4 +519,62 @@ TEST_F(ContentLintTest, EachRuleFindsItsFaultInTheBrokenFixture)
                                 [&](const std::string& line) { return line.find(c.complaint) != std::string::npos; }))
             << testing::PrintToString(found);
     }
+}
+
+// From level1 along the goals to the title menu, a player meets every kind of component the
+// game registers (its editor's markers aside), in a level or in an archetype one names.
+TEST_F(ContentLintTest, TheLevelsFromLevel1ToTheTitleMenuShowEveryComponentType)
+{
+    Start();
+    const Chain chain = ChainWalk(test::SourcePath("assets"), "MenuMain.xml").Walk("level1.xml");
+    EXPECT_EQ(std::vector<std::string>(), chain.problems);
+    EXPECT_TRUE(chain.reachesMenu) << testing::PrintToString(chain.levels);
+    EXPECT_EQ(std::vector<std::string>(), TypesNotMet(chain, Enums())) << testing::PrintToString(chain.levels);
+}
+
+// The walk follows every way a level names, archetypes within archetypes and what a
+// component's code makes, and reports the types nobody shows: on a small tree of its own.
+TEST_F(ContentLintTest, TheChainWalkFollowsGoalsArchetypesAndWhatComponentsMake)
+{
+    WriteAsset("levels/ChainA.xml", "<Level><Init><Objects>"
+                                    "<Object Type=\"ChainGoal.xml\"><Component Type=\"GAME_CT_LEVELGOAL\">"
+                                    "<TargetLevel>ChainB.xml</TargetLevel></Component></Object>"
+                                    "</Objects></Init></Level>");
+    WriteAsset("levels/ChainB.xml",
+               "<Level><Dependencies><Object>ChainSpawner.xml</Object></Dependencies>"
+               "<Init><Objects><Object Type=\"ChainGoal.xml\"><Component Type=\"GAME_CT_LEVELGOAL\">"
+               "<TargetLevel>ChainMenu.xml</TargetLevel></Component></Object>"
+               "</Objects></Init></Level>");
+    WriteAsset("levels/ChainMenu.xml", "<Level/>");
+    // Never reached: its component does not count.
+    WriteAsset("levels/ChainAside.xml", "<Level><Init><Objects><Object Type=\"ChainGoal.xml\">"
+                                        "<Component Type=\"GAME_CT_CLOTH\"/></Object></Objects></Init></Level>");
+    WriteAsset("objects/ChainGoal.xml", "<Object><Component Type=\"GAME_CT_LEVELGOAL\"/></Object>");
+    WriteAsset("objects/ChainSpawner.xml", "<Object><Component Type=\"GAME_CT_SPAWNER\">"
+                                           "<ObjectXML>ChainBomb.xml</ObjectXML></Component></Object>");
+    WriteAsset("objects/ChainBomb.xml", "<Object><Component Type=\"GAME_CT_DETONTOUCH\"/></Object>");
+    Start();
+
+    const Chain chain = ChainWalk("assets", "ChainMenu.xml").Walk("ChainA.xml");
+    EXPECT_EQ(std::vector<std::string>(), chain.problems);
+    EXPECT_EQ((std::vector<std::string>{"ChainA.xml", "ChainB.xml"}), chain.levels);
+    EXPECT_TRUE(chain.reachesMenu);
+    const std::set<std::string> met = {"GAME_CT_LEVELGOAL", "GAME_CT_SPAWNER", "GAME_CT_DETONTOUCH",
+                                       // made by the bomb's burst, which the game's own
+                                       // GravityManipulator.xml and its life time stand for
+                                       "GAME_CT_GRAVMANIP", "GAME_CT_LIFETIME", "GAME_CT_SCALINGOBJECT",
+                                       // the dead copies a spawner at its limit leaves
+                                       "GAME_CT_DEATHDISSOLVE"};
+    EXPECT_EQ(met, chain.types);
+    const std::vector<std::string> missing = TypesNotMet(chain, Enums());
+    EXPECT_NE(missing.end(), std::find(missing.begin(), missing.end(), "GAME_CT_CLOTH"));
+    EXPECT_EQ(missing.end(), std::find(missing.begin(), missing.end(), "GAME_CT_KEY_FRAME"));
+
+    // A way on to a level that is not there is named.
+    WriteAsset("levels/ChainA.xml", "<Level><Init><Objects><Object Type=\"ChainGoal.xml\">"
+                                    "<Component Type=\"GAME_CT_LEVELGOAL\"><TargetLevel>Gone.xml</TargetLevel>"
+                                    "</Component></Object></Objects></Init></Level>");
+    const Chain broken = ChainWalk("assets", "ChainMenu.xml").Walk("ChainA.xml");
+    EXPECT_EQ((std::vector<std::string>{"levels/Gone.xml does not load"}), broken.problems);
+    EXPECT_FALSE(broken.reachesMenu);
 }

@@ -127,7 +127,7 @@ TEST_F(StartLevelMechanicsTest, TheBombTheOrbTheMemoryAndTheDevourerMeetTheHero)
     const glm::vec3 devourerAt = Named("YardDevourer")->GetPosition();
     const Case cases[] = {
         {"the time bomb bursts", "YardBomb", {-18.0f, 0.0f, 0.0f}, NOX_KEY_D, [&] { return bomb.mDetonated; }},
-        {"the orb is taken", "YardOrb", {-18.0f, 0.0f, 0.0f}, NOX_KEY_D, [&] { return Gone("YardOrb"); }},
+        {"the orb is taken", "TimeOrb", {-18.0f, 0.0f, 0.0f}, NOX_KEY_D, [&] { return Gone("TimeOrb"); }},
         {"the memory speaks", "YardMemory", {0.0f, 0.0f, 24.0f}, NOX_KEY_W, [&] { return memory.mState != 0; }},
         {"the devourer eats the hero", "YardDevourer", {0.0f, 0.0f, -20.0f}, NOX_KEY_S,
          [&] { return Named("Hero") == nullptr; }},

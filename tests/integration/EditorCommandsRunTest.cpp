@@ -38,10 +38,10 @@ namespace
 // The Create bar's value column (the bar is the second of the top row), its rows and the
 // rows of an open list below a field (the shipping build, without the editor, uses none).
 [[maybe_unused]] constexpr int kValueX = 320;
-[[maybe_unused]] constexpr int kCategoryRow = 24;
-[[maybe_unused]] constexpr int kObjectListRow = 40;
-[[maybe_unused]] constexpr int kListFirstEntry = 16;
-[[maybe_unused]] constexpr int kListEntryHeight = 14;
+[[maybe_unused]] constexpr int kCategoryRow = 15;
+[[maybe_unused]] constexpr int kObjectListRow = 25;
+[[maybe_unused]] constexpr int kListFirstEntry = 11;
+[[maybe_unused]] constexpr int kListEntryHeight = 10;
 [[maybe_unused]] constexpr int kRewindableEntry = 5;
 
 // The game program with a profile and temporary folder of its own, emptied first.
@@ -89,26 +89,33 @@ protected:
     // covers it.
     bool ListOpenBelow(int row) const
     {
-        return CountPixels(kValueX - 50, row + 12, 100, 8,
+        return CountPixels(kValueX - 50, row + 7, 100, 7,
                            [](const test::ScreenColor& c) { return Near(c, 64, 41, 0, 6); }) < 40;
     }
 
     // Points at the bar row through (kValueX, y) and waits until the bars show it hovered,
     // so that the click that follows lands on a row they know is under the pointer.
-    static bool PointAt(EditorGame& game, int y)
+    // With `tries`, the pointer is put there again each half second until the row shows
+    // hovered, at most that many times: the game may still move it back to its lock point.
+    static bool PointAt(EditorGame& game, int y, int tries = 1)
     {
         const int x = kValueX - 50;
         const std::vector<test::ScreenColor> before = test::ReadScreen(x, y - 4, 100, 8);
+        const auto hovered = [&]
+        {
+            const std::vector<test::ScreenColor> now = test::ReadScreen(x, y - 4, 100, 8);
+            size_t changed = 0;
+            for (size_t i = 0; i < now.size() && i < before.size(); ++i)
+                changed += Near(now[i], before[i].r, before[i].g, before[i].b, 20) ? 0 : 1;
+            return changed > 100;
+        };
+        for (int i = 1; i < tries && !hovered(); ++i)
+        {
+            test::Shell("xdotool mousemove " + std::to_string(kValueX) + " " + std::to_string(y));
+            game.WaitFor(hovered, std::chrono::milliseconds(500));
+        }
         test::Shell("xdotool mousemove " + std::to_string(kValueX) + " " + std::to_string(y));
-        return game.WaitFor(
-            [&]
-            {
-                const std::vector<test::ScreenColor> now = test::ReadScreen(x, y - 4, 100, 8);
-                size_t changed = 0;
-                for (size_t i = 0; i < now.size() && i < before.size(); ++i)
-                    changed += Near(now[i], before[i].r, before[i].g, before[i].b, 20) ? 0 : 1;
-                return changed > 100;
-            });
+        return game.WaitFor(hovered);
     }
 
     // Opens the list of the Create bar field at `row` and chooses its entry `entry`.
@@ -205,6 +212,9 @@ TEST_F(EditorCommandsRunTest, ACrateIsMadeCarriedCopiedDeletedAndBroughtBackByUn
             return crateY > 0 && WhiteAround(middleX, crateY) > 20;
         }))
         << "the placed crate stays selected";
+    // The bars show the pointer again once the game has let it go: the crate is down, and
+    // Shift+D, read in a step before the click's, would have copied a crate still moving.
+    ASSERT_TRUE(PointAt(game, kCategoryRow, 40)) << "the click put the crate down";
     const size_t crateBefore = OutlineAround(middleX, crateY);
     const auto crateThere = [&] { return OutlineAround(middleX, crateY) > crateBefore / 2; };
 

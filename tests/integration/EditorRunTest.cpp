@@ -303,7 +303,7 @@ protected:
     int FieldText(int y) const
     {
         int white = 0;
-        for (const test::ScreenColor& c : test::ReadScreen(FileBarWidth() - 80 + 8, y - 6, 70, 13))
+        for (const test::ScreenColor& c : test::ReadScreen(FileBarWidth() - 80 + 8, y - 4, 70, 9))
             white += IsWhite(c) ? 1 : 0;
         return white;
     }
@@ -574,7 +574,7 @@ TEST_F(EditorRunTest, ALevelSavedUnderANewNameIsListedLoadedAndBackedUp)
     test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(comboY) + " click 1");
     // The list opens below the field on the dark popup background; its first entry is the
     // saved level.
-    const int entryY = comboY + 16;
+    const int entryY = comboY + 11;
     ASSERT_TRUE(run.WaitFor(
         [&]
         {
@@ -603,6 +603,49 @@ TEST_F(EditorRunTest, ALevelSavedUnderANewNameIsListedLoadedAndBackedUp)
     test::Shell("xdotool key ctrl+s");
     ASSERT_TRUE(run.WaitFor([&] { return exists(saved + ".bak1"); })) << run.LogText();
     EXPECT_EQ(asSaved, LevelObjectTypes(saved)) << "the loaded level holds what was saved";
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+#endif
+}
+
+// While a new object follows the mouse the game holds the pointer hidden, and the window
+// system's own pointer, which it no longer shows, goes on moving within the window: here it
+// ends over the File bar. The click still puts the object down, and the bars come back to
+// the pointer: F2, refused while an object is being placed, then enters Play.
+TEST_F(EditorRunTest, OneClickPutsDownANewObjectWhileTheHiddenPointerLiesOverABar)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build has no level editor";
+#else
+    EditorRun run("placing");
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") > 0; })) << run.LogText();
+    ASSERT_TRUE(run.WaitFor([&] { return SceneWhite().count < 1000; })) << "the loading screen stays";
+    ASSERT_TRUE(FocusGame(run));
+    test::Shell("xdotool key grave");
+    ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Pause; })) << run.LogText();
+
+    // 60 pixels right of the File bar; C makes the listed object before the camera,
+    // selected (boxed in white), following the mouse.
+    const size_t unselected = SceneWhite().count;
+    test::Shell("xdotool mousemove " + std::to_string(FileBarWidth() + 60) + " 300 key c");
+    ASSERT_TRUE(run.WaitFor([&] { return SceneWhite().count > unselected + 40; })) << "C makes an object";
+    const WhiteSpot made = SceneWhite();
+    // 100 pixels left: the object follows, and the hidden pointer now lies over the File bar.
+    test::Shell("xdotool mousemove_relative -- -100 0");
+    ASSERT_TRUE(run.WaitFor(
+        [&]
+        {
+            const WhiteSpot now = SceneWhite();
+            return now.count > 0 && now.x < made.x - 5.0;
+        }))
+        << "the new object follows the mouse";
+    run.Screenshot("editor-placing-over-bar");
+    test::Shell("xdotool click 1");
+    // F2 read in the step that takes the click comes before it: F2 is sent until Play shows.
+    EXPECT_TRUE(NudgeUntil(run, "key F2", [&] { return ShownBars() == Bars::Play; }))
+        << "the click did not put the object down";
+    run.Screenshot("editor-placed-then-play");
+
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 #endif
 }

@@ -417,8 +417,20 @@ TEST_F(GameFlowRunTest, PagesShowOnlyThemselvesOverTheLevelAndTheTitleMenuNothin
             return false;
         }))
         << "the restarted menu does not fade in: " << test::Describe(LookAtBackground()[0]);
-    const std::vector<test::ScreenColor> own = Background(run);
-    for (size_t i = 0; i < own.size(); ++i)
+    // Once faded in, it shows what the menu reached from the level showed. Frames come slowly
+    // on a loaded machine, so a still screen is no sign that the fade is over: the wait ends
+    // when the two agree, and only the deadline tells that they never do.
+    std::vector<test::ScreenColor> own;
+    const bool agree = run.WaitFor(
+        [&]
+        {
+            own = LookAtBackground();
+            for (size_t i = 0; i < own.size(); ++i)
+                if (Distance(shown[i], own[i]) > 12)
+                    return false;
+            return true;
+        });
+    for (size_t i = 0; i < own.size() && !agree; ++i)
         EXPECT_LE(Distance(shown[i], own[i]), 12)
             << "the level shows at (" << kBackground[i].x << ", " << kBackground[i].y
             << "): " << test::Describe(shown[i]) << " where " << test::Describe(own[i]) << " belongs";

@@ -6,8 +6,9 @@
 // with the floor slab and the hero selected, a colour typed as hex into the hero's Graphics
 // "Color" picker reaches the slab as well, as its own Color shows once it is selected alone.
 //
-// The bars' rows are compact: a 15-pixel title, then 16 pixels per entry; a bar's values
-// start its values width (80 unless defined) left of its right edge. Every wait wakes up on
+// The bars' rows are compact: a 9-pixel title, then 10 pixels per entry below 2 of padding;
+// a bar's values start its values width (80 unless defined) left of its right edge, at the
+// window width the test runs at, where every label fits left of them. Every wait wakes up on
 // what the game logs or draws and is bounded by a generous deadline. A gesture comes and goes
 // as fast as xdotool sends it, often within one frame of a loaded machine: a click, a
 // Shift+click, a Ctrl+A count all the same; what follows a gesture waits for what it drew.
@@ -177,8 +178,8 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
     PositionBar(barX, barWidth);
     const int fieldX = barX + barWidth - 70 + 20;
     const auto moved = [&] { return WhiteAround(movedX, heroY) > movedBefore + 40; };
-    Click(fieldX, 24, "ctrl");
-    ASSERT_TRUE(run.WaitFor([&] { return SelectedIn(fieldX - 20, 18, 50, 12) > 30; }))
+    Click(fieldX, 15, "ctrl");
+    ASSERT_TRUE(run.WaitFor([&] { return SelectedIn(fieldX - 20, 11, 50, 9) > 30; }))
         << "Ctrl+click opens Position X for typing";
     test::Shell("xdotool type 55");
     test::Shell("xdotool key Return");
@@ -199,7 +200,7 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
         // The last row found stays while something (the picker) hides the headers.
         const int header = SecondHeaderY();
         if (header > 0)
-            colorY = header + 4 * 16;
+            colorY = header + 4 * 10;
         return colorY > 0 && Near(Pixel(swatchX, colorY), r, g, b, 8);
     };
     ASSERT_TRUE(run.WaitFor([&] { return moved() && swatchIs(90, 170, 235); }))
@@ -211,27 +212,29 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
     // text, which the colour typed replaces.
     const auto pickerOpen = [&]
     {
-        const test::ScreenColor hue = Pixel(mWidth - 72, colorY + 14);
+        const test::ScreenColor hue = Pixel(mWidth - 48, colorY + 11);
         return hue.r > 200 && hue.g < 60 && hue.b < 60;
     };
     Click(swatchX, colorY);
     ASSERT_TRUE(run.WaitFor(pickerOpen)) << "the swatch opens the picker";
-    const int hexX = 1080 - (1280 - mWidth);
-    const int hexY = colorY + 214;
-    const auto hexWhite = [&] { return WhiteIn(hexX - 44, hexY - 7, 170, 15); };
+    // The hex field's left end and middle line; a click right of its text puts the caret
+    // after the text, where the caret's pixels are all new.
+    const int hexX = 1126 - (1280 - mWidth);
+    const int hexY = colorY + 130;
+    const auto hexWhite = [&] { return WhiteIn(hexX, hexY - 4, 120, 9); };
     const std::vector<bool> hexBefore = hexWhite();
-    Click(hexX, hexY);
+    Click(hexX + 90, hexY);
     const auto caretShown = [&]
     {
         const std::vector<bool> now = hexWhite();
         size_t appeared = 0;
         for (size_t i = 0; i < now.size() && i < hexBefore.size(); ++i)
             appeared += now[i] && !hexBefore[i] ? 1 : 0;
-        return appeared >= 8;
+        return appeared >= 6;
     };
     ASSERT_TRUE(run.WaitFor(caretShown)) << "the hex field takes the keyboard";
     test::Shell("xdotool key ctrl+a");
-    ASSERT_TRUE(run.WaitFor([&] { return SelectedIn(hexX - 44, hexY - 7, 170, 15) > 100; }))
+    ASSERT_TRUE(run.WaitFor([&] { return SelectedIn(hexX, hexY - 4, 120, 9) > 100; }))
         << "Ctrl+A selects the hex field's text";
     test::Shell("xdotool type 33557799");
     test::Shell("xdotool key Return");

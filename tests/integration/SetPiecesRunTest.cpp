@@ -2,9 +2,9 @@
 // player plays them, in either build through the level launcher: on level0's terrace the
 // blast breaks the box into pieces and the banner streams, the fireflies swarm to a crate
 // the stream gun holds, and the gate fades in the rewind sign and turns the sky to dusk; in
-// the keeper's arena the keeper's own charges, sent back with the stream gun, take it to its
-// last phase and its end, and the obelisk beyond its wall, sent back up, completes the
-// level.
+// the keeper's arena, once the hero has run out through the arch, the keeper's own charges,
+// sent back with the stream gun, take it to its last phase and its end, and the obelisk
+// beyond its wall, sent back up from the sunken lane, completes the level.
 //
 // Every wait wakes on what the game logs or draws and is bounded by a generous deadline.
 // Each moment is kept as a screenshot for a person to look at (NOX_SCREENSHOTS names a
@@ -32,6 +32,7 @@
 #include "DisplayRunTest.h"
 #include "DisplaySupport.h"
 #include "GameProcess.h"
+#include "LevelRoutes.h"
 #include "XRequests.h"
 
 namespace
@@ -43,6 +44,7 @@ constexpr std::chrono::seconds kDeadline(150);
 
 const char* const kHolding = "TimeRewindStreamGunComponent::Update | Holding ";
 const char* const kReleased = "TimeRewindStreamGunComponent::PostUpdate | Released ";
+const char* const kLands = "HeroControlComponent::Land | 'Hero' lands at";
 
 // The level launcher on one level, with a profile and temporary folder of its own.
 class LevelRun : public test::GameProcess
@@ -210,12 +212,13 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
     StartIn(run);
     // The keeper's first charge passes out through it.
     ASSERT_TRUE(run.WaitForLine("is rewinding flag : 0")) << run.LogText();
-    // 160 pixels down turn the aim onto where the charges hang between the keeper and the
-    // hero, and bring the wall of light across the arena's far end into a band of the
-    // screen above the middle. Each charge is held until it has gone back into the keeper
-    // and blown up there (or was let go at the start of its flight), then the next.
-    Look(0, 160);
-    const int wallY = mHeight * 36 / 100;
+    // Out through the arch and down off the terrace: in the open the level aim meets the
+    // charges where they hang between the keeper and the hero, and the wall of light across
+    // the arena's far end fills a band of the screen just below the middle. Each charge is
+    // held until it has gone back into the keeper and blown up there (or was let go at the
+    // start of its flight), then the next.
+    ASSERT_TRUE(test::HoldKeyUntil(run, "w", kLands)) << run.LogText();
+    const int wallY = mHeight * 47 / 100;
     size_t wall = 0;
     ASSERT_TRUE(run.WaitFor([&] { return (wall = PixelsLike(0, wallY, mWidth, 60, IsWallPink)) > mWidth * 10u; }))
         << "the wall of light stands across the arena: " << wall << " pixels";
@@ -263,8 +266,10 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
         SCOPED_TRACE(health);
         ASSERT_TRUE(sendBackUntil(health)) << run.LogText();
     }
-    // The keeper gone, 40 pixels up aim past where it hung at the obelisk on its dais.
-    Look(0, -40);
+    // The keeper gone: down into the sunken lane, and north along its west wall down its
+    // step, from where the aim meets the obelisk on its dais.
+    ASSERT_TRUE(test::HoldKeyUntil(run, "a", kLands)) << run.LogText();
+    ASSERT_TRUE(test::HoldKeyUntil(run, "w a", kLands)) << run.LogText();
     test::Shell("xdotool mousedown 1");
     const bool held = run.WaitForLine(std::string(kHolding) + "Obelisk (TimeObelisk.xml)");
     run.Screenshot("keeper-obelisk");

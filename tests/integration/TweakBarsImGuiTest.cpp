@@ -1,6 +1,7 @@
 // The Dear ImGui bars started headless: input offered as the window's pump offers it, frames
-// laid out by TwDraw without drawing. The bars' rows are compact: a 15-pixel title, then one
-// 16-pixel row per entry, values right of the bar's width minus its values width.
+// laid out by TwDraw without drawing. The bars' rows are compact: a 9-pixel title and 2 of
+// padding, then one 10-pixel row per entry, values right of the bar's width minus its values
+// width (the labels here leave them there).
 #include "platform/TweakBars.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,16 @@
 
 namespace
 {
-// Row i of a bar placed at the top left holds y 17 + 16 i to 31 + 16 i.
+// Row i of a bar placed at the top left holds y 11 + 10 i to 19 + 10 i.
 int RowY(int row)
 {
-    return 24 + 16 * row;
+    return 15 + 10 * row;
+}
+
+// Entry i of the list that opens below the field of row 0.
+int ListEntryY(int entry)
+{
+    return RowY(0) + 11 + 10 * entry;
 }
 
 class TweakBarsImGuiTest : public ::testing::Test
@@ -199,6 +206,59 @@ TEST_F(TweakBarsImGuiTest, LeftPressesOverABarAreButtonThreeAndTheirReleasesFoll
     EXPECT_EQ(plat::TwRoute::Pass, Offer(plat::TwInput::MouseUp, 100, 50, 1));
 }
 
+// While the game holds the pointer (an object follows the mouse) the window system's hidden
+// pointer may drift over a bar: the bars then take no press, wheel or hover, even with a
+// list open, and a button under it is not pressed; a press the bars took before the hold
+// keeps its release.
+TEST_F(TweakBarsImGuiTest, APointerTheGameHoldsIsNeverOverTheBars)
+{
+    int presses = 0;
+    ASSERT_TRUE(plat::TwAddButton(
+        mBar, "Press", [](void* count) { ++*static_cast<int*>(count); }, &presses, ""));
+    const plat::TwEnumVal entries[] = {{0, "Free"}, {1, "Front"}};
+    const plat::TwType type = plat::TwDefineEnum("Held", entries, 2);
+    ASSERT_TRUE(plat::TwAddVarCB(
+        mBar, "List", type, [](const void*, void*) {}, [](void* value, void*) { *static_cast<int*>(value) = 0; },
+        nullptr, ""));
+    const auto held = [](plat::TwInput::Kind kind, int x, int y)
+    {
+        plat::TwInput input{};
+        input.kind = kind;
+        input.x = x;
+        input.y = y;
+        input.wheel = 1;
+        input.pointerHeld = true;
+        return plat::TwOfferInput(input);
+    };
+    plat::TwDraw();
+    for (int click = 0; click < 2; ++click)
+    {
+        SCOPED_TRACE(click);
+        EXPECT_EQ(plat::TwRoute::Pass, held(plat::TwInput::MouseMove, 100, RowY(0)));
+        plat::TwDraw();
+        EXPECT_EQ(plat::TwRoute::Pass, held(plat::TwInput::MouseDown, 100, RowY(0)));
+        plat::TwDraw();
+        EXPECT_EQ(plat::TwRoute::Pass, held(plat::TwInput::MouseUp, 100, RowY(0)));
+        plat::TwDraw();
+        EXPECT_EQ(plat::TwRoute::Pass, held(plat::TwInput::MouseWheel, 100, RowY(0)));
+        plat::TwDraw();
+    }
+    EXPECT_EQ(0, presses) << "the button under the held pointer";
+
+    // A list left open when the hold began does not take the press either.
+    Click(220, RowY(1));
+    EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 600, 600)) << "the list is open";
+    EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseUp, 600, 600));
+    EXPECT_EQ(plat::TwRoute::Pass, held(plat::TwInput::MouseDown, 600, 600));
+    EXPECT_EQ(plat::TwRoute::Pass, held(plat::TwInput::MouseUp, 600, 600));
+    plat::TwDraw();
+
+    // Pressed on the bar before the hold, released during it: the release is the bars'.
+    plat::TwDraw();
+    EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 100, RowY(0)));
+    EXPECT_EQ(plat::TwRoute::BarButton, held(plat::TwInput::MouseUp, 600, 600));
+}
+
 TEST_F(TweakBarsImGuiTest, TypedTextReachesTheProgramOnceOnEnter)
 {
     ASSERT_TRUE(AddNameField(mBar));
@@ -283,11 +343,11 @@ TEST_F(TweakBarsImGuiTest, ChoosingTheShownEntrySetsItAgain)
 
     // Open it again and click "Front", the entry shown.
     Click(220, RowY(0));
-    Click(220, 40 + 14 * 1);
+    Click(220, ListEntryY(1));
     EXPECT_EQ(1, sChoiceSets);
     EXPECT_EQ(1, sChoice);
     Click(220, RowY(0));
-    Click(220, 40 + 14 * 2);
+    Click(220, ListEntryY(2));
     EXPECT_EQ(2, sChoiceSets);
     EXPECT_EQ(2, sChoice);
 }

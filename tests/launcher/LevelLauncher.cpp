@@ -8,7 +8,7 @@
 #include "nox/Config.h"
 
 #if NOX_EDITOR
-#include "editor/LevelEditor.h"
+#include "editor/core/LevelEditor.h"
 #endif
 
 #include <string>

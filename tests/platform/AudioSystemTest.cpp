@@ -103,6 +103,9 @@ void ExpectStale(AudioSystem& audio, ChannelHandle channel)
     EXPECT_EQ(AudioResult::InvalidHandle, audio.SetFrequency(channel, 5.0f));
     EXPECT_EQ(AudioResult::InvalidHandle, audio.SetPosition(channel, 10));
     EXPECT_EQ(AudioResult::InvalidHandle, audio.Set3DAttributes(channel, &v, &v));
+    EXPECT_EQ(AudioResult::InvalidHandle, audio.Set3DMinMaxDistance(channel, 1.0f, 2.0f));
+    EXPECT_EQ(AudioResult::InvalidHandle, audio.Get3DMinMaxDistance(channel, &value, &value));
+    EXPECT_EQ(0.0f, value);
     EXPECT_EQ(AudioResult::InvalidHandle, audio.Stop(channel));
 }
 
@@ -308,6 +311,58 @@ TEST(AudioSystemTest, VolumesAreClampedAndNonFiniteValuesRefused)
         EXPECT_EQ(c.read, volume);
     }
     EXPECT_EQ(AudioResult::InvalidParam, f.audio.SetFrequency(channel, nan));
+}
+
+TEST(AudioSystemTest, DistancesOfAChannelAreKeptUntilItIsReusedAndBadOnesRefused)
+{
+    for (plat::AudioOutputType output : {plat::AudioOutputType::Null, plat::AudioOutputType::Loopback})
+    {
+        AudioFixture f(output, 1);
+        SCOPED_TRACE(f.audio.GetOutputName());
+        AudioSound* loop = f.Load(Wav("distance.wav"), plat::AUDIO_LOOP_NORMAL | plat::AUDIO_3D);
+        ChannelHandle channel = f.Play(loop);
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        const struct
+        {
+            float min;
+            float max;
+            AudioResult result;
+            float readMin;
+            float readMax;
+        } cases[] = {
+            {0.5f, 10000.0f, AudioResult::Ok, 0.5f, 10000.0f},
+            {2.0f, 2.0f, AudioResult::Ok, 2.0f, 2.0f},
+            {3.0f, 1.0f, AudioResult::InvalidParam, 2.0f, 2.0f},
+            {0.0f, 5.0f, AudioResult::InvalidParam, 2.0f, 2.0f},
+            {-1.0f, 5.0f, AudioResult::InvalidParam, 2.0f, 2.0f},
+            {nan, 5.0f, AudioResult::InvalidParam, 2.0f, 2.0f},
+            {1.0f, inf, AudioResult::InvalidParam, 2.0f, 2.0f},
+            {0.5f, 10000.0f, AudioResult::Ok, 0.5f, 10000.0f},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.min << " to " << c.max);
+            float min = -1.0f;
+            float max = -1.0f;
+            EXPECT_EQ(c.result, f.audio.Set3DMinMaxDistance(channel, c.min, c.max));
+            EXPECT_EQ(AudioResult::Ok, f.audio.Get3DMinMaxDistance(channel, &min, &max));
+            EXPECT_EQ(c.readMin, min);
+            EXPECT_EQ(c.readMax, max);
+        }
+        f.audio.SetPaused(channel, false);
+        f.Steps(3);
+        EXPECT_TRUE(f.Playing(channel)) << "the loop plays on with its distances";
+
+        // The one channel taken again starts with the system's distances.
+        ChannelHandle again = channel;
+        EXPECT_EQ(AudioResult::Ok, f.audio.PlaySound(ChannelIndex::Reuse, loop, &again));
+        float min = -1.0f;
+        float max = -1.0f;
+        EXPECT_EQ(AudioResult::Ok, f.audio.Get3DMinMaxDistance(again, &min, &max));
+        EXPECT_EQ(0.0f, min);
+        EXPECT_EQ(0.0f, max);
+    }
 }
 
 TEST(AudioSystemTest, BusyChannelsGiveWayOldestNonLoopingFirst)

@@ -62,6 +62,12 @@ int main(int argc, char** argv)
          34,
          512,
          128},
+        {fonts + "/DejaVuSansCondensed-Bold.ttf",
+         "PlateStreamGun.png",
+         {"Hold the left button on it", "and it goes back in time"},
+         34,
+         512,
+         128},
     };
     for (const fontgen::PlateRequest& request : plates)
     {

@@ -178,6 +178,13 @@ public:
     // but is not placed. Null vectors leave that attribute as it was.
     AudioResult Set3DAttributes(ChannelHandle channel, const AudioVector* position, const AudioVector* velocity);
     AudioResult Get3DAttributes(ChannelHandle channel, AudioVector* position, AudioVector* velocity) const;
+    // Distances (units) of a 3D channel: up to `minDistance` from the listener it plays at
+    // full volume, beyond it fades with the inverse of the distance (by the roll-off scale)
+    // and stops fading at `maxDistance`. A new channel takes the system's distance factor as
+    // its minimum and has no maximum (0 from the getter). A minimum that is not above 0, a
+    // maximum below the minimum or a value that is not finite is refused.
+    AudioResult Set3DMinMaxDistance(ChannelHandle channel, float minDistance, float maxDistance);
+    AudioResult Get3DMinMaxDistance(ChannelHandle channel, float* minDistance, float* maxDistance) const;
     // Channels that are live now (playing, paused or held).
     int GetChannelsPlaying() const;
 

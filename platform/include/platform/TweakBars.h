@@ -157,6 +157,10 @@ struct TwInput
     bool repeat;
     // UTF-8 (Text).
     const char* text;
+    // Mouse events: the game holds the pointer hidden at a point of its own (relative mode),
+    // so where the window system puts it means nothing. The bars then take no press, wheel
+    // or hover; a release of a press they took before stays theirs.
+    bool pointerHeld;
 };
 
 // What the bars made of an input event.
@@ -170,8 +174,8 @@ enum class TwRoute
 };
 
 // Offers one event to the bars (every event passes when they are not started). Left
-// presses and wheel turns over a bar or an open list, and keys typed into a text field
-// being edited or that fire a shortcut, end in the bars; key releases always pass.
+// presses and wheel turns over a bar or an open list, unless the game holds the pointer, and keys typed into a text
+// field being edited or that fire a shortcut, end in the bars; key releases always pass.
 TwRoute TwOfferInput(const TwInput& input);
 // True while a text field is being edited: the window then delivers typed text.
 bool TwIsEditingText();

@@ -1,18 +1,21 @@
 // The start level's encounter run by the whole engine on the scripted platform, step by
 // step as the game runs it: the player runs the hero up to an enemy, which sees it, chases
-// it and shoots, then on into a gate whose camera sweep starts and ends on time.
+// it and shoots, its shots humming as they fly and bursting into time explosions where they
+// go through the hero, then on into a gate whose camera sweep starts and ends on time.
 #include "ai/AIComponent.h"
 #include "ai/AIState.h"
 #include "ai/StateMachine.h"
 #include "core/FrameRateController.h"
 #include "core/HashString.h"
 #include "core/System.h"
+#include "game/audio/GameSoundManager.h"
 #include "game/Registration.h"
 #include "game/states/GameplayState.h"
 #include "graphics/CameraManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
+#include "objects/GameManager.h"
 #include "states/GameStateManager.h"
 #include "support/StartLevelWorld.h"
 #include "support/TestSupport.h"
@@ -52,6 +55,8 @@ TEST_F(EncounterLevelTest, TheEnemySeesChasesAndShootsTheHeroAndTheGatePlaysItsS
 
     std::vector<std::string> brainStates{"Idle"};
     std::set<u32> bullets;
+    std::set<u32> humming;    // bullets a "Laser.xml" sound was attached to
+    std::set<u32> explosions; // time explosions seen
     int sentinelShots = 0;
     int cinematicStart = -1;
     int cinematicEnd = -1;
@@ -79,6 +84,13 @@ TEST_F(EncounterLevelTest, TheEnemySeesChasesAndShootsTheHeroAndTheGatePlaysItsS
             if (glm::length(object->GetPosition() - sentinel->GetPosition()) < 1.5f)
                 ++sentinelShots;
         }
+        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+            if (entry.second->GetArchetypeName() == "ExplosionTime.xml")
+                explosions.insert(entry.first);
+        if (const auto* sounds = nox::GameManagerManager::Instance()->FindManager<GameSoundManager>())
+            for (const auto& instance : sounds->GetInstances())
+                if (instance.second->mName == "Laser.xml" && bullets.count(instance.second->mAttached.GetID()))
+                    humming.insert(instance.second->mAttached.GetID());
         if (CinematicActive() && cinematicStart < 0)
         {
             cinematicStart = step;
@@ -93,6 +105,8 @@ TEST_F(EncounterLevelTest, TheEnemySeesChasesAndShootsTheHeroAndTheGatePlaysItsS
     EXPECT_EQ((std::vector<std::string>{"Idle", "Pursue", "Shoot"}),
               std::vector<std::string>(brainStates.begin(), brainStates.begin() + 3));
     EXPECT_GT(sentinelShots, 0);
+    EXPECT_EQ(bullets.size(), humming.size()) << "every shot hums while it flies";
+    EXPECT_FALSE(explosions.empty()) << "shots burst where they go through the hero";
 
     // The hero (3 units round) ran into the gate (4 wide around x = 70) and the sweep began
     // at once: half a second of blending in, six along the path, half a second back.

@@ -1,5 +1,6 @@
 // A resizing object pulses its size with the level clock; its loop starts once its gravity
-// is on, restarts whenever it stopped, and is as loud as the hero is near.
+// is on, restarts whenever it stopped, is as loud as the hero is near, and keeps its full
+// volume right up to the object with no end to its fading.
 #include "game/movers/RandomResizeComponent.h"
 
 #include "game/gameplay/GameplayServices.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -21,6 +23,15 @@ protected:
         float volume = -1.0f;
         nox::System::Instance()->mSoundManager->GetSystem().GetVolume(channel, &volume);
         return volume;
+    }
+
+    // The channel's 3D distances as the audio layer holds them, (-1, -1) when it has none.
+    std::pair<float, float> Distances(plat::ChannelHandle channel)
+    {
+        std::pair<float, float> distances(-1.0f, -1.0f);
+        nox::System::Instance()->mSoundManager->GetSystem().Get3DMinMaxDistance(channel, &distances.first,
+                                                                                &distances.second);
+        return distances;
     }
 };
 } // namespace
@@ -53,6 +64,7 @@ TEST_F(RandomResizeTest, TheLoopWaitsForGravityRestartsAndFollowsTheHerosDistanc
     EXPECT_EQ(1, Played("GobblerLoop.xml"));
     EXPECT_TRUE(resize.mSoundStarted);
     EXPECT_EQ(1.0f, Volume(resize.mChannel)) << "no hero: the volume is left alone";
+    EXPECT_EQ(std::make_pair(0.5f, 10000.0f), Distances(resize.mChannel)) << "full volume at the object";
 
     nox::GameObjectHandle hero = Make("Runner.xml", glm::vec3(1200.0f, 0.0f, 0.0f), "Hero");
     Step();
@@ -67,6 +79,7 @@ TEST_F(RandomResizeTest, TheLoopWaitsForGravityRestartsAndFollowsTheHerosDistanc
     StopChannel(resize.mChannel);
     Step();
     EXPECT_EQ(2, Played("GobblerLoop.xml")) << "restarted once it stopped";
+    EXPECT_EQ(std::make_pair(0.5f, 10000.0f), Distances(resize.mChannel)) << "the new channel too";
     Objects().DestroyObject(pulser);
     EXPECT_FALSE(IsChannelPlaying(resize.mChannel)) << "the loop ends with its object";
 }

@@ -2,14 +2,22 @@
 // archetypes: the keeper fires its charges, each charge sent back along its flight (ghost
 // mode, as the stream gun does it) blows up in the keeper and costs it a point of health,
 // the last phase lifts the barrier and drops the deadly ball, and sending the fallen obelisk
-// back up completes the level. The keeper and its charges never harm the hero standing at
-// its start.
+// back up completes the level. The keeper and its charges never harm the hero. Played as a
+// player plays it, with the keys and the left button only: a hero who stays on the terrace
+// behind its wall holding the button never gets at a charge, while one who runs out through
+// the arch, fights there with the stream gun, and then takes the sunken lane along the west
+// wall down to the dais sends the obelisk back up and ends the level.
 #include "game/hazards/GamePlayDataComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
 #include "game/setpieces/BossComponent.h"
 #include "physics/CollisionDetComponent.h"
 #include "support/StartLevelWorld.h"
 
+#include "platform/fake/FakePlatform.h"
+
+#include <glm/geometric.hpp>
+
+#include <initializer_list>
 #include <string>
 
 namespace
@@ -84,7 +92,37 @@ protected:
     }
 
     u32 mLastCharge = 0;
+
+    // Holds the keys (with the left button when `button`) until `done` holds, at most
+    // `limit` steps, then lets go of them.
+    template <class Done> bool HoldUntil(std::initializer_list<int> keys, bool button, Done done, int limit)
+    {
+        for (int key : keys)
+            plat::fake::PushKey(key, true);
+        if (button)
+            plat::fake::PushMouseButton(0, true);
+        const bool reached = StepUntil(done, limit);
+        for (int key : keys)
+            plat::fake::PushKey(key, false);
+        if (button)
+            plat::fake::PushMouseButton(0, false);
+        Step();
+        return reached;
+    }
+
+    // The hero stands on a floor lower than `y` (its origin is about one unit above it).
+    bool HeroBelow(float y) const
+    {
+        const nox::GameObject* hero = Named("Hero");
+        return hero && hero->GetPosition().y < y + 1.5f;
+    }
+
+    size_t Completed() const
+    {
+        return test::Count(test::LogFile(), "GameplayState::OnLevelComplete | levelboss.xml completed, next MenuMain.xml");
+    }
 };
+constexpr int kSecond = 60;
 } // namespace
 
 TEST_F(BossLevelTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsTheLevel)
@@ -131,5 +169,61 @@ TEST_F(BossLevelTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsTheLevel)
     Step();
     EXPECT_EQ(1u, test::Count(test::LogFile(),
                               "GameplayState::OnLevelComplete | levelboss.xml completed, next MenuMain.xml"));
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+TEST_F(BossLevelTest, StandingOnTheTerraceWithTheButtonHeldWinsNothing)
+{
+    Step();
+    ASSERT_TRUE(Named("Keeper") && Named("Hero"));
+    const glm::vec3 start = Named("Hero")->GetPosition();
+    // Three minutes behind the wall: the keeper fires all the while, but the gun's aim meets
+    // the wall and never a charge.
+    const bool won = HoldUntil({}, true, [&] { return Completed() > 0; }, 180 * kSecond);
+    EXPECT_FALSE(won);
+    ASSERT_NE(nullptr, Named("Keeper"));
+    EXPECT_EQ(10.0f, Health("Keeper"));
+    EXPECT_EQ(0u, test::Count(test::LogFile(), "is rewinding flag : 1"));
+    EXPECT_GT(Live("BossCharge.xml"), 0) << "it fires at the hero all the same";
+    EXPECT_EQ(3.0f, Health("Hero"));
+    const glm::vec3 end = Named("Hero")->GetPosition();
+    EXPECT_LT(glm::length(glm::vec2(end.x - start.x, end.z - start.z)), 1.0f) << "still on its spot on the terrace";
+    EXPECT_EQ(0u, Completed());
+}
+
+TEST_F(BossLevelTest, RunningOutThroughTheArchAndFightingWithTheStreamGunLeadsToTheObelisk)
+{
+    Step();
+    ASSERT_TRUE(Named("Keeper") && Named("Hero") && Named("Obelisk"));
+
+    // North through the arch and down off the terrace onto the arena floor.
+    ASSERT_TRUE(HoldUntil({NOX_KEY_W}, false, [&] { return HeroBelow(0.0f); }, 10 * kSecond));
+
+    // The left button held on each charge the gun aims at, until it has gone back into the
+    // keeper and blown up there; one that misses (the keeper was moving when it fired it) is
+    // let go after a while, and the next one taken.
+    const size_t holding = test::Count(test::LogFile(), "TimeRewindStreamGunComponent::Update | Holding ");
+    for (int attempt = 0; attempt < 60 && Named("Keeper"); ++attempt)
+    {
+        const float before = Health("Keeper");
+        HoldUntil({}, true, [&] { return !Named("Keeper") || Health("Keeper") < before; }, 12 * kSecond);
+        for (int i = 0; i < 2 * kSecond && Named("Keeper"); ++i)
+            Step();
+    }
+    ASSERT_EQ(nullptr, Named("Keeper")) << "the keeper fell to its own charges";
+    EXPECT_GE(test::Count(test::LogFile(), "TimeRewindStreamGunComponent::Update | Holding "), holding + 10);
+    EXPECT_EQ(nullptr, Named("KillPlane")) << "the barrier went with its last phase";
+    EXPECT_EQ(3.0f, Health("Hero"));
+    EXPECT_EQ(0u, Completed());
+
+    // West down into the lane, then north along its wall down the step before the dais.
+    ASSERT_TRUE(HoldUntil({NOX_KEY_A}, false, [&] { return HeroBelow(-6.0f); }, 10 * kSecond));
+    ASSERT_TRUE(HoldUntil({NOX_KEY_W, NOX_KEY_A}, false, [&] { return HeroBelow(-12.0f); }, 20 * kSecond));
+    EXPECT_GT(Named("Hero")->GetPosition().z, Named("Obelisk")->GetPosition().z + 20.0f) << "short of the dais";
+
+    // There the gun aims at the obelisk: held, it goes back up and the level is complete.
+    EXPECT_TRUE(HoldUntil({}, true, [&] { return Completed() > 0; }, 5 * kSecond));
+    EXPECT_EQ(1u, Completed());
+    EXPECT_EQ(3.0f, Health("Hero"));
     EXPECT_TRUE(test::Caught().asserts.empty());
 }

@@ -149,8 +149,9 @@ TEST_F(GameplayStateCameraTest, WithNothingInTheWayTheDistanceGrowsBackToItsLarg
 
 // A floor-like surface (facing straight up, lower than 5 above the hero) between the hero
 // and the camera pulls the camera in by 10 % a step, but no closer than the floor, so that
-// the camera never looks from under it; a nearer floor holds it even when another lies
-// beyond. A surface higher up, or one that does not face up, does not pull it in.
+// the camera never looks from under it; a nearer floor holds it even when other objects
+// lie on the way beyond it (the pull stops at the floor, not at the farthest of them). A
+// surface higher up, or one that does not face up, does not pull it in.
 TEST_F(GameplayStateCameraTest, AFloorBetweenTheHeroAndTheCameraPullsItIn)
 {
     struct Case
@@ -163,6 +164,10 @@ TEST_F(GameplayStateCameraTest, AFloorBetweenTheHeroAndTheCameraPullsItIn)
         {"the floor the hero stands on", Placed("Floor.xml", "Floor", "0 0 0"), true},
         {"a floor, and another below it",
          Placed("Floor.xml", "Floor", "0 0 0") + Placed("Floor.xml", "Lower", "0 -5 0"), true},
+        {"a wall, the floor, and two floors below it",
+         Placed("Wall.xml", "Wall", "0 0 -10") + Placed("Floor.xml", "Floor", "0 0 0") +
+             Placed("Floor.xml", "Lower", "0 -5 0") + Placed("Floor.xml", "Lowest", "0 -9 0"),
+         true},
         {"a floor-like surface above the hero's head", Placed("Floor.xml", "Shelf", "0 10 0"), false},
         {"a wall", Placed("Wall.xml", "Wall", "0 0 -10"), false},
     };

@@ -10,18 +10,23 @@
 #include "game/states/GameplayState.h"
 #include "graphics/AnimationComponent.h"
 #include "graphics/CameraManager.h"
+#include "graphics/Font.h"
 #include "graphics/GraphicsComponent.h"
 #include "graphics/GraphicsManager.h"
 #include "nox/Config.h"
+#include "objects/AttachmentComponent.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/PhysicsComponent.h"
 #include "support/FlowTestWorld.h"
 #include "support/StandingPicture.h"
+#include "support/TestSupport.h"
+#include "ui/TextComponent.h"
 #include "world/TileManager.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -92,6 +97,34 @@ protected:
     TimeRewindManager& Rewind() { return Play().GetRewindManager(); }
 
     // Live objects made from the archetype.
+    // The centre of the line of text hanging from the hint `hint` as the text pass draws it
+    // (the pen at the line's top left, the glyphs' advances scaled by the text's size over
+    // the font's), in UI space; NaN without that line.
+    glm::vec2 HintCentre(const nox::GameObjectHandle& hint) const
+    {
+        const glm::vec2 none(std::nanf(""));
+        const auto* attachments = hint.IsValid() ? hint->FindComponent<nox::AttachmentComponent>() : nullptr;
+        if (!attachments)
+            return none;
+        for (const auto& group : attachments->mGroups)
+            for (const nox::AttachedObject* record : group.second)
+            {
+                const nox::TextComponent* text =
+                    record && record->mObj.IsValid() ? record->mObj->FindComponent<nox::TextComponent>() : nullptr;
+                if (!text)
+                    continue;
+                nox::Font font;
+                font.Parse(test::ReadText("assets/fonts/" + text->mFont));
+                const float g = text->GetTextSize() / font.mSize;
+                float width = 0.0f;
+                for (const char letter : text->mText)
+                    width += font.GetGlyph(static_cast<unsigned char>(letter)).xadvance * g;
+                const glm::vec3 pen = record->mObj->mPosition;
+                return glm::vec2(pen.x + width * 0.5f, pen.y - font.mLineHeight * g * 0.5f);
+            }
+        return none;
+    }
+
     size_t CountOf(const std::string& archetype) const
     {
         size_t count = 0;
@@ -242,6 +275,9 @@ TEST_F(GameplayStateFlowTest, WithoutItsHeroTheLevelRewindsAfterASecondAndSaysSo
     EXPECT_LE(step, 61);
     EXPECT_EQ(1u, CountOf("DeathText.xml")) << "shown in the step the rewind starts";
     EXPECT_TRUE(Top()->mUIObjects.Find(Play().mDeathText.GetID()).IsValid());
+    const glm::vec2 centre = HintCentre(Play().mDeathText);
+    EXPECT_NEAR(0.0f, centre.x, 1.0f) << "its words centred on the screen";
+    EXPECT_NEAR(0.0f, centre.y, 1.0f);
     const auto rewindLines = [] { return test::Count(test::LogFile(), "TimeRewindManager::StartRewind | Rewinding"); };
     const size_t started = rewindLines();
     EXPECT_GE(started, 1u);
@@ -268,8 +304,10 @@ TEST_F(GameplayStateFlowTest, TheTextGoesOnceTheRewoundWorldHoldsTheHeroAgain)
         Step();
     ASSERT_NE(nullptr, Named("Hero"));
     EXPECT_EQ(1u, CountOf("DeathText.xml"));
+    EXPECT_EQ(1u, CountOf("DeathTextLine.xml"));
     Step();
     EXPECT_EQ(0u, CountOf("DeathText.xml"));
+    EXPECT_EQ(0u, CountOf("DeathTextLine.xml")) << "its words go with it";
     plat::fake::PushKey(NOX_KEY_Q, false);
 }
 
@@ -292,6 +330,9 @@ TEST_F(GameplayStateFlowTest, FiveIdleSecondsOfRewindingBringTheHintWhichQEOrRun
         Step(2);
         ASSERT_EQ(1u, CountOf("ResumeText.xml"));
         EXPECT_EQ(glm::vec3(0.0f, 128.0f, 4.0f), Play().mResumeText->mPosition);
+        const glm::vec2 centre = HintCentre(Play().mResumeText);
+        EXPECT_NEAR(0.0f, centre.x, 1.0f) << "its words centred on the screen";
+        EXPECT_NEAR(128.0f, centre.y, 1.0f);
         if (c.key)
         {
             plat::fake::PushKey(c.key, true);
@@ -307,6 +348,7 @@ TEST_F(GameplayStateFlowTest, FiveIdleSecondsOfRewindingBringTheHintWhichQEOrRun
         }
         Step();
         EXPECT_EQ(0u, CountOf("ResumeText.xml"));
+        EXPECT_EQ(0u, CountOf("ResumeTextLine.xml")) << "its words go with it";
     }
 }
 

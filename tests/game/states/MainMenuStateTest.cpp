@@ -8,10 +8,13 @@
 #include "game/states/SubMenuStates.h"
 #include "game/ui/FadeOutButtons.h"
 #include "game/ui/GameButtonTypes.h"
+#include "graphics/Font.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/Skybox.h"
 #include "nox/Config.h"
 #include "support/FlowTestWorld.h"
+#include "support/TestSupport.h"
+#include "ui/TextComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +84,7 @@ TEST_F(MainMenuStateTest, ContinueStartsTheLevelAfterTheLastCompletedOneAndIsGon
         {"", ""},
         {"level1.xml", "level2.xml"},
         {"level2.xml", "level3.xml"},
-        // The last level leads back to the menu: nothing to continue.
-        {"level3.xml", ""},
+        {"level3.xml", "levelboss.xml"},
         {"../../../../etc/passwd", ""},
         {"gone.xml", ""},
     };
@@ -105,6 +107,75 @@ TEST_F(MainMenuStateTest, ContinueStartsTheLevelAfterTheLastCompletedOneAndIsGon
         Step();
     EXPECT_EQ(nox::GameState::kGameplay, Top()->GetStateKind());
     EXPECT_EQ("level2.xml", Top()->GetLevelName());
+}
+
+// Each button's label, as the text pass draws it (the pen at the object's top left, the
+// glyphs' advances scaled by the text's size over the font's), lies inside its panel where
+// the others' do, nearer than the panel; the Continue label goes with its button.
+TEST_F(MainMenuStateTest, EveryLabelSitsInItsButtonLikeTheOthersAndContinuesGoesWithItsButton)
+{
+    Open("MenuMain.xml", "level1.xml");
+    nox::Font font;
+    font.Parse(test::ReadText("assets/fonts/AgencyFont.fnt"));
+    ASSERT_GT(font.mSize, 0);
+
+    // The text object that reads `words`, or null.
+    const auto label = [&](const std::string& words) -> nox::GameObject*
+    {
+        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+        {
+            const auto* text = entry.second->FindComponent<nox::TextComponent>();
+            if (text && text->mText == words)
+                return entry.second;
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        const char* button;
+        const char* words;
+    } cases[] = {{"Continue", "Continue"}, {"NewGame", "New game"}, {"Options", "Options"}, {"Quit", "Quit"}};
+    glm::vec2 offset(0.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        const nox::GameObject* button = Named(c.button);
+        const nox::GameObject* text = label(c.words);
+        ASSERT_TRUE(button && text);
+        const auto& component = *text->FindComponent<nox::TextComponent>();
+        EXPECT_TRUE(component.IsDrawn());
+        const float g = component.GetTextSize() / font.mSize;
+        float width = 0.0f;
+        for (const char letter : std::string(c.words))
+            width += font.GetGlyph(static_cast<unsigned char>(letter)).xadvance * g;
+        const glm::vec3 pen = text->mPosition;
+        const glm::vec3 centre = button->mPosition;
+        const glm::vec3 half = button->mScale * 0.5f;
+        EXPECT_GT(pen.x, centre.x - half.x);
+        EXPECT_LT(pen.x + width, centre.x + half.x) << "its right end inside the panel";
+        EXPECT_LT(pen.y, centre.y + half.y);
+        EXPECT_GT(pen.y - font.mLineHeight * g, centre.y - half.y - 1.0f) << "its line inside the panel";
+        EXPECT_LT(pen.z, centre.z) << "drawn in front of the panel";
+        const glm::vec2 here(pen.x - centre.x, pen.y - centre.y);
+        if (c.button == std::string("Continue"))
+            offset = here;
+        else
+        {
+            EXPECT_NEAR(offset.x, here.x, 0.5f) << "where the others sit in theirs";
+            EXPECT_NEAR(offset.y, here.y, 0.5f);
+        }
+        EXPECT_TRUE(button->FindComponent<nox::TextComponent>() == nullptr ||
+                    button->FindComponent<nox::TextComponent>()->mText.empty())
+            << "no text of the panel's own";
+    }
+
+    // Nothing to continue: the button and its label are gone together.
+    Open("MenuMain.xml", "");
+    Step();
+    EXPECT_EQ(nullptr, Named("Continue"));
+    EXPECT_EQ(nullptr, label("Continue"));
+    EXPECT_NE(nullptr, label("New game"));
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().asserts);
 }
 
 TEST_F(MainMenuStateTest, AMenuWithoutTheButtonOrItsLevelBehaviourIsLeftAsItIs)

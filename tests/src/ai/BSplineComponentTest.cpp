@@ -439,6 +439,58 @@ TEST_F(SplineWorld, LevelFilesKeepChangedSettingsAndEveryPointKeyAndListener)
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }
 
+TEST_F(SplineWorld, AnInstanceReadsItsSavedPointsAndKeysBackOverItsArchetypeAsTheyWere)
+{
+    nox::GameObject* master = objects()->LoadObject("CameraPath.xml", false);
+    struct Case
+    {
+        const char* edit;
+        void (*change)(nox::BSplineComponent&);
+    };
+    const Case cases[] = {
+        {"none", [](nox::BSplineComponent&) {}},
+        {"a point moved and the last removed",
+         [](nox::BSplineComponent& s)
+         {
+             s.mControlPoints[1] = glm::vec3(1.0f, 2.0f, 0.0f);
+             s.RemoveControlPoint(5);
+         }},
+        {"a point added", [](nox::BSplineComponent& s) { s.AddControlPoint(); }},
+        {"the last spline-time key removed", [](nox::BSplineComponent& s) { s.RemoveSplineTimeKeyFrame(10.0f); }},
+        {"a rotation key added and a spline-time key moved",
+         [](nox::BSplineComponent& s)
+         {
+             s.AddRotationKeyFrame(4.0f, glm::quat(0.0f, 0.0f, 1.0f, 0.0f));
+             s.RemoveSplineTimeKeyFrame(10.0f);
+             s.AddSplineTimeKeyFrame(8.0f, 3.0f);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.edit);
+        nox::BSplineComponent* path = MakePath();
+        c.change(*path);
+        tinyxml2::XMLDocument document;
+        tinyxml2::XMLElement* element = document.NewElement("Component");
+        document.InsertEndChild(element);
+        path->SaveXML(element, &document, master);
+
+        // A new instance of the archetype, given the saved settings as a level gives them.
+        nox::BSplineComponent* copy = MakePath();
+        copy->Load(element->FirstChildElement());
+        EXPECT_EQ(path->mControlPoints, copy->mControlPoints);
+        EXPECT_EQ(path->mSplineTimeTrack, copy->mSplineTimeTrack);
+        ASSERT_EQ(path->mRotationTrack.size(), copy->mRotationTrack.size());
+        for (const auto& key : path->mRotationTrack)
+            EXPECT_EQ(1u, copy->mRotationTrack.count(key.first)) << key.first;
+        EXPECT_EQ(path->mEndTime, copy->mEndTime);
+        // Settings read later add to what the object has, as the archetype's own do.
+        copy->ParseXMLElement("ControlPoint", "9 9 9", nullptr);
+        EXPECT_EQ(path->mControlPoints.size() + 1, copy->mControlPoints.size());
+    }
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
 TEST_F(SplineWorld, ARecordBringsBackThePhaseAndTheCamera)
 {
     nox::BSplineComponent* path = MakePath();

@@ -415,3 +415,33 @@ TEST_F(TriggerWorld, LevelFilesKeepWhatDiffersFromTheArchetype)
                                         "RegionName=", "Active=1", "StrictAgents=0"}),
               own.second);
 }
+
+TEST_F(TriggerWorld, AnInstanceReadsItsSavedTypeBackWithoutTheBitsItCleared)
+{
+    nox::GameObject* master = objects()->LoadObject("Region.xml", false);
+    // The archetype's type is MULTI_ENTER.
+    struct Case
+    {
+        u8 type;
+    };
+    const Case cases[] = {
+        {SINGLE_LEAVE}, {MULTI_ENTER | SINGLE_LEAVE}, {MULTI_ENTER}, {ALWAYS_INSIDE | ALWAYS_OUTSIDE}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.type));
+        nox::TriggerRegionComponent* region = MakeRegion(c.type);
+        tinyxml2::XMLDocument document;
+        tinyxml2::XMLElement* element = document.NewElement("Component");
+        document.InsertEndChild(element);
+        region->SaveXML(element, &document, master);
+
+        nox::GameObject* copy = objects()->MakeInstance("Region.xml");
+        nox::TriggerRegionComponent* read = copy->FindComponent<nox::TriggerRegionComponent>();
+        if (element->FirstChildElement())
+            read->Load(element->FirstChildElement());
+        EXPECT_EQ(c.type, read->mTriggerRegionType);
+        // Once read, a further RegionType adds its bit.
+        read->ParseXMLElement("RegionType", "SINGLE_ENTER", nullptr);
+        EXPECT_EQ(c.type | SINGLE_ENTER, read->mTriggerRegionType);
+    }
+}

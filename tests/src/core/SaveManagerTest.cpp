@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstddef>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -247,6 +250,139 @@ TEST_F(SaveManagerTest, BrokenOrEmptyFileGivesDefaultsAndIsReplacedOnSave)
         EXPECT_EQ(kDefaultsFile, test::ReadText(SaveFile()));
     }
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
+// A file the game cannot read holds the player's progress and settings all the same: it is
+// kept beside the new one, byte for byte, under a name that says what it is, and a kept
+// copy is never overwritten by a later one.
+TEST_F(SaveManagerTest, AnUnreadableFileIsKeptBesideTheOneTheGameWrites)
+{
+    const struct
+    {
+        const char* name;
+        std::string first;
+        std::string second;
+    } cases[] = {
+        {"one bad closing tag",
+         "<LastCompletedLevel>level2.xml</LastCompletedLevel><Volume>0.5</Volum><Width>800</Width>",
+         "<Sensitivity>0.1</Sensitivit>"},
+        {"cut short", "<FullScreen>0</FullScreen>\n<LastCompletedLevel>level3.x", "<Width>1280</Width>\n<Hei"},
+        {"empty", "", "   \n"},
+        {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe<", 13), std::string("\0\x01\x02", 3)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(SaveFolder());
+        WriteSaveFile(c.first);
+        const std::string firstCopy = SaveFile() + ".unreadable-1";
+        const std::string secondCopy = SaveFile() + ".unreadable-2";
+        {
+            nox::SaveManager saves;
+            saves.Load();
+            EXPECT_TRUE(saves.mSettings.empty());
+            EXPECT_EQ(firstCopy, saves.GetKeptUnreadableCopy());
+            ReadEverySetting(saves);
+            saves.GetContinueLevel();
+            saves.Save();
+        }
+        EXPECT_EQ(kDefaultsFile, test::ReadText(SaveFile()));
+        EXPECT_EQ(c.first, test::ReadText(firstCopy));
+        EXPECT_NE(std::string::npos, test::LogFile().find("SaveManager::Load | Kept the unreadable file as " + firstCopy + "\n"));
+
+        // The next start finds another unreadable file: both copies stay.
+        ASSERT_TRUE(plat::WriteFileAtomic(SaveFile(), c.second));
+        {
+            nox::SaveManager saves;
+            saves.Load();
+            EXPECT_EQ(secondCopy, saves.GetKeptUnreadableCopy());
+            ReadEverySetting(saves);
+            saves.Save();
+        }
+        EXPECT_EQ(c.first, test::ReadText(firstCopy));
+        EXPECT_EQ(c.second, test::ReadText(secondCopy));
+        EXPECT_EQ(std::vector<std::string>({"Save.xml", "Save.xml.unreadable-1", "Save.xml.unreadable-2"}),
+                  plat::ListFolder(SaveFolder(), "*"));
+    }
+}
+
+TEST_F(SaveManagerTest, AnUnreadableFileSeenByTwoStartsIsKeptOnce)
+{
+    WriteSaveFile("<Width>800</Widt>");
+    for (int start = 0; start < 2; ++start)
+    {
+        // The first start ends before it saves (a kill, a power cut).
+        nox::SaveManager saves;
+        saves.Load();
+        EXPECT_EQ(SaveFile() + ".unreadable-1", saves.GetKeptUnreadableCopy());
+    }
+    EXPECT_EQ(std::vector<std::string>({"Save.xml", "Save.xml.unreadable-1"}), plat::ListFolder(SaveFolder(), "*"));
+    EXPECT_NE(std::string::npos,
+              test::LogFile().find("SaveManager::Load | The unreadable file is kept already as " + SaveFile() +
+                                   ".unreadable-1\n"));
+}
+
+TEST_F(SaveManagerTest, AReadableFileKeepsNoCopy)
+{
+    WriteSaveFile("<Width>800</Width>");
+    nox::SaveManager saves;
+    saves.Load();
+    EXPECT_EQ("", saves.GetKeptUnreadableCopy());
+    saves.Save();
+    EXPECT_EQ(std::vector<std::string>({"Save.xml"}), plat::ListFolder(SaveFolder(), "*"));
+}
+
+// A file of countless settings the game does not know (a tool's, a hand's) keeps every one
+// the game reads and a bounded number of the others; the rest are dropped with a line.
+TEST_F(SaveManagerTest, UnknownSettingsAreKeptUpToABound)
+{
+    const std::size_t extra = 40;
+    std::string file;
+    for (std::size_t i = 0; i < nox::SaveManager::kMaxUnknownSettings + extra; ++i)
+        file += "<Unknown" + std::to_string(i) + ">" + std::to_string(i) + "</Unknown" + std::to_string(i) + ">\n";
+    // Known ones after the bound is reached, and a repeat of a kept unknown one.
+    file += "<Width>800</Width>\n<LastCompletedLevel>level2.xml</LastCompletedLevel>\n<Unknown3>again</Unknown3>\n";
+    WriteSaveFile(file);
+
+    nox::SaveManager saves;
+    saves.Load();
+    EXPECT_EQ(nox::SaveManager::kMaxUnknownSettings + 2, saves.mSettings.size());
+    EXPECT_EQ(800, saves.GetValue("Width", 1024));
+    EXPECT_EQ("level2.xml", saves.mSettings["LastCompletedLevel"]);
+    EXPECT_EQ("again", saves.mSettings["Unknown3"]);
+    EXPECT_EQ(1u, saves.mSettings.count("Unknown" + std::to_string(nox::SaveManager::kMaxUnknownSettings - 1)));
+    EXPECT_EQ(0u, saves.mSettings.count("Unknown" + std::to_string(nox::SaveManager::kMaxUnknownSettings)));
+    EXPECT_NE(std::string::npos, test::LogFile().find("SaveManager::ParseSaveData | Dropped " + std::to_string(extra) +
+                                                      " settings the game does not know, beyond the " +
+                                                      std::to_string(nox::SaveManager::kMaxUnknownSettings) +
+                                                      " it keeps\n"));
+    saves.Save();
+    EXPECT_EQ(0u, test::Count(test::ReadText(SaveFile()), "<Unknown" + std::to_string(nox::SaveManager::kMaxUnknownSettings) + ">"));
+}
+
+// A number setting whose text gives no finite number is replaced by what the game uses,
+// and the log says so.
+TEST_F(SaveManagerTest, ANumberSettingThatIsNoNumberIsLogged)
+{
+    const struct
+    {
+        const char* text;
+        bool logged;
+    } cases[] = {{"nan", true},   {"NaN", true}, {"1e308", true}, {"inf", true},   {"-inf", true},
+                 {"+inf", true},  {"fast", true}, {"", false},     {"0.5", false}, {"0.25x", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        nox::SaveManager saves;
+        saves.mSettings["Volume"] = c.text;
+        const std::string line = std::string("SoundManager::SoundManager | Setting Volume \"") + c.text +
+                                 "\" is not a number; using 1\n";
+        const size_t before = test::Count(test::LogFile(), line);
+        EXPECT_EQ(!c.logged, saves.CheckNumberSetting("SoundManager::SoundManager", "Volume", 1.0f));
+        EXPECT_EQ(before + (c.logged ? 1 : 0), test::Count(test::LogFile(), line));
+    }
+    nox::SaveManager saves;
+    EXPECT_TRUE(saves.CheckNumberSetting("Main", "Sensitivity", 0.14f));
 }
 
 TEST_F(SaveManagerTest, StartUpRemovesWhatAnInterruptedSaveLeft)

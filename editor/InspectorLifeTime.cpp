@@ -1,9 +1,0 @@
-// The Life Time inspector: how long the object lives.
-#include "editor/Inspectors.h"
-#include "game/spawning/LifeTimeComponent.h"
-
-void LifeTimeInspector::AddComponent(plat::TwBar* bar, nox::Component*)
-{
-    AddDataVar(bar, "", plat::TW_TYPE_FLOAT, mGroupDefine + " label=Life Time", mEditor, false,
-               FieldBinding(&LifeTimeComponent::mLifeTime));
-}

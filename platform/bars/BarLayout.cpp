@@ -1,0 +1,153 @@
+#include "platform/bars/BarLayout.h"
+
+#include <algorithm>
+
+#include <cmath>
+#include <cstdio>
+
+namespace plat
+{
+namespace bars
+{
+namespace
+{
+constexpr int kMostDecimals = 6;
+constexpr int kDefaultDecimals = 3;
+
+// Fixed-point text with the given places, in the "C" locale's form (snprintf's "%f" uses
+// the decimal point of the locale, which the program leaves at "C").
+std::string Fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*f", decimals, value);
+    return text;
+}
+
+// Places of a fixed-point text after its trailing zeros are dropped.
+int PlacesUsed(const std::string& text)
+{
+    const size_t point = text.find('.');
+    if (point == std::string::npos)
+        return 0;
+    size_t end = text.size();
+    while (end > point + 1 && text[end - 1] == '0')
+        --end;
+    return static_cast<int>(end - point - 1);
+}
+// The rows under `parent` (0: the bar) with the spacing after each.
+int RowsHeight(const Bar& bar, const std::vector<int>& ids)
+{
+    int height = 0;
+    for (int id : ids)
+    {
+        const auto found = bar.items.find(id);
+        if (found == bar.items.end() || !found->second.visible)
+            continue;
+        const Item& item = found->second;
+        // A separator is a line drawn in the spacing below the row above.
+        height += (item.kind == ItemKind::Separator ? 0 : kRowHeight) + kRowSpacing;
+        if (item.kind == ItemKind::Group && item.opened)
+            height += RowsHeight(bar, item.children);
+    }
+    return height;
+}
+} // namespace
+
+int Depth(const Bar& bar, const Item& item)
+{
+    int depth = 0;
+    for (int parent = item.parent; parent != 0 && depth <= static_cast<int>(bar.items.size()); ++depth)
+    {
+        const auto found = bar.items.find(parent);
+        if (found == bar.items.end())
+            break;
+        parent = found->second.parent;
+    }
+    return depth;
+}
+
+int LabelEnd(const Bar& bar, const Item& item)
+{
+    return kPaddingX + kIndent * Depth(bar, item) + TextWidth(item.Shown());
+}
+
+int ValuesX(const Bar& bar)
+{
+    int x = bar.width - bar.valuesWidth;
+    for (const auto& entry : bar.items)
+        if (entry.second.kind == ItemKind::Variable && entry.second.visible)
+            x = std::max(x, LabelEnd(bar, entry.second) + kLabelGap);
+    return std::max(0, std::min(x, bar.width - kPaddingX - kLeastValuesWidth));
+}
+
+int TextEnd(const Bar& bar, const Item& item)
+{
+    const int indent = kPaddingX + kIndent * Depth(bar, item);
+    switch (item.kind)
+    {
+    case ItemKind::Variable:
+        return LabelEnd(bar, item);
+    case ItemKind::Button:
+        return indent + kFramePaddingX + TextWidth(item.Shown());
+    case ItemKind::Group:
+        return indent + kHeaderTextX + TextWidth(item.Shown());
+    case ItemKind::Separator:
+    default:
+        return 0;
+    }
+}
+
+int TextLimit(const Bar& bar, const Item& item)
+{
+    switch (item.kind)
+    {
+    case ItemKind::Variable:
+        return ValuesX(bar) - kLabelGap;
+    case ItemKind::Button:
+    case ItemKind::Group:
+        return bar.width - kPaddingX - kFramePaddingX;
+    case ItemKind::Separator:
+    default:
+        return 0;
+    }
+}
+
+int TitleEnd(const Bar& bar)
+{
+    return kFramePaddingX + TextWidth(bar.label);
+}
+
+int TitleLimit(const Bar& bar)
+{
+    return bar.width - kFramePaddingX;
+}
+
+int ContentHeight(const Bar& bar)
+{
+    const int rows = RowsHeight(bar, bar.root);
+    // No spacing follows the last row.
+    return kTitleHeight + 2 * kPaddingY + std::max(0, rows - kRowSpacing);
+}
+
+int Decimals(const Item& item, double value)
+{
+    if (item.precision >= 0)
+        return item.precision;
+    int limit = kDefaultDecimals;
+    if (item.step > 0.0)
+        limit = std::max(limit, PlacesUsed(Fixed(item.step, kMostDecimals)));
+    if (!std::isfinite(value))
+        return 0;
+    return PlacesUsed(Fixed(value, limit));
+}
+
+std::string FormatNumber(const Item& item, double value)
+{
+    std::string text = Fixed(value, Decimals(item, value));
+    if (!text.empty() && text[0] == '-' && text.find('0') != std::string::npos &&
+        text.find_first_of("123456789") == std::string::npos)
+        text.erase(0, 1);
+    return text;
+}
+} // namespace bars
+} // namespace plat

@@ -1,0 +1,334 @@
+// The bars' windows, built anew every frame from the model: one fixed window per bar at its
+// rectangle, in its colour, its entries in rows of the bars' font, labels left of a values
+// column that makes room for them.
+#include "platform/TweakBars.h"
+#include "platform/bars/BarLayout.h"
+#include "platform/bars/BarModel.h"
+
+#include <algorithm>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "TweakBarsImGuiState.h"
+
+namespace plat
+{
+namespace imguibars
+{
+namespace
+{
+// Text colour that reads on a background colour.
+ImVec4 TextOn(const u8* color)
+{
+    const float luminance = 0.299f * color[0] + 0.587f * color[1] + 0.114f * color[2];
+    return luminance > 140.0f ? ImVec4(0.0f, 0.0f, 0.0f, 1.0f) : ImVec4(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+ImVec4 Shade(const u8* color, float factor, float alpha)
+{
+    return ImVec4(color[0] / 255.0f * factor, color[1] / 255.0f * factor, color[2] / 255.0f * factor, alpha);
+}
+
+// A variable's label, cut at the values column should it be longer than the room the
+// column leaves.
+void Label(const std::string& text, float valuesX)
+{
+    ImGui::AlignTextToFramePadding();
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float right = std::min(window->Pos.x + valuesX - 1.0f, window->ClipRect.Max.x);
+    ImGui::PushClipRect(window->ClipRect.Min, ImVec2(right, window->ClipRect.Max.y), true);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopClipRect();
+    ImGui::SameLine(valuesX);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+}
+
+int ResizeText(ImGuiInputTextCallbackData* data)
+{
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize)
+    {
+        std::string* text = static_cast<std::string*>(data->UserData);
+        text->resize(static_cast<size_t>(data->BufTextLen));
+        data->Buf = &(*text)[0];
+    }
+    return 0;
+}
+
+bool InputString(const char* id, std::string& text, ImGuiInputTextFlags flags)
+{
+    return ImGui::InputText(id, &text[0], text.capacity() + 1, flags | ImGuiInputTextFlags_CallbackResize, ResizeText,
+                            &text);
+}
+
+void DrawText(int barId, int itemId, const bars::Value& value, bool editable)
+{
+    const bool active = sState.editBar == barId && sState.editItem == itemId;
+    std::string shown = value.text;
+    std::string& buffer = active ? sState.editBuffer : shown;
+    ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue;
+    if (!editable)
+        flags |= ImGuiInputTextFlags_ReadOnly;
+    // The text reaches the program once, when Enter commits it; leaving the field
+    // otherwise drops the edit.
+    const bool committed = InputString("##value", buffer, flags);
+    const bool nowActive = ImGui::IsItemActive();
+    if (committed && editable)
+    {
+        bars::Value written;
+        written.text = buffer;
+        sState.editBar = 0;
+        sState.editItem = 0;
+        TheModel().Write(barId, itemId, written);
+        return;
+    }
+    if (nowActive && !active && editable)
+    {
+        sState.editBar = barId;
+        sState.editItem = itemId;
+        sState.editBuffer = buffer;
+    }
+    else if (!nowActive && active)
+    {
+        sState.editBar = 0;
+        sState.editItem = 0;
+    }
+}
+
+void DrawEnum(int barId, int itemId, TwType type, bars::Value value)
+{
+    const bars::Enumeration* enumeration = TheModel().FindEnum(type);
+    if (!enumeration)
+        return;
+    std::string preview = std::to_string(static_cast<int>(value.number));
+    for (const bars::EnumEntry& entry : enumeration->entries)
+        if (entry.value == static_cast<int>(value.number))
+            preview = entry.label;
+    bool chosen = false;
+    if (ImGui::BeginCombo("##value", preview.c_str()))
+    {
+        // Entries are copied: the setter may redefine the enumeration.
+        const std::vector<bars::EnumEntry> entries = enumeration->entries;
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            ImGui::PushID(static_cast<int>(i));
+            const bool selected = entries[i].value == static_cast<int>(value.number);
+            // Choosing the entry already shown sets it again (a level reloads, a search
+            // repeats).
+            if (ImGui::Selectable(entries[i].label.c_str(), selected) && !chosen)
+            {
+                chosen = true;
+                value.number = entries[i].value;
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    if (chosen)
+        TheModel().Write(barId, itemId, value);
+}
+
+void DrawVariable(int barId, int itemId, float valuesX)
+{
+    bars::Value value;
+    if (!TheModel().Read(barId, itemId, value))
+        return;
+    bars::Bar* bar = TheModel().FindBarById(barId);
+    const bars::Item* found = bar ? bar->Find(itemId) : nullptr;
+    if (!found)
+        return;
+    const bars::Item item = *found;
+    const bool editable = item.IsEditable();
+    Label(item.Shown(), valuesX);
+    if (item.type == TW_TYPE_STDSTRING)
+    {
+        DrawText(barId, itemId, value, editable);
+        return;
+    }
+    ImGui::BeginDisabled(!editable);
+    bool changed = false;
+    switch (item.type)
+    {
+    case TW_TYPE_BOOLCPP:
+    {
+        bool on = value.number != 0.0;
+        changed = ImGui::Checkbox("##value", &on);
+        value.number = on ? 1.0 : 0.0;
+        const std::string& text = on ? item.trueText : item.falseText;
+        if (!text.empty())
+        {
+            ImGui::SameLine();
+            ImGui::TextUnformatted(text.c_str());
+        }
+        break;
+    }
+    case TW_TYPE_UINT8:
+    case TW_TYPE_INT16:
+    case TW_TYPE_INT32:
+    case TW_TYPE_UINT32:
+    {
+        double low = item.type == TW_TYPE_UINT8    ? 0.0
+                     : item.type == TW_TYPE_INT16  ? -32768.0
+                     : item.type == TW_TYPE_UINT32 ? 0.0
+                                                   : -2147483648.0;
+        double high = item.type == TW_TYPE_UINT8    ? 255.0
+                      : item.type == TW_TYPE_INT16  ? 32767.0
+                      : item.type == TW_TYPE_UINT32 ? 4294967295.0
+                                                    : 2147483647.0;
+        if (item.hasMin)
+            low = std::max(low, item.min);
+        if (item.hasMax)
+            high = std::min(high, item.max);
+        const float speed = static_cast<float>(item.step > 0.0 ? item.step : 1.0);
+        changed = ImGui::DragScalar("##value", ImGuiDataType_Double, &value.number, speed, &low, &high, "%.0f",
+                                    ImGuiSliderFlags_AlwaysClamp);
+        value.number = std::round(value.number);
+        break;
+    }
+    case TW_TYPE_FLOAT:
+    {
+        // Shown as the bars show numbers: with the definition's precision, else with the
+        // places the value needs; a value that rounds to zero as zero, without a sign.
+        float number = static_cast<float>(value.number);
+        if (std::strtod(bars::FormatNumber(item, value.number).c_str(), nullptr) == 0.0)
+            number = 0.0f;
+        char format[16];
+        std::snprintf(format, sizeof(format), "%%.%df", bars::Decimals(item, value.number));
+        const float speed = static_cast<float>(item.step > 0.0 ? item.step : 0.1);
+        const float low = item.hasMin ? static_cast<float>(item.min) : -FLT_MAX;
+        const float high = item.hasMax ? static_cast<float>(item.max) : FLT_MAX;
+        // Without a precision the places follow the value, so a drag is not rounded to them.
+        const ImGuiSliderFlags flags = ((item.hasMin || item.hasMax) ? ImGuiSliderFlags_AlwaysClamp : 0) |
+                                       (item.precision < 0 ? ImGuiSliderFlags_NoRoundToFormat : 0);
+        changed = ImGui::DragFloat("##value", &number, speed, low, high, format, flags);
+        value.number = number;
+        break;
+    }
+    case TW_TYPE_COLOR32:
+    {
+        float color[4];
+        for (int i = 0; i < 4; ++i)
+            color[i] = value.color[i] / 255.0f;
+        const ImGuiColorEditFlags flags = ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel |
+                                          ImGuiColorEditFlags_Uint8 |
+                                          (item.colorAlpha ? ImGuiColorEditFlags_AlphaPreviewHalf : 0);
+        changed =
+            item.colorAlpha ? ImGui::ColorEdit4("##value", color, flags) : ImGui::ColorEdit3("##value", color, flags);
+        if (changed)
+            for (int i = 0; i < 4; ++i)
+                value.color[i] = static_cast<u8>(std::lround(std::clamp(color[i], 0.0f, 1.0f) * 255.0f));
+        break;
+    }
+    case TW_TYPE_DIR3F:
+        changed = ImGui::DragFloat3("##value", value.dir, 0.01f, 0.0f, 0.0f, "%.2f");
+        break;
+    default:
+        ImGui::EndDisabled();
+        DrawEnum(barId, itemId, item.type, value);
+        return;
+    }
+    ImGui::EndDisabled();
+    if (changed && editable)
+        TheModel().Write(barId, itemId, value);
+}
+
+void DrawChildren(int barId, int parent, float valuesX)
+{
+    bars::Bar* bar = TheModel().FindBarById(barId);
+    if (!bar)
+        return;
+    // Ids first: the program's callbacks may change the bar while it is drawn.
+    const std::vector<int> ids = bar->Children(parent);
+    for (int id : ids)
+    {
+        bar = TheModel().FindBarById(barId);
+        if (!bar)
+            return;
+        bars::Item* item = bar->Find(id);
+        if (!item || !item->visible)
+            continue;
+        ImGui::PushID(id);
+        switch (item->kind)
+        {
+        case bars::ItemKind::Group:
+        {
+            ImGui::SetNextItemOpen(item->opened, ImGuiCond_Always);
+            const bool open = ImGui::TreeNodeEx(
+                "##group", ImGuiTreeNodeFlags_Framed | ImGuiTreeNodeFlags_SpanAvailWidth, "%s", item->Shown().c_str());
+            // The user opens and closes groups; TwDefine may do so too.
+            item->opened = open;
+            if (open)
+            {
+                DrawChildren(barId, id, valuesX);
+                ImGui::TreePop();
+            }
+            break;
+        }
+        case bars::ItemKind::Separator:
+            ImGui::Separator();
+            break;
+        case bars::ItemKind::Button:
+            if (ImGui::Button(item->Shown().c_str(), ImVec2(-FLT_MIN, 0.0f)))
+                TheModel().Press(barId, id);
+            break;
+        case bars::ItemKind::Variable:
+            DrawVariable(barId, id, valuesX);
+            break;
+        }
+        ImGui::PopID();
+    }
+}
+} // namespace
+
+void DrawBars()
+{
+    for (int barId : TheModel().BarIds())
+    {
+        bars::Bar* bar = TheModel().FindBarById(barId);
+        if (!bar || !bar->visible)
+            continue;
+        const float alpha = bar->alpha / 255.0f;
+        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(bar->x), static_cast<float>(bar->y)), ImGuiCond_Always);
+        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(bar->width), static_cast<float>(bar->height)),
+                                 ImGuiCond_Always);
+        ImGui::PushStyleColor(ImGuiCol_TitleBg, Shade(bar->color, 1.0f, alpha));
+        ImGui::PushStyleColor(ImGuiCol_TitleBgActive, Shade(bar->color, 1.0f, alpha));
+        ImGui::PushStyleColor(ImGuiCol_TitleBgCollapsed, Shade(bar->color, 1.0f, alpha));
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, Shade(bar->color, 0.45f, alpha));
+        ImGui::PushStyleColor(ImGuiCol_Header, Shade(bar->color, 0.7f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, Shade(bar->color, 0.85f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_Button, Shade(bar->color, 0.7f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, Shade(bar->color, 0.85f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_FrameBg, Shade(bar->color, 0.25f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_Text, TextOn(bar->color));
+        // "###" keeps one ImGui window per bar name across the bar's rebuilds.
+        const std::string title = bar->label + "###" + bar->name;
+        const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing;
+        const float valuesX = static_cast<float>(bars::ValuesX(*bar));
+        if (ImGui::Begin(title.c_str(), nullptr, flags))
+        {
+            // Creation order: every bar in turn comes to the front.
+            ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+            ImGui::PopStyleColor();
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
+            DrawChildren(barId, 0, valuesX);
+        }
+        ImGui::End();
+        ImGui::PopStyleColor(10);
+    }
+    // An open list stays above every bar, the one it belongs to included.
+    ImGuiContext& context = *ImGui::GetCurrentContext();
+    for (ImGuiPopupData& popup : context.OpenPopupStack)
+        if (popup.Window)
+            ImGui::BringWindowToDisplayFront(popup.Window);
+}
+} // namespace imguibars
+} // namespace plat

@@ -1,0 +1,932 @@
+// The editor's level files on the start level, in a scratch copy of the assets: what a
+// snapshot or a save holds, the save names, backups, the save-first questions, failed
+// writes and prefabs.
+#include "core/EngineEnums.h"
+#include "core/HashString.h"
+#include "core/PathManager.h"
+#include "editor/EditorTestWorld.h"
+#include "editor/gizmos/Gizmo.h"
+#include "game/GameEnums.h"
+#include "game/states/SkyboxDescription.h"
+#include "graphics/GraphicsManager.h"
+#include "graphics/Skybox.h"
+#include "grid/GridManager.h"
+#include "objects/AttachmentComponent.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
+#include "states/GameStateManager.h"
+#include "support/AssetTree.h"
+#include "world/LevelLoader.h"
+#include "world/TileManager.h"
+
+#include "platform/Files.h"
+#include "platform/bars/BarModel.h"
+#include "platform/fake/FakeTweakBars.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+class LevelEditorFilesTest : public test::EditorTestWorld
+{
+protected:
+    // The archetype of every instance the document's last "Init" makes, counted.
+    static std::map<std::string, int> ObjectTypes(const tinyxml2::XMLDocument& document)
+    {
+        std::map<std::string, int> types;
+        const tinyxml2::XMLElement* root = document.RootElement();
+        const tinyxml2::XMLElement* init = nullptr;
+        for (const tinyxml2::XMLElement* e = root ? root->FirstChildElement("Init") : nullptr; e;
+             e = e->NextSiblingElement("Init"))
+            init = e;
+        for (const tinyxml2::XMLElement* objects = init ? init->FirstChildElement("Objects") : nullptr; objects;
+             objects = objects->NextSiblingElement("Objects"))
+            for (const tinyxml2::XMLElement* o = objects->FirstChildElement("Object"); o;
+                 o = o->NextSiblingElement("Object"))
+                ++types[o->Attribute("Type") ? o->Attribute("Type") : ""];
+        // A "Random" element makes "Number" instances, which a save writes one by one.
+        for (const tinyxml2::XMLElement* objects = init ? init->FirstChildElement("Objects") : nullptr; objects;
+             objects = objects->NextSiblingElement("Objects"))
+            for (const tinyxml2::XMLElement* r = objects->FirstChildElement("Random"); r;
+                 r = r->NextSiblingElement("Random"))
+            {
+                const tinyxml2::XMLElement* number = r->FirstChildElement("Number");
+                types[r->Attribute("Type") ? r->Attribute("Type") : ""] += number ? std::atoi(number->GetText()) : 0;
+            }
+        return types;
+    }
+
+    // The "Name" texts of the document's objects.
+    static std::vector<std::string> ObjectNames(const tinyxml2::XMLDocument& document)
+    {
+        std::vector<std::string> names;
+        const tinyxml2::XMLElement* init = document.RootElement()->FirstChildElement("Init");
+        for (const tinyxml2::XMLElement* o = init->FirstChildElement("Objects")->FirstChildElement("Object"); o;
+             o = o->NextSiblingElement("Object"))
+            if (const tinyxml2::XMLElement* name = o->FirstChildElement("Name"))
+                names.push_back(name->GetText() ? name->GetText() : "");
+        return names;
+    }
+
+    static bool Parse(const std::string& path, tinyxml2::XMLDocument& document)
+    {
+        const std::string text = test::ReadText(path);
+        return !text.empty() && document.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS;
+    }
+
+    nox::GameObject* Make(const std::string& archetype, const std::string& name, const glm::vec3& at)
+    {
+        const nox::GameObjectHandle handle =
+            mSystem->mObjectManager->MakeInstanceAt(archetype, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_TRUE(handle.IsValid()) << archetype;
+        if (!handle.IsValid())
+            return nullptr;
+        handle->SetName(name);
+        return handle.mObject;
+    }
+
+    GameplayState& State() const { return *Editor().GetState(); }
+
+    // From whatever mode into `mode`; leaving Stop saves nothing.
+    void ReachMode(int mode)
+    {
+        if (LevelEditor::CurrentMode() == mode)
+            return;
+        if (LevelEditor::CurrentMode() == LevelEditor::kStopMode)
+        {
+            plat::fake::QueueAnswer(plat::Answer::No);
+            Editor().ChangeMode(LevelEditor::kGameMode);
+            Step();
+        }
+        if (LevelEditor::CurrentMode() != mode)
+            EnterMode(mode);
+        Step();
+    }
+
+    // The assets live in a scratch tree, so saves never reach the project's own files.
+    test::AssetTree mTree;
+    // A snapshot handed to the level loader: it must outlive the level.
+    tinyxml2::XMLDocument mRestored;
+};
+} // namespace
+
+TEST_F(LevelEditorFilesTest, ASnapshotOfTheUntouchedLevelHoldsExactlyTheLevelFilesObjects)
+{
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    LevelEditor::sSaveFileName = "level0.xml";
+    tinyxml2::XMLDocument level;
+    ASSERT_TRUE(Parse("assets/levels/level0.xml", level));
+    const std::string before = test::ReadText("assets/levels/level0.xml");
+
+    tinyxml2::XMLDocument snapshot;
+    ASSERT_TRUE(Editor().SaveLevel(&snapshot, true));
+    // No heads-up clock, stream-gun beam, sound or editor object is level content.
+    const std::map<std::string, int> expected = ObjectTypes(level);
+    const std::map<std::string, int> saved = ObjectTypes(snapshot);
+    for (const auto& entry : saved)
+        EXPECT_EQ(expected.count(entry.first) ? expected.at(entry.first) : 0, entry.second) << entry.first;
+    for (const auto& entry : expected)
+        EXPECT_TRUE(saved.count(entry.first)) << entry.first;
+    EXPECT_EQ(before, test::ReadText("assets/levels/level0.xml"));
+    EXPECT_FALSE(std::filesystem::exists("assets/levels/level0.xml.bak0"));
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
+TEST_F(LevelEditorFilesTest, TheGridAndTilesSurviveASnapshotAndItsRestore)
+{
+    EnterMode(LevelEditor::kPauseMode);
+    LevelEditor::sSaveFileName = "level0.xml";
+    const u32 cells = mSystem->mGridManager->GetCellCount();
+    const u32 tiles = mSystem->mTileManager->GetTileCount();
+    ASSERT_GT(cells, 0u);
+    ASSERT_GT(tiles, 0u);
+    tinyxml2::XMLDocument level;
+    ASSERT_TRUE(Parse("assets/levels/level0.xml", level));
+
+    tinyxml2::XMLDocument& snapshot = mRestored;
+    ASSERT_TRUE(Editor().SaveLevel(&snapshot, true));
+    // The elements pass through as the level holds them; no side file is written.
+    for (const char* name : {"HexGrid", "HexTile", "HexMesh"})
+    {
+        SCOPED_TRACE(name);
+        const tinyxml2::XMLElement* before = level.RootElement()->FirstChildElement(name);
+        const tinyxml2::XMLElement* after = snapshot.RootElement()->FirstChildElement(name);
+        ASSERT_TRUE(before && after);
+        EXPECT_STREQ(before->GetText(), after->GetText());
+        EXPECT_EQ(before->IntAttribute("Count", -1), after->IntAttribute("Count", -1));
+    }
+    EXPECT_FALSE(std::filesystem::exists("assets/grids/level0.xml.NOXGrid"));
+    // The music, which the editor never changes, stays out: restored, it would be added twice.
+    EXPECT_EQ(nullptr, snapshot.RootElement()->FirstChildElement("BGM"));
+    EXPECT_EQ(nullptr, snapshot.RootElement()->FirstChildElement("AudioLayering"));
+
+    // The level restarted from the snapshot has its grid and tiles.
+    State().GetLevelLoader()->ParseLevel(&snapshot);
+    Editor().RestartLevel();
+    Step();
+    Step();
+    EXPECT_EQ(cells, mSystem->mGridManager->GetCellCount());
+    EXPECT_EQ(tiles, mSystem->mTileManager->GetTileCount());
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
+TEST_F(LevelEditorFilesTest, ASnapshotLeavesOutWhatIsNotLevelContent)
+{
+    EnterMode(LevelEditor::kPauseMode);
+    LevelEditor::sSaveFileName = "level0.xml";
+    const glm::vec3 far(500.0f, 0.0f, 0.0f);
+    struct Case
+    {
+        const char* name;
+        bool kept;
+        void (*shape)(nox::GameObject&);
+    };
+    const Case cases[] = {
+        {"plain", true, [](nox::GameObject&) {}},
+        {"sound", false, [](nox::GameObject& o) { o.AddComponent(GAME_CT_SOUNDREWIND); }},
+        {"ui", false, [](nox::GameObject& o) { o.AddComponent(NOX_CT_UI); }},
+        {"savedUi", true,
+         [](nox::GameObject& o)
+         {
+             o.AddComponent(NOX_CT_UI);
+             o.mTypeMask |= GAME_GOT_UI_NEED_SAVING;
+         }},
+        {"gizmo", false, [](nox::GameObject& o) { o.mTypeMask |= GAME_GOT_GIZMO; }},
+        {"gunSpline", false, [](nox::GameObject& o) { o.mTypeMask |= GAME_GOT_GUN_SPLINE; }},
+        {"hiddenMarker", false, [](nox::GameObject& o) { o.mTypeMask |= GAME_GOT_EDITOR_HIDDEN_OBJ; }},
+    };
+    for (const Case& c : cases)
+        if (nox::GameObject* object = Make("BoxStatic.xml", c.name, far))
+            c.shape(*object);
+    // An attached child goes with its parent.
+    nox::GameObject* parent = Make("BoxStatic.xml", "parent", far);
+    nox::GameObject* child = Make("BoxStatic.xml", "child", far);
+    ASSERT_TRUE(parent && child);
+    parent->GetAttachmentComponent()->Attach(nox::GameObjectHandle(child->GetID(), child), HashString("group"));
+
+    tinyxml2::XMLDocument snapshot;
+    ASSERT_TRUE(Editor().SaveLevel(&snapshot, true));
+    const std::vector<std::string> names = ObjectNames(snapshot);
+    const auto has = [&names](const std::string& name)
+    { return std::find(names.begin(), names.end(), name) != names.end(); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.kept, has(c.name));
+    }
+    EXPECT_TRUE(has("parent"));
+    EXPECT_FALSE(has("child"));
+    EXPECT_FALSE(has("Beam3"));
+    EXPECT_FALSE(has("clockface"));
+    EXPECT_TRUE(has("Hero"));
+}
+
+TEST_F(LevelEditorFilesTest, TypedSaveNamesAreWrittenAsTheyStandOrRefused)
+{
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    struct Case
+    {
+        const char* typed;
+        const char* written; // the file in the levels folder, or null when refused
+    };
+    const Case cases[] = {
+        {"abcd", "abcd"},
+        {"abcde", "abcde.xml"},
+        {"level7.xml", "level7.xml"},
+        {"Level7.XML", "Level7.XML.xml"},
+        {"Level_Empty", nullptr},
+        {"LEVEL_EMPTY.xml", nullptr},
+        {"LEVEL_EMPTY.XML", "LEVEL_EMPTY.XML.xml"},
+        {"", nullptr},
+        {"../escaped.xml", nullptr},
+        {"sub/level.xml", nullptr},
+        {"sub\\level.xml", nullptr},
+        {"..", nullptr},
+        {"bell\a.xml", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        plat::fake::ClearMessageBoxes();
+        const std::string levelBefore = Editor().mLevelName;
+        LevelEditor::sSaveFileName = c.typed;
+        EXPECT_EQ(c.written != nullptr, Editor().SaveLevel(nullptr, false));
+        if (c.written)
+        {
+            EXPECT_TRUE(plat::fake::MessageBoxes().empty());
+            tinyxml2::XMLDocument saved;
+            EXPECT_TRUE(Parse(std::string("assets/levels/") + c.written, saved));
+            EXPECT_EQ(c.written, Editor().mLevelName);
+            // The level restarts from the file it was written to.
+            EXPECT_EQ(std::string("assets\\levels\\") + c.written, State().GetLevelLoader()->mFilePath);
+        }
+        else
+        {
+            ASSERT_EQ(1u, plat::fake::MessageBoxes().size());
+            EXPECT_EQ("Invalid save filename", plat::fake::MessageBoxes()[0].caption);
+            EXPECT_EQ(levelBefore, Editor().mLevelName);
+        }
+        Step();
+        Step();
+    }
+    // Nothing left the levels folder.
+    EXPECT_FALSE(std::filesystem::exists("assets/escaped.xml"));
+    EXPECT_FALSE(std::filesystem::exists("assets/levels/sub"));
+    // The template's own refusal text.
+    LevelEditor::sSaveFileName = "level_empty.xml";
+    plat::fake::ClearMessageBoxes();
+    tinyxml2::XMLDocument snapshot;
+    EXPECT_FALSE(Editor().SaveLevel(&snapshot, true));
+    ASSERT_EQ(1u, plat::fake::MessageBoxes().size());
+    EXPECT_EQ("Cannot save over Level_Empty.xml, please set a new name", plat::fake::MessageBoxes()[0].text);
+}
+
+TEST(LevelEditorBackupTest, BackupsTakeTheFirstFreeNameAndNeverOverwrite)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = test::ScratchFolder() + "/backups";
+    const std::string level = "<Level><Init/></Level>";
+    const std::string garbage = "<Level><Init></Level";
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files; // name, bytes
+        const char* backup;                                     // the name written, or null
+        bool byteCopy;                                          // the file goes over as it is
+    };
+    const Case cases[] = {
+        {"two backups", {{"L.xml", level}, {"L.xml.bak0", level}, {"L.xml.bak1", level}}, "L.xml.bak2", false},
+        {"a gap", {{"L.xml", level}, {"L.xml.bak0", level}, {"L.xml.bak2", level}}, "L.xml.bak1", false},
+        {"an unreadable backup", {{"L.xml", level}, {"L.xml.bak0", garbage}}, "L.xml.bak1", false},
+        {"an unreadable level", {{"L.xml", garbage}}, "L.xml.bak0", true},
+        {"a new name", {}, nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& file : c.files)
+            ASSERT_TRUE(plat::WriteFileAtomic(folder + "/" + file.first, file.second));
+        EXPECT_TRUE(LevelEditor::BackupFile(folder + "/L.xml"));
+        // Every file that was there is as it was.
+        for (const auto& file : c.files)
+            EXPECT_EQ(file.second, test::ReadText(folder + "/" + file.first)) << file.first;
+        size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            (void)entry, ++count;
+        EXPECT_EQ(c.files.size() + (c.backup ? 1 : 0), count);
+        if (!c.backup)
+            continue;
+        const std::string written = test::ReadText(folder + "/" + c.backup);
+        const std::string original = c.files[0].second;
+        if (c.byteCopy)
+            EXPECT_EQ(original, written);
+        else
+        {
+            tinyxml2::XMLDocument document;
+            ASSERT_EQ(tinyxml2::XML_SUCCESS, document.Parse(written.data(), written.size()));
+            EXPECT_NE(nullptr, document.RootElement()->FirstChildElement("Init"));
+        }
+    }
+}
+
+TEST_F(LevelEditorFilesTest, ASecondSaveLeavesTheFirstAsABackup)
+{
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    LevelEditor::sSaveFileName = "Twice.xml";
+    ASSERT_TRUE(Editor().SaveLevel(nullptr, false));
+    EXPECT_FALSE(std::filesystem::exists("assets/levels/Twice.xml.bak0")) << "a first save under a new name";
+    Step();
+    Step();
+    tinyxml2::XMLDocument first;
+    ASSERT_TRUE(Parse("assets/levels/Twice.xml", first));
+    ASSERT_TRUE(Editor().SaveLevel(nullptr, false));
+    tinyxml2::XMLDocument backup;
+    ASSERT_TRUE(Parse("assets/levels/Twice.xml.bak0", backup));
+    EXPECT_EQ(ObjectTypes(first), ObjectTypes(backup));
+    EXPECT_FALSE(ObjectTypes(backup).empty());
+    EXPECT_TRUE(Editor().mRebuildFileBarPending);
+    // The level goes on from what was written, without reading its music, layers and skies
+    // a second time.
+    Step();
+    Step();
+    nox::LevelLoader* loader = State().GetLevelLoader();
+    EXPECT_EQ(loader->mDocument, loader->mInit->GetDocument());
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
+TEST_F(LevelEditorFilesTest, AFailedSaveKeepsTheRunningLevel)
+{
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    // A folder where the file would go: the rename over it fails.
+    std::filesystem::create_directories("assets/levels/Blocked.xml");
+    nox::LevelLoader* loader = State().GetLevelLoader();
+    const tinyxml2::XMLDocument* document = loader->mDocument;
+    const std::string path = loader->mFilePath;
+    const size_t objects = State().mStateObjects.Size();
+    test::Caught().Clear();
+
+    LevelEditor::sSaveFileName = "Blocked.xml";
+    EXPECT_FALSE(Editor().SaveLevel(nullptr, false));
+    EXPECT_EQ(std::vector<std::string>{"LevelLoader::SaveXMLFile | Failed to save assets\\levels\\Blocked.xml\n"},
+              test::Caught().errorBoxes);
+    EXPECT_EQ("level0.xml", Editor().mLevelName);
+    EXPECT_EQ(document, loader->mDocument);
+    EXPECT_EQ(path, loader->mFilePath);
+    EXPECT_TRUE(mSystem->mStateManager->IsRunning()) << "no restart was asked for";
+    Step();
+    EXPECT_EQ(objects, State().mStateObjects.Size());
+    EXPECT_TRUE(std::filesystem::is_directory("assets/levels/Blocked.xml"));
+}
+
+TEST_F(LevelEditorFilesTest, OutsideStopModeASaveWritesBackOnlyTheCameraSplines)
+{
+    EnterMode(LevelEditor::kPauseMode);
+    LevelEditor::sSaveFileName = "level0.xml";
+    nox::GameObject* spline = nullptr;
+    nox::GameObject* hero = Named("Hero");
+    for (const auto& entry : State().mStateObjects.mHandles)
+        if (entry.second.IsValid() && entry.second->mTypeMask & NOX_GOT_CAMERA_SPLINE)
+            spline = entry.second.mObject;
+    ASSERT_TRUE(spline && hero);
+    tinyxml2::XMLDocument before;
+    ASSERT_TRUE(Parse("assets/levels/level0.xml", before));
+    spline->mPosition = glm::vec3(11.0f, 22.0f, 33.0f);
+    hero->mPosition += glm::vec3(40.0f, 0.0f, 0.0f);
+
+    for (int save = 0; save < 2; ++save)
+    {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(Editor().SaveLevel(nullptr, false));
+        tinyxml2::XMLDocument saved;
+        ASSERT_TRUE(Parse("assets/levels/level0.xml", saved));
+        EXPECT_EQ(ObjectTypes(before), ObjectTypes(saved)) << "each spline once, nothing else added or lost";
+        const tinyxml2::XMLElement* objects =
+            saved.RootElement()->FirstChildElement("Init")->FirstChildElement("Objects");
+        std::string splinePosition;
+        std::string heroPosition;
+        for (const tinyxml2::XMLElement* o = objects->FirstChildElement("Object"); o;
+             o = o->NextSiblingElement("Object"))
+        {
+            const tinyxml2::XMLElement* position = o->FirstChildElement("Position");
+            const std::string text = position && position->GetText() ? position->GetText() : "";
+            const std::string type = o->Attribute("Type");
+            if (type == "CameraSplineMarked.xml")
+                splinePosition = text;
+            if (type == "Hero.xml")
+                heroPosition = text;
+        }
+        EXPECT_EQ("11 22 33", splinePosition);
+        // The hero keeps its place in the file.
+        const tinyxml2::XMLElement* oldObjects =
+            before.RootElement()->FirstChildElement("Init")->FirstChildElement("Objects");
+        for (const tinyxml2::XMLElement* o = oldObjects->FirstChildElement("Object"); o;
+             o = o->NextSiblingElement("Object"))
+        {
+            if (std::string(o->Attribute("Type")) == "Hero.xml")
+            {
+                EXPECT_STREQ(o->FirstChildElement("Position")->GetText(), heroPosition.c_str());
+            }
+        }
+        EXPECT_TRUE(mSystem->mStateManager->IsRunning()) << "no reload, no restart";
+    }
+    EXPECT_TRUE(std::filesystem::exists("assets/levels/level0.xml.bak0"));
+    EXPECT_TRUE(std::filesystem::exists("assets/levels/level0.xml.bak1"));
+}
+
+TEST_F(LevelEditorFilesTest, SaveFirstQuestionsGoOnOnlyAfterASuccessfulSave)
+{
+    using plat::Answer;
+    std::filesystem::create_directories("assets/levels/Blocked.xml");
+    enum Action
+    {
+        kLeaveStop,
+        kNewLevel,
+        kLoadLevel
+    };
+    struct Case
+    {
+        const char* what;
+        int mode;
+        Action action;
+        const char* saveName;
+        std::vector<Answer> answers;
+        const char* caption;
+        const char* text;
+        bool saved;
+        bool goesOn;
+    };
+    const char* kSaveNew = "Do you want to save before creating a new level?";
+    const char* kSaveLoad = "Do you want to save before loading a new level?";
+    const char* kSaveMode = "Do you want to save before continuing?";
+    const Case cases[] = {
+        {"leaving Stop, saved",
+         2,
+         kLeaveStop,
+         "Mode.xml",
+         {Answer::Yes},
+         "Changing Editor Mode",
+         kSaveMode,
+         true,
+         true},
+        {"leaving Stop, the save fails",
+         2,
+         kLeaveStop,
+         "Blocked.xml",
+         {Answer::Yes},
+         "Changing Editor Mode",
+         kSaveMode,
+         false,
+         false},
+        {"leaving Stop, the name is refused",
+         2,
+         kLeaveStop,
+         "level_empty.xml",
+         {Answer::Yes},
+         "Changing Editor Mode",
+         kSaveMode,
+         false,
+         false},
+        {"new level in Pause, OK",
+         1,
+         kNewLevel,
+         "Unused.xml",
+         {Answer::Ok},
+         "Creating new level",
+         "Are you sure you want to create a new level? ",
+         false,
+         true},
+        {"new level in Play, cancelled",
+         4,
+         kNewLevel,
+         "Unused.xml",
+         {Answer::Cancel},
+         "Creating new level",
+         "Are you sure you want to create a new level? ",
+         false,
+         false},
+        {"new level in Stop, saved",
+         2,
+         kNewLevel,
+         "New.xml",
+         {Answer::Yes},
+         "Creating new level",
+         kSaveNew,
+         true,
+         true},
+        {"new level in Stop, the save fails",
+         2,
+         kNewLevel,
+         "Blocked.xml",
+         {Answer::Yes},
+         "Creating new level",
+         kSaveNew,
+         false,
+         false},
+        {"new level in Stop, not saved",
+         2,
+         kNewLevel,
+         "Unsaved.xml",
+         {Answer::No},
+         "Creating new level",
+         kSaveNew,
+         false,
+         true},
+        {"new level in Stop, cancelled",
+         2,
+         kNewLevel,
+         "Unsaved.xml",
+         {Answer::Cancel},
+         "Creating new level",
+         kSaveNew,
+         false,
+         false},
+        {"loading in Pause, OK",
+         1,
+         kLoadLevel,
+         "Unused.xml",
+         {Answer::Ok},
+         "Loading new level",
+         "Are you sure you want to load ",
+         false,
+         true},
+        {"loading in Stop, saved",
+         2,
+         kLoadLevel,
+         "Load.xml",
+         {Answer::Yes},
+         "Loading new level",
+         kSaveLoad,
+         true,
+         true},
+        {"loading in Stop, the save fails",
+         2,
+         kLoadLevel,
+         "Blocked.xml",
+         {Answer::Yes},
+         "Loading new level",
+         kSaveLoad,
+         false,
+         false},
+        {"loading in Stop, cancelled",
+         2,
+         kLoadLevel,
+         "Unsaved.xml",
+         {Answer::Cancel},
+         "Loading new level",
+         kSaveLoad,
+         false,
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReachMode(c.mode);
+        LevelEditor& editor = Editor();
+        editor.BuildLevelList();
+        // Another level than the running one.
+        const std::string other = editor.mLevelName == "level1.xml" ? "level2.xml" : "level1.xml";
+        const auto listed = std::find(editor.mLevelFiles.begin(), editor.mLevelFiles.end(), other);
+        ASSERT_NE(editor.mLevelFiles.end(), listed);
+        LevelEditor::sSaveFileName = c.saveName;
+        plat::fake::ClearQuestions();
+        plat::fake::ClearMessageBoxes();
+        for (Answer answer : c.answers)
+            plat::fake::QueueAnswer(answer);
+        const char* target = nullptr;
+        switch (c.action)
+        {
+        case kLeaveStop:
+            editor.ChangeMode(LevelEditor::kGameMode);
+            break;
+        case kNewLevel:
+            editor.NewLevel();
+            target = "Level_Empty.xml";
+            break;
+        case kLoadLevel:
+            editor.LoadLevel(static_cast<int>(listed - editor.mLevelFiles.begin()));
+            target = other.c_str();
+            break;
+        }
+        ASSERT_EQ(1u, plat::fake::Questions().size());
+        EXPECT_EQ(c.caption, plat::fake::Questions()[0].caption);
+        const bool named = c.action == kLoadLevel && c.mode != LevelEditor::kStopMode;
+        EXPECT_EQ(named ? c.text + other : c.text, plat::fake::Questions()[0].text);
+        EXPECT_EQ(c.saved, std::filesystem::is_regular_file(std::string("assets/levels/") + c.saveName));
+        nox::GameState* next = mSystem->mStateManager->mNextState;
+        if (target)
+        {
+            EXPECT_EQ(c.goesOn, next != nullptr);
+            if (next)
+            {
+                EXPECT_EQ(target, next->GetLevelName());
+            }
+        }
+        else
+            EXPECT_EQ(c.goesOn ? LevelEditor::kGameMode : LevelEditor::kStopMode, LevelEditor::CurrentMode());
+        Step();
+        Step();
+        if (target && c.goesOn)
+        {
+            EXPECT_EQ(target, Editor().mLevelName) << "a new editor on the new level";
+        }
+    }
+}
+
+TEST_F(LevelEditorFilesTest, ChoosingTheRunningLevelAgainAsksNothing)
+{
+    EnterMode(LevelEditor::kPauseMode);
+    Editor().BuildLevelList();
+    ASSERT_GE(Editor().mLoadedLevelIndex, 0);
+    EXPECT_EQ("level0.xml", Editor().mLevelFiles[static_cast<size_t>(Editor().mLoadedLevelIndex)]);
+    plat::fake::ClearQuestions();
+    Editor().LoadLevel(Editor().mLoadedLevelIndex);
+    EXPECT_TRUE(plat::fake::Questions().empty());
+    EXPECT_EQ(nullptr, mSystem->mStateManager->mNextState);
+}
+
+TEST_F(LevelEditorFilesTest, APrefabHoldsTheSelectionAroundItsCentreAndIsPlacedBeforeTheCamera)
+{
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    LevelEditor& editor = Editor();
+    nox::GameObject* left = Make("RewindCrate.xml", "left", glm::vec3(10.0f, 0.0f, 0.0f));
+    nox::GameObject* right = Make("RewindCrate.xml", "right", glm::vec3(20.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(left && right);
+    const auto select = [&](std::vector<nox::GameObject*> objects)
+    {
+        editor.ClearSelection();
+        for (nox::GameObject* object : objects)
+            editor.SelectObject(nox::GameObjectHandle(object->GetID(), object));
+        editor.UpdateGizmo();
+    };
+    select({left, right});
+    editor.mPrefabName = "Pair";
+    editor.SavePrefabXML();
+    tinyxml2::XMLDocument prefab;
+    ASSERT_TRUE(Parse("assets/prefab/Pair.xml", prefab));
+    ASSERT_STREQ("Objects", prefab.RootElement()->Name());
+    std::map<std::string, std::string> positions;
+    for (const tinyxml2::XMLElement* o = prefab.RootElement()->FirstChildElement("Object"); o;
+         o = o->NextSiblingElement("Object"))
+        positions[o->FirstChildElement("Name")->GetText()] = o->FirstChildElement("Position")->GetText();
+    EXPECT_EQ((std::map<std::string, std::string>{{"left", "-5 0 0"}, {"right", "5 0 0"}}), positions);
+    EXPECT_EQ(glm::vec3(10.0f, 0.0f, 0.0f), left->mPosition) << "the objects stay where they are";
+    EXPECT_TRUE(editor.mRebuildCreateBarPending);
+
+    // The hero alone is never a prefab; typed names are not paths.
+    test::Caught().Clear();
+    select({Named("Hero")});
+    editor.mPrefabName = "HeroAlone";
+    editor.SavePrefabXML();
+    EXPECT_FALSE(std::filesystem::exists("assets/prefab/HeroAlone.xml"));
+    EXPECT_EQ(std::vector<std::string>{"Hero object cannot be saved\n"}, test::Caught().errorBoxes);
+    select({left});
+    for (const char* name : {"", "../Escaped", "a/b", "a\\b"})
+    {
+        SCOPED_TRACE(name);
+        plat::fake::ClearMessageBoxes();
+        editor.mPrefabName = name;
+        editor.SavePrefabXML();
+        EXPECT_EQ(1u, plat::fake::MessageBoxes().size());
+    }
+    EXPECT_FALSE(std::filesystem::exists("assets/Escaped.xml"));
+
+    // Placed 100 units before the camera, 5 either side, selected and following the mouse.
+    LookAt(glm::vec3(0.0f), 150.0f);
+    editor.ClearSelection();
+    editor.CreatePrefabXML("Pair.xml");
+    EXPECT_EQ(2u, editor.mSelection.Size());
+    std::vector<float> xs;
+    for (const auto& entry : editor.mSelection.mHandles)
+    {
+        const glm::vec3 at = entry.second->mPosition;
+        EXPECT_NEAR(50.0f, at.z, 1e-3f);
+        EXPECT_NEAR(0.0f, at.y, 1e-3f);
+        xs.push_back(at.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    ASSERT_EQ(2u, xs.size());
+    EXPECT_NEAR(-5.0f, xs[0], 1e-3f);
+    EXPECT_NEAR(5.0f, xs[1], 1e-3f);
+    EXPECT_TRUE(editor.mPlacingNewObjects);
+    EXPECT_EQ(0, editor.mGizmoType);
+    ASSERT_NE(nullptr, editor.mGizmo);
+    EXPECT_NEAR(50.0f, editor.mSelectionCentre.z, 1e-3f);
+    EXPECT_NEAR(0.0f, editor.mSelectionCentre.x, 1e-3f);
+
+    // A prefab file is outside input: an archetype that leads out of its folder is refused.
+    mTree.Write("prefab/Odd.xml", "<Objects><Object Type=\"../levels/level0.xml\"/><Object/>"
+                                  "<Object Type=\"RewindCrate.xml\"><Name>odd</Name></Object></Objects>");
+    test::Caught().Clear();
+    editor.mPlacingNewObjects = false;
+    editor.CreatePrefabXML("Odd.xml");
+    EXPECT_EQ(1u, editor.mSelection.Size());
+    ASSERT_EQ(1u, test::Caught().errorBoxes.size());
+    EXPECT_NE(std::string::npos, test::Caught().errorBoxes[0].find("Refusing archetype ../levels/level0.xml"));
+    // A missing prefab makes nothing.
+    test::Caught().Clear();
+    editor.mPlacingNewObjects = false;
+    editor.ClearSelection();
+    editor.CreatePrefabXML("Missing.xml");
+    EXPECT_EQ(0u, editor.mSelection.Size());
+    EXPECT_EQ(std::vector<std::string>{"LevelEditor::CreatePrefabXML | Failed to load assets\\prefab\\Missing.xml\n"},
+              test::Caught().errorBoxes);
+    EXPECT_FALSE(editor.mPlacingNewObjects);
+}
+
+TEST_F(LevelEditorFilesTest, KeyDPlacesTheChosenPrefab)
+{
+    EnterMode(LevelEditor::kPauseMode);
+    LevelEditor& editor = Editor();
+    editor.mPrefabFiles = {"CrateStack.xml"};
+    editor.mPrefabListIndex = 0;
+    // The level's objects, without the gizmo's handles.
+    const auto levelObjects = [this]()
+    {
+        size_t count = 0;
+        for (const auto& entry : State().mStateObjects.mHandles)
+            count += entry.second.IsValid() && !(entry.second->GetTypeMask() & GAME_GOT_GIZMO) ? 1 : 0;
+        return count;
+    };
+    const size_t before = levelObjects();
+    Tap('D');
+    EXPECT_EQ(before + 3, levelObjects());
+    EXPECT_EQ(3u, editor.mSelection.Size());
+    EXPECT_TRUE(editor.mPlacingNewObjects);
+    // They follow the mouse on the move gizmo.
+    EXPECT_NE(nullptr, dynamic_cast<TranslationGizmo*>(editor.mGizmo));
+    // While the new objects follow the mouse, D places nothing more; Shift+D is the clone.
+    Tap('D');
+    EXPECT_EQ(before + 3, levelObjects());
+}
+
+// C and D in the same step: C has the step, even when it has nothing to make.
+TEST_F(LevelEditorFilesTest, KeyDPlacesNothingInAStepWithC)
+{
+    EnterMode(LevelEditor::kPauseMode);
+    LevelEditor& editor = Editor();
+    editor.mPrefabFiles = {"CrateStack.xml"};
+    editor.mPrefabListIndex = 0;
+    editor.mObjectFiles.clear();
+    const size_t before = State().mStateObjects.mHandles.size();
+    plat::fake::PushKey('C', true);
+    plat::fake::PushKey('D', true);
+    Step();
+    plat::fake::PushKey('C', false);
+    plat::fake::PushKey('D', false);
+    Step();
+    EXPECT_EQ(before, State().mStateObjects.mHandles.size());
+    EXPECT_FALSE(editor.mPlacingNewObjects);
+}
+
+TEST_F(LevelEditorFilesTest, TheFileBarOffersNamesAndLevelSettingsOnlyInStop)
+{
+    EnterMode(LevelEditor::kPauseMode);
+    const auto has = [](const std::string& item)
+    {
+        const std::vector<std::string> layout = plat::fake::BarLayout("File");
+        return std::find(layout.begin(), layout.end(), item) != layout.end();
+    };
+    const char* const stopOnly[] = {"Save/Filename",           "Prefab/Prefab Name",
+                                    "Prefab/Save Prefab",      "Level Setting/Global Ambient",
+                                    "Level Setting/Fog Color", "Skybox/Add Skybox"};
+    for (const char* item : {"Create New Level", "Save/Save Level", "Loaded Level"})
+        EXPECT_TRUE(has(item)) << item;
+    for (const char* item : stopOnly)
+        EXPECT_FALSE(has(item)) << item;
+    // "Loaded Level" lists the levels folder and shows the running level, which is also the
+    // name a save proposes.
+    std::vector<std::string> listed = plat::ListFolder("assets/levels", "*");
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, plat::fake::BarEnumLabels("File", "Loaded Level"));
+    plat::bars::Value shown;
+    ASSERT_TRUE(plat::fake::ReadBarValue("File", "Loaded Level", shown));
+    EXPECT_EQ("level0.xml", listed[static_cast<size_t>(shown.number)]);
+    EXPECT_EQ("level0.xml", LevelEditor::sSaveFileName);
+
+    ReachMode(LevelEditor::kStopMode);
+    for (const char* item : stopOnly)
+        EXPECT_TRUE(has(item)) << item;
+    ASSERT_TRUE(plat::fake::EditBarText("File", "Filename", "Typed.xml"));
+    EXPECT_EQ("Typed.xml", LevelEditor::sSaveFileName);
+    ASSERT_TRUE(plat::fake::EditBarText("File", "Prefab Name", "Crates"));
+    EXPECT_EQ("Crates", Editor().mPrefabName);
+    ASSERT_TRUE(plat::fake::EditBarColor("File", "Global Ambient", 1, 2, 3, 4));
+    const nox::Color ambient = mSystem->mGraphicsManager->mGlobalAmbient;
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), (std::vector<int>{ambient.r, ambient.g, ambient.b, ambient.a}));
+}
+
+TEST_F(LevelEditorFilesTest, LevelNamesKeepTheCaseTheFolderGivesThem)
+{
+    mTree.Write("levels/MixedCase.xml", test::ReadText("assets/levels/level1.xml"));
+    EnterMode(LevelEditor::kPauseMode);
+    LevelEditor& editor = Editor();
+    struct Case
+    {
+        const char* running;
+        const char* listed; // the entry shown, or null when none matches
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {"level0.xml", "level0.xml", "level0.xml"},
+        {"mixedcase.xml", "MixedCase.xml", "MixedCase.xml"},
+        {"Level_Empty.xml", "Level_Empty.xml", "NewLevel.xml"},
+        {"LEVEL_EMPTY.XML", "Level_Empty.xml", "NewLevel.xml"},
+        {"Gone.xml", nullptr, "NewLevel.xml"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.running);
+        const int before = editor.mLoadedLevelIndex;
+        editor.mLevelName = c.running;
+        editor.BuildLevelList();
+        EXPECT_EQ(c.running, editor.mLevelName) << "the running name is not changed";
+        if (c.listed)
+        {
+            ASSERT_GE(editor.mLoadedLevelIndex, 0);
+            EXPECT_EQ(c.listed, editor.mLevelFiles[static_cast<size_t>(editor.mLoadedLevelIndex)]);
+        }
+        else
+            EXPECT_EQ(before, editor.mLoadedLevelIndex);
+        EXPECT_EQ(c.proposed, LevelEditor::sSaveFileName);
+    }
+}
+
+TEST_F(LevelEditorFilesTest, SkyboxEntriesEditBothListsAndRefuseStaleOrPendingBindings)
+{
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    std::vector<SkyboxDescription>& skies = State().mSkyboxDescriptions;
+    std::vector<nox::Skybox>& shown = mSystem->mGraphicsManager->mSkyboxes;
+    const size_t count = skies.size();
+    ASSERT_EQ(count, shown.size());
+    ASSERT_TRUE(plat::fake::PressBarButton("File", "Add Skybox"));
+    EXPECT_TRUE(Editor().mRebuildFileBarPending);
+    EXPECT_EQ(count + 1, skies.size());
+    EXPECT_EQ(count + 1, shown.size());
+    Step();
+    EXPECT_FALSE(Editor().mRebuildFileBarPending);
+    const std::string last = "Skybox #" + std::to_string(count + 1);
+    const std::string blanks(count, ' ');
+
+    // The new skybox's sub-groups carry as many blanks as skyboxes stand before it.
+    const plat::bars::Item* axis = plat::fake::FindBarItem("File", "Initial Rot" + blanks + "/Axis Angle");
+    ASSERT_NE(nullptr, axis);
+    ASSERT_NE(nullptr, axis->setCallback);
+    // An axis is normalised when its rotation is made: a quarter turn about a long y axis.
+    skies.back().mInitialAngle = 90.0f;
+    const glm::vec3 longY(0.0f, 2.0f, 0.0f);
+    axis->setCallback(&longY, axis->clientData);
+    const glm::quat q = shown.back().mInitialOrientation;
+    EXPECT_NEAR(1.0f, glm::length(glm::vec4(q.x, q.y, q.z, q.w)), 1e-5f);
+    EXPECT_NEAR(std::sqrt(0.5f), q.y, 1e-5f);
+    EXPECT_EQ(q, skies.back().mInitialOrientation);
+
+    // Scale goes to both lists.
+    ASSERT_TRUE(plat::fake::EditBarValue("File", "Scale" + blanks + "/X", 7.0));
+    EXPECT_EQ(7.0f, skies.back().mScale.x);
+    EXPECT_EQ(7.0f, shown.back().mScale.x);
+
+    // While the bar waits for its rebuild the lists may have changed under it: no entry acts.
+    const plat::bars::Item* speed = plat::fake::FindBarItem("File", "Animated Rot" + blanks + "/Speed");
+    ASSERT_NE(nullptr, speed);
+    Editor().mRebuildFileBarPending = true;
+    const float fast = 5.0f;
+    speed->setCallback(&fast, speed->clientData);
+    EXPECT_NE(fast, skies.back().mRotationSpeed);
+    float read = -1.0f;
+    speed->getCallback(&read, speed->clientData);
+    EXPECT_EQ(-1.0f, read) << "the shown value stays";
+    Step();
+
+    // Delete takes the skybox out of both lists; until the bar is rebuilt its entries reach
+    // nothing, not even the skybox that took its place.
+    ASSERT_TRUE(plat::fake::PressBarButton("File", "Scale" + blanks + "/Delete"));
+    EXPECT_EQ(count, skies.size());
+    EXPECT_EQ(count, shown.size());
+    plat::fake::EditBarValue("File", "Scale" + blanks + "/Y", 9.0);
+    for (const SkyboxDescription& sky : skies)
+        EXPECT_NE(9.0f, sky.mScale.y);
+    Step();
+    const std::vector<std::string> layout = plat::fake::BarLayout("File");
+    EXPECT_EQ(layout.end(),
+              std::find_if(layout.begin(), layout.end(),
+                           [&](const std::string& item)
+                           { return item.find("Skybox #" + std::to_string(count + 1)) != std::string::npos; }));
+}

@@ -1,0 +1,146 @@
+// The keeper's arena on a real display, played as a player plays it: W runs the hero from the
+// terrace behind the wall through the arch and down onto the arena floor, in the open before
+// the keeper; there the left button, held on each charge the stream gun aims at (the camera
+// looks north, level, and the charges hover at that height), sends the charges back into the
+// keeper until it falls; A drops the hero into the sunken lane against its west wall, W runs
+// it north along that wall and down the lane's step, from where the gun aims at the obelisk
+// on its dais, and the left button sends it back up, which ends the level.
+//
+// The mouse is never moved once the level runs: any motion would turn the camera and the
+// aim with it.
+#include "nox/Config.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LevelRoutes.h"
+
+namespace
+{
+const char* const kLands = "HeroControlComponent::Land | 'Hero' lands at (";
+const char* const kHolding = "TimeRewindStreamGunComponent::Update | Holding ";
+const char* const kBossDone = "GameplayState::OnLevelComplete | levelboss.xml completed, next MenuMain.xml";
+
+// A charge the keeper fired while it moved goes back to where it was then and misses it: it
+// is let go when no hit follows for this long.
+constexpr std::chrono::seconds kMissed(30);
+
+// A step of the way: false, with a failure naming it, when it was not reached.
+bool Reached(bool reached, test::GameProcess& run, const char* step)
+{
+    if (!reached)
+    {
+        run.Screenshot("levelboss-not-reached");
+        ADD_FAILURE() << "levelboss: " << step << " was not reached\n" << run.LogText();
+    }
+    return reached;
+}
+
+// The height of each landing the log holds, in order.
+std::vector<float> LandingHeights(const test::GameProcess& run)
+{
+    std::vector<float> heights;
+    std::istringstream log(run.LogText());
+    std::string line;
+    while (std::getline(log, line))
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        if (line.rfind(kLands, 0) == 0 && std::sscanf(line.c_str() + std::string(kLands).size(), "%f, %f", &x, &y) == 2)
+            heights.push_back(y);
+    }
+    return heights;
+}
+
+// Holds the keys until the hero lands on a floor below `height` (its origin stands about
+// one unit above the floor).
+bool HoldKeysUntilLandingBelow(test::GameProcess& run, const std::string& keys, float height)
+{
+    const size_t before = LandingHeights(run).size();
+    if (!test::FocusGame(run))
+        return false;
+    test::Shell("xdotool keydown " + keys);
+    const bool landed = run.WaitFor(
+        [&]
+        {
+            const std::vector<float> heights = LandingHeights(run);
+            for (size_t i = before; i < heights.size(); ++i)
+                if (heights[i] < height + 1.5f)
+                    return true;
+            return false;
+        });
+    test::Shell("xdotool keyup " + keys);
+    return landed;
+}
+
+// Holds the left button until the gun holds a charge and it has gone back into the keeper
+// ("HP: " once more), or has missed it; true once the keeper has no health left.
+bool SendBackCharges(test::GameProcess& run)
+{
+    const auto fallen = [&] { return run.LogHas("HP: 0"); };
+    for (int charge = 0; charge < 60 && !fallen(); ++charge)
+    {
+        const size_t holds = run.LinesStarting(kHolding);
+        const size_t hits = run.LinesStarting("HP: ");
+        if (!test::FocusGame(run))
+            return false;
+        test::Shell("xdotool mousedown 1");
+        const bool held = run.WaitFor([&] { return run.LinesStarting(kHolding) > holds; });
+        if (held)
+            run.WaitFor([&] { return run.LinesStarting("HP: ") > hits; }, kMissed);
+        test::Shell("xdotool mouseup 1");
+        if (!held)
+            return false;
+    }
+    return fallen();
+}
+} // namespace
+
+bool test::PlayLevelBoss(GameProcess& run)
+{
+    // Out through the arch and down off the terrace, in the open before the keeper.
+    if (!Reached(HoldKeysUntilLandingBelow(run, "w", 0.0f), run, "the arena floor through the arch"))
+        return false;
+    // Its own charges, sent back, until it falls.
+    if (!Reached(SendBackCharges(run), run, "the keeper's end"))
+        return false;
+    // Down into the lane, north along its west wall and down its step before the dais.
+    if (!Reached(HoldKeysUntilLandingBelow(run, "a", -6.0f), run, "the sunken lane"))
+        return false;
+    if (!Reached(HoldKeysUntilLandingBelow(run, "w", -12.0f), run, "the lane's lower step"))
+        return false;
+    // The gun aims at the obelisk there: sent back up, it ends the level.
+    return Reached(HoldButtonUntil(run, kBossDone), run, "the obelisk sent back up");
+}
+
+namespace
+{
+class RouteLevelBoss : public test::DisplayRunTest
+{
+};
+} // namespace
+
+TEST_F(RouteLevelBoss, OutThroughTheArchTheKeepersChargesGoBackIntoItAndTheObeliskEndsTheLevel)
+{
+    // The window opens under the pointer, which then stays put.
+    test::Shell("xdotool mousemove " + std::to_string(mWidth / 2) + " " + std::to_string(mHeight / 2));
+    test::GameProcess run("route-levelboss", NOX_LEVEL_LAUNCHER, {"levelboss.xml"});
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.StderrText();
+    ASSERT_TRUE(test::FocusGame(run));
+
+    ASSERT_TRUE(test::PlayLevelBoss(run));
+    EXPECT_GE(run.LinesStarting("is rewinding flag : 1"), 10u) << "ten charges went back into the keeper";
+    EXPECT_TRUE(run.LogContains(std::string(kHolding) + "Obelisk (TimeObelisk.xml)")) << run.LogText();
+    EXPECT_EQ(0u, run.Count("DeathText.xml")) << "the hero lived through the fight";
+    EXPECT_TRUE(run.WaitFor([&] { return run.Settings().find("<LastCompletedLevel>levelboss.xml</LastCompletedLevel>") !=
+                                         std::string::npos; }))
+        << run.Settings();
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+    EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
+}

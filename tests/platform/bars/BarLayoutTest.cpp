@@ -1,0 +1,145 @@
+// What fits a bar and how its numbers read, without a window: the bars' font, the values
+// column that makes room for long labels, and the number formats.
+#include "platform/bars/BarLayout.h"
+
+#include "platform/TweakBars.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/FakeTweakBars.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace
+{
+class BarLayoutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plat::fake::Reset();
+        ASSERT_TRUE(plat::InitTweakBarsHeadless(1024, 768));
+        mBar = plat::TwNewBar("Bar");
+        ASSERT_NE(nullptr, mBar);
+        ASSERT_TRUE(plat::TwDefine("Bar size='140 300' valueswidth=80"));
+    }
+
+    void TearDown() override { plat::TerminateTweakBars(); }
+
+    static const plat::bars::Bar& TheBar() { return *plat::bars::Model::Get().FindBar("Bar"); }
+
+    plat::TwBar* mBar = nullptr;
+    float mValue = 0.0f;
+};
+} // namespace
+
+TEST(BarFontTest, TextIsAsWideAsItsCharactersAdvances)
+{
+    using plat::bars::TextWidth;
+    EXPECT_EQ(0, TextWidth(""));
+    // Capitals five pixels wide, 'i' and 'l' one, each with one clear column after it.
+    EXPECT_EQ(6, TextWidth("A"));
+    EXPECT_EQ(2, TextWidth("l"));
+    EXPECT_EQ(TextWidth("Lock") + TextWidth(" ") + TextWidth("Z"), TextWidth("Lock Z"));
+    // A character beyond ASCII, however many bytes, shows one fallback glyph.
+    EXPECT_EQ(TextWidth("?"), TextWidth("\xC3\xA9"));
+    EXPECT_EQ(TextWidth("a?b"), TextWidth("a\xE2\x80\xA6"
+                                          "b"));
+    // Every printable character has a drawn glyph; control characters show the fallback.
+    for (unsigned c = plat::bars::kFirstCharacter + 1; c <= plat::bars::kLastCharacter; ++c)
+    {
+        const plat::bars::Glyph& glyph = plat::bars::GlyphFor(c);
+        bool lit = false;
+        for (unsigned char row : glyph.rows)
+            lit = lit || row != 0;
+        EXPECT_TRUE(lit && glyph.width > 0) << static_cast<char>(c);
+    }
+    EXPECT_EQ(&plat::bars::GlyphFor('?'), &plat::bars::GlyphFor(7));
+}
+
+TEST_F(BarLayoutTest, TheValuesColumnMakesRoomForLongLabelsButKeepsRoomForTheValue)
+{
+    using plat::bars::ValuesX;
+    // Short labels: the column stands where the values width puts it.
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "X", plat::TW_TYPE_FLOAT, &mValue, ""));
+    EXPECT_EQ(60, ValuesX(TheBar()));
+    // A label in a group needs its indent as well; hidden variables need nothing.
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "", plat::TW_TYPE_FLOAT, &mValue, "label='Max Force Sq' group=Flocking"));
+    const plat::bars::Item* grouped = plat::fake::FindBarItem("Bar", "Max Force Sq");
+    ASSERT_NE(nullptr, grouped);
+    const int needed = plat::bars::kPaddingX + plat::bars::kIndent + plat::bars::TextWidth("Max Force Sq");
+    EXPECT_EQ(needed, plat::bars::LabelEnd(TheBar(), *grouped));
+    EXPECT_EQ(std::max(60, needed + plat::bars::kLabelGap), ValuesX(TheBar()));
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "Hidden with a label far too long for any bar", plat::TW_TYPE_FLOAT, &mValue,
+                                 "visible=false"));
+    EXPECT_EQ(std::max(60, needed + plat::bars::kLabelGap), ValuesX(TheBar()));
+    // A closed group's labels count: the column stays put as it opens and closes.
+    ASSERT_TRUE(plat::TwDefine("Bar/Flocking opened=false"));
+    EXPECT_EQ(std::max(60, needed + plat::bars::kLabelGap), ValuesX(TheBar()));
+    // A label longer than the bar allows is cut; the value keeps its room.
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "A label far too long for this bar", plat::TW_TYPE_FLOAT, &mValue, ""));
+    EXPECT_EQ(140 - plat::bars::kPaddingX - plat::bars::kLeastValuesWidth, ValuesX(TheBar()));
+    const plat::bars::Item* tooLong = plat::fake::FindBarItem("Bar", "A label far too long for this bar");
+    ASSERT_NE(nullptr, tooLong);
+    EXPECT_GT(plat::bars::TextEnd(TheBar(), *tooLong), plat::bars::TextLimit(TheBar(), *tooLong));
+}
+
+TEST_F(BarLayoutTest, ABarsEntriesFitWhenTheirRowsAndTitleAreNoTallerThanIt)
+{
+    // A title, padding above and below, rows of 9 pixels one apart; a separator takes only
+    // its spacing, a closed group only its header.
+    EXPECT_EQ(plat::bars::kTitleHeight + 2 * plat::bars::kPaddingY, plat::bars::ContentHeight(TheBar()));
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(plat::TwAddVarRW(mBar, ("V" + std::to_string(i)).c_str(), plat::TW_TYPE_FLOAT, &mValue, ""));
+    EXPECT_EQ(9 + 4 + 9 * 10 - 1, plat::bars::ContentHeight(TheBar())) << "nine entries fit a 105-pixel bar";
+    ASSERT_TRUE(plat::TwAddSeparator(mBar, "", ""));
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "G1", plat::TW_TYPE_FLOAT, &mValue, "group=G"));
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "G2", plat::TW_TYPE_FLOAT, &mValue, "group=G"));
+    EXPECT_EQ(9 + 4 + 9 * 10 + 1 + 3 * 10 - 1, plat::bars::ContentHeight(TheBar()));
+    ASSERT_TRUE(plat::TwDefine("Bar/G opened=false"));
+    EXPECT_EQ(9 + 4 + 9 * 10 + 1 + 10 - 1, plat::bars::ContentHeight(TheBar()));
+}
+
+TEST_F(BarLayoutTest, NumbersShowTheirDefinitionsPrecisionOrThePlacesTheyNeed)
+{
+    struct FormatCase
+    {
+        const char* definition;
+        double value;
+        const char* shown;
+    };
+    const FormatCase cases[] = {
+        {"precision=2 step=1", 1234.5678, "1234.57"},
+        {"precision=2 step=1", -0.001, "0.00"},
+        {"precision=2 step=1", -0.006, "-0.01"},
+        {"precision=0", 2.5, "2"},
+        // Without a precision: three places at most, trailing zeros and the point dropped,
+        // no exponent and no "-0".
+        {"step=0.5", -5.00896e-06, "0"},
+        {"step=0.5", 29.9999981, "30"},
+        {"step=0.5", -45.25, "-45.25"},
+        {"", 0.333333333, "0.333"},
+        {"", 123456789.0, "123456789"},
+        {"", -1e-12, "0"},
+        // A finer step shows its own places.
+        {"step=0.00001", 0.01500001, "0.015"},
+        {"step=0.00001", 0.0000123, "0.00001"},
+        {"step=0.016", 1.0 / 3.0, "0.333"},
+    };
+    for (const FormatCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.definition) + " " + std::to_string(c.value));
+        plat::TerminateTweakBars();
+        ASSERT_TRUE(plat::InitTweakBarsHeadless(1024, 768));
+        mBar = plat::TwNewBar("Bar");
+        ASSERT_TRUE(plat::TwAddVarRW(mBar, "N", plat::TW_TYPE_FLOAT, &mValue, c.definition));
+        const plat::bars::Item* item = plat::fake::FindBarItem("Bar", "N");
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(c.shown, plat::bars::FormatNumber(*item, c.value));
+    }
+    const plat::bars::Item* item = plat::fake::FindBarItem("Bar", "N");
+    EXPECT_EQ("inf", plat::bars::FormatNumber(*item, std::numeric_limits<double>::infinity()));
+    EXPECT_EQ("-inf", plat::bars::FormatNumber(*item, -std::numeric_limits<double>::infinity()));
+}
