@@ -56,6 +56,6 @@ shot() {
 
 mkdir -p docs
 shot menu "GameState::Init | Initing Level" "$BUILD/tests/glimmer_main_menu_launcher"
-for level in level1 level2 level3; do
+for level in level1 level2 level3 levelboss; do
   shot "$level" "GamePlayState::Init | Done Initing" "$BUILD/tests/glimmer_level_launcher" "$level.xml"
 done
