@@ -130,6 +130,11 @@ void ForgetPointerHold()
     sHoldWanted = false;
     SDL_DelEventWatch(&KeepHeldPointerPlaced, nullptr);
 }
+
+bool PointerHoldWanted()
+{
+    return sHoldWanted;
+}
 } // namespace sdl
 
 void WarpCursor(int x, int y)

@@ -237,7 +237,7 @@ bool OfferToBars(const SDL_Event& in, TwRoute& route)
     default:
         return false;
     }
-    input.pointerHeld = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    input.pointerHeld = PointerHoldWanted();
     route = sBarRouter(input);
     return true;
 }

@@ -46,6 +46,9 @@ void HoldFocusLoss();
 
 // The game no longer holds the pointer: its window is about to go.
 void ForgetPointerHold();
+// The game holds the pointer (SetRelativeMouse), also while the hold waits for the window's
+// centre to come back onto a display.
+bool PointerHoldWanted();
 
 // Clears the event state of a closed window.
 void ResetEventState();

@@ -146,7 +146,10 @@ void SaveManager::Load()
 
     bool found = false;
     std::string error;
-    if (!ReadXMLDocument(mFilePath, *mDocument, &found, &error))
+    // Read into a document of its own: a file of countless elements leaves its parser's
+    // memory behind, freed here, not kept until the exit.
+    tinyxml2::XMLDocument read;
+    if (!ReadXMLDocument(mFilePath, read, &found, &error))
     {
         if (!found)
             NOX_LOG(0) << "SaveManager::Load | No " << mFilePath << " yet, using defaults" << std::endl;
@@ -160,9 +163,7 @@ void SaveManager::Load()
         }
         return;
     }
-    ParseSaveData(*mDocument);
-    // The settings are in the map now; the document is rebuilt at every save.
-    mDocument->Clear();
+    ParseSaveData(read);
 }
 
 bool SaveManager::KeepUnreadableFile()

@@ -2,7 +2,8 @@
 // the camera behind it, so whatever stands across the way stands where the stream gun aims.
 // The way asks for the stream gun (the slab that falls across the hall, held, goes back up)
 // and for the rewind the time bomb grants (the plank that a blast breaks is mended by
-// turning time back; the blast and the line that let it fall keep no history). And before
+// turning time back to before the blast fell; the line that let it fall keeps no history
+// and springs once only). And before
 // the time bomb, where the rewind is still locked, running into every wall kills nobody.
 //
 // Every step waits for a line the game logs, never for a fixed time.

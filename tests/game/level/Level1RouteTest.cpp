@@ -2,12 +2,16 @@
 // alone runs the hero over both pads into the pit before the shut gate and no further;
 // Q plays time back out of the pit, and the lane along the west parapet, past the memory,
 // leads over the first pad only, through the open gate to the goal.
+#include "ai/BSplineComponent.h"
+#include "game/audio/SFXEffectComponent.h"
 #include "game/doors/DoorComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "game/setpieces/ShatteredMemoryComponent.h"
 #include "objects/GameObject.h"
 #include "states/GameStateManager.h"
 #include "support/StartLevelWorld.h"
+
+#include <glm/geometric.hpp>
 
 #include <functional>
 #include <string>
@@ -130,5 +134,33 @@ TEST_F(Level1RouteTest, TheRewindAndTheWestLaneLeadToTheGoal)
     EXPECT_NE(0, memory.mState) << "the memory in the lane spoke";
     EXPECT_GT(StepUntil([&] { return Completed(); }, 1800), 0);
     Hold(NOX_KEY_W, false);
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// What the way shows a player running it: the stone ball east of the start rolls down its
+// ramp and rumbles; on the first pad the camera sweeps over the pit while the gate sinks;
+// on the second the rewind sign fades in and the sky turns to dusk.
+TEST_F(Level1RouteTest, TheWayShowsTheBallTheSweepTheSignAndTheDusk)
+{
+    const std::string log = test::LogFile();
+    const glm::vec3 ball = Named("RollingStone")->GetPosition();
+    SFXEffectComponent& sounds = Named("RollingStone")->GetComponent<SFXEffectComponent>();
+    nox::BSplineComponent& sweep = Named("GateSweep")->GetComponent<nox::BSplineComponent>();
+    bool rumbled = false;
+    bool swept = false;
+    Hold(NOX_KEY_W, true);
+    for (int step = 0; step < 900 && !InPit(); ++step)
+    {
+        Step();
+        rumbled = rumbled || sounds.mMovingChannel != 0;
+        swept = swept || sweep.IsRunning();
+    }
+    Hold(NOX_KEY_W, false);
+    EXPECT_TRUE(rumbled);
+    EXPECT_GT(glm::length(Named("RollingStone")->GetPosition() - ball), 10.0f);
+    EXPECT_TRUE(swept);
+    const std::string now = test::LogFile().substr(log.size());
+    EXPECT_NE(std::string::npos, now.find("UITriggerComponent::OnTriggerRegionMessage | \"RewindSign\" fades in"));
+    EXPECT_NE(std::string::npos, now.find("SkyboxManipulatorComponent::OnTriggerRegionMessage | \"DuskSky\" turns"));
     EXPECT_TRUE(test::Caught().asserts.empty());
 }

@@ -4,6 +4,7 @@
 // level with it, and D walks the hero out onto the ledge and into the goal. On the way
 // the level's machines work where the hero meets them.
 #include "game/doors/DoorComponent.h"
+#include "game/movers/RotatingObjectComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
@@ -13,6 +14,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -76,6 +78,16 @@ protected:
         hero.mPhysicsComponent->mVelocity = glm::vec3(0.0f);
         return hero;
     }
+
+    int Live(const std::string& archetype) const
+    {
+        int count = 0;
+        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+            count += !entry.second->mDestroyPending && entry.second->GetArchetypeName() == archetype;
+        return count;
+    }
+
+    glm::vec3 At(const std::string& name) const { return Named(name)->GetPosition(); }
 
     std::size_t mCompletedBefore = 0;
 };
@@ -144,5 +156,48 @@ TEST_F(Level2RouteTest, TheRewindAndEForwardStopTheLiftAtTheDoorway)
         EXPECT_GT(StepUntil([&] { return Completed(); }, 600), 0) << HeroHeight();
         Hold(NOX_KEY_D, false);
     }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// The machines of the way, each where the hero meets it: the switch sets the disc turning
+// with its crate aboard and the slab beside it rising and sinking with its load; the guard
+// fires at a hero within its range; a drifting stone hangs where the hero touches it; the
+// sail and the fireflies move from the start.
+TEST_F(Level2RouteTest, TheMachinesWorkWhereTheHeroMeetsThem)
+{
+    const glm::vec3 sail = At("MillSail");
+    const glm::vec3 firefly = At("flocking");
+    const glm::vec3 crate = At("DiscCrate");
+    const glm::vec3 cargo = At("CargoA");
+    const glm::vec3 disc = At("Disc");
+    Hold(NOX_KEY_W, true);
+    ASSERT_GT(StepUntil([&] { return Hero().GetPosition().z < -20.0f; }, 300), 0);
+    Hold(NOX_KEY_W, false);
+    PlaceHero(glm::vec3(-20.0f, 0.2f, 20.0f));
+    EXPECT_TRUE(Named("Disc")->GetComponent<RotatingObjectComponent>().mActive) << "the switch set the disc turning";
+    Steps(90);
+    const glm::vec3 rode = At("DiscCrate");
+    EXPECT_GT(glm::length(rode - crate), 5.0f) << "the crate rides the disc";
+    EXPECT_NEAR(glm::length(glm::vec2(crate.x - disc.x, crate.z - disc.z)),
+                glm::length(glm::vec2(rode.x - disc.x, rode.z - disc.z)), 1.0f);
+    EXPECT_GT(std::abs(At("CargoA").y - cargo.y), 1.0f) << "the floater lifts or lowers its load";
+    EXPECT_GT(glm::length(At("MillSail") - sail), 5.0f) << "the sail turns";
+    EXPECT_GT(glm::length(At("flocking") - firefly), 0.5f) << "the fireflies wander";
+
+    // A drifting stone, still high up: the hero stands where it comes down.
+    nox::GameObject& stone = *Named("DriftStoneC");
+    ASSERT_GT(stone.GetPosition().y, 30.0f);
+    PlaceHero(glm::vec3(stone.GetPosition().x, 0.2f, stone.GetPosition().z));
+    ASSERT_GT(StepUntil([&] { return stone.mPhysicsComponent->mFreezePosition[1] != 0; }, 900), 0);
+    const float hung = stone.GetPosition().y;
+    EXPECT_GT(hung, 10.0f) << "it hangs above the ground";
+    PlaceHero(glm::vec3(0.0f, 0.2f, 20.0f));
+    Steps(60);
+    EXPECT_EQ(hung, stone.GetPosition().y);
+
+    // Within forty units of the guard: it fires.
+    const glm::vec3 guard = At("Guard");
+    PlaceHero(glm::vec3(0.0f, 0.2f, guard.z));
+    EXPECT_GT(StepUntil([&] { return Live("BulletEnemyNormal.xml") > 0; }, 240), 0);
     EXPECT_TRUE(test::Caught().asserts.empty());
 }

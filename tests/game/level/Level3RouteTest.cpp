@@ -2,7 +2,8 @@
 // runs the hero north, the left button holds the stream gun on what the camera looks at,
 // Q turns time back. The way asks for both: the slab that drops across the hall is sent
 // back up with the stream gun, and the plank over the chasm that a blast breaks is mended
-// by the rewind, which the time bomb on the way grants. Holding W alone ends at the slab,
+// by the rewind, which the time bomb on the way grants, turned back to before the blast
+// fell. Holding W alone ends at the slab,
 // and nothing before the time bomb can kill the hero.
 #include "core/EngineEnums.h"
 #include "game/doors/DoorComponent.h"
@@ -108,13 +109,27 @@ TEST_F(Level3RouteTest, TheStreamGunAndTheRewindLeadToTheGoal)
     EXPECT_LT(Hero().GetPosition().z, -250.0f);
     EXPECT_GT(Hero().GetPosition().z, -340.0f) << "the hero stops before the chasm";
 
-    // Q until the plank is whole again, then on over it.
+    // Q until the plank is whole again: the blast is back too, still falling, and moving on
+    // from there it breaks the plank once more.
     Steps(120);
     const SpawnerComponent& dropper = Named("Dropper")->GetComponent<SpawnerComponent>();
     EXPECT_TRUE(dropper.mSpawnedObjList.empty()) << "its blast has burnt out";
     Hold(NOX_KEY_Q, true);
     ASSERT_GT(StepUntil([&] { return Named("Plank") != nullptr; }, 600), 0) << "the rewind mends the plank";
-    Steps(30);
+    Hold(NOX_KEY_Q, false);
+    Step();
+    EXPECT_EQ(1u, dropper.mSpawnedObjList.size()) << "the blast is back as well";
+    Hold(NOX_KEY_S, true);
+    Step();
+    Hold(NOX_KEY_S, false);
+    EXPECT_FALSE(Rewind().IsRewinding());
+    EXPECT_GT(StepUntil([&] { return Named("Plank") == nullptr; }, 120), 0) << "and breaks it again";
+    Steps(120);
+
+    // Further back, until the blast has gone up into the dropper: the line that let it fall
+    // springs once only, and the plank bears the hero.
+    Hold(NOX_KEY_Q, true);
+    ASSERT_GT(StepUntil([&] { return Named("Plank") != nullptr && dropper.mSpawnedObjList.empty(); }, 600), 0);
     Hold(NOX_KEY_Q, false);
     Step();
     EXPECT_TRUE(Rewind().IsRewinding()) << "let go, Q holds the world where it stands";

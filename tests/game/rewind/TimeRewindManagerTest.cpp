@@ -457,3 +457,34 @@ TEST_F(TimeRewindManagerTest, StatisticsOfEveryStep)
     EXPECT_EQ(0u, LogLines("SnapShots: "));
 #endif
 }
+
+// The playback writes a line, with where things stand, each time it crosses into another
+// ten frames, in either direction, and none while it stands still.
+TEST_F(TimeRewindManagerTest, ThePlaybackWritesALineForEveryTenFramesPassed)
+{
+    Play("Arena.xml");
+    const std::string line = "TimeRewindManager::UpdateRewinding | Playing back at frame ";
+    // Other tests of this process may have written such lines before.
+    std::map<std::string, std::size_t> before;
+    for (const std::string& text : {line, line + "39,", line + "29,", line + "30,",
+                                    std::string("TimeRewindManager | Positions:")})
+        before[text] = LogLines(text);
+    const auto written = [&](const std::string& text) { return LogLines(text) - before[text]; };
+    RunThenPressQ(40);
+    // One snapshot per update: from frame 40 down to 20 it crosses below 40 and below 30.
+    Step(20);
+    EXPECT_EQ(20, CurrentFrame());
+    EXPECT_EQ(1u, written(line + "39,"));
+    EXPECT_EQ(1u, written(line + "29,"));
+    EXPECT_EQ(2u, written(line));
+    ReleaseAll();
+    Step(10);
+    EXPECT_EQ(2u, written(line)) << "standing still";
+    Hold(NOX_KEY_E);
+    Step(10);
+    EXPECT_EQ(30, CurrentFrame());
+    EXPECT_EQ(1u, written(line + "30,")) << "forward again, up to 30";
+    EXPECT_EQ(3u, written(line));
+    // Each with its positions line, as the rewind's other lines have (the start is one).
+    EXPECT_EQ(4u, written("TimeRewindManager | Positions:"));
+}
