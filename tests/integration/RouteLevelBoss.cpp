@@ -2,9 +2,9 @@
 // terrace behind the wall through the arch and down onto the arena floor, in the open before
 // the keeper; there the left button, held on each charge the stream gun aims at (the camera
 // looks north, level, and the charges hover at that height), sends the charges back into the
-// keeper until it falls; A drops the hero into the sunken lane against its west wall, W runs
-// it north along that wall and down the lane's step, from where the gun aims at the obelisk
-// on its dais, and the left button sends it back up, which ends the level.
+// keeper until it falls; A drops the hero into the sunken lane against its west wall, and W
+// with the left button held runs it north along that wall and down the lane's step, from
+// where the gun aims at the obelisk on its dais and sends it back up, which ends the level.
 //
 // The mouse is never moved once the level runs: any motion would turn the camera and the
 // aim with it.
@@ -112,10 +112,18 @@ bool test::PlayLevelBoss(GameProcess& run)
     // Down into the lane, north along its west wall and down its step before the dais.
     if (!Reached(HoldKeysUntilLandingBelow(run, "a", -6.0f), run, "the sunken lane"))
         return false;
-    if (!Reached(HoldKeysUntilLandingBelow(run, "w", -12.0f), run, "the lane's lower step"))
-        return false;
-    // The gun aims at the obelisk there: sent back up, it ends the level.
-    return Reached(HoldButtonUntil(run, kBossDone), run, "the obelisk sent back up");
+    // North along that wall with the left button held: down the lane's step the gun aims at
+    // the obelisk and takes it (the short drop is not always long enough to count as a
+    // landing, so the hold waits for the gun instead), and sent back up it ends the level.
+    if (!test::FocusGame(run))
+        return Reached(false, run, "the game's window");
+    test::Shell("xdotool keydown w");
+    test::Shell("xdotool mousedown 1");
+    const bool held = run.WaitForLog(std::string(kHolding) + "Obelisk (TimeObelisk.xml)");
+    test::Shell("xdotool keyup w");
+    const bool done = held && run.WaitForLog(kBossDone);
+    test::Shell("xdotool mouseup 1");
+    return Reached(held, run, "the obelisk, from the lane's lower step") && Reached(done, run, "the obelisk sent back up");
 }
 
 namespace

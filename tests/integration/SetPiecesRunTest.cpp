@@ -269,9 +269,10 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
     // The keeper gone: down into the sunken lane, and north along its west wall down its
     // step, from where the aim meets the obelisk on its dais.
     ASSERT_TRUE(test::HoldKeyUntil(run, "a", kLands)) << run.LogText();
-    ASSERT_TRUE(test::HoldKeyUntil(run, "w a", kLands)) << run.LogText();
+    test::Shell("xdotool keydown w");
     test::Shell("xdotool mousedown 1");
     const bool held = run.WaitForLine(std::string(kHolding) + "Obelisk (TimeObelisk.xml)");
+    test::Shell("xdotool keyup w");
     run.Screenshot("keeper-obelisk");
     const bool completed =
         held && run.WaitForLine("GameplayState::OnLevelComplete | levelboss.xml completed, next MenuMain.xml");
