@@ -37,24 +37,6 @@ protected:
         Steps(30);
     }
 
-    void Steps(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Step();
-    }
-
-    // Steps until `done` holds, at most `limit` steps; the steps taken, or -1.
-    int StepUntil(const std::function<bool()>& done, int limit)
-    {
-        for (int step = 1; step <= limit; ++step)
-        {
-            Step();
-            if (done())
-                return step;
-        }
-        return -1;
-    }
-
     // The hero at rest at `at`, facing north as it starts.
     nox::GameObject& PlaceHero(const glm::vec3& at)
     {
@@ -67,7 +49,6 @@ protected:
         return *hero;
     }
 
-    static void Hold(int key, bool down) { plat::fake::PushKey(key, down); }
     static bool Gone(const std::string& name, nox::GameObjectManager& objects)
     {
         const nox::GameObjectHandle handle = objects.FindObjectByName(name);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace test
@@ -58,6 +59,27 @@ protected:
         plat::fake::AdvanceSeconds(1.5 / 60.0);
         mSystem->GameLogicUpdate();
     }
+
+    void Steps(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Step();
+    }
+
+    // Steps until `done` holds, at most `limit` steps; the steps taken, or -1.
+    int StepUntil(const std::function<bool()>& done, int limit)
+    {
+        for (int step = 1; step <= limit; ++step)
+        {
+            Step();
+            if (done())
+                return step;
+        }
+        return -1;
+    }
+
+    // A key held down or let go, as a player's hand does it; the next step reads it.
+    static void Hold(int key, bool down) { plat::fake::PushKey(key, down); }
 
     // Steers the hero as a player would: D held (the camera looks down -z, so the hero runs
     // along +x) until it has passed `x`, then let go. At most `limit` steps.

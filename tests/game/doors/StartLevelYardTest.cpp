@@ -29,11 +29,6 @@ protected:
         return i < limit;
     }
 
-    void Steps(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Step();
-    }
 };
 } // namespace
 

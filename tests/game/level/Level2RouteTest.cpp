@@ -44,19 +44,6 @@ protected:
             Step();
     }
 
-    // Steps until `done` holds, at most `limit` steps; the steps taken, or -1.
-    int StepUntil(const std::function<bool()>& done, int limit)
-    {
-        for (int step = 1; step <= limit; ++step)
-        {
-            Step();
-            if (done())
-                return step;
-        }
-        return -1;
-    }
-
-    static void Hold(int key, bool down) { plat::fake::PushKey(key, down); }
     bool Completed() const { return test::Count(test::LogFile(), kCompleted) > mCompletedBefore; }
     void Restart()
     {

@@ -39,25 +39,6 @@ protected:
         Steps(30);
     }
 
-    void Steps(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Step();
-    }
-
-    // Steps until `done` holds, at most `limit` steps; the steps taken, or -1.
-    int StepUntil(const std::function<bool()>& done, int limit)
-    {
-        for (int step = 1; step <= limit; ++step)
-        {
-            Step();
-            if (done())
-                return step;
-        }
-        return -1;
-    }
-
-    static void Hold(int key, bool down) { plat::fake::PushKey(key, down); }
     static void HoldGun(bool down) { plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, down); }
 
     // What the level logged since it started.

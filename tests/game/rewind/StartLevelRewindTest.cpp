@@ -22,12 +22,6 @@ namespace
 class StartLevelRewindTest : public test::StartLevelWorld
 {
 protected:
-    void Steps(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Step();
-    }
-
     // Every rewound level object's complete record, by ID (objects made later are left out:
     // their IDs differ between runs; so are sound objects, whose play positions follow the
     // audio clock, which runs on while time is rewound, and objects the rewind does not

@@ -13,12 +13,6 @@ namespace
 class StartLevelMusicTest : public test::StartLevelWorld
 {
 protected:
-    void Steps(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Step();
-    }
-
     const nox::AudioLayering* Layer(const char* name) const
     {
         return mSystem->mAudioLayeringManager->FindLayer(HashString(name));
