@@ -25,11 +25,12 @@ configure() { # dir, optimisation flags, extra args...
 }
 
 # Optimised without debug information keeps the two plain builds quick on a small CI
-# machine; the sanitizer build runs at the sanitizers' usual -O1 (unoptimised, its long
-# rewind runs took several times as long) and keeps its line numbers for the reports.
+# machine; the sanitizer build keeps its line numbers for the reports. It stays unoptimised:
+# at -O1 the leak checker's own thread tracer crashed now and then at the exit of the tests
+# that draw, as Mesa's threads ended.
 configs=("editor|-O2|-DNOX_EDITOR=ON" "shipping|-O2|-DNOX_EDITOR=OFF")
 if [ -z "${NOX_SKIP_ASAN:-}" ]; then
-  configs+=("asan|-O1 -g1|-DNOX_EDITOR=ON -DNOX_SANITIZE=ON")
+  configs+=("asan|-O0 -g1|-DNOX_EDITOR=ON -DNOX_SANITIZE=ON")
 fi
 
 status=0
