@@ -9,7 +9,7 @@
 #include "game/setpieces/ShatteredMemoryComponent.h"
 #include "objects/GameObject.h"
 #include "states/GameStateManager.h"
-#include "support/StartLevelWorld.h"
+#include "support/LevelRouteWorld.h"
 
 #include <glm/geometric.hpp>
 
@@ -20,36 +20,13 @@ namespace
 {
 const char* const kCompleted = "GameplayState::OnLevelComplete | level1.xml completed, next level2.xml";
 
-class Level1RouteTest : public test::StartLevelWorld
+class Level1RouteTest : public test::LevelRouteWorld
 {
 protected:
     std::string Level() const override { return "level1.xml"; }
 
-    void SetUp() override
-    {
-        StartLevelWorld::SetUp();
-        Step();
-        ASSERT_TRUE(mSystem->mStateManager->IsRunning());
-        mCompletedBefore = test::Count(test::LogFile(), kCompleted);
-        Steps(30);
-    }
+    const char* CompletionLine() const override { return kCompleted; }
 
-    void Steps(int count)
-    {
-        for (int i = 0; i < count && !Completed(); ++i)
-            Step();
-    }
-
-    // The level's goal reached since the level was last started.
-    bool Completed() const { return test::Count(test::LogFile(), kCompleted) > mCompletedBefore; }
-    void Restart()
-    {
-        mSystem->mStateManager->Restart();
-        mCompletedBefore = test::Count(test::LogFile(), kCompleted);
-        Steps(40);
-    }
-
-    nox::GameObject& Hero() const { return *Named("Hero"); }
     DoorComponent& Gate() const { return Named("Gate")->GetComponent<DoorComponent>(); }
     bool InPit() const { return Named("Hero") && Hero().GetPosition().y < -20.0f && Hero().GetPosition().z > -290.0f; }
 
@@ -68,8 +45,6 @@ protected:
         Hold(NOX_KEY_W, false);
         Hold(NOX_KEY_SPACE, false);
     }
-
-    std::size_t mCompletedBefore = 0;
 };
 } // namespace
 

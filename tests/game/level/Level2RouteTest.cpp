@@ -10,7 +10,7 @@
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsComponent.h"
 #include "states/GameStateManager.h"
-#include "support/StartLevelWorld.h"
+#include "support/LevelRouteWorld.h"
 
 #include <glm/geometric.hpp>
 
@@ -24,35 +24,13 @@ const char* const kCompleted = "GameplayState::OnLevelComplete | level2.xml comp
 // The ledge's top; the doorway above it is 40 high.
 constexpr float kLedge = 40.0f;
 
-class Level2RouteTest : public test::StartLevelWorld
+class Level2RouteTest : public test::LevelRouteWorld
 {
 protected:
     std::string Level() const override { return "level2.xml"; }
 
-    void SetUp() override
-    {
-        StartLevelWorld::SetUp();
-        Step();
-        ASSERT_TRUE(mSystem->mStateManager->IsRunning());
-        mCompletedBefore = test::Count(test::LogFile(), kCompleted);
-        Steps(30);
-    }
+    const char* CompletionLine() const override { return kCompleted; }
 
-    void Steps(int count)
-    {
-        for (int i = 0; i < count && !Completed(); ++i)
-            Step();
-    }
-
-    bool Completed() const { return test::Count(test::LogFile(), kCompleted) > mCompletedBefore; }
-    void Restart()
-    {
-        mSystem->mStateManager->Restart();
-        mCompletedBefore = test::Count(test::LogFile(), kCompleted);
-        Steps(40);
-    }
-
-    nox::GameObject& Hero() const { return *Named("Hero"); }
     float HeroHeight() const { return Named("Hero") ? Hero().GetPosition().y : -1000.0f; }
 
     // The hero at rest at `at`.
@@ -76,7 +54,6 @@ protected:
 
     glm::vec3 At(const std::string& name) const { return Named(name)->GetPosition(); }
 
-    std::size_t mCompletedBefore = 0;
 };
 } // namespace
 
