@@ -245,6 +245,43 @@ protected:
         return run.WaitFor(done);
     }
 
+    // Starts the run and waits until level0 is drawn (the loading screen's white gone) and
+    // the window has the keyboard; false, with a failure naming the step, where it was not.
+    bool StartDrawn(EditorRun& run)
+    {
+        if (!run.Start())
+        {
+            ADD_FAILURE() << "the game did not start\n" << run.StderrText();
+            return false;
+        }
+        if (!run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") > 0; }))
+        {
+            ADD_FAILURE() << "the level did not load\n" << run.LogText();
+            return false;
+        }
+        if (!run.WaitFor([&] { return SceneWhite().count < 1000; }))
+        {
+            ADD_FAILURE() << "the loading screen stays";
+            return false;
+        }
+        if (!FocusGame(run))
+        {
+            ADD_FAILURE() << "the window does not take the keyboard";
+            return false;
+        }
+        return true;
+    }
+
+    // Backtick: the bars come in the Pause colour over the frozen level.
+    bool EnterPause(EditorRun& run)
+    {
+        test::Shell("xdotool key grave");
+        if (run.WaitFor([&] { return ShownBars() == Bars::Pause; }))
+            return true;
+        ADD_FAILURE() << "the Pause bars do not show\n" << run.LogText();
+        return false;
+    }
+
     // F1 and OK: the level restarts under the Stop colour.
     bool EnterStop(EditorRun& run)
     {
@@ -334,16 +371,9 @@ TEST_F(EditorRunTest, ADesignerFreezesLevel0PicksObjectsFliesTheViewAndChangesMo
     GTEST_SKIP() << "the shipping build has no level editor";
 #else
     EditorRun run("editor");
-    ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") > 0; })) << run.LogText();
-    // The level is drawn once the loading screen's white has gone.
-    ASSERT_TRUE(run.WaitFor([&] { return SceneWhite().count < 1000; })) << "the loading screen stays";
-    ASSERT_TRUE(FocusGame(run));
+    ASSERT_TRUE(StartDrawn(run));
     EXPECT_EQ(Bars::None, ShownBars());
-
-    // Backtick: the bars come in the Pause colour over the frozen level.
-    test::Shell("xdotool key grave");
-    ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Pause; })) << run.LogText();
+    ASSERT_TRUE(EnterPause(run));
     const size_t unselected = SceneWhite().count;
 
     // The hero stands at x 30 on the level's floor, the cinematic's gate (a trigger box) at
@@ -460,12 +490,8 @@ TEST_F(EditorRunTest, ADesignerDragsTheHeroAlongXWithTheMoveGizmosRedHandle)
     GTEST_SKIP() << "the shipping build has no level editor";
 #else
     EditorRun run("gizmo");
-    ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") > 0; })) << run.LogText();
-    ASSERT_TRUE(run.WaitFor([&] { return SceneWhite().count < 1000; })) << "the loading screen stays";
-    ASSERT_TRUE(FocusGame(run));
-    test::Shell("xdotool key grave");
-    ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Pause; })) << run.LogText();
+    ASSERT_TRUE(StartDrawn(run));
+    ASSERT_TRUE(EnterPause(run));
 
     // The hero stands at x 30; a click boxes it in white, W gives the move gizmo at its feet,
     // whose X arrow points right, 9.4 units long at this distance.
@@ -518,10 +544,7 @@ TEST_F(EditorRunTest, ALevelSavedUnderANewNameIsListedLoadedAndBackedUp)
     const auto exists = [](const std::string& path) { return std::filesystem::exists(path); };
     {
         EditorRun run("save");
-        ASSERT_TRUE(run.Start());
-        ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") > 0; })) << run.LogText();
-        ASSERT_TRUE(run.WaitFor([&] { return SceneWhite().count < 1000; })) << "the loading screen stays";
-        ASSERT_TRUE(FocusGame(run));
+        ASSERT_TRUE(StartDrawn(run));
         ASSERT_TRUE(EnterStop(run));
 
         // The first text field of the File bar in Stop mode is "Filename".
@@ -562,12 +585,8 @@ TEST_F(EditorRunTest, ALevelSavedUnderANewNameIsListedLoadedAndBackedUp)
     EXPECT_EQ(24u, test::Count(config, "<Inspector Type=")) << config;
 
     EditorRun run("load");
-    ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") > 0; })) << run.LogText();
-    ASSERT_TRUE(run.WaitFor([&] { return SceneWhite().count < 1000; })) << "the loading screen stays";
-    ASSERT_TRUE(FocusGame(run));
-    test::Shell("xdotool key grave");
-    ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Pause; })) << run.LogText();
+    ASSERT_TRUE(StartDrawn(run));
+    ASSERT_TRUE(EnterPause(run));
     // In Pause the File bar's first field is "Loaded Level"; the saved level sorts first.
     int comboY = 0;
     ASSERT_TRUE(run.WaitFor([&] { return (comboY = FileBarFieldY(Bars::Pause)) > 0; })) << "no Loaded Level";
@@ -617,12 +636,8 @@ TEST_F(EditorRunTest, OneClickPutsDownANewObjectWhileTheHiddenPointerLiesOverABa
     GTEST_SKIP() << "the shipping build has no level editor";
 #else
     EditorRun run("placing");
-    ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") > 0; })) << run.LogText();
-    ASSERT_TRUE(run.WaitFor([&] { return SceneWhite().count < 1000; })) << "the loading screen stays";
-    ASSERT_TRUE(FocusGame(run));
-    test::Shell("xdotool key grave");
-    ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Pause; })) << run.LogText();
+    ASSERT_TRUE(StartDrawn(run));
+    ASSERT_TRUE(EnterPause(run));
 
     // 60 pixels right of the File bar; C makes the listed object before the camera,
     // selected (boxed in white), following the mouse.
