@@ -118,6 +118,8 @@ TEST_F(Level1RouteTest, WithoutTheRewindEveryWayEndsInThePitBeforeTheRisenGate)
         {"W with quick jumps", {{{w}, 17, 3600, nullptr}}},
         {"along the west wall with jumps", {{{w, NOX_KEY_A}, 23, 3600, nullptr}}},
         {"along the east wall with jumps", {{{w, NOX_KEY_D}, 31, 3600, nullptr}}},
+        {"W with Space held, the highest jumps", {{{w, NOX_KEY_SPACE}, 0, 3600, nullptr}}},
+        {"along the west wall with Space held", {{{w, NOX_KEY_A, NOX_KEY_SPACE}, 0, 3600, nullptr}}},
         {"back south over the first pad with jumps, then on",
          {{{w}, 0, 1800, [&] { return TrapSprang(); }},
           {{s}, 29, 900, [&] { return Hero().GetPosition().z > 0.0f; }},
