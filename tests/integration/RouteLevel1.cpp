@@ -1,7 +1,8 @@
-// Level1 on a real display, played as a player first plays it: W runs the hero over both
-// pads, so the gate sinks and rises again, and down into the pit before it; Q plays time
-// back to the start; W and A run the hero along the west lane past the memory and down into
-// the pit with the gate open; W leads through it to the goal.
+// Level1 on a real display, played as a player first plays it: W runs the hero over the first
+// pad, which sinks the gate, past the memory, which speaks, over the second pad, which raises
+// a second gate before the first, and down into the pit; Q plays time back to the start; W
+// runs the hero over the first pad again, which sinks the gate anew, over the spent second
+// pad and through the gates to the goal.
 #include "nox/Config.h"
 
 #include <gtest/gtest.h>
@@ -26,24 +27,26 @@ bool Reached(bool reached, test::GameProcess& run, const char* step)
 
 bool test::PlayLevel1(GameProcess& run)
 {
-    // Straight on: both pads, the shut gate, and the drop into the pit.
+    // Straight on: both pads, the memory between them, and the drop into the pit.
     if (!Reached(HoldKeyUntil(run, "w", kLands), run, "the drop into the pit"))
         return false;
-    if (!Reached(run.LogContains("DoorComponent::Update | Gate is closed") &&
-                     run.LogContains("UITriggerComponent::OnTriggerRegionMessage | \"RewindSign\" fades in"),
-                 run, "the gate shut again under the rewind sign"))
+    if (!Reached(run.LogContains("DoorComponent::Update | Gate is open") &&
+                     run.LogContains("ActivateComponent::OnTriggerRegionMessage | WayMemory throws its switches") &&
+                     run.LogContains("UITriggerComponent::OnTriggerRegionMessage | \"RewindSign\" fades in") &&
+                     run.WaitForLog("DoorComponent::Update | ShutGate is open"),
+                 run, "the gate sunk, the memory spoken, and the second gate risen under the rewind sign"))
         return false;
     // Q, all the way back to the start.
     if (!Reached(HoldKeyUntil(run, "q", "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached"), run,
                  "the start, played back"))
         return false;
-    // The west lane: past the memory, over the first pad only, down into the pit.
-    if (!Reached(HoldKeyUntil(run, "w a", "ActivateComponent::OnTriggerRegionMessage | LaneMemory throws its switches"),
-                 run, "the memory in the west lane"))
+    // W: the first pad sinks the gate again, the spent second pad keeps still, the gates
+    // are open.
+    if (!Reached(HoldKeyUntil(run, "w", "DoorComponent::Update | Gate is open"), run, "the gate sunk anew"))
         return false;
-    if (!Reached(HoldKeyUntil(run, "w a", kLands), run, "the pit, by the lane"))
+    if (!Reached(HoldKeyUntil(run, "w", kLevel1Done), run, "the goal through the open gates"))
         return false;
-    return Reached(HoldKeyUntil(run, "w", kLevel1Done), run, "the goal through the open gate");
+    return Reached(run.Count("DoorComponent::Update | ShutGate is open") == 1, run, "the second gate risen once only");
 }
 
 namespace
@@ -53,7 +56,7 @@ class RouteLevel1 : public test::DisplayRunTest
 };
 } // namespace
 
-TEST_F(RouteLevel1, TheRewindAndTheWestLaneLeadThroughTheGateToTheGoal)
+TEST_F(RouteLevel1, TheRewindPastTheSpentPadLeadsThroughTheGatesToTheGoal)
 {
     test::GameProcess run("route-level1", NOX_LEVEL_LAUNCHER, {"level1.xml"});
     ASSERT_TRUE(run.Start());
