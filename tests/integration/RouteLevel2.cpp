@@ -65,9 +65,16 @@ bool Reached(bool reached, test::GameProcess& run, const char* step)
 
 bool test::PlayLevel2(GameProcess& run)
 {
+    const size_t completed = run.Count(kLevel2Done);
     if (!Reached(HoldKeyUntil(run, "w", "DoorComponent::Update | Shutter is open"), run,
                  "the top of the lift, the doorway's shutter open"))
         return false;
+    // W alone ends at the top, the goal out of reach.
+    if (run.Count(kLevel2Done) != completed)
+    {
+        ADD_FAILURE() << "level2: W alone reached the goal\n" << run.LogText();
+        return false;
+    }
     // The lift passes the doorway in about two seconds of its rise, from 25 below the ledge
     // (the hero walks into the ledge's face until the lift lifts it through) to 16 above:
     // E stops early in that moment, so that a machine slow to let go of E stays inside it.
