@@ -5,7 +5,8 @@
 // lift back down past the open doorway, E forward again to the moment it stands level with
 // it, and D walks the hero out onto the ledge and into the goal. A rewind to the level's
 // start leaves the way open: played forward with E, or run again, the lift rises again past
-// the open doorway. On the way the level's machines work where the hero meets them.
+// the open doorway, and so it does after a death under it is rewound. On the way the
+// level's machines work where the hero meets them.
 #include "game/doors/DoorComponent.h"
 #include "game/movers/RotatingObjectComponent.h"
 #include "game/rewind/TimeRewindManager.h"
@@ -246,6 +247,26 @@ TEST_F(Level2RouteTest, AfterARewindToTheStartTheWayStaysOpen)
     }
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
+// The lift left without the hero: it steps back off as the lift starts to rise, walks into
+// the empty shaft and falls to its death. The death starts the rewind, Q plays back to
+// before the lift rose, and stepping on again sets it rising: the way up is still there.
+TEST_F(Level2RouteTest, ADeathInTheEmptyShaftIsRewoundAndTheLiftRisesAgain)
+{
+    TimeRewindManager& rewind = TimeRewindManager::Global();
+    ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
+    ASSERT_TRUE(HoldUntil(NOX_KEY_S, [&] { return Hero().GetPosition().z > -245.0f; }, 300)) << "back off the lift";
+    ASSERT_GT(StepUntil([&] { return Door("Lift").IsOpen(); }, 900), 0);
+    ASSERT_LT(HeroHeight(), 1.0f) << "left below";
+    ASSERT_TRUE(HoldUntil(NOX_KEY_W, [&] { return !Named("Hero"); }, 600)) << "into the shaft and down";
+    ASSERT_GT(StepUntil([&] { return rewind.IsRewinding(); }, 300), 0) << "the death starts the rewind";
+    ASSERT_TRUE(HoldUntil(
+        NOX_KEY_Q, [&] { return Door("Lift").IsClosed() && Named("Hero") && Hero().GetPosition().z > -240.0f; }, 3000))
+        << "back to before the lift rose";
+    ASSERT_NO_FATAL_FAILURE(RideToTheTop());
+    EXPECT_FALSE(rewind.IsRewinding());
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
 // The machines of the way, each where the hero meets it: the switch sets the disc turning
 // with its crate aboard and the slab beside it rising and sinking with its load; the guard
 // fires at a hero within its range; a drifting stone hangs where the hero touches it; the
