@@ -42,7 +42,7 @@ for entry in "${configs[@]}"; do
   cmake --build "build/$name" -j "$JOBS"
   echo "=== $name: test"
   if ! xvfb-run -a -s "-screen 0 1280x1024x24" \
-      ctest --test-dir "build/$name" -j "$JOBS" --output-on-failure --timeout 1500; then
+      ctest --test-dir "build/$name" -j "$JOBS" --output-on-failure --timeout 600; then
     status=1
   fi
 done

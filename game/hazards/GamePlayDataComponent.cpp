@@ -11,6 +11,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+
 namespace
 {
 const char* const kBulletHum = "Laser.xml";
@@ -49,6 +51,9 @@ void GamePlayDataComponent::SaveState(nox::MemoryPool* pool, const nox::Componen
 void GamePlayDataComponent::LoadState(nox::MemoryPool* pool, const nox::Component* master)
 {
     nox::LoadRecord<u8>(*this, *pool, static_cast<const GamePlayDataComponent*>(master));
+    // A played-back moment says nothing of what the bullet touched then.
+    mSolidsBefore.clear();
+    mSolidsNow.clear();
 }
 
 void GamePlayDataComponent::ParseXMLElement(const std::string& name, const std::string& text,
@@ -77,6 +82,8 @@ void GamePlayDataComponent::Init()
 
 void GamePlayDataComponent::Update()
 {
+    mSolidsBefore.swap(mSolidsNow);
+    mSolidsNow.clear();
     if (!mHit || mHitTimer < 0.0f)
         return;
     const float dt = StepSeconds();
@@ -139,7 +146,17 @@ void GamePlayDataComponent::OnCollision(nox::GameObjectHandle* other)
                        !Typed(touched, GAME_GOT_TEMP_OBJECT | GAME_GOT_ENEMY | GAME_GOT_ENEMYBULLET);
     if (solid && Typed(*mOwner, GAME_GOT_ENEMYBULLET))
     {
-        SpawnTimeExplosion(nox::GameObjectHandle(mOwner->GetID(), mOwner));
+        const u32 id = touched.GetID();
+        const auto touching = [id](const std::vector<u32>& ids)
+        { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+        if (!touching(mSolidsNow))
+        {
+            // Several contacts with one solid in a step, or one solid touched step after
+            // step as the bullet passes through it, make one burst.
+            if (!touching(mSolidsBefore))
+                SpawnTimeExplosion(nox::GameObjectHandle(mOwner->GetID(), mOwner));
+            mSolidsNow.push_back(id);
+        }
         return;
     }
     if (Typed(*mOwner, GAME_GOT_DESTROY_ON_COLLISION) && objects)

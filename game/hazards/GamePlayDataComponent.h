@@ -4,17 +4,22 @@
 // visibility toggled every 0.05 s) and ignore further hits for 1.5 s, after which it is
 // visible again; health at or below zero destroys it (for the hero that is death, which
 // the gameplay state notices). An enemy bullet (GAME_GOT_ENEMYBULLET) hums "Laser.xml"
-// from Init on and bursts into a time explosion on the first solid object it hits; an
-// object typed GAME_GOT_DESTROY_ON_COLLISION is destroyed on its first other collision.
+// from Init on and bursts into a time explosion where it hits a solid object: once as it
+// enters it, not again while it passes through (a shot that ends up inside the ground would
+// otherwise burst every step until its life time is out); an object typed
+// GAME_GOT_DESTROY_ON_COLLISION is destroyed on its first other collision.
 //
 // Settings: "Health" and "Damage" (floats); other elements are ignored silently.
 // Record: a u8 mask, then 0x1 Health, 0x2 Damage, 0x4 the blinking time left (floats),
 // 0x8 the blinking flag (1 byte), each when it differs from the archetype's. The time to
-// the next toggle is not recorded.
+// the next toggle and the solids a bullet is passing through are not recorded.
 #pragma once
 
 #include "game/GameEnums.h"
 #include "objects/Component.h"
+#include "platform/Types.h"
+
+#include <vector>
 
 class GamePlayDataComponent : public nox::Component
 {
@@ -37,7 +42,7 @@ public:
     void CopyFrom(const nox::Component* source) override;
     // An enemy bullet starts its hum.
     void Init() override;
-    // Counts the blinking down while hit.
+    // Counts the blinking down while hit; a bullet starts a new step's list of solids.
     void Update() override;
     void OnDestroy() override;
     void OnCollision(nox::GameObjectHandle* other) override;
@@ -55,4 +60,10 @@ public:
     float mHitTimer;
     // Seconds to the next toggle of visibility.
     float mBlinkTimer;
+
+private:
+    // The solid objects (IDs) a bullet touched in the last step and in this one: it bursts
+    // only on one it did not touch in the last step.
+    std::vector<u32> mSolidsBefore;
+    std::vector<u32> mSolidsNow;
 };

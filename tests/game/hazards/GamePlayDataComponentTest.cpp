@@ -6,6 +6,8 @@
 #include "physics/PhysicsComponent.h"
 #include "support/GameplayTestWorld.h"
 
+#include <vector>
+
 namespace
 {
 using gameplaytest::GameplayWorld;
@@ -165,6 +167,40 @@ TEST_F(GamePlayDataComponentTest, ABulletBurstsOnSolidObjectsOnly)
         EXPECT_EQ(c.destroyed, bullet->mDestroyPending != 0);
         objects().RecycleDestroyedObjects();
     }
+}
+
+// A shot passes through what it hits: it bursts as it enters a solid, not on every contact
+// or every step it spends inside, and again when it enters another one or the same again.
+TEST_F(GamePlayDataComponentTest, ABulletBurstsAsItEntersASolidNotWhileItPassesThrough)
+{
+    PlayLevel("Empty.xml");
+    nox::GameObject* bullet = Spawn("Shot.xml", glm::vec3(0.0f, 1.0f, 0.0f));
+    nox::GameObject* wall = Spawn("Wall.xml", glm::vec3(0.0f));
+    nox::GameObject* floor = Spawn("Wall.xml", glm::vec3(0.0f, -1.0f, 0.0f));
+    const int before = Live("ExplosionTime.xml");
+    const auto bursts = [&] { return Live("ExplosionTime.xml") - before; };
+    // Each entry: the solids touched in one step (a solid twice: two contacts).
+    const struct
+    {
+        std::vector<nox::GameObject*> touched;
+        int burstsSoFar;
+    } steps[] = {
+        {{wall, wall}, 1},  // enters the wall: one burst for both contacts
+        {{wall}, 1},        // inside it
+        {{wall}, 1},        //
+        {{wall, floor}, 2}, // into the floor as well
+        {{floor}, 2},       // out of the wall
+        {{}, 2},            // out of both
+        {{wall}, 3},        // back into the wall
+    };
+    for (const auto& step : steps)
+    {
+        Health(*bullet).Update();
+        for (nox::GameObject* solid : step.touched)
+            Touch(*bullet, *solid);
+        EXPECT_EQ(step.burstsSoFar, bursts());
+    }
+    EXPECT_FALSE(bullet->mDestroyPending);
 }
 
 TEST_F(GamePlayDataComponentTest, ABulletHumsAsItFlies)

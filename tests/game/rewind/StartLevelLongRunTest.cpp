@@ -12,6 +12,8 @@
 #include "support/StartLevelWorld.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -27,12 +29,17 @@ protected:
         return live;
     }
 
-    int Shots() const
+    // Adds the shots and time explosions alive now to those seen so far.
+    void CountShotsAndBursts(std::set<u32>& shots, std::set<u32>& bursts) const
     {
-        int shots = 0;
         for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
-            shots += entry.second->GetArchetypeName() == "BulletEnemyNormal.xml";
-        return shots;
+        {
+            const std::string& archetype = entry.second->GetArchetypeName();
+            if (archetype == "BulletEnemyNormal.xml")
+                shots.insert(entry.first);
+            else if (archetype == "ExplosionTime.xml")
+                bursts.insert(entry.first);
+        }
     }
 };
 } // namespace
@@ -55,7 +62,8 @@ TEST_F(StartLevelLongRunTest, TwentyMinutesUnderFireKeepTheWorldBoundedAndTheWho
 
     std::vector<int> most(kMinutes, 0);
     std::vector<int> recorded(kMinutes, 0);
-    int shotsSeen = 0;
+    std::set<u32> shots;
+    std::set<u32> bursts;
     for (int minute = 0; minute < kMinutes; ++minute)
     {
         for (int step = 0; step < kStepsPerMinute; ++step)
@@ -63,13 +71,15 @@ TEST_F(StartLevelLongRunTest, TwentyMinutesUnderFireKeepTheWorldBoundedAndTheWho
             Step();
             most[minute] = std::max(most[minute], LiveObjects());
             recorded[minute] = std::max(recorded[minute], static_cast<int>(rewind.GetRewindables()->Size()));
-            if (step % 60 == 0)
-                shotsSeen += Shots();
+            CountShotsAndBursts(shots, bursts);
         }
         ASSERT_NE(nullptr, Named("Hero")) << "minute " << minute;
         ASSERT_FALSE(rewind.IsRewinding());
     }
-    EXPECT_GT(shotsSeen, 5 * kMinutes) << "the enemies shot all along";
+    EXPECT_GT(shots.size(), 5u * kMinutes) << "the enemies shot all along";
+    // A shot bursts where it enters something solid (the hero, the ground), not on every
+    // step it spends inside: a few bursts a shot, not hundreds.
+    EXPECT_LE(bursts.size(), 3 * shots.size());
     // The first quarter of the run against its second half, most in a minute.
     const auto early = [](const std::vector<int>& perMinute) {
         return *std::max_element(perMinute.begin(), perMinute.begin() + kMinutes / 4);
