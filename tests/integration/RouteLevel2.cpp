@@ -1,6 +1,7 @@
 // Level2 on a real display, played as a player first plays it: W runs the hero over the
 // switch, across the turning disc and past the guard onto the lift, which carries it past
-// the doorway to the top; Q plays the lift back down below the doorway, E forward again
+// the shut doorway to the top, where the hero's arrival opens the doorway's shutter; Q
+// plays the lift back down below the doorway (the shutter stays open), E forward again
 // until the hero stands level with it (the rewind's lines in the log say where the hero
 // stands as the playback passes), and D walks the hero out, time running again, onto the
 // ledge and into the goal.
@@ -64,8 +65,16 @@ bool Reached(bool reached, test::GameProcess& run, const char* step)
 
 bool test::PlayLevel2(GameProcess& run)
 {
-    if (!Reached(HoldKeyUntil(run, "w", "DoorComponent::Update | Lift is open"), run, "the top of the lift"))
+    const size_t completed = run.Count(kLevel2Done);
+    if (!Reached(HoldKeyUntil(run, "w", "DoorComponent::Update | Shutter is open"), run,
+                 "the top of the lift, the doorway's shutter open"))
         return false;
+    // W alone ends at the top, the goal out of reach.
+    if (run.Count(kLevel2Done) != completed)
+    {
+        ADD_FAILURE() << "level2: W alone reached the goal\n" << run.LogText();
+        return false;
+    }
     // The lift passes the doorway in about two seconds of its rise, from 25 below the ledge
     // (the hero walks into the ledge's face until the lift lifts it through) to 16 above:
     // E stops early in that moment, so that a machine slow to let go of E stays inside it.

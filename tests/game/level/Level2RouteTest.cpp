@@ -1,8 +1,12 @@
-// Level2 under the whole engine on the scripted platform, played as a player plays it: W
-// alone (with or without jumps) rides the lift past its doorway to the top and no further;
-// Q plays the lift back down past the doorway, E forward again to the moment it stands
-// level with it, and D walks the hero out onto the ledge and into the goal. On the way
-// the level's machines work where the hero meets them.
+// Level2 under the whole engine on the scripted platform, played as a player plays it:
+// running forward (W alone, with jumps, pressing east or west against the shaft all the way
+// up) rides the lift past its shut doorway into the walled top and no further; arriving
+// there opens the doorway's shutter, which the rewind does not play back, so Q plays the
+// lift back down past the open doorway, E forward again to the moment it stands level with
+// it, and D walks the hero out onto the ledge and into the goal. A rewind to the level's
+// start leaves the way open: played forward with E, or run again, the lift rises again past
+// the open doorway, and so it does after a death under it is rewound. On the way the
+// level's machines work where the hero meets them.
 #include "game/doors/DoorComponent.h"
 #include "game/movers/RotatingObjectComponent.h"
 #include "game/rewind/TimeRewindManager.h"
@@ -54,72 +58,212 @@ protected:
 
     glm::vec3 At(const std::string& name) const { return Named(name)->GetPosition(); }
 
+    DoorComponent& Door(const std::string& name) const { return Named(name)->GetComponent<DoorComponent>(); }
+
+    // W held until the lift starts rising under the hero.
+    void WalkOntoTheLift()
+    {
+        Hold(NOX_KEY_W, true);
+        ASSERT_GT(StepUntil([&] { return !Door("Lift").IsClosed(); }, 1200), 0) << "onto the lift";
+        Hold(NOX_KEY_W, false);
+    }
+
+    // Onto the lift and up to the top, where the hero's arrival opens the shutter below.
+    void RideToTheTop()
+    {
+        ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
+        ASSERT_GT(StepUntil([&] { return Door("Lift").IsOpen() && Door("Shutter").IsOpen(); }, 900), 0);
+        ASSERT_GT(HeroHeight(), 190.0f);
+    }
+
+    // `key` held until `done` holds (at most `limit` steps), then let go for a step.
+    bool HoldUntil(int key, const std::function<bool()>& done, int limit)
+    {
+        Hold(key, true);
+        const bool reached = StepUntil(done, limit) > 0;
+        Hold(key, false);
+        Step();
+        return reached;
+    }
+
+    // D held until the goal is reached.
+    bool WalkOutToTheGoal() { return HoldUntil(NOX_KEY_D, [&] { return Completed(); }, 600); }
+
+    // Where the hero stands inside the shaft's walls.
+    bool InTheShaft() const
+    {
+        if (!Named("Hero"))
+            return false;
+        const glm::vec3 at = Hero().GetPosition();
+        return std::abs(at.x) < 12.0f && at.z > -277.0f && at.z < -253.0f;
+    }
 };
 } // namespace
 
-// W held from the start, with or without jumps: the hero crosses the disc, passes the guard,
-// steps onto the lift and rides it, pressed against its north wall, to the top.
-TEST_F(Level2RouteTest, RunningForwardRidesTheLiftPastTheDoorwayToTheTop)
+// Running forward, however the hero presses and jumps on the way up, never reaches the
+// ledge: the doorway's shutter is shut while the lift passes it, opens only as the hero
+// arrives at the top, and the top is walled all round above any jump. Nor does a crate
+// pushed against the ledge's wall lift the hero over it.
+TEST_F(Level2RouteTest, RunningForwardRidesPastTheShutDoorwayIntoTheWalledTop)
 {
     const struct
     {
         const char* what;
         int jumpEvery;
-    } cases[] = {{"W alone", 0}, {"W with jumps", 40}, {"W with quick jumps", 17}};
+        int onTheLift; // the key held once the lift rises, in place of W
+    } cases[] = {{"W alone", 0, NOX_KEY_W},          {"W with jumps", 40, NOX_KEY_W},
+                 {"W with quick jumps", 17, NOX_KEY_W}, {"D on the lift", 0, NOX_KEY_D},
+                 {"D with jumps on the lift", 23, NOX_KEY_D}, {"A on the lift", 0, NOX_KEY_A}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         Restart();
         Hold(NOX_KEY_W, true);
-        for (int step = 1; step <= 3600 && !Completed(); ++step)
+        int held = NOX_KEY_W;
+        float openBelow = -1.0f;
+        for (int step = 1, top = 0; step <= 2400 && top < 120 && !Completed(); ++step)
         {
+            if (held != c.onTheLift && !Door("Lift").IsClosed())
+            {
+                Hold(held, false);
+                Hold(held = c.onTheLift, true);
+            }
             if (c.jumpEvery && step % c.jumpEvery == 0)
                 Hold(NOX_KEY_SPACE, true);
             if (c.jumpEvery && step % c.jumpEvery == 2)
                 Hold(NOX_KEY_SPACE, false);
             Step();
+            if (openBelow < 0.0f && HeroHeight() > kLedge - 20.0f && HeroHeight() < kLedge + 40.0f &&
+                !Door("Shutter").IsClosed())
+                openBelow = HeroHeight();
+            top += Door("Lift").IsOpen();
         }
-        Hold(NOX_KEY_W, false);
+        Hold(held, false);
         Hold(NOX_KEY_SPACE, false);
         EXPECT_FALSE(Completed());
+        EXPECT_LT(openBelow, 0.0f) << "the shutter opened as the hero passed the doorway";
         ASSERT_NE(nullptr, Named("Hero"));
         EXPECT_GT(HeroHeight(), 190.0f) << "stranded at the top";
-        EXPECT_TRUE(Named("Lift")->GetComponent<DoorComponent>().IsOpen());
+        EXPECT_TRUE(InTheShaft());
+        EXPECT_FALSE(Door("Shutter").IsClosed()) << "the arrival at the top opens it";
     }
+
+    // At the top the hero jumps at each wall in turn and stays inside them.
+    Steps(120);
+    for (int key : {NOX_KEY_D, NOX_KEY_S, NOX_KEY_A, NOX_KEY_W})
+    {
+        SCOPED_TRACE(key);
+        Hold(key, true);
+        for (int step = 0; step < 240; ++step)
+        {
+            Hold(NOX_KEY_SPACE, step % 50 < 30);
+            Step();
+        }
+        Hold(key, false);
+        Hold(NOX_KEY_SPACE, false);
+        Steps(90);
+        EXPECT_GT(HeroHeight(), 190.0f);
+        EXPECT_TRUE(InTheShaft());
+    }
+    EXPECT_FALSE(Completed());
+
+    // A crate pushed as far north as it goes under the ledge, the hero on it, jumping north.
+    Restart();
+    nox::GameObject& crate = *Named("DiscCrate");
+    crate.mPosition = glm::vec3(30.0f, 4.5f, -247.4f);
+    crate.mWorldMatrixValid = 0;
+    crate.mInvWorldMatrixValid = 0;
+    PlaceHero(glm::vec3(30.0f, 9.5f, -247.4f));
+    Steps(30);
+    ASSERT_GT(HeroHeight(), 8.0f) << "on the crate";
+    bool overTheLedge = false;
+    Hold(NOX_KEY_W, true);
+    for (int step = 0; step < 300; ++step)
+    {
+        Hold(NOX_KEY_SPACE, step % 50 < 30);
+        Step();
+        overTheLedge |= Named("Hero") && Hero().GetPosition().z < -253.0f && HeroHeight() > kLedge - 1.0f;
+    }
+    Hold(NOX_KEY_W, false);
+    Hold(NOX_KEY_SPACE, false);
+    EXPECT_FALSE(overTheLedge);
+    EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
-// Up to the top, Q back down below the doorway, E forward to it, D out to the goal: from
-// anywhere in the two seconds the lift takes to pass the doorway, from well below the ledge
-// (the hero walks into its face until the lift lifts it up to the doorway) to high in it.
-TEST_F(Level2RouteTest, TheRewindAndEForwardStopTheLiftAtTheDoorway)
+// Up to the top, where the shutter opens, Q back down below the doorway (the shutter stays
+// open), E forward to it, D out to the goal: from anywhere in the two seconds the lift
+// takes to pass the doorway, from well below the ledge (the hero walks into its face until
+// the lift lifts it up to the doorway) to high in it.
+TEST_F(Level2RouteTest, TheRewindPlaysTheLiftBackPastTheOpenedDoorwayAndEStopsItThere)
 {
+    TimeRewindManager& rewind = TimeRewindManager::Global();
     for (float stop : {kLedge - 25.0f, kLedge - 15.0f, kLedge - 3.0f, kLedge + 10.0f, kLedge + 16.0f})
     {
         SCOPED_TRACE(stop);
         Restart();
-        Hold(NOX_KEY_W, true);
-        ASSERT_GT(StepUntil([&] { return Named("Lift")->GetComponent<DoorComponent>().IsOpen(); }, 1800), 0);
-        Hold(NOX_KEY_W, false);
-        Steps(30);
-        ASSERT_GT(HeroHeight(), 190.0f);
+        ASSERT_NO_FATAL_FAILURE(RideToTheTop());
 
-        TimeRewindManager& rewind = TimeRewindManager::Global();
-        Hold(NOX_KEY_Q, true);
-        ASSERT_GT(StepUntil([&] { return HeroHeight() < kLedge - 30.0f; }, 1800), 0) << "played back past the doorway";
-        Hold(NOX_KEY_Q, false);
-        Step();
+        ASSERT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return HeroHeight() < kLedge - 30.0f; }, 1800))
+            << "played back past the doorway";
         EXPECT_TRUE(rewind.IsRewinding());
-        Hold(NOX_KEY_E, true);
-        ASSERT_GT(StepUntil([&] { return HeroHeight() > stop; }, 600), 0) << "forward again to the doorway";
-        Hold(NOX_KEY_E, false);
-        Step();
+        EXPECT_TRUE(Door("Shutter").IsOpen()) << "not played back";
+        ASSERT_TRUE(HoldUntil(NOX_KEY_E, [&] { return HeroHeight() > stop; }, 600)) << "forward again to the doorway";
         EXPECT_TRUE(rewind.IsRewinding());
         EXPECT_LT(HeroHeight(), stop + 4.0f);
 
-        Hold(NOX_KEY_D, true);
-        EXPECT_GT(StepUntil([&] { return Completed(); }, 600), 0) << HeroHeight();
-        Hold(NOX_KEY_D, false);
+        EXPECT_TRUE(WalkOutToTheGoal()) << HeroHeight();
     }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// Q all the way back to the level's start leaves the shutter open and the way there: E plays
+// the hero forward along its old way up to the doorway, or the hero runs the way again, and
+// stepping onto the lift sets it rising again past the open doorway.
+TEST_F(Level2RouteTest, AfterARewindToTheStartTheWayStaysOpen)
+{
+    TimeRewindManager& rewind = TimeRewindManager::Global();
+    for (const bool runAgain : {false, true})
+    {
+        SCOPED_TRACE(runAgain ? "run again" : "E forward");
+        Restart();
+        ASSERT_NO_FATAL_FAILURE(RideToTheTop());
+        ASSERT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return rewind.IsAtOldest(); }, 3000)) << "back to the start";
+        EXPECT_GT(Hero().GetPosition().z, 0.0f);
+        EXPECT_TRUE(Door("Lift").IsClosed());
+        EXPECT_TRUE(Door("Shutter").IsOpen());
+
+        if (runAgain)
+        {
+            ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
+            EXPECT_FALSE(rewind.IsRewinding()) << "moving resumed time";
+            ASSERT_GT(StepUntil([&] { return HeroHeight() > kLedge - 10.0f; }, 600), 0);
+        }
+        else
+        {
+            ASSERT_TRUE(HoldUntil(NOX_KEY_E, [&] { return HeroHeight() > kLedge - 3.0f; }, 1800));
+            EXPECT_TRUE(rewind.IsRewinding());
+        }
+        EXPECT_TRUE(WalkOutToTheGoal()) << HeroHeight();
+    }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+// The lift left without the hero: it steps back off as the lift starts to rise, walks into
+// the empty shaft and falls to its death. The death starts the rewind, Q plays back to
+// before the lift rose, and stepping on again sets it rising: the way up is still there.
+TEST_F(Level2RouteTest, ADeathInTheEmptyShaftIsRewoundAndTheLiftRisesAgain)
+{
+    TimeRewindManager& rewind = TimeRewindManager::Global();
+    ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
+    ASSERT_TRUE(HoldUntil(NOX_KEY_S, [&] { return Hero().GetPosition().z > -245.0f; }, 300)) << "back off the lift";
+    ASSERT_GT(StepUntil([&] { return Door("Lift").IsOpen(); }, 900), 0);
+    ASSERT_LT(HeroHeight(), 1.0f) << "left below";
+    ASSERT_TRUE(HoldUntil(NOX_KEY_W, [&] { return !Named("Hero"); }, 600)) << "into the shaft and down";
+    ASSERT_GT(StepUntil([&] { return rewind.IsRewinding(); }, 300), 0) << "the death starts the rewind";
+    ASSERT_TRUE(HoldUntil(
+        NOX_KEY_Q, [&] { return Door("Lift").IsClosed() && Named("Hero") && Hero().GetPosition().z > -240.0f; }, 3000))
+        << "back to before the lift rose";
+    ASSERT_NO_FATAL_FAILURE(RideToTheTop());
+    EXPECT_FALSE(rewind.IsRewinding());
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
@@ -165,3 +309,4 @@ TEST_F(Level2RouteTest, TheMachinesWorkWhereTheHeroMeetsThem)
     EXPECT_GT(StepUntil([&] { return Live("BulletEnemyNormal.xml") > 0; }, 240), 0);
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
+
