@@ -71,7 +71,7 @@ protected:
     bool OnBand() const
     {
         const glm::vec3 at = Hero().GetPosition();
-        return at.y > -1.0f && at.z < -168.0f;
+        return at.y > -1.0f && at.z < -152.0f;
     }
 
     std::vector<nox::GameObject*> Beds() const
@@ -154,7 +154,6 @@ protected:
     glm::vec3 mLastAlive{0.0f};
 };
 } // namespace
-
 
 // Whatever a player does without the rewind, running on, jumping, along either wall, or
 // turning back south from the red band over the first pad, ends in the pit on the risen
@@ -262,10 +261,12 @@ TEST_F(Level1RouteTest, WaitingOnTheBandAndAlongTheLipSpringsNothing)
 // The way a player takes: into the pit and onto the spikes, Q until the spikes are down
 // again, then W over the pit's floor and through the gate. However a player goes about it,
 // W leads to the goal afterwards: played back just out of the spikes' reach; part way only,
-// where the spikes still stand, dying again and then further; back onto the first pad and
-// over it again; back to the start, where the first pad sinks the gate anew; back to the
-// start, on and back again part way; after dying beyond the gate, played back into the pit;
-// and after lying dead in the pit for longer than the rewind's history, pressing keys.
+// where the spikes still stand, dying again and then further; back into the camera's sweep
+// over the pit, which held the hero while it played and has ended since; back onto the
+// first pad and over it again; back to the start, where the first pad sinks the gate anew;
+// back to the start, on and back again part way; after dying beyond the gate, played back
+// into the pit; and after lying dead in the pit for longer than the rewind's history,
+// pressing keys now and then.
 TEST_F(Level1RouteTest, QPlayedBackPartWayOrToTheStartThenWLeadsThroughTheGate)
 {
     TimeRewindManager& rewind = TimeRewindManager::Global();
@@ -277,14 +278,30 @@ TEST_F(Level1RouteTest, QPlayedBackPartWayOrToTheStartThenWLeadsThroughTheGate)
     } cases[] = {
         {"until the spikes are down", [&] { PlayBackOutOfThePit(); }},
         {"part way, above the risen spikes, then further",
-         [&] {
+         [&]
+         {
              PlayBack([&] { return !Dead() && SpikesUp(); });
              EXPECT_TRUE(Play({{NOX_KEY_S}, 0, 180, [&] { return Dead(); }})) << "dies on the spikes again";
              ASSERT_GT(StepUntil([&] { return rewind.IsRewinding(); }, 240), 0);
              PlayBackOutOfThePit();
          }},
+        {"into the camera's sweep over the pit, while the hero stood still for it",
+         [&]
+         {
+             // The hero stood still at the first pad's edge for the sweep: played back to
+             // that spot, and on into the sweep's midst.
+             const auto standing = [&] { return !Dead() && Hero().GetPosition().z > -18.0f; };
+             PlayBack(standing);
+             Hold(NOX_KEY_Q, true);
+             Steps(60);
+             Hold(NOX_KEY_Q, false);
+             Step();
+             EXPECT_NEAR(-17.5f, Hero().GetPosition().z, 0.5f) << "where the hero stood for the sweep";
+             EXPECT_FALSE(Named("GateSweep")->GetComponent<nox::BSplineComponent>().IsRunning());
+         }},
         {"onto the first pad, then back and forth over it",
-         [&] {
+         [&]
+         {
              PlayBack([&] { return !Dead() && OnGatePad(); });
              EXPECT_TRUE(Door("Gate").IsOpen());
              EXPECT_TRUE(Play({{NOX_KEY_S}, 0, 600, [&] { return Hero().GetPosition().z > 0.0f; }}));
@@ -292,19 +309,22 @@ TEST_F(Level1RouteTest, QPlayedBackPartWayOrToTheStartThenWLeadsThroughTheGate)
              EXPECT_TRUE(Play({{NOX_KEY_S}, 11, 600, [&] { return Hero().GetPosition().z > -10.0f; }}));
          }},
         {"to the oldest moment",
-         [&] {
+         [&]
+         {
              PlayBack(oldest);
              EXPECT_GT(Hero().GetPosition().z, 0.0f) << "back at the start";
              EXPECT_TRUE(Door("Gate").IsClosed());
          }},
         {"to the oldest moment, on over the first pad and back again part way",
-         [&] {
+         [&]
+         {
              PlayBack(oldest);
              EXPECT_TRUE(Play({{NOX_KEY_W}, 0, 600, [&] { return Hero().GetPosition().z < -60.0f; }}));
              PlayBack([&] { return Hero().GetPosition().z > -25.0f; });
          }},
         {"through the gate, over a low wall with a high jump and off the terrace's edge, and back into the pit",
-         [&] {
+         [&]
+         {
              PlayBackOutOfThePit();
              EXPECT_TRUE(Play({{NOX_KEY_W}, 0, 1800, [&] { return Hero().GetPosition().z < -330.0f; }}));
              EXPECT_FALSE(Completed());
@@ -315,7 +335,8 @@ TEST_F(Level1RouteTest, QPlayedBackPartWayOrToTheStartThenWLeadsThroughTheGate)
              PlayBack([&] { return !Dead() && InPit() && Hero().GetPosition().z > -280.0f; });
          }},
         {"after lying dead for longer than the history, pressing W, S and Space now and then",
-         [&] {
+         [&]
+         {
              const int keys[] = {NOX_KEY_W, NOX_KEY_S, NOX_KEY_SPACE};
              for (int step = 0; step < static_cast<int>(TimeRewindManager::kHistoryLimit) + 1200; ++step)
              {
