@@ -90,7 +90,12 @@ void HeroControlComponent::SaveState(nox::MemoryPool* pool, const nox::Component
 
 void HeroControlComponent::LoadState(nox::MemoryPool* pool, const nox::Component* master)
 {
+    // Whether the player steers belongs to the cinematic playing now, which time played back
+    // does not replay: a record from within a camera sweep that has since ended would take
+    // the controls away with nothing left to give them back.
+    const u8 control = mStateFlags & kControlEnabled;
     nox::LoadRecord<u32>(*this, *pool, static_cast<const HeroControlComponent*>(master));
+    mStateFlags = static_cast<u8>((mStateFlags & ~kControlEnabled) | control);
     mPushTimer = 0.0f;
     // One entry per loaded step, so that the history follows the rewind back.
     if (!mDistanceHistory.empty())

@@ -1,8 +1,9 @@
 // Level1 on a real display, played as a player first plays it: W runs the hero over the first
-// pad, which sinks the gate, past the memory, which speaks, over the second pad, which raises
-// a second gate before the first, and down into the pit; Q plays time back to the start; W
-// runs the hero over the first pad again, which sinks the gate anew, over the spent second
-// pad and through the gates to the goal.
+// pad, which sinks the gate, past the memory, which speaks, over the red band and down into
+// the pit, where the trap raises the spikes under the sign "hold Q" and the hero dies on
+// them; once time stands still, Q plays it back to the start; W runs the hero over the first
+// pad again, which sinks the gate anew, down into the pit over the spent trap and through the
+// gate to the goal.
 #include "nox/Config.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,11 @@
 
 namespace
 {
-const char* const kLands = "HeroControlComponent::Land | 'Hero' lands at";
+const char* const kKilled = "KillOnTouchComponent::OnCollision | PitSpikes kills Hero";
+const char* const kStands = "TimeRewindManager::StartRewind | Rewinding";
 const char* const kLevel1Done = "GameplayState::OnLevelComplete | level1.xml completed, next level2.xml";
+// The beds of spikes covering the pit's floor; each logs its rising.
+const size_t kBeds = 20;
 
 // A step of the way: false, with a failure naming it, when its line did not come.
 bool Reached(bool reached, test::GameProcess& run, const char* step)
@@ -27,26 +31,27 @@ bool Reached(bool reached, test::GameProcess& run, const char* step)
 
 bool test::PlayLevel1(GameProcess& run)
 {
-    // Straight on: both pads, the memory between them, and the drop into the pit.
-    if (!Reached(HoldKeyUntil(run, "w", kLands), run, "the drop into the pit"))
+    // Straight on: the first pad, the memory, the red band and the drop onto the spikes.
+    const size_t stood = run.Count(kStands);
+    if (!Reached(HoldKeyUntil(run, "w", kKilled), run, "the death on the spikes"))
         return false;
     if (!Reached(run.LogContains("DoorComponent::Update | Gate is open") &&
                      run.LogContains("ActivateComponent::OnTriggerRegionMessage | WayMemory throws its switches") &&
                      run.LogContains("UITriggerComponent::OnTriggerRegionMessage | \"RewindSign\" fades in") &&
-                     run.WaitForLog("DoorComponent::Update | ShutGate is open"),
-                 run, "the gate sunk, the memory spoken, and the second gate risen under the rewind sign"))
+                     run.LogContains("DoorComponent::Update | PitSpikes is open") && run.WaitForLog(kStands, stood + 1),
+                 run, "the gate sunk, the memory spoken, the spikes risen under the rewind sign and time stopped"))
         return false;
     // Q, all the way back to the start.
     if (!Reached(HoldKeyUntil(run, "q", "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached"), run,
                  "the start, played back"))
         return false;
-    // W: the first pad sinks the gate again, the spent second pad keeps still, the gates
-    // are open.
+    // W: the first pad sinks the gate again, the spent trap keeps still, the way is open.
     if (!Reached(HoldKeyUntil(run, "w", "DoorComponent::Update | Gate is open"), run, "the gate sunk anew"))
         return false;
-    if (!Reached(HoldKeyUntil(run, "w", kLevel1Done), run, "the goal through the open gates"))
+    if (!Reached(HoldKeyUntil(run, "w", kLevel1Done), run, "the goal over the pit's floor and through the gate"))
         return false;
-    return Reached(run.Count("DoorComponent::Update | ShutGate is open") == 1, run, "the second gate risen once only");
+    return Reached(run.Count("DoorComponent::Update | PitSpikes is open") == kBeds && run.Count(kKilled) == 1, run,
+                   "the spikes risen once only");
 }
 
 namespace
@@ -56,7 +61,7 @@ class RouteLevel1 : public test::DisplayRunTest
 };
 } // namespace
 
-TEST_F(RouteLevel1, TheRewindPastTheSpentPadLeadsThroughTheGatesToTheGoal)
+TEST_F(RouteLevel1, TheRewindPastTheSpentTrapLeadsOverThePitToTheGoal)
 {
     test::GameProcess run("route-level1", NOX_LEVEL_LAUNCHER, {"level1.xml"});
     ASSERT_TRUE(run.Start());
@@ -65,8 +70,9 @@ TEST_F(RouteLevel1, TheRewindPastTheSpentPadLeadsThroughTheGatesToTheGoal)
 
     ASSERT_TRUE(test::PlayLevel1(run));
     EXPECT_EQ(1u, run.Count("TimeRewindManager::Resume | Time resumes")) << run.LogText();
-    EXPECT_TRUE(run.WaitFor([&] { return run.Settings().find("<LastCompletedLevel>level1.xml</LastCompletedLevel>") !=
-                                         std::string::npos; }))
+    EXPECT_TRUE(run.WaitFor(
+        [&]
+        { return run.Settings().find("<LastCompletedLevel>level1.xml</LastCompletedLevel>") != std::string::npos; }))
         << run.Settings();
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();

@@ -423,6 +423,30 @@ TEST_F(HeroControlComponentTest, ACinematicTakesControlAndGivesItBack)
     EXPECT_TRUE(ClipIs("run"));
 }
 
+// A record loaded from within a cinematic leaves the controls as the cinematic playing now
+// has them, both ways: a sweep that has ended gives them no more.
+TEST_F(HeroControlComponentTest, ARecordLoadedLeavesTheControlsAsTheCinematicNowHasThem)
+{
+    PlayField();
+    Settle();
+    const HeroControlComponent& master = mHero->mMaster->GetComponent<HeroControlComponent>();
+    nox::MemoryPool pool(1024);
+    nox::BSplineMessage started(nox::BSplineMessage::kStarted);
+    nox::BSplineMessage ended(nox::BSplineMessage::kEnded);
+    for (const bool recordedInSweep : {true, false})
+    {
+        SCOPED_TRACE(recordedInSweep ? "recorded within a sweep, loaded after it"
+                                     : "recorded before a sweep, loaded in it");
+        control().OnBSplineMessage(recordedInSweep ? &started : &ended);
+        pool.mWritePos = pool.mBegin;
+        pool.mReadPos = pool.mBegin;
+        control().SaveState(&pool, &master, true);
+        control().OnBSplineMessage(recordedInSweep ? &ended : &started);
+        control().LoadState(&pool, &master);
+        EXPECT_EQ(recordedInSweep, control().HasControl());
+    }
+}
+
 TEST_F(HeroControlComponentTest, AHeroMissingAPartItNeedsIsReportedOnceAndNotMoved)
 {
     PlayField();

@@ -1,14 +1,17 @@
 // Level1 under the whole engine on the scripted platform, played as a player plays it: the
-// first pad sinks the gate, the second (across the whole way, once only) raises a second
-// gate before it, and every way on, with jumps, along the walls or turning back, ends in the
-// pit before the risen gate. Q played back far enough, part way or to the start, leaves the
-// spent pad behind, and W leads through the gates to the goal.
+// first pad sinks the gate, and every way on, with jumps, along the walls or turning back,
+// drops into the pit, where the trap (once only) raises the spikes under the falling hero,
+// who dies on them: time stops with the moment before the drop kept. Q played back far
+// enough, part way or to the start, leaves the spent trap behind, and W leads over the pit's
+// bare floor and through the gate to the goal.
 #include "ai/BSplineComponent.h"
+#include "core/HashString.h"
 #include "game/audio/SFXEffectComponent.h"
 #include "game/doors/DoorComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "game/setpieces/ShatteredMemoryComponent.h"
 #include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
 #include "states/GameStateManager.h"
 #include "support/LevelRouteWorld.h"
 
@@ -40,20 +43,53 @@ protected:
     const char* CompletionLine() const override { return kCompleted; }
 
     DoorComponent& Door(const char* name) const { return Named(name)->GetComponent<DoorComponent>(); }
-    // The first gate down and the second (whose door "opens" upwards) down too.
-    bool WayOpen() const { return Door("Gate").IsOpen() && Door("ShutGate").IsClosed(); }
-    // The second gate risen before the first.
-    bool WayShut() const { return Door("ShutGate").IsOpen(); }
-    bool InPit() const
+    bool Dead() const { return Named("Hero") == nullptr; }
+    // Every bed of spikes sunk below the pit's floor.
+    bool SpikesDown() const
     {
-        return Named("Hero") && Hero().GetPosition().y < -20.0f && Hero().GetPosition().z > -290.0f;
+        bool down = true;
+        for (nox::GameObject* bed : Beds())
+            down = down && bed->GetComponent<DoorComponent>().IsClosed();
+        return down;
     }
+    // Every bed of spikes risen.
+    bool SpikesUp() const
+    {
+        bool up = true;
+        for (nox::GameObject* bed : Beds())
+            up = up && bed->GetComponent<DoorComponent>().IsOpen();
+        return up;
+    }
+    bool TrapSprang() const { return !SpikesDown(); }
+    bool InPit() const { return !Dead() && Hero().GetPosition().y < -20.0f && Hero().GetPosition().z > -290.0f; }
     bool OnGatePad() const
     {
         const glm::vec3 at = Hero().GetPosition();
         return at.y > -1.0f && at.z < -22.0f && at.z > -38.0f;
     }
-    bool TrapSprang() const { return WayShut() || Door("ShutGate").IsMoving(); }
+    // On the red band at the causeway's end.
+    bool OnBand() const
+    {
+        const glm::vec3 at = Hero().GetPosition();
+        return at.y > -1.0f && at.z < -152.0f;
+    }
+
+    std::vector<nox::GameObject*> Beds() const
+    {
+        std::vector<nox::GameObject*> beds;
+        const auto named = mSystem->mObjectManager->mNamedObjects.equal_range(HashString("PitSpikes"));
+        for (auto it = named.first; it != named.second; ++it)
+            beds.push_back(it->second);
+        return beds;
+    }
+
+    // One step, noting where the hero last stood alive.
+    void Track()
+    {
+        Step();
+        if (!Dead())
+            mLastAlive = Hero().GetPosition();
+    }
 
     // Whether the stretch ended on its `until` (false when it has none).
     bool Play(const Stretch& stretch)
@@ -67,7 +103,7 @@ protected:
                 Hold(NOX_KEY_SPACE, true);
             if (stretch.jumpEvery && step % stretch.jumpEvery == 2)
                 Hold(NOX_KEY_SPACE, false);
-            Step();
+            Track();
             reached = stretch.until && stretch.until();
             if (reached)
                 break;
@@ -75,7 +111,7 @@ protected:
         for (int key : stretch.keys)
             Hold(key, false);
         Hold(NOX_KEY_SPACE, false);
-        Step();
+        Track();
         return reached;
     }
 
@@ -88,23 +124,42 @@ protected:
         Step();
     }
 
-    // W held into the pit, where the second pad has raised the second gate.
-    void RunIntoThePit()
+    // W held into the pit, where the hero dies on the risen spikes and time stops.
+    void RunToTheSpikes()
     {
         Hold(NOX_KEY_W, true);
-        ASSERT_GT(StepUntil([&] { return InPit(); }, 1800), 0);
+        ASSERT_GT(StepUntil([&] { return Dead(); }, 1800), 0);
         Hold(NOX_KEY_W, false);
-        Steps(60);
-        ASSERT_TRUE(WayShut()) << "the second pad raised the second gate";
+        ASSERT_GT(StepUntil([&] { return TimeRewindManager::Global().IsRewinding(); }, 240), 0);
+        ASSERT_TRUE(SpikesUp());
     }
+
+    // The hero played back to before the drop, alive with the spikes sunk.
+    void PlayBackOutOfThePit()
+    {
+        PlayBack([&] { return !Dead() && SpikesDown(); });
+    }
+
+    // W from wherever the hero is alive, down into the pit over the spent trap, and on
+    // through the gate to the goal.
+    void RunToTheGoal()
+    {
+        ASSERT_FALSE(Dead());
+        EXPECT_TRUE(Play({{NOX_KEY_W}, 0, 1800, [&] { return InPit() && Hero().GetPosition().y < -39.0f; }}));
+        EXPECT_TRUE(SpikesDown()) << "the spent trap sprang again";
+        Play({{NOX_KEY_W}, 0, 1800, nullptr});
+        EXPECT_TRUE(Completed());
+    }
+
+    glm::vec3 mLastAlive{0.0f};
 };
 } // namespace
 
 // Whatever a player does without the rewind, running on, jumping, along either wall, or
-// turning back south from the second pad over the first, ends in the pit before the risen
-// gate: the second pad reaches from wall to wall, the walls hold every jump, and nothing
-// but the rewind lowers the gate again.
-TEST_F(Level1RouteTest, WithoutTheRewindEveryWayEndsInThePitBeforeTheRisenGate)
+// turning back south from the red band over the first pad, ends in the pit on the risen
+// spikes: the trap fills the pit from wall to wall, the walls hold every jump, and the
+// spikes rise before the falling hero lands. The hero dies in the pit and no goal is reached.
+TEST_F(Level1RouteTest, WithoutTheRewindEveryWayDiesOnTheSpikesInThePit)
 {
     const int w = NOX_KEY_W;
     const int s = NOX_KEY_S;
@@ -120,12 +175,11 @@ TEST_F(Level1RouteTest, WithoutTheRewindEveryWayEndsInThePitBeforeTheRisenGate)
         {"along the east wall with jumps", {{{w, NOX_KEY_D}, 31, 3600, nullptr}}},
         {"W with Space held, the highest jumps", {{{w, NOX_KEY_SPACE}, 0, 3600, nullptr}}},
         {"along the west wall with Space held", {{{w, NOX_KEY_A, NOX_KEY_SPACE}, 0, 3600, nullptr}}},
-        {"back south over the first pad with jumps, then on",
-         {{{w}, 0, 1800, [&] { return TrapSprang(); }},
+        {"back south from the red band over the first pad with jumps, then on",
+         {{{w}, 0, 1800, [&] { return OnBand(); }},
           {{s}, 29, 900, [&] { return Hero().GetPosition().z > 0.0f; }},
           {{w}, 0, 120, nullptr},
           {{w}, 37, 3600, nullptr}}},
-        {"back south from the pit with jumps", {{{w}, 0, 1800, [&] { return InPit(); }}, {{s}, 23, 900, nullptr}}},
     };
     for (const auto& c : cases)
     {
@@ -134,18 +188,86 @@ TEST_F(Level1RouteTest, WithoutTheRewindEveryWayEndsInThePitBeforeTheRisenGate)
         for (const Stretch& stretch : c.stretches)
             EXPECT_EQ(stretch.until != nullptr, Play(stretch)) << "a stretch ends where it aims";
         EXPECT_FALSE(Completed());
-        ASSERT_NE(nullptr, Named("Hero")) << "the hero died";
-        EXPECT_TRUE(InPit()) << Hero().GetPosition().x << ", " << Hero().GetPosition().y << ", " << Hero().GetPosition().z;
-        EXPECT_TRUE(WayShut());
+        EXPECT_TRUE(Dead()) << "alive at " << Hero().GetPosition().x << ", " << Hero().GetPosition().y << ", "
+                            << Hero().GetPosition().z;
+        EXPECT_LT(mLastAlive.y, -20.0f) << "died in the pit";
+        EXPECT_GT(mLastAlive.z, -290.0f) << "died in the pit";
+        EXPECT_TRUE(SpikesUp());
+        EXPECT_TRUE(TimeRewindManager::Global().IsRewinding()) << "time stands still";
     }
 }
 
-// The way a player takes: into the pit, Q until the risen gate is down again, then W through
-// the gates. However a player goes about it, W leads to the goal afterwards: played back
-// just off the spent second pad; back onto the first pad and over it again; back to the
-// start, where the first pad sinks the gate anew; back to the start, on and back again part
-// way; and after dying beyond the gates, played back into the pit.
-TEST_F(Level1RouteTest, QPlayedBackPartWayOrToTheStartThenWLeadsThroughTheGates)
+// The trap springs only under a hero already falling into the pit, and then the hero is dead
+// within a few seconds whatever the player does: however it went over the edge, and
+// holding S back towards the causeway, standing still, jumping, or steering west.
+TEST_F(Level1RouteTest, OnceTheTrapSpringsTheHeroIsDeadWithinSecondsWhateverItDoes)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<int> keys;
+    } approaches[] = {
+        {"running off the edge", {NOX_KEY_W}},
+        {"jumping off with Space held", {NOX_KEY_W, NOX_KEY_SPACE}},
+        {"off the edge by the west wall", {NOX_KEY_W, NOX_KEY_A}},
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<int> keys;
+        int jumpEvery;
+    } responses[] = {
+        {"holding S", {NOX_KEY_S}, 0},
+        {"standing still", {}, 0},
+        {"jumping", {}, 5},
+        {"steering west with jumps", {NOX_KEY_A, NOX_KEY_S}, 7},
+    };
+    for (const auto& approach : approaches)
+        for (const auto& response : responses)
+        {
+            SCOPED_TRACE(std::string(approach.what) + ", then " + response.what);
+            Restart();
+            ASSERT_TRUE(Play({approach.keys, 0, 1800, [&] { return TrapSprang(); }}));
+            EXPECT_LT(mLastAlive.z, -190.0f) << "the trap springs only beyond the edge";
+            EXPECT_LT(mLastAlive.y, -2.0f) << "the trap springs only below the causeway's top";
+            EXPECT_TRUE(Play({response.keys, response.jumpEvery, 180, [&] { return Dead(); }}))
+                << "alive at " << Hero().GetPosition().x << ", " << Hero().GetPosition().y << ", "
+                << Hero().GetPosition().z;
+        }
+}
+
+// Waiting alive anywhere before the trap leaves the level to be finished: on the red band
+// and along the causeway's lip, for longer than the rewind's history, the trap does not
+// spring and the sign does not show; then the drop, the death, Q and W to the goal.
+TEST_F(Level1RouteTest, WaitingOnTheBandAndAlongTheLipSpringsNothing)
+{
+    const std::string log = test::LogFile();
+    ASSERT_TRUE(Play({{NOX_KEY_W}, 0, 1800, [&] { return Hero().GetPosition().z < -186.0f; }}));
+    Play({{NOX_KEY_A}, 0, 120, nullptr});
+    Play({{NOX_KEY_D}, 0, 240, nullptr});
+    Play({{NOX_KEY_S, NOX_KEY_D}, 0, 10, nullptr});
+    Play({{}, 0, static_cast<int>(TimeRewindManager::kHistoryLimit) + 600, nullptr});
+    ASSERT_FALSE(Dead());
+    EXPECT_TRUE(OnBand());
+    EXPECT_TRUE(SpikesDown());
+    EXPECT_EQ(std::string::npos, test::LogFile().substr(log.size()).find("\"RewindSign\" fades in"));
+
+    RunToTheSpikes();
+    PlayBackOutOfThePit();
+    RunToTheGoal();
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// The way a player takes: into the pit and onto the spikes, Q until the spikes are down
+// again, then W over the pit's floor and through the gate. However a player goes about it,
+// W leads to the goal afterwards: played back just out of the spikes' reach; part way only,
+// where the spikes still stand, dying again and then further; back into the camera's sweep
+// over the pit, which held the hero while it played and has ended since; back onto the
+// first pad and over it again; back to the start, where the first pad sinks the gate anew;
+// back to the start, on and back again part way; after dying beyond the gate, played back
+// into the pit; and after lying dead in the pit for longer than the rewind's history,
+// pressing keys now and then.
+TEST_F(Level1RouteTest, QPlayedBackPartWayOrToTheStartThenWLeadsThroughTheGate)
 {
     TimeRewindManager& rewind = TimeRewindManager::Global();
     const auto oldest = [&] { return rewind.IsAtOldest(); };
@@ -154,59 +276,110 @@ TEST_F(Level1RouteTest, QPlayedBackPartWayOrToTheStartThenWLeadsThroughTheGates)
         const char* what;
         std::function<void()> play;
     } cases[] = {
-        {"until the risen gate is down", [&] { PlayBack([&] { return Door("ShutGate").IsClosed(); }); }},
+        {"until the spikes are down", [&] { PlayBackOutOfThePit(); }},
+        {"part way, above the risen spikes, then further",
+         [&]
+         {
+             PlayBack([&] { return !Dead() && SpikesUp(); });
+             EXPECT_TRUE(Play({{NOX_KEY_S}, 0, 180, [&] { return Dead(); }})) << "dies on the spikes again";
+             ASSERT_GT(StepUntil([&] { return rewind.IsRewinding(); }, 240), 0);
+             PlayBackOutOfThePit();
+         }},
+        {"into the camera's sweep over the pit, while the hero stood still for it",
+         [&]
+         {
+             // The hero stood still at the first pad's edge for the sweep: played back to
+             // that spot, and on into the sweep's midst.
+             const auto standing = [&] { return !Dead() && Hero().GetPosition().z > -18.0f; };
+             PlayBack(standing);
+             Hold(NOX_KEY_Q, true);
+             Steps(60);
+             Hold(NOX_KEY_Q, false);
+             Step();
+             EXPECT_NEAR(-17.5f, Hero().GetPosition().z, 0.5f) << "where the hero stood for the sweep";
+             EXPECT_FALSE(Named("GateSweep")->GetComponent<nox::BSplineComponent>().IsRunning());
+         }},
         {"onto the first pad, then back and forth over it",
-         [&] {
-             PlayBack([&] { return OnGatePad(); });
+         [&]
+         {
+             PlayBack([&] { return !Dead() && OnGatePad(); });
              EXPECT_TRUE(Door("Gate").IsOpen());
              EXPECT_TRUE(Play({{NOX_KEY_S}, 0, 600, [&] { return Hero().GetPosition().z > 0.0f; }}));
              EXPECT_TRUE(Play({{NOX_KEY_W}, 0, 600, [&] { return Hero().GetPosition().z < -50.0f; }}));
              EXPECT_TRUE(Play({{NOX_KEY_S}, 11, 600, [&] { return Hero().GetPosition().z > -10.0f; }}));
          }},
         {"to the oldest moment",
-         [&] {
+         [&]
+         {
              PlayBack(oldest);
              EXPECT_GT(Hero().GetPosition().z, 0.0f) << "back at the start";
              EXPECT_TRUE(Door("Gate").IsClosed());
          }},
         {"to the oldest moment, on over the first pad and back again part way",
-         [&] {
+         [&]
+         {
              PlayBack(oldest);
              EXPECT_TRUE(Play({{NOX_KEY_W}, 0, 600, [&] { return Hero().GetPosition().z < -60.0f; }}));
              PlayBack([&] { return Hero().GetPosition().z > -25.0f; });
          }},
-        {"through the gates, over a low wall with a high jump and off the terrace's edge, and back into the pit",
-         [&] {
-             PlayBack([&] { return Door("ShutGate").IsClosed(); });
+        {"through the gate, over a low wall with a high jump and off the terrace's edge, and back into the pit",
+         [&]
+         {
+             PlayBackOutOfThePit();
              EXPECT_TRUE(Play({{NOX_KEY_W}, 0, 1800, [&] { return Hero().GetPosition().z < -330.0f; }}));
              EXPECT_FALSE(Completed());
-             ASSERT_TRUE(Play({{NOX_KEY_A, NOX_KEY_SPACE}, 0, 600, [&] { return !Named("Hero"); }}))
+             ASSERT_TRUE(Play({{NOX_KEY_A, NOX_KEY_SPACE}, 0, 600, [&] { return Dead(); }}))
                  << "the hero falls off the terrace and dies, at " << Hero().GetPosition().x << ", "
                  << Hero().GetPosition().y << ", " << Hero().GetPosition().z;
              ASSERT_GT(StepUntil([&] { return rewind.IsRewinding(); }, 240), 0);
-             PlayBack([&] { return Named("Hero") && InPit() && Hero().GetPosition().z > -280.0f; });
+             PlayBack([&] { return !Dead() && InPit() && Hero().GetPosition().z > -280.0f; });
+         }},
+        {"after lying dead for longer than the history, pressing W, S and Space now and then",
+         [&]
+         {
+             const int keys[] = {NOX_KEY_W, NOX_KEY_S, NOX_KEY_SPACE};
+             for (int step = 0; step < static_cast<int>(TimeRewindManager::kHistoryLimit) + 1200; ++step)
+             {
+                 const int key = keys[(step / 300) % 3];
+                 if (step % 300 == 0)
+                     Hold(key, true);
+                 if (step % 300 == 20)
+                     Hold(key, false);
+                 Step();
+             }
+             ASSERT_TRUE(Dead());
+             PlayBackOutOfThePit();
          }},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         Restart();
-        RunIntoThePit();
+        RunToTheSpikes();
         c.play();
-        ASSERT_NE(nullptr, Named("Hero"));
-
-        EXPECT_TRUE(Play({{NOX_KEY_W}, 0, 1800, [&] { return InPit(); }}));
-        EXPECT_TRUE(WayOpen()) << "the second pad sprang again";
-        Play({{NOX_KEY_W}, 0, 1800, nullptr});
-        EXPECT_TRUE(Completed());
+        RunToTheGoal();
     }
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
+// Once the trap is spent the hero may wait alive in the pit as long as it likes: the way
+// through the gate stays open, and W still leads to the goal.
+TEST_F(Level1RouteTest, AfterTheSpentTrapWaitingInThePitForMinutesStillLeadsToTheGoal)
+{
+    RunToTheSpikes();
+    PlayBackOutOfThePit();
+    // A tap of S resumes time; then the hands leave the keys.
+    ASSERT_TRUE(Play({{NOX_KEY_S}, 0, 600, [&] { return InPit() && Hero().GetPosition().y < -39.0f; }}));
+    Play({{}, 0, static_cast<int>(TimeRewindManager::kHistoryLimit) + 600, nullptr});
+    ASSERT_FALSE(Dead());
+    EXPECT_TRUE(SpikesDown());
+    RunToTheGoal();
+}
+
 // What the way shows a player running it: the stone ball east of the start rolls down its
 // ramp and rumbles; on the first pad the camera sweeps over the pit while the gate sinks;
-// on the way the memory speaks; on the second pad the rewind sign fades in and
-// the sky turns to dusk.
+// on the way the memory speaks; as the hero drops into the pit the spikes rise, the rewind
+// sign fades in and the sky turns to dusk.
 TEST_F(Level1RouteTest, TheWayShowsTheBallTheSweepTheSignAndTheDusk)
 {
     const std::string log = test::LogFile();
@@ -216,7 +389,7 @@ TEST_F(Level1RouteTest, TheWayShowsTheBallTheSweepTheSignAndTheDusk)
     bool rumbled = false;
     bool swept = false;
     Hold(NOX_KEY_W, true);
-    for (int step = 0; step < 900 && !InPit(); ++step)
+    for (int step = 0; step < 1800 && !Dead(); ++step)
     {
         Step();
         rumbled = rumbled || sounds.mMovingChannel != 0;
@@ -227,8 +400,11 @@ TEST_F(Level1RouteTest, TheWayShowsTheBallTheSweepTheSignAndTheDusk)
     EXPECT_GT(glm::length(Named("RollingStone")->GetPosition() - ball), 10.0f);
     EXPECT_TRUE(swept);
     EXPECT_NE(0, Named("WayMemory")->GetComponent<ShatteredMemoryComponent>().mState) << "the memory on the way spoke";
+    EXPECT_EQ(20u, Beds().size());
+    EXPECT_TRUE(SpikesUp());
     const std::string now = test::LogFile().substr(log.size());
     EXPECT_NE(std::string::npos, now.find("UITriggerComponent::OnTriggerRegionMessage | \"RewindSign\" fades in"));
     EXPECT_NE(std::string::npos, now.find("SkyboxManipulatorComponent::OnTriggerRegionMessage | \"DuskSky\" turns"));
+    EXPECT_NE(std::string::npos, now.find("KillOnTouchComponent::OnCollision | PitSpikes kills Hero"));
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
