@@ -1,14 +1,15 @@
 // Level2 under the whole engine on the scripted platform, played as a player plays it:
 // running forward (W alone, with jumps, pressing east or west against the shaft all the way
-// up) rides the lift past its shut doorway and on up into the spikes under the shaft's
-// ceiling, where the hero dies. High in the shaft, long before that, the hero's passing
-// opened the doorway's shutter, which the rewind does not play back, so Q plays the hero
-// back to life and the lift back down past the open doorway, E forward again to the moment
-// it stands level with it, and D walks the hero out onto the ledge and into the goal. Time
-// stands still while the hero lies dead, so that moment stays in the history however long
-// the player waits. A rewind to the level's start leaves the way open: played forward with
-// E, or run again, the lift rises again past the open doorway, and so it does after a death
-// under it is rewound. On the way the level's machines work where the hero meets them.
+// up, or turning back as the gate of the way in drops behind the hero) rides the lift past
+// its shut doorway and on up into the spikes under the shaft's ceiling, where the hero
+// dies. High in the shaft, long before that, the hero's passing opened the doorway's
+// shutter, which the rewind does not play back, so Q plays the hero back to life and the
+// lift back down past the open doorway, E forward again to the moment it stands level with
+// it, and D walks the hero out onto the ledge and into the goal. Time stands still while
+// the hero lies dead, so that moment stays in the history however long the player waits. A
+// rewind to the level's start leaves the way open: played forward with E, or run again, the
+// lift rises again past the open doorway. On the way the level's machines work where the
+// hero meets them.
 #include "game/doors/DoorComponent.h"
 #include "game/movers/RotatingObjectComponent.h"
 #include "game/rewind/TimeRewindManager.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace
@@ -30,8 +32,6 @@ namespace
 const char* const kCompleted = "GameplayState::OnLevelComplete | level2.xml completed, next level3.xml";
 // The ledge's top; the doorway above it is 40 high.
 constexpr float kLedge = 40.0f;
-// The lift's top at rest; it rises 200.
-constexpr float kLiftTop = 0.0f;
 
 class Level2RouteTest : public test::LevelRouteWorld
 {
@@ -64,6 +64,16 @@ protected:
 
     glm::vec3 At(const std::string& name) const { return Named(name)->GetPosition(); }
 
+    // Where the fireflies are, by id.
+    std::map<u32, glm::vec3> Fireflies() const
+    {
+        std::map<u32, glm::vec3> at;
+        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+            if (entry.second->GetName() == "flocking")
+                at[entry.first] = entry.second->GetPosition();
+        return at;
+    }
+
     DoorComponent& Door(const std::string& name) const { return Named(name)->GetComponent<DoorComponent>(); }
 
     // W held until the lift starts rising under the hero.
@@ -74,8 +84,8 @@ protected:
         Hold(NOX_KEY_W, false);
     }
 
-    // How high the lift's top stands.
-    float LiftHeight() const { return At("Lift").y + 1.0f - kLiftTop; }
+    // How high the lift's top stands (level with the floor at rest, 200 up at the top).
+    float LiftHeight() const { return At("Lift").y + 1.0f; }
 
     // Onto the lift and up into the ceiling's spikes, which kill the hero, the shutter below
     // long open; the death stops time and starts the rewind.
@@ -83,15 +93,12 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
         float last = HeroHeight();
-        ASSERT_GT(StepUntil(
-                      [&] {
-                          if (Named("Hero"))
-                              last = HeroHeight();
-                          return !Named("Hero");
-                      },
-                      900),
-                  0)
-            << "killed at the top";
+        for (int step = 0; step < 900 && Named("Hero"); ++step)
+        {
+            last = HeroHeight();
+            Step();
+        }
+        ASSERT_EQ(nullptr, Named("Hero")) << "killed at the top";
         EXPECT_GT(last, 190.0f) << "died at the top";
         EXPECT_TRUE(Door("Shutter").IsOpen());
         ASSERT_GT(StepUntil([&] { return TimeRewindManager::Global().IsRewinding(); }, 300), 0)
@@ -294,22 +301,36 @@ TEST_F(Level2RouteTest, AfterARewindToTheStartTheWayStaysOpen)
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
-// The lift left without the hero: it steps back off as the lift starts to rise, walks into
-// the empty shaft and falls to its death. The death starts the rewind, Q plays back to
-// before the lift rose, and stepping on again sets it rising: the way up is still there.
-TEST_F(Level2RouteTest, ADeathInTheEmptyShaftIsRewoundAndTheLiftRisesAgain)
+// Nor can the lift leave the hero behind below, the shutter shut and time running on: once
+// the hero is well onto it, it rises and the gate of the way in drops behind the hero. A
+// hero who turns back at once, straight or jumping, stays in the shaft and rides up into
+// the spikes; the rewind to before the lift rose lifts the gate again.
+TEST_F(Level2RouteTest, TheWayInShutsBehindTheHeroAsTheLiftRises)
 {
     TimeRewindManager& rewind = TimeRewindManager::Global();
-    ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
-    ASSERT_TRUE(HoldUntil(NOX_KEY_S, [&] { return Hero().GetPosition().z > -245.0f; }, 300)) << "back off the lift";
-    ASSERT_GT(StepUntil([&] { return Door("Lift").IsOpen(); }, 900), 0);
-    ASSERT_LT(HeroHeight(), 1.0f) << "left below";
-    ASSERT_TRUE(HoldUntil(NOX_KEY_W, [&] { return !Named("Hero"); }, 600)) << "into the shaft and down";
-    ASSERT_GT(StepUntil([&] { return rewind.IsRewinding(); }, 300), 0) << "the death starts the rewind";
-    ASSERT_TRUE(HoldUntil(
-        NOX_KEY_Q, [&] { return Door("Lift").IsClosed() && Named("Hero") && Hero().GetPosition().z > -240.0f; }, 3000))
-        << "back to before the lift rose";
-    ASSERT_NO_FATAL_FAILURE(RideToTheTop());
+    for (const bool jump : {false, true})
+    {
+        SCOPED_TRACE(jump ? "jumping back" : "walking back");
+        Restart();
+        ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
+        Hold(NOX_KEY_S, true);
+        Hold(NOX_KEY_SPACE, jump);
+        float south = -1000.0f;
+        for (int step = 0; step < 240 && Named("Hero"); ++step)
+        {
+            Step();
+            if (Named("Hero"))
+                south = std::max(south, Hero().GetPosition().z);
+        }
+        Hold(NOX_KEY_S, false);
+        Hold(NOX_KEY_SPACE, false);
+        EXPECT_LT(south, -253.0f) << "back out of the shaft";
+        EXPECT_TRUE(Door("ShaftGate").IsOpen()) << "dropped behind the hero";
+        ASSERT_NO_FATAL_FAILURE(RideToTheTop());
+        ASSERT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return Door("Lift").IsClosed() && Door("ShaftGate").IsClosed(); }, 3000))
+            << "back to before the lift rose";
+        EXPECT_TRUE(rewind.IsRewinding());
+    }
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
@@ -320,7 +341,7 @@ TEST_F(Level2RouteTest, ADeathInTheEmptyShaftIsRewoundAndTheLiftRisesAgain)
 TEST_F(Level2RouteTest, TheMachinesWorkWhereTheHeroMeetsThem)
 {
     const glm::vec3 sail = At("MillSail");
-    const glm::vec3 firefly = At("flocking");
+    const std::map<u32, glm::vec3> fireflies = Fireflies();
     const glm::vec3 crate = At("DiscCrate");
     const glm::vec3 cargo = At("CargoA");
     const glm::vec3 disc = At("Disc");
@@ -336,7 +357,12 @@ TEST_F(Level2RouteTest, TheMachinesWorkWhereTheHeroMeetsThem)
                 glm::length(glm::vec2(rode.x - disc.x, rode.z - disc.z)), 1.0f);
     EXPECT_GT(std::abs(At("CargoA").y - cargo.y), 1.0f) << "the floater lifts or lowers its load";
     EXPECT_GT(glm::length(At("MillSail") - sail), 5.0f) << "the sail turns";
-    EXPECT_GT(glm::length(At("flocking") - firefly), 0.5f) << "the fireflies wander";
+    // Each wanders by its own draws, so one alone may hover for a while: the swarm moves.
+    ASSERT_EQ(8u, fireflies.size());
+    float farthest = 0.0f;
+    for (const auto& flown : Fireflies())
+        farthest = std::max(farthest, glm::length(flown.second - fireflies.at(flown.first)));
+    EXPECT_GT(farthest, 0.5f) << "the fireflies wander";
 
     // A drifting stone, still high up: the hero stands where it comes down.
     nox::GameObject& stone = *Named("DriftStoneC");
