@@ -1,10 +1,11 @@
 // Level2 on a real display, played as a player first plays it: W runs the hero over the
 // switch, across the turning disc and past the guard onto the lift, which carries it past
-// the shut doorway to the top, where the hero's arrival opens the doorway's shutter; Q
-// plays the lift back down below the doorway (the shutter stays open), E forward again
-// until the hero stands level with it (the rewind's lines in the log say where the hero
-// stands as the playback passes), and D walks the hero out, time running again, onto the
-// ledge and into the goal.
+// the shut doorway, high above which the doorway's shutter opens, and on into the spikes
+// under the shaft's ceiling, where the hero dies and the rewind starts; Q plays the hero
+// back to life and the lift back down below the doorway (the shutter stays open), E
+// forward again until the hero stands level with it (the rewind's lines in the log say
+// where the hero stands as the playback passes), and D walks the hero out, time running
+// again, onto the ledge and into the goal.
 #include "nox/Config.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ namespace
 {
 const char* const kLevel2Done = "GameplayState::OnLevelComplete | level2.xml completed, next level3.xml";
 const char* const kPlayingBack = "TimeRewindManager::UpdateRewinding | Playing back";
+const char* const kShutterOpen = "DoorComponent::Update | Shutter is open";
+const char* const kKilled = "KillOnTouchComponent::OnCollision | SpikesCeiling kills Hero";
 // The ledge beyond the lift's doorway stands this high; the doorway is 40 high above it.
 constexpr float kLedge = 40.0f;
 
@@ -66,13 +69,17 @@ bool Reached(bool reached, test::GameProcess& run, const char* step)
 bool test::PlayLevel2(GameProcess& run)
 {
     const size_t completed = run.Count(kLevel2Done);
-    if (!Reached(HoldKeyUntil(run, "w", "DoorComponent::Update | Shutter is open"), run,
-                 "the top of the lift, the doorway's shutter open"))
+    const size_t opened = run.Count(kShutterOpen);
+    const size_t killed = run.Count(kKilled);
+    if (!Reached(HoldKeyUntil(run, "w", "TimeRewindManager::StartRewind | Rewinding"), run,
+                 "the top of the lift, the hero dead and the rewind started"))
         return false;
-    // W alone ends at the top, the goal out of reach.
-    if (run.Count(kLevel2Done) != completed)
+    // W alone ends in the spikes at the top, the shutter below open, the goal out of reach.
+    const std::string log = run.LogText();
+    if (run.Count(kLevel2Done) != completed || run.Count(kKilled) == killed ||
+        run.Count(kShutterOpen) == opened || log.rfind(kShutterOpen) > log.rfind(kKilled))
     {
-        ADD_FAILURE() << "level2: W alone reached the goal\n" << run.LogText();
+        ADD_FAILURE() << "level2: W alone did not end in the spikes with the shutter open\n" << log;
         return false;
     }
     // The lift passes the doorway in about two seconds of its rise, from 25 below the ledge

@@ -1,12 +1,15 @@
 // Level2 under the whole engine on the scripted platform, played as a player plays it:
 // running forward (W alone, with jumps, pressing east or west against the shaft all the way
-// up) rides the lift past its shut doorway into the walled top and no further; arriving
-// there opens the doorway's shutter, which the rewind does not play back, so Q plays the
+// up, or turning back as the gate of the way in drops behind the hero) rides the lift past
+// its shut doorway and on up into the spikes under the shaft's ceiling, where the hero
+// dies. High in the shaft, long before that, the hero's passing opened the doorway's
+// shutter, which the rewind does not play back, so Q plays the hero back to life and the
 // lift back down past the open doorway, E forward again to the moment it stands level with
-// it, and D walks the hero out onto the ledge and into the goal. A rewind to the level's
-// start leaves the way open: played forward with E, or run again, the lift rises again past
-// the open doorway, and so it does after a death under it is rewound. On the way the
-// level's machines work where the hero meets them.
+// it, and D walks the hero out onto the ledge and into the goal. Time stands still while
+// the hero lies dead, so that moment stays in the history however long the player waits. A
+// rewind to the level's start leaves the way open: played forward with E, or run again, the
+// lift rises again past the open doorway. On the way the level's machines work where the
+// hero meets them.
 #include "game/doors/DoorComponent.h"
 #include "game/movers/RotatingObjectComponent.h"
 #include "game/rewind/TimeRewindManager.h"
@@ -18,8 +21,10 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace
@@ -35,7 +40,8 @@ protected:
 
     const char* CompletionLine() const override { return kCompleted; }
 
-    float HeroHeight() const { return Named("Hero") ? Hero().GetPosition().y : -1000.0f; }
+    // NaN while the hero lies dead, so that no height compares true.
+    float HeroHeight() const { return Named("Hero") ? Hero().GetPosition().y : std::nanf(""); }
 
     // The hero at rest at `at`.
     nox::GameObject& PlaceHero(const glm::vec3& at)
@@ -58,6 +64,16 @@ protected:
 
     glm::vec3 At(const std::string& name) const { return Named(name)->GetPosition(); }
 
+    // Where the fireflies are, by id.
+    std::map<u32, glm::vec3> Fireflies() const
+    {
+        std::map<u32, glm::vec3> at;
+        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+            if (entry.second->GetName() == "flocking")
+                at[entry.first] = entry.second->GetPosition();
+        return at;
+    }
+
     DoorComponent& Door(const std::string& name) const { return Named(name)->GetComponent<DoorComponent>(); }
 
     // W held until the lift starts rising under the hero.
@@ -68,12 +84,25 @@ protected:
         Hold(NOX_KEY_W, false);
     }
 
-    // Onto the lift and up to the top, where the hero's arrival opens the shutter below.
+    // How high the lift's top stands (level with the floor at rest, 200 up at the top).
+    float LiftHeight() const { return At("Lift").y + 1.0f; }
+
+    // Onto the lift and up into the ceiling's spikes, which kill the hero, the shutter below
+    // long open; the death stops time and starts the rewind.
     void RideToTheTop()
     {
         ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
-        ASSERT_GT(StepUntil([&] { return Door("Lift").IsOpen() && Door("Shutter").IsOpen(); }, 900), 0);
-        ASSERT_GT(HeroHeight(), 190.0f);
+        float last = HeroHeight();
+        for (int step = 0; step < 900 && Named("Hero"); ++step)
+        {
+            last = HeroHeight();
+            Step();
+        }
+        ASSERT_EQ(nullptr, Named("Hero")) << "killed at the top";
+        EXPECT_GT(last, 190.0f) << "died at the top";
+        EXPECT_TRUE(Door("Shutter").IsOpen());
+        ASSERT_GT(StepUntil([&] { return TimeRewindManager::Global().IsRewinding(); }, 300), 0)
+            << "the death starts the rewind";
     }
 
     // `key` held until `done` holds (at most `limit` steps), then let go for a step.
@@ -101,27 +130,37 @@ protected:
 } // namespace
 
 // Running forward, however the hero presses and jumps on the way up, never reaches the
-// ledge: the doorway's shutter is shut while the lift passes it, opens only as the hero
-// arrives at the top, and the top is walled all round above any jump. Nor does a crate
-// pushed against the ledge's wall lift the hero over it.
-TEST_F(Level2RouteTest, RunningForwardRidesPastTheShutDoorwayIntoTheWalledTop)
+// ledge: the doorway's shutter is shut while the lift passes it, opens only once the lift
+// stands well above it and is fully open before the hero can reach the spikes, and the
+// hero stays in the shaft until the spikes kill it at the top. Nor does a crate pushed
+// against the ledge's wall lift the hero over it.
+TEST_F(Level2RouteTest, RunningForwardRidesPastTheShutDoorwayIntoTheSpikesAtTheTop)
 {
     const struct
     {
         const char* what;
         int jumpEvery;
+        int jumpHeld;  // steps Space is held each jump
         int onTheLift; // the key held once the lift rises, in place of W
-    } cases[] = {{"W alone", 0, NOX_KEY_W},          {"W with jumps", 40, NOX_KEY_W},
-                 {"W with quick jumps", 17, NOX_KEY_W}, {"D on the lift", 0, NOX_KEY_D},
-                 {"D with jumps on the lift", 23, NOX_KEY_D}, {"A on the lift", 0, NOX_KEY_A}};
+    } cases[] = {{"W alone", 0, 0, NOX_KEY_W},
+                 {"W with jumps", 40, 2, NOX_KEY_W},
+                 {"W with quick jumps", 17, 2, NOX_KEY_W},
+                 {"W with Space held high", 70, 40, NOX_KEY_W},
+                 {"D on the lift", 0, 0, NOX_KEY_D},
+                 {"D with jumps on the lift", 23, 2, NOX_KEY_D},
+                 {"A with Space held high on the lift", 60, 35, NOX_KEY_A}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         Restart();
         Hold(NOX_KEY_W, true);
         int held = NOX_KEY_W;
-        float openBelow = -1.0f;
-        for (int step = 1, top = 0; step <= 2400 && top < 120 && !Completed(); ++step)
+        float shutterMoved = -1.0f; // the lift's height as the shutter starts to open
+        float jumped = 0.0f;        // the hero's greatest height above the lift
+        float last = 0.0f;          // the hero's height in its last step alive
+        bool leftTheShaft = false;
+        bool openAtDeath = false;
+        for (int step = 1; step <= 2400 && !Completed(); ++step)
         {
             if (held != c.onTheLift && !Door("Lift").IsClosed())
             {
@@ -130,42 +169,32 @@ TEST_F(Level2RouteTest, RunningForwardRidesPastTheShutDoorwayIntoTheWalledTop)
             }
             if (c.jumpEvery && step % c.jumpEvery == 0)
                 Hold(NOX_KEY_SPACE, true);
-            if (c.jumpEvery && step % c.jumpEvery == 2)
+            if (c.jumpEvery && step % c.jumpEvery == c.jumpHeld)
                 Hold(NOX_KEY_SPACE, false);
             Step();
-            if (openBelow < 0.0f && HeroHeight() > kLedge - 20.0f && HeroHeight() < kLedge + 40.0f &&
-                !Door("Shutter").IsClosed())
-                openBelow = HeroHeight();
-            top += Door("Lift").IsOpen();
+            if (shutterMoved < 0.0f && !Door("Shutter").IsClosed())
+                shutterMoved = LiftHeight();
+            if (!Named("Hero"))
+            {
+                openAtDeath = Door("Shutter").IsOpen();
+                break;
+            }
+            last = HeroHeight();
+            if (LiftHeight() > 1.0f)
+                jumped = std::max(jumped, last - LiftHeight());
+            leftTheShaft |= LiftHeight() > 5.0f && !InTheShaft();
         }
         Hold(held, false);
         Hold(NOX_KEY_SPACE, false);
         EXPECT_FALSE(Completed());
-        EXPECT_LT(openBelow, 0.0f) << "the shutter opened as the hero passed the doorway";
-        ASSERT_NE(nullptr, Named("Hero"));
-        EXPECT_GT(HeroHeight(), 190.0f) << "stranded at the top";
-        EXPECT_TRUE(InTheShaft());
-        EXPECT_FALSE(Door("Shutter").IsClosed()) << "the arrival at the top opens it";
+        // Above the doorway's top the hero is past it for good: the lift only rises.
+        EXPECT_GT(shutterMoved, kLedge + 40.0f) << "the shutter opened as the hero could still reach the doorway";
+        EXPECT_FALSE(leftTheShaft);
+        EXPECT_EQ(nullptr, Named("Hero")) << "killed at the top";
+        EXPECT_GT(last, 190.0f);
+        EXPECT_TRUE(openAtDeath) << "the shutter fully open before the hero died; jumped " << jumped;
+        EXPECT_GT(StepUntil([&] { return TimeRewindManager::Global().IsRewinding(); }, 300), 0);
     }
-
-    // At the top the hero jumps at each wall in turn and stays inside them.
-    Steps(120);
-    for (int key : {NOX_KEY_D, NOX_KEY_S, NOX_KEY_A, NOX_KEY_W})
-    {
-        SCOPED_TRACE(key);
-        Hold(key, true);
-        for (int step = 0; step < 240; ++step)
-        {
-            Hold(NOX_KEY_SPACE, step % 50 < 30);
-            Step();
-        }
-        Hold(key, false);
-        Hold(NOX_KEY_SPACE, false);
-        Steps(90);
-        EXPECT_GT(HeroHeight(), 190.0f);
-        EXPECT_TRUE(InTheShaft());
-    }
-    EXPECT_FALSE(Completed());
 
     // A crate pushed as far north as it goes under the ledge, the hero on it, jumping north.
     Restart();
@@ -190,10 +219,12 @@ TEST_F(Level2RouteTest, RunningForwardRidesPastTheShutDoorwayIntoTheWalledTop)
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
-// Up to the top, where the shutter opens, Q back down below the doorway (the shutter stays
-// open), E forward to it, D out to the goal: from anywhere in the two seconds the lift
-// takes to pass the doorway, from well below the ledge (the hero walks into its face until
-// the lift lifts it up to the doorway) to high in it.
+// Up into the spikes, the shutter open below, Q back to life and down below the doorway (the
+// shutter stays open), E forward to it, D out to the goal: from anywhere in the two seconds
+// the lift takes to pass the doorway, from well below the ledge (the hero walks into its
+// face until the lift lifts it up to the doorway) to high in it. And so after the hero has
+// lain dead at the top for longer than the history reaches back: time stood still, and Q
+// still plays back all the way to the level's start.
 TEST_F(Level2RouteTest, TheRewindPlaysTheLiftBackPastTheOpenedDoorwayAndEStopsItThere)
 {
     TimeRewindManager& rewind = TimeRewindManager::Global();
@@ -213,18 +244,34 @@ TEST_F(Level2RouteTest, TheRewindPlaysTheLiftBackPastTheOpenedDoorwayAndEStopsIt
 
         EXPECT_TRUE(WalkOutToTheGoal()) << HeroHeight();
     }
+
+    Restart();
+    ASSERT_NO_FATAL_FAILURE(RideToTheTop());
+    Steps(static_cast<int>(TimeRewindManager::kHistoryLimit) + 600);
+    ASSERT_EQ(nullptr, Named("Hero"));
+    ASSERT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return rewind.IsAtOldest(); }, 3000)) << "back to the start";
+    EXPECT_GT(Hero().GetPosition().z, 0.0f) << "the level's start still in the history";
+    ASSERT_TRUE(HoldUntil(NOX_KEY_E, [&] { return HeroHeight() > kLedge - 3.0f; }, 1800)) << "forward to the doorway";
+    EXPECT_TRUE(WalkOutToTheGoal()) << HeroHeight();
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
 // Q all the way back to the level's start leaves the shutter open and the way there: E plays
 // the hero forward along its old way up to the doorway, or the hero runs the way again, and
-// stepping onto the lift sets it rising again past the open doorway.
+// stepping onto the lift sets it rising again past the open doorway; ridden up into the
+// spikes a second time, the rewind takes the hero back to the doorway as before.
 TEST_F(Level2RouteTest, AfterARewindToTheStartTheWayStaysOpen)
 {
     TimeRewindManager& rewind = TimeRewindManager::Global();
-    for (const bool runAgain : {false, true})
+    enum Again
     {
-        SCOPED_TRACE(runAgain ? "run again" : "E forward");
+        kEForward,
+        kRunAgain,
+        kDieAgain
+    };
+    for (const Again again : {kEForward, kRunAgain, kDieAgain})
+    {
+        SCOPED_TRACE(again);
         Restart();
         ASSERT_NO_FATAL_FAILURE(RideToTheTop());
         ASSERT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return rewind.IsAtOldest(); }, 3000)) << "back to the start";
@@ -232,7 +279,13 @@ TEST_F(Level2RouteTest, AfterARewindToTheStartTheWayStaysOpen)
         EXPECT_TRUE(Door("Lift").IsClosed());
         EXPECT_TRUE(Door("Shutter").IsOpen());
 
-        if (runAgain)
+        if (again == kDieAgain)
+        {
+            ASSERT_NO_FATAL_FAILURE(RideToTheTop());
+            ASSERT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return HeroHeight() < kLedge - 30.0f; }, 1800));
+            ASSERT_TRUE(HoldUntil(NOX_KEY_E, [&] { return HeroHeight() > kLedge - 3.0f; }, 600));
+        }
+        else if (again == kRunAgain)
         {
             ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
             EXPECT_FALSE(rewind.IsRewinding()) << "moving resumed time";
@@ -247,23 +300,37 @@ TEST_F(Level2RouteTest, AfterARewindToTheStartTheWayStaysOpen)
     }
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
-// The lift left without the hero: it steps back off as the lift starts to rise, walks into
-// the empty shaft and falls to its death. The death starts the rewind, Q plays back to
-// before the lift rose, and stepping on again sets it rising: the way up is still there.
-TEST_F(Level2RouteTest, ADeathInTheEmptyShaftIsRewoundAndTheLiftRisesAgain)
+
+// Nor can the lift leave the hero behind below, the shutter shut and time running on: once
+// the hero is well onto it, it rises and the gate of the way in drops behind the hero. A
+// hero who turns back at once, straight or jumping, stays in the shaft and rides up into
+// the spikes; the rewind to before the lift rose lifts the gate again.
+TEST_F(Level2RouteTest, TheWayInShutsBehindTheHeroAsTheLiftRises)
 {
     TimeRewindManager& rewind = TimeRewindManager::Global();
-    ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
-    ASSERT_TRUE(HoldUntil(NOX_KEY_S, [&] { return Hero().GetPosition().z > -245.0f; }, 300)) << "back off the lift";
-    ASSERT_GT(StepUntil([&] { return Door("Lift").IsOpen(); }, 900), 0);
-    ASSERT_LT(HeroHeight(), 1.0f) << "left below";
-    ASSERT_TRUE(HoldUntil(NOX_KEY_W, [&] { return !Named("Hero"); }, 600)) << "into the shaft and down";
-    ASSERT_GT(StepUntil([&] { return rewind.IsRewinding(); }, 300), 0) << "the death starts the rewind";
-    ASSERT_TRUE(HoldUntil(
-        NOX_KEY_Q, [&] { return Door("Lift").IsClosed() && Named("Hero") && Hero().GetPosition().z > -240.0f; }, 3000))
-        << "back to before the lift rose";
-    ASSERT_NO_FATAL_FAILURE(RideToTheTop());
-    EXPECT_FALSE(rewind.IsRewinding());
+    for (const bool jump : {false, true})
+    {
+        SCOPED_TRACE(jump ? "jumping back" : "walking back");
+        Restart();
+        ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
+        Hold(NOX_KEY_S, true);
+        Hold(NOX_KEY_SPACE, jump);
+        float south = -1000.0f;
+        for (int step = 0; step < 240 && Named("Hero"); ++step)
+        {
+            Step();
+            if (Named("Hero"))
+                south = std::max(south, Hero().GetPosition().z);
+        }
+        Hold(NOX_KEY_S, false);
+        Hold(NOX_KEY_SPACE, false);
+        EXPECT_LT(south, -253.0f) << "back out of the shaft";
+        EXPECT_TRUE(Door("ShaftGate").IsOpen()) << "dropped behind the hero";
+        ASSERT_NO_FATAL_FAILURE(RideToTheTop());
+        ASSERT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return Door("Lift").IsClosed() && Door("ShaftGate").IsClosed(); }, 3000))
+            << "back to before the lift rose";
+        EXPECT_TRUE(rewind.IsRewinding());
+    }
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
@@ -274,7 +341,7 @@ TEST_F(Level2RouteTest, ADeathInTheEmptyShaftIsRewoundAndTheLiftRisesAgain)
 TEST_F(Level2RouteTest, TheMachinesWorkWhereTheHeroMeetsThem)
 {
     const glm::vec3 sail = At("MillSail");
-    const glm::vec3 firefly = At("flocking");
+    const std::map<u32, glm::vec3> fireflies = Fireflies();
     const glm::vec3 crate = At("DiscCrate");
     const glm::vec3 cargo = At("CargoA");
     const glm::vec3 disc = At("Disc");
@@ -290,7 +357,12 @@ TEST_F(Level2RouteTest, TheMachinesWorkWhereTheHeroMeetsThem)
                 glm::length(glm::vec2(rode.x - disc.x, rode.z - disc.z)), 1.0f);
     EXPECT_GT(std::abs(At("CargoA").y - cargo.y), 1.0f) << "the floater lifts or lowers its load";
     EXPECT_GT(glm::length(At("MillSail") - sail), 5.0f) << "the sail turns";
-    EXPECT_GT(glm::length(At("flocking") - firefly), 0.5f) << "the fireflies wander";
+    // Each wanders by its own draws, so one alone may hover for a while: the swarm moves.
+    ASSERT_EQ(8u, fireflies.size());
+    float farthest = 0.0f;
+    for (const auto& flown : Fireflies())
+        farthest = std::max(farthest, glm::length(flown.second - fireflies.at(flown.first)));
+    EXPECT_GT(farthest, 0.5f) << "the fireflies wander";
 
     // A drifting stone, still high up: the hero stands where it comes down.
     nox::GameObject& stone = *Named("DriftStoneC");
