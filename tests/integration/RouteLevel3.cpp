@@ -1,10 +1,11 @@
 // level3 on a real display (Xvfb in CI), as a player takes it: W runs the hero north with
 // the camera behind it, so whatever stands across the way stands where the stream gun aims.
 // The way asks for the stream gun (the slab that falls across the hall, held, goes back up)
-// and for the rewind the time bomb grants (the plank that a blast breaks is mended by
-// turning time back to before the blast fell; the line that let it fall keeps no history
-// and springs once only). And before
-// the time bomb, where the rewind is still locked, running into every wall kills nobody.
+// and for the rewind the time bomb grants (the plank that a blast breaks under the hero is
+// mended by turning time back to before the blast fell; the line that let it fall keeps no
+// history and springs once only). And before the time bomb, where the rewind is still
+// locked, running into every wall and back and forth over the line that drops the slabs
+// kills nobody.
 //
 // Every step waits for a line the game logs, never for a fixed time.
 #include <gtest/gtest.h>
@@ -33,42 +34,54 @@ bool Failed(test::GameProcess& run, const std::string& step)
 }
 } // namespace
 
+namespace
+{
+// North over the line before the slabs: the stone slab falls across the hall, into the
+// camera's view. The held button takes it as soon as it stands where the gun aims; held on,
+// it goes back up along its fall and stays up while the hero, W still held, runs on beneath
+// it: over the pad whose turret's bullet lifts the glass slab, into the time bomb, and, on
+// a first pass, onto the plank, where the line lets the blast fall, or else to the goal.
+// With W and the button let go, whether the line the pass waited for came.
+bool RunUnderTheSlab(test::GameProcess& run, const std::string& until, const char*& failure)
+{
+    const size_t falls = run.Count(kSlabFalls);
+    const size_t held = run.Count(kSlabHeld);
+    const size_t reached = run.Count(until);
+    test::Shell("xdotool keydown w");
+    if (!run.WaitForLog(kSlabFalls, falls + 1))
+    {
+        test::Shell("xdotool keyup w");
+        failure = "the slab did not fall";
+        return false;
+    }
+    test::Shell("xdotool mousedown 1");
+    const bool taken = run.WaitForLog(kSlabHeld, held + 1);
+    const bool done = taken && run.WaitForLog(until, reached + 1);
+    test::Shell("xdotool keyup w mouseup 1");
+    failure = !taken ? "the stream gun did not take the fallen slab" : "the run under the slab did not arrive";
+    return done;
+}
+} // namespace
+
 bool test::PlayLevel3(GameProcess& run)
 {
     if (!FocusGame(run))
         return Failed(run, "the game's window does not take the keyboard");
-    const size_t falls = run.Count(kSlabFalls);
-    const size_t held = run.Count(kSlabHeld);
-    const size_t breaks = run.Count(kPlankBreaks);
+    const char* failure = "";
+    // The blast breaks the plank under the hero, who falls to its death: time stops.
+    if (!RunUnderTheSlab(run, kPlankBreaks, failure))
+        return Failed(run, failure);
+    if (!run.WaitForLog(kHeroKilled, run.Count(kHeroKilled) + 1))
+        return Failed(run, "the hero did not fall to its death with the plank");
 
-    // North over the first line: the slab falls across the hall, into the camera's view.
-    Shell("xdotool keydown w");
-    if (!run.WaitForLog(kSlabFalls, falls + 1))
-    {
-        Shell("xdotool keyup w");
-        return Failed(run, "the slab did not fall");
-    }
-    // The held button takes it as soon as it stands where the gun aims; held on, it goes back
-    // up along its fall and stays up while the hero, W still held, runs on beneath it: over
-    // the pad whose turret's bullet lifts the glass slab, into the time bomb, over the line
-    // that lets the blast fall on the plank.
-    Shell("xdotool mousedown 1");
-    const bool taken = run.WaitForLog(kSlabHeld, held + 1);
-    const bool broken = taken && run.WaitForLog(kPlankBreaks, breaks + 1);
-    Shell("xdotool keyup w mouseup 1");
-    if (!taken)
-        return Failed(run, "the stream gun did not take the fallen slab");
-    if (!broken)
-        return Failed(run, "the blast did not break the plank");
-
-    // Time turned back all the way to the level's start mends the plank (a hero who ran on
-    // into the chasm is brought back as well: its death started the rewind, which Q holds
-    // on). Moving again, the hero runs the level once more: the lines keep no history and
-    // let nothing fall again, the slabs hang where they hung, and the plank bears it.
+    // Time turned back all the way to the level's start mends the plank. Moving again, the
+    // hero runs the level once more: the slabs fall again as it crosses the line before
+    // them, and the stream gun lifts the stone one again; the blast line keeps no history
+    // and lets nothing fall, and the plank bears the hero to the goal.
     if (!HoldKeyUntil(run, "shift q", kOldest))
         return Failed(run, "the rewind did not reach the level's start");
-    if (!HoldKeyUntil(run, "w", kCompleted))
-        return Failed(run, "the goal was not reached");
+    if (!RunUnderTheSlab(run, kCompleted, failure))
+        return Failed(run, std::string(failure) + " on the second pass");
     return true;
 }
 
@@ -93,20 +106,21 @@ TEST_F(Level3RunTest, TheStreamGunAndTheRewindLeadToTheGoal)
     test::GameProcess run("level3-route", NOX_LEVEL_LAUNCHER, {"level3.xml"});
     ASSERT_TRUE(StartLevel3(run)) << run.StderrText() << run.LogText();
     ASSERT_TRUE(test::PlayLevel3(run));
-    EXPECT_EQ(1u, run.Count(kSlabHeld)) << "the slab is taken once";
+    EXPECT_EQ(2u, run.Count(kSlabHeld)) << "the slab is taken on each pass";
     EXPECT_EQ(1u, run.Count(kPlankBreaks)) << "and the plank broken once";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
 }
 
 // The hall before the time bomb has no edge and no hazard: the hero runs into its west, east
-// and south walls and north into the slab that falls, each for two balls' time, and is never
-// killed, nor is the rewind ever started, which could not be turned back yet.
+// and south walls, north into the slab that falls, south again over the line and back north
+// into the fresh slab it drops, each for two balls' time, and is never killed, nor is the
+// rewind ever started, which could not be turned back yet.
 TEST_F(Level3RunTest, BeforeTheTimeBombRunningIntoEachWallKillsNobody)
 {
     test::GameProcess run("level3-walls", NOX_LEVEL_LAUNCHER, {"level3.xml"});
     ASSERT_TRUE(StartLevel3(run)) << run.StderrText() << run.LogText();
-    for (const char* key : {"a", "d", "s", "w"})
+    for (const char* key : {"a", "d", "s", "w", "s", "w"})
     {
         SCOPED_TRACE(key);
         const size_t eaten = run.Count(kBallEaten);
@@ -118,7 +132,8 @@ TEST_F(Level3RunTest, BeforeTheTimeBombRunningIntoEachWallKillsNobody)
         EXPECT_EQ(0u, run.Count(kHeroKilled)) << run.LogText();
         EXPECT_EQ(0u, run.Count(kRewinding)) << run.LogText();
     }
-    EXPECT_LT(0u, run.Count(kSlabFalls)) << "W took the hero over the line";
+    // Each crossing draws in both catches of the stone slab.
+    EXPECT_EQ(2u * 3u, run.Count(kSlabFalls)) << "the hero crossed the line three times";
     EXPECT_EQ(0u, run.Count(kCompleted));
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 }

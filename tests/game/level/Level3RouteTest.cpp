@@ -1,12 +1,13 @@
 // level3 under the whole engine on the scripted platform, played as a player plays it: W
 // runs the hero north, the left button holds the stream gun on what the camera looks at,
 // Q turns time back. The way asks for both: the slab that drops across the hall is sent
-// back up with the stream gun, and the plank over the chasm that a blast breaks is mended
-// by the rewind, which the time bomb on the way grants, turned back to before the blast
-// fell. Holding W alone ends at the slab,
-// and nothing before the time bomb can kill the hero.
+// back up with the stream gun, and the plank over the chasm that a blast breaks under the
+// hero is mended by the rewind, which the time bomb on the way grants, turned back to
+// before the blast fell. Holding W alone ends at the slab, and nothing before the time bomb
+// can kill the hero. Neither place leaves a hero stuck once time has run on for longer than
+// the rewind keeps its past: the line before the slabs drops fresh ones on every crossing,
+// and the blast line kills whoever springs it, which stops time.
 #include "core/EngineEnums.h"
-#include "game/doors/DoorComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "game/rewind/TimeRewindStreamGunComponent.h"
@@ -14,41 +15,85 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "states/GameStateManager.h"
-#include "support/StartLevelWorld.h"
+#include "support/LevelRouteWorld.h"
 #include "support/SystemLogLines.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 namespace
 {
 const char* const kCompleted = "GameplayState::OnLevelComplete | level3.xml completed, next levelboss.xml";
+// Where the slabs hang (their centre's height) and where the fallen ones stand.
+constexpr float kHung = 100.0f;
+constexpr float kFallen = 31.0f;
+// Longer than the rewind keeps its past, in fixed steps.
+constexpr int kLongerThanTheHistory = static_cast<int>(TimeRewindManager::kHistoryLimit) + 60 * 10;
 
-class Level3RouteTest : public test::StartLevelWorld
+class Level3RouteTest : public test::LevelRouteWorld
 {
 protected:
     std::string Level() const override { return "level3.xml"; }
+    const char* CompletionLine() const override { return kCompleted; }
 
     void SetUp() override
     {
-        StartLevelWorld::SetUp();
-        Step();
-        ASSERT_TRUE(mSystem->mStateManager->IsRunning());
+        LevelRouteWorld::SetUp();
         mLogMark = test::LogFile().size();
-        // The hero's control starts after the level's first moments.
-        Steps(30);
     }
 
     static void HoldGun(bool down) { plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, down); }
 
     // What the level logged since it started.
     std::string Log() const { return test::LogFile().substr(mLogMark); }
-    bool Completed() const { return Log().find(kCompleted) != std::string::npos; }
     bool HeroDied() const { return Log().find("kills Hero") != std::string::npos || !Named("Hero"); }
 
-    nox::GameObject& Hero() const { return *Named("Hero"); }
     TimeRewindManager& Rewind() const { return TimeRewindManager::Global(); }
     const TimeRewindStreamGunComponent& Gun() const { return *Hero().FindComponent<TimeRewindStreamGunComponent>(); }
+    // The slabs the hoists hang: a crossing of the line before them hangs fresh ones.
+    nox::GameObject* Slab() const { return Named("DropSlab"); }
+    nox::GameObject* Glass() const { return Named("GlassSlab"); }
+    bool SlabDown() const { return Slab() && Slab()->GetPosition().y < kFallen; }
+    bool GlassDown() const { return Glass() && Glass()->GetPosition().y < kFallen; }
+    bool GlassLifted() const { return Glass() && Glass()->GetComponent<TimeRewindComponent>().mGhost; }
+    const SpawnerComponent& Dropper() const { return Named("Dropper")->GetComponent<SpawnerComponent>(); }
+
+    void PlaceHero(float z)
+    {
+        nox::GameObject& hero = Hero();
+        hero.mPosition = glm::vec3(0.0f, 0.2f, z);
+        hero.mWorldMatrixValid = 0;
+        hero.mInvWorldMatrixValid = 0;
+    }
+
+    // Runs north into the fallen stone slab, holds the stream gun on it until it hangs again
+    // and lets go there.
+    void LiftTheSlab()
+    {
+        Hold(NOX_KEY_W, true);
+        ASSERT_GT(StepUntil([&] { return SlabDown(); }, 300), 0) << "the slab falls";
+        Steps(90);
+        HoldGun(true);
+        ASSERT_GT(StepUntil([&] { return Gun().mEngagedTarget.mObject == Slab(); }, 30), 0);
+        Hold(NOX_KEY_W, false);
+        EXPECT_GT(StepUntil([&] { return Slab()->GetPosition().y >= kHung - 0.01f; }, 120), 0) << "back up";
+        HoldGun(false);
+        Steps(30);
+    }
+
+    // From the hall, through the narrows and its time bomb, to the near edge of the chasm.
+    void EarnTheRewindAtTheChasm()
+    {
+        PlaceHero(-215.0f);
+        Hold(NOX_KEY_W, true);
+        ASSERT_GT(StepUntil([&] { return Rewind().IsRewindAllowed(); }, 300), 0) << "the bomb grants the rewind";
+        Hold(NOX_KEY_W, false);
+        PlaceHero(-320.0f);
+        Steps(60);
+        ASSERT_NE(nullptr, Named("Plank"));
+        ASSERT_TRUE(Dropper().mSpawnedObjList.empty()) << "nothing has sprung the blast line yet";
+    }
 
     size_t mLogMark = 0;
 };
@@ -57,44 +102,44 @@ protected:
 TEST_F(Level3RouteTest, TheStreamGunAndTheRewindLeadToTheGoal)
 {
     // The slab drops across the hall once the hero is past the first line.
-    nox::GameObject& slab = *Named("DropSlab");
-    const float hung = slab.GetPosition().y;
     Hold(NOX_KEY_W, true);
-    ASSERT_GT(StepUntil([&] { return slab.GetPosition().y < hung - 69.0f; }, 300), 0) << "it falls to the ground";
+    ASSERT_GT(StepUntil([&] { return SlabDown(); }, 300), 0) << "it falls to the ground";
     Steps(120);
     EXPECT_NEAR(-95.0f, Hero().GetPosition().z, 1.0f) << "the slab shuts the way";
     EXPECT_FALSE(Rewind().IsRewindAllowed()) << "no rewind before the time bomb";
 
     // The camera looks straight at it: the left button takes it, and it goes back up along
     // its past; let go there, it stays.
+    nox::GameObject& slab = *Slab();
     HoldGun(true);
     ASSERT_GT(StepUntil([&] { return Gun().mEngagedTarget.mObject == &slab; }, 30), 0);
     Hold(NOX_KEY_W, false);
-    EXPECT_GT(StepUntil([&] { return slab.GetPosition().y >= hung - 0.01f; }, 120), 0) << "back up where it hung";
+    EXPECT_GT(StepUntil([&] { return slab.GetPosition().y >= kHung - 0.01f; }, 120), 0) << "back up where it hung";
     HoldGun(false);
     Steps(60);
-    EXPECT_NEAR(hung, slab.GetPosition().y, 0.01f) << "it stays up once let go";
+    EXPECT_NEAR(kHung, slab.GetPosition().y, 0.01f) << "it stays up once let go";
     EXPECT_FALSE(slab.GetComponent<TimeRewindComponent>().mGhost);
 
     // On under it: the pad's turret fires a rewind bullet into the glass wall, which lets the
-    // hero through as a ghost; the time bomb in the narrows grants the rewind; the line
-    // before the chasm lets the blast fall, which breaks the plank.
-    nox::GameObject& glass = *Named("GlassSlab");
+    // hero through as a ghost; the time bomb in the narrows grants the rewind; on the plank
+    // the line lets the blast fall, which breaks the plank under the hero, who falls to its
+    // death: time stops there.
     Hold(NOX_KEY_W, true);
-    EXPECT_GT(StepUntil([&] { return glass.GetComponent<TimeRewindComponent>().mGhost; }, 300), 0);
+    EXPECT_GT(StepUntil([&] { return GlassLifted(); }, 300), 0);
     EXPECT_GT(StepUntil([&] { return Hero().GetPosition().z < -200.0f; }, 300), 0) << "over the ghost";
     EXPECT_GT(StepUntil([&] { return Rewind().IsRewindAllowed(); }, 600), 0) << "the bomb grants the rewind";
     ASSERT_GT(StepUntil([&] { return Named("Plank") == nullptr; }, 600), 0) << "the blast breaks the plank";
+    EXPECT_LT(Hero().GetPosition().z, -340.0f) << "under the hero";
     Hold(NOX_KEY_W, false);
-    Steps(5);
-    EXPECT_LT(Hero().GetPosition().z, -250.0f);
-    EXPECT_GT(Hero().GetPosition().z, -340.0f) << "the hero stops before the chasm";
+    ASSERT_GT(StepUntil([&] { return HeroDied(); }, 180), 0) << "the hero falls into the chasm";
+    EXPECT_FALSE(Completed());
 
     // Q until the plank is whole again: the blast is back too, still falling, and moving on
     // from there it breaks the plank once more.
     Steps(120);
-    const SpawnerComponent& dropper = Named("Dropper")->GetComponent<SpawnerComponent>();
+    const SpawnerComponent& dropper = Dropper();
     EXPECT_TRUE(dropper.mSpawnedObjList.empty()) << "its blast has burnt out";
+    mLogMark = test::LogFile().size();
     Hold(NOX_KEY_Q, true);
     ASSERT_GT(StepUntil([&] { return Named("Plank") != nullptr; }, 600), 0) << "the rewind mends the plank";
     Hold(NOX_KEY_Q, false);
@@ -105,7 +150,8 @@ TEST_F(Level3RouteTest, TheStreamGunAndTheRewindLeadToTheGoal)
     Hold(NOX_KEY_S, false);
     EXPECT_FALSE(Rewind().IsRewinding());
     EXPECT_GT(StepUntil([&] { return Named("Plank") == nullptr; }, 120), 0) << "and breaks it again";
-    Steps(120);
+    EXPECT_GT(StepUntil([&] { return HeroDied(); }, 180), 0);
+    Steps(60);
 
     // Further back, until the blast has gone up into the dropper: the line that let it fall
     // springs once only, and the plank bears the hero.
@@ -114,6 +160,7 @@ TEST_F(Level3RouteTest, TheStreamGunAndTheRewindLeadToTheGoal)
     Hold(NOX_KEY_Q, false);
     Step();
     EXPECT_TRUE(Rewind().IsRewinding()) << "let go, Q holds the world where it stands";
+    mLogMark = test::LogFile().size();
     Hold(NOX_KEY_W, true);
     Step();
     EXPECT_FALSE(Rewind().IsRewinding()) << "moving resumes time";
@@ -125,8 +172,7 @@ TEST_F(Level3RouteTest, TheStreamGunAndTheRewindLeadToTheGoal)
     // On the way to the goal the hero took the orb, and beside it the devourer swallowed the
     // spawner's burning balls.
     EXPECT_EQ(nullptr, Named("TimeOrb"));
-    EXPECT_NE(std::string::npos, Log().find("EatOnTouchComponent::OnCollision | Devourer eats HazardBallShort.xml"))
-        << Log();
+    EXPECT_NE(std::string::npos, test::LogFile().find("EatOnTouchComponent::OnCollision | Devourer eats HazardBallShort.xml"));
 }
 
 // Holding W, with or without jumps, ends at the fallen slab: 60 units high, it shuts the hall
@@ -163,20 +209,10 @@ TEST_F(Level3RouteTest, RunningForwardEndsAtTheFallenSlab)
 // Before the time bomb the rewind is locked, so nothing there may kill: the hero runs into
 // every wall of the hall from where it starts, from under the stone slab (hung again, as the
 // stream gun leaves it) and from beyond the glass one, and stays alive, never taken for lost
-// in time.
+// in time. Running back over the line drops fresh slabs, on nobody.
 TEST_F(Level3RouteTest, NothingBeforeTheTimeBombKillsTheHero)
 {
-    // The slabs fall once and are set back where they hung, the glass one as the bullet
-    // leaves it.
-    Hold(NOX_KEY_W, true);
-    Steps(90);
-    Hold(NOX_KEY_W, false);
-    nox::GameObject& slab = *Named("DropSlab");
-    HoldGun(true);
-    ASSERT_GT(StepUntil([&] { return Gun().mEngagedTarget.mObject == &slab; }, 30), 0);
-    Steps(90);
-    HoldGun(false);
-    Steps(30);
+    LiftTheSlab();
 
     struct Case
     {
@@ -191,10 +227,7 @@ TEST_F(Level3RouteTest, NothingBeforeTheTimeBombKillsTheHero)
     {
         const int key = c.key;
         SCOPED_TRACE(testing::Message() << "from z " << c.z << ", key " << key);
-        nox::GameObject& hero = Hero();
-        hero.mPosition = glm::vec3(0.0f, 0.2f, c.z);
-        hero.mWorldMatrixValid = 0;
-        hero.mInvWorldMatrixValid = 0;
+        PlaceHero(c.z);
         Steps(5);
         Hold(key, true);
         // Jumps on the way: no wall is low enough to clear.
@@ -211,4 +244,143 @@ TEST_F(Level3RouteTest, NothingBeforeTheTimeBombKillsTheHero)
         EXPECT_FALSE(Rewind().IsRewinding());
         EXPECT_FALSE(Rewind().IsRewindAllowed()) << "the time bomb is still ahead";
     }
+}
+
+// The hall holds no death, so a player may linger there for longer than the rewind keeps its
+// past, after which the stream gun and the rewind bullet could no longer follow a fall so
+// old. A walk back over the line before the slabs hangs fresh ones, which fall at once: the
+// gun lifts the stone one and the bullet the glass one again, whether the hero lingered
+// before the first or between the two.
+TEST_F(Level3RouteTest, AfterLingeringInTheHallAWalkBackOverTheLineLetsTheSlabsBeLiftedAgain)
+{
+    struct Case
+    {
+        const char* what;
+        bool liftFirst; // the stone slab lifted before the wait, the hero waiting under it
+    };
+    const Case cases[] = {{"before the stone slab", false}, {"between the slabs", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Restart();
+        mLogMark = test::LogFile().size();
+        if (c.liftFirst)
+        {
+            LiftTheSlab();
+            PlaceHero(-125.0f);
+        }
+        else
+        {
+            Hold(NOX_KEY_W, true);
+            ASSERT_GT(StepUntil([&] { return SlabDown(); }, 300), 0);
+            Hold(NOX_KEY_W, false);
+        }
+        Steps(kLongerThanTheHistory);
+        ASSERT_TRUE(GlassDown());
+
+        // Back south over the line, then north again.
+        Hold(NOX_KEY_S, true);
+        ASSERT_GT(StepUntil([&] { return Hero().GetPosition().z > -20.0f; }, 600), 0);
+        Hold(NOX_KEY_S, false);
+        Steps(30);
+        EXPECT_TRUE(SlabDown()) << "a fresh slab has fallen";
+        LiftTheSlab();
+        Hold(NOX_KEY_W, true);
+        EXPECT_GT(StepUntil([&] { return GlassLifted(); }, 300), 0) << "the bullet lifts the fresh glass";
+        EXPECT_GT(StepUntil([&] { return Hero().GetPosition().z < -215.0f; }, 300), 0) << "over the ghost";
+        Hold(NOX_KEY_W, false);
+        Steps(10);
+        EXPECT_FALSE(HeroDied()) << Log();
+        EXPECT_FALSE(Rewind().IsRewinding());
+    }
+}
+
+// The blast line lies across the plank, 60 units on from its near end: once it has sprung,
+// the blast breaks the plank before any hero is off it, whatever the hero does (and however
+// it came onto the line), and the fall kills within seconds, so time stops with the moment
+// before the blast still in its past.
+TEST_F(Level3RouteTest, OnceTheBlastLineSpringsTheHeroIsDeadWithinSeconds)
+{
+    struct Case
+    {
+        const char* what;
+        bool hopsOntoTheLine; // Space tapped on the way to the line as well
+        int after;            // the key held once the line has sprung (0: none)
+        bool hops;            // Space tapped after the line
+    };
+    const Case cases[] = {
+        {"runs on", false, NOX_KEY_W, false},
+        {"hops on", true, NOX_KEY_W, true},
+        {"turns back", false, NOX_KEY_S, false},
+        {"hops back", true, NOX_KEY_S, true},
+        {"stops and waits", false, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Restart();
+        EarnTheRewindAtTheChasm();
+        mLogMark = test::LogFile().size();
+        int step = 0;
+        const auto hop = [&](bool hops) { Hold(NOX_KEY_SPACE, hops && ++step % 20 < 10); };
+        Hold(NOX_KEY_W, true);
+        ASSERT_GT(StepUntil(
+                      [&]
+                      {
+                          hop(c.hopsOntoTheLine);
+                          return !Dropper().mSpawnedObjList.empty();
+                      },
+                      300),
+                  0)
+            << "onto the line";
+        Hold(NOX_KEY_W, false);
+        if (c.after)
+            Hold(c.after, true);
+        float farthest = 0.0f;
+        float nearest = -1000.0f;
+        const int died = StepUntil(
+            [&]
+            {
+                hop(c.hops);
+                if (Named("Hero"))
+                {
+                    farthest = std::min(farthest, Hero().GetPosition().z);
+                    nearest = std::max(nearest, Hero().GetPosition().z);
+                }
+                return HeroDied();
+            },
+            60 * 4);
+        if (c.after)
+            Hold(c.after, false);
+        Hold(NOX_KEY_SPACE, false);
+        EXPECT_GT(died, 0) << "dead within four seconds";
+        EXPECT_GT(farthest, -500.0f) << "never over the far side";
+        EXPECT_LT(nearest, -340.0f) << "never back on the near side";
+        EXPECT_EQ(nullptr, Named("Plank"));
+        EXPECT_GT(StepUntil([&] { return Rewind().IsRewinding(); }, 180), 0) << "time stands still";
+        EXPECT_FALSE(Completed());
+    }
+}
+
+// Dead in the chasm, time stands still however long the player waits: the moment before
+// the blast fell stays in the past, and Q goes back to it and mends the plank, which then
+// bears the hero across; the line, spent, lets no second blast fall.
+TEST_F(Level3RouteTest, AHeroLongDeadInTheChasmCanStillMendThePlank)
+{
+    EarnTheRewindAtTheChasm();
+    Hold(NOX_KEY_W, true);
+    ASSERT_GT(StepUntil([&] { return HeroDied(); }, 600), 0);
+    Hold(NOX_KEY_W, false);
+    Steps(kLongerThanTheHistory);
+
+    Hold(NOX_KEY_Q, true);
+    ASSERT_GT(StepUntil([&] { return Named("Plank") != nullptr && Dropper().mSpawnedObjList.empty(); }, 900), 0);
+    Hold(NOX_KEY_Q, false);
+    Step();
+    mLogMark = test::LogFile().size();
+    Hold(NOX_KEY_W, true);
+    EXPECT_GT(StepUntil([&] { return Hero().GetPosition().z < -510.0f; }, 600), 0) << "over the plank";
+    Hold(NOX_KEY_W, false);
+    EXPECT_NE(nullptr, Named("Plank"));
+    EXPECT_FALSE(HeroDied()) << Log();
 }
