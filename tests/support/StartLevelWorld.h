@@ -102,6 +102,15 @@ protected:
         return handle.IsValid() ? handle.mObject : nullptr;
     }
 
+    // How many objects made from `archetype` live now (not waiting to be destroyed).
+    int Live(const std::string& archetype) const
+    {
+        int count = 0;
+        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+            count += !entry.second->mDestroyPending && entry.second->GetArchetypeName() == archetype;
+        return count;
+    }
+
     nox::System* mSystem = nullptr;
 };
 } // namespace test

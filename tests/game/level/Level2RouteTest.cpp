@@ -54,14 +54,6 @@ protected:
         return hero;
     }
 
-    int Live(const std::string& archetype) const
-    {
-        int count = 0;
-        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
-            count += !entry.second->mDestroyPending && entry.second->GetArchetypeName() == archetype;
-        return count;
-    }
-
     glm::vec3 At(const std::string& name) const { return Named(name)->GetPosition(); }
 
     // Where the fireflies are, by id.

@@ -43,14 +43,6 @@ protected:
         return newest;
     }
 
-    int Live(const std::string& archetype) const
-    {
-        int count = 0;
-        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
-            count += !entry.second->mDestroyPending && entry.second->GetArchetypeName() == archetype;
-        return count;
-    }
-
     // Steps until `done` holds, at most `limit` steps.
     template <class Done> bool StepUntil(Done done, int limit)
     {

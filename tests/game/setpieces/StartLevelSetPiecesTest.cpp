@@ -12,14 +12,6 @@
 namespace
 {
 using StartLevelSetPiecesTest = test::StartLevelWorld;
-
-int Live(const nox::GameObjectManager& objects, const std::string& archetype)
-{
-    int count = 0;
-    for (const auto& entry : objects.mActiveObjects)
-        count += !entry.second->mDestroyPending && entry.second->GetArchetypeName() == archetype;
-    return count;
-}
 } // namespace
 
 TEST_F(StartLevelSetPiecesTest, TheBlastBreaksTheBoxAndTheGateShowsTheSignAndTheDusk)
@@ -37,7 +29,7 @@ TEST_F(StartLevelSetPiecesTest, TheBlastBreaksTheBoxAndTheGateShowsTheSignAndThe
         ++steps;
     }
     ASSERT_EQ(nullptr, Named("YardBox")) << "the blast reached the box";
-    EXPECT_EQ(8, Live(*mSystem->mObjectManager, "BoxDebris.xml"));
+    EXPECT_EQ(8, Live("BoxDebris.xml"));
     for (int i = 0; i < 30; ++i)
         Step();
     EXPECT_GT(east->mPosition.x - west->mPosition.x, apart + 2.0f) << "the crates were driven apart";
