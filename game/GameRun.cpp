@@ -16,6 +16,7 @@
 #endif
 
 #include "platform/Process.h"
+#include "platform/StepReport.h"
 #include "platform/WindowSystem.h"
 
 namespace
@@ -63,6 +64,7 @@ int RunGame(const std::function<nox::GameState*()>& makeFirstState)
     SetupSaveFolder();
     RegisterAudioLayeringConditions();
 
+    u64 steps = 0;
     while (system->mRunning)
     {
         if (plat::QuitRequested())
@@ -70,7 +72,8 @@ int RunGame(const std::function<nox::GameState*()>& makeFirstState)
             system->mRunning = false;
             break;
         }
-        system->GameLogicUpdate();
+        steps += static_cast<u64>(system->GameLogicUpdate());
+        plat::ReportSteps(steps);
     }
     // Progress record of the run: how far the level clock got.
     NOX_LOG(0) << "Main | Main loop ended at level clock " << system->mFrameRateController->mLevelClock << std::endl;

@@ -45,8 +45,9 @@ public:
 
     // Creates every manager in its fixed order; `firstState` is handed to the state manager.
     void Init(GameState* firstState);
-    // One frame: zero or more fixed steps, at most one drawing, then a sleep.
-    void GameLogicUpdate();
+    // One frame: zero or more fixed steps, at most one drawing, then a sleep. Returns the
+    // number of steps it ran.
+    int GameLogicUpdate();
     // Deletes every manager in its fixed order, saves the settings, deletes the singletons.
     void Shutdown();
 

@@ -131,13 +131,13 @@ void System::Init(GameState* firstState)
     RegisterUIButtons();
 }
 
-void System::GameLogicUpdate()
+int System::GameLogicUpdate()
 {
     FrameRateController* frc = mFrameRateController;
     frc->StartFrame();
     frc->Update();
 
-    bool stepped = false;
+    int steps = 0;
     while (frc->mAccumulator > frc->mStep)
     {
         frc->mAccumulator -= frc->mStep;
@@ -147,7 +147,7 @@ void System::GameLogicUpdate()
             mRunning = false;
         if (!mRunning)
             break;
-        stepped = true;
+        ++steps;
 
         DebugManager::Instance()->Clear();
         // Input first: the keys the pump delivers are triggered in this step.
@@ -172,12 +172,13 @@ void System::GameLogicUpdate()
 
     // Never a drawing without a step, nor while a state command waits: the stack is about
     // to change. Nor once a termination signal asks the game to quit: no one would see it.
-    if (stepped && mStateManager->IsRunning() && !plat::QuitRequested())
+    if (steps > 0 && mStateManager->IsRunning() && !plat::QuitRequested())
         mStateManager->Draw();
 
     frc->EndFrame();
     if (frc->mStep > frc->mFrameTime)
         plat::SleepMs(static_cast<u32>((frc->mStep - frc->mFrameTime) * 1000.0f));
+    return steps;
 }
 
 void System::Shutdown()

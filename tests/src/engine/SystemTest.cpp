@@ -330,9 +330,11 @@ TEST_F(SystemTest, StepsRunOnlyForMoreThanOneAccumulatedStepAndDrawAtMostOnce)
         mSystem->mFrameRateController->Reset();
         mSystem->mFrameRateController->mAccumulator = c.startAccumulator * mSystem->mFrameRateController->mStep;
         plat::fake::AdvanceSeconds(c.seconds);
-        mSystem->GameLogicUpdate();
+        const int counted = mSystem->GameLogicUpdate();
 
         const int steps = static_cast<int>(Rec().steps.size());
+        // The frame's own count, which the main loop reports to a test that drives it.
+        EXPECT_EQ(steps, counted);
         EXPECT_GE(steps, c.minSteps);
         EXPECT_LE(steps, c.maxSteps);
         EXPECT_EQ(c.draws, Rec().draws);
