@@ -4,8 +4,8 @@
 // and leads to the next level; started again, "Continue" into the next level, and the
 // keeper's way back to the menu. And what the menus show over a level and after one.
 //
-// Every wait wakes up on what the game logs or draws and is bounded by a generous deadline,
-// so a slow machine only makes a run slower.
+// Every wait wakes up on what the game logs or draws and is bounded by a generous deadline
+// in the game's own time, so a slow machine only makes a run slower.
 #include "nox/Config.h"
 #include "support/TestSupport.h"
 
@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -24,7 +23,6 @@
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -153,9 +151,10 @@ protected:
         return colours;
     }
 
-    // The title menu's colours at those points once its fade-in is over: for a second, four
-    // looks a quarter of a second apart agree (software drawing may leave a frame on the
-    // screen for a good part of a second).
+    // The title menu's colours at those points once its fade-in is over: for a second of the
+    // game's time, four looks a quarter of a second apart agree (software drawing may leave
+    // a frame on the screen for a good part of a second; each look comes after a frame the
+    // game has drawn since the last).
     std::vector<test::ScreenColor> Background(GameRun& run) const
     {
         std::vector<test::ScreenColor> now = LookAtBackground();
@@ -164,7 +163,7 @@ protected:
             [&]
             {
                 const std::vector<test::ScreenColor> before = now;
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                run.RunFor(250);
                 now = LookAtBackground();
                 bool same = true;
                 for (size_t i = 0; i < now.size(); ++i)

@@ -1,7 +1,13 @@
 // One run of a game program for the real-game tests: a profile and temporary folder of its
 // own (where its log and save folder land), its output kept in files there, and waits that
-// wake up when the run's folder changes or the process ends, bounded by a deadline generous
-// enough for the sanitizer build on a loaded machine. A slow machine only makes a run slower.
+// wake up when the run's folder changes or the process ends.
+//
+// A wait is bounded in the game's own time: the steps its main loop reports running (the
+// run sets NOX_STEP_FILE to a file in its folder). It gives up once the game has run that
+// many steps without what it waits for, or has run no step at all for kStalled of real
+// time, which no start-up, level load or shutdown comes near: a hang, not a slow machine.
+// A busy machine only makes a run slower, never a failure. The one bound in real seconds
+// is the quit a termination signal asks for, which the game promises whatever it is doing.
 #pragma once
 
 #include "support/SystemLogLines.h"
@@ -19,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -61,9 +68,17 @@ class GameProcess
 {
 public:
     using Clock = std::chrono::steady_clock;
-    // A healthy run needs a fraction of it; the sanitizer build on a loaded machine takes a
-    // good part of a minute for a level's load and the hero's run through it.
+    // A count of the game's steps.
+    using Step = long long;
+    // The game's fixed step: sixty make a second of its own time.
+    static constexpr Step kStepsPerSecond = 60;
+    // How much of its own time the game has for what a wait waits for, unless the wait
+    // says otherwise: a healthy run needs a fraction of it.
     static constexpr std::chrono::seconds kDeadline{150};
+    // Real time in which a running game runs no step at all only when it hangs: the
+    // sanitizer build on a machine loaded to four times its cores starts, loads a level or
+    // shuts down in a fraction of it.
+    static constexpr std::chrono::seconds kStalled{240};
 
     // The run's folder: `name` under the tests' scratch folder, or an absolute path as it
     // stands. It is created when missing and keeps what an earlier run of it left, except
@@ -125,6 +140,8 @@ public:
         for (const auto& entry : std::filesystem::directory_iterator(mFolder, ignored))
             if (entry.path().filename().string().compare(0, 7, "NOXLog_") == 0)
                 std::filesystem::remove(entry.path(), ignored);
+        // The count of an earlier run of this folder is not this run's.
+        std::filesystem::remove(StepFile(), ignored);
         if (mPidFd >= 0)
             close(mPidFd);
         mPidFd = -1;
@@ -144,6 +161,7 @@ public:
             setenv("USERPROFILE", mFolder.c_str(), 1);
             setenv("TMPDIR", mFolder.c_str(), 1);
             setenv("NOX_NONINTERACTIVE", "1", 1);
+            setenv("NOX_STEP_FILE", StepFile().c_str(), 1);
             for (const auto& variable : mEnvironment)
             {
                 if (variable.second)
@@ -214,15 +232,36 @@ public:
         Shell("import -window root '" + folder + "/" + name + ".png'");
     }
 
+    // ---- The game's own time ----
+    // The steps the game has run, as it last reported them (a few times a second); 0
+    // before its first report.
+    Step Steps() const
+    {
+        const std::string text = ReadText(StepFile());
+        return text.empty() ? 0 : std::atoll(text.c_str());
+    }
+    // A span of the game's own time in its steps; at least one.
+    static Step StepsIn(Clock::duration span)
+    {
+        const Step steps = std::chrono::duration_cast<std::chrono::milliseconds>(span).count() * kStepsPerSecond / 1000;
+        return steps > 0 ? steps : 1;
+    }
+    // The step `span` of the game's own time after the last one it reported: the deadline
+    // of a loop of several waits (each of which gives up when the game hangs).
+    Step StepAfter(Clock::duration span) const { return Steps() + StepsIn(span); }
+    // The game has run to `step`, or ended.
+    bool Passed(Step step) { return Exited() || Steps() >= step; }
+
     // ---- Waiting ----
     // Waits until `done` holds, checking whenever the run's folder changes and at least every
-    // 50 ms (for what the screen shows), or the game has ended, or the deadline passed.
-    bool WaitFor(const std::function<bool()>& done, Clock::duration deadline = kDeadline)
+    // 50 ms (for what the screen shows), or the game has ended, or it has run `within` of
+    // its own time, or it has hung.
+    bool WaitFor(const std::function<bool()>& done, Clock::duration within = kDeadline)
     {
-        const Clock::time_point end = Clock::now() + deadline;
+        Progress progress(*this, StepsIn(within));
         while (!done())
         {
-            if (Exited() || Clock::now() >= end)
+            if (Exited() || !progress.Continues())
                 return done();
             WaitForChange(50);
         }
@@ -243,25 +282,40 @@ public:
     {
         return WaitFor([&] { return LogHas(line, whole); });
     }
-    // Lets the game run for about that long; false if it ended meanwhile.
+    // Lets the game run for about that much of its own time (at least until its next report
+    // of its steps, which it makes after a frame); false if it ended or hung meanwhile.
     bool RunFor(int milliseconds)
     {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (!Exited() && Clock::now() < end)
-            WaitForProcess(static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count() + 1));
-        return !Exited();
+        Progress progress(*this, StepsIn(std::chrono::milliseconds(milliseconds)));
+        while (!Exited())
+        {
+            if (!progress.Continues())
+                return !progress.Stalled() && !Exited();
+            WaitForChange(50);
+        }
+        return false;
     }
-    // Waits until the game ends; `nudge` runs between waits (a repeated key press).
-    bool WaitForExit(const std::function<void()>& nudge = nullptr, Clock::duration deadline = kDeadline)
+    // Waits until the game ends; `nudge` runs between waits (a repeated key press). False
+    // when it has run `within` of its own time meanwhile, or hung.
+    bool WaitForExit(const std::function<void()>& nudge = nullptr, Clock::duration within = kDeadline)
     {
-        const Clock::time_point end = Clock::now() + deadline;
-        while (!Exited() && Clock::now() < end)
+        Progress progress(*this, StepsIn(within));
+        while (!Exited() && progress.Continues())
         {
             if (nudge)
                 nudge();
             WaitForProcess(1000);
         }
+        return Exited();
+    }
+    // Waits until the game ends, at most `realTime` of the machine's own seconds: for the
+    // quit the game promises within seconds of a termination signal, whatever it is doing.
+    bool WaitForQuit(Clock::duration realTime)
+    {
+        const Clock::time_point end = Clock::now() + realTime;
+        while (!Exited() && Clock::now() < end)
+            WaitForProcess(static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count() + 1));
         return Exited();
     }
 
@@ -291,11 +345,11 @@ public:
 
     // The X id of this run's own window (found by the process id the window carries, so a
     // window an earlier run left behind for a moment is never taken for it); empty when it
-    // has none within the deadline.
-    std::string WindowId(Clock::duration deadline = kDeadline)
+    // has none within `within` of the game's time.
+    std::string WindowId(Clock::duration within = kDeadline)
     {
         std::string id;
-        WaitFor([&] { return !(id = GameWindowId(mPid)).empty(); }, deadline);
+        WaitFor([&] { return !(id = GameWindowId(mPid)).empty(); }, within);
         return id;
     }
 
@@ -317,6 +371,49 @@ public:
     }
 
 private:
+    // How a wait stands: the steps the game ran since it began, and the real time since the
+    // game last ran one.
+    class Progress
+    {
+    public:
+        Progress(GameProcess& run, Step steps)
+            : mRun(run), mFirst(run.Steps()), mLast(mFirst), mLastAt(Clock::now()), mSteps(steps)
+        {
+        }
+        // False once the game has run the wait's steps, or hung.
+        bool Continues()
+        {
+            const Step now = mRun.Steps();
+            if (now != mLast)
+            {
+                // A count that went back is a new process's (a restart within the wait).
+                if (now < mLast)
+                    mFirst = now;
+                mLast = now;
+                mLastAt = Clock::now();
+            }
+            if (now - mFirst >= mSteps)
+                return false;
+            if (!Stalled())
+                return true;
+            if (!mRun.Exited())
+                std::cerr << "GameProcess: " << mRun.mFolder << ": the game ran no step for "
+                          << std::chrono::duration_cast<std::chrono::seconds>(kStalled).count() << " s (at step "
+                          << now << ")" << std::endl;
+            return false;
+        }
+        bool Stalled() const { return Clock::now() - mLastAt >= kStalled; }
+
+    private:
+        GameProcess& mRun;
+        Step mFirst;
+        Step mLast;
+        Clock::time_point mLastAt;
+        Step mSteps;
+    };
+
+    std::string StepFile() const { return mFolder + "/steps"; }
+
     void WaitForChange(int milliseconds)
     {
         pollfd fds[2] = {{mWatch, POLLIN, 0}, {mPidFd, POLLIN, 0}};

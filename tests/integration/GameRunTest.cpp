@@ -4,8 +4,9 @@
 // it survives what a hostile environment does to it: no display, a display that refuses
 // requests, damaged settings, a level too large to load, a missing temporary folder.
 //
-// Every wait is bounded by a generous deadline and wakes up on what it waits for (a change
-// in the run's folder, the end of the process), so a slow machine only makes it slower.
+// Every wait is bounded by a generous deadline in the game's own time and wakes up on what
+// it waits for (a change in the run's folder, the end of the process), so a slow machine
+// only makes it slower.
 #include "nox/Config.h"
 #include "support/SystemLogLines.h"
 #include "support/TestSupport.h"
@@ -47,9 +48,7 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-// Long enough for a sanitizer build on a loaded machine; a healthy run needs a fraction.
+// In the game's own time; a healthy run needs a fraction.
 constexpr std::chrono::seconds kDeadline(90);
 
 // One run of the game binary (or of a test launcher, set before Start) with its own profile
@@ -571,10 +570,10 @@ bool WaitForTheFirstCratesToLand(GameProcess& game)
         return at.heights.size() == 4 &&
                std::all_of(at.heights.begin(), at.heights.end(), [](float height) { return height < 6.0f; });
     };
-    const Clock::time_point end = Clock::now() + kDeadline;
+    const test::GameProcess::Step end = game.StepAfter(kDeadline);
     while (!landed(LastRewindEvent(game.LogText(), kRewinding)))
     {
-        if (Clock::now() >= end || !PressAndWaitFor(game, "key q", kRewinding))
+        if (game.Passed(end) || !PressAndWaitFor(game, "key q", kRewinding))
             return false;
         const bool resumed = PressAndWaitFor(game, "keydown e", kResumed);
         test::Shell("xdotool keyup e");

@@ -37,9 +37,7 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-// Long enough for the sanitizer build on a loaded machine.
+// In the game's own time, for a loop of several waits.
 constexpr std::chrono::seconds kDeadline(150);
 
 const char* const kHolding = "TimeRewindStreamGunComponent::Update | Holding ";
@@ -230,10 +228,10 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
             const std::vector<std::string> lines = test::Lines(run.LogText());
             return std::find(lines.begin(), lines.end(), hit) != lines.end();
         };
-        const Clock::time_point end = Clock::now() + kDeadline;
+        const test::GameProcess::Step end = run.StepAfter(kDeadline);
         while (!reached())
         {
-            if (Clock::now() >= end || run.Exited())
+            if (run.Passed(end))
                 return false;
             const size_t holds = run.LinesStarting(kHolding);
             const size_t releases = run.LinesStarting(kReleased);
