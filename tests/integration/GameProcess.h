@@ -14,6 +14,7 @@
 #include "support/TestSupport.h"
 
 #include "DisplaySupport.h"
+#include "Programs.h"
 #include "XRequests.h"
 
 #include <tinyxml2.h>

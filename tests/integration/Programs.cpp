@@ -1,0 +1,24 @@
+#include "Programs.h"
+
+namespace test
+{
+const char* GameProgram()
+{
+    return NOX_GAME_PATH;
+}
+
+const char* MainMenuLauncherProgram()
+{
+    return NOX_MAIN_MENU_LAUNCHER_PATH;
+}
+
+const char* LevelLauncherProgram()
+{
+    return NOX_LEVEL_LAUNCHER_PATH;
+}
+
+const char* SplashLauncherProgram()
+{
+    return NOX_SPLASH_LAUNCHER_PATH;
+}
+} // namespace test
