@@ -25,12 +25,13 @@ configure() { # dir, optimisation flags, extra args...
 }
 
 # Optimised without debug information keeps the two plain builds quick on a small CI
-# machine; the sanitizer build keeps its line numbers for the reports. It stays unoptimised:
-# at -O1 the leak checker's own thread tracer crashed now and then at the exit of the tests
-# that draw, as Mesa's threads ended.
+# machine; the sanitizer build keeps its line numbers for the reports, and -O1 runs the
+# whole-engine runs several times faster than no optimisation. (The leak checker's thread
+# tracer once crashed at -O1 as Mesa's threads ended at the exit of the tests that draw;
+# every test that starts Mesa in that build now has it draw on the calling thread.)
 configs=("editor|-O2|-DNOX_EDITOR=ON" "shipping|-O2|-DNOX_EDITOR=OFF")
 if [ -z "${NOX_SKIP_ASAN:-}" ]; then
-  configs+=("asan|-O0 -g1|-DNOX_EDITOR=ON -DNOX_SANITIZE=ON")
+  configs+=("asan|-O1 -g1|-DNOX_EDITOR=ON -DNOX_SANITIZE=ON")
 fi
 
 status=0
