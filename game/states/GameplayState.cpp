@@ -111,6 +111,10 @@ void GameplayState::Load()
         mSavedGlobalAmbient = graphics->mGlobalAmbient;
     }
     nox::GameState::Load();
+    // A level that could not be read is never started: no editor, no post-processing, and
+    // the cursor as the state before left it.
+    if (LoadFailed())
+        return;
     CreateEditor();
     // The fog closes in over the last third of what the camera sees.
     const nox::CameraManager* cameras = system->mCameraManager;

@@ -2,7 +2,9 @@
 // scripts that play a level: the shipping program itself starts on its splash screen. The
 // level is the first argument, a file of the levels folder ("level0.xml" without one); a
 // second argument "editor" gives the editor-enabled build's level its level editor, as the
-// editor-enabled program has. Everything else is the game's own run.
+// editor-enabled program has. A level that cannot be loaded ends the run with exit status 1
+// and the loader's error, where the game would go back to the title menu. Everything else
+// is the game's own run.
 #include "game/GameRun.h"
 #include "game/states/GameplayState.h"
 #include "nox/Config.h"
@@ -20,5 +22,5 @@ int main(int argc, char** argv)
     if (argc > 2 && std::string(argv[2]) == "editor")
         InstallLevelEditor();
 #endif
-    return RunGame([level] { return new GameplayState(level); });
+    return RunGame([level] { return new GameplayState(level); }, FailedLevel::kEndRun);
 }
