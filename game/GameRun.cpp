@@ -20,6 +20,8 @@
 #include "platform/Process.h"
 #include "platform/WindowSystem.h"
 
+#include <utility>
+
 
 namespace
 {
@@ -29,7 +31,7 @@ namespace
 [[maybe_unused]] TimeRewindManager& sTimeRewind = TimeRewindManager::Global();
 } // namespace
 
-int RunGame(const std::function<nox::GameState*()>& makeFirstState, FailedLevel onFailedLevel)
+int RunGame(const std::function<nox::GameState*()>& makeFirstState, FailedLevelHandler onFailedLevel)
 {
     // An interrupt, a termination request or a closed terminal ends the game as a quit does:
     // the main loop stops and the shutdown saves the settings. Installed before the window
@@ -45,8 +47,9 @@ int RunGame(const std::function<nox::GameState*()>& makeFirstState, FailedLevel 
     nox::System* system = nox::System::Instance();
     system->Init(firstState);
     // Installed before the first step, which loads the first state.
-    if (system->mStateManager && onFailedLevel == FailedLevel::kBackToTitleMenu)
-        system->mStateManager->SetLoadFailureHandler(&MainMenuState::ReplaceFailedLevel);
+    if (system->mStateManager)
+        system->mStateManager->SetLoadFailureHandler(onFailedLevel ? std::move(onFailedLevel)
+                                                                   : &MainMenuState::ReplaceFailedLevel);
 
 #if NOX_EDITOR
     const char* barError = nullptr;

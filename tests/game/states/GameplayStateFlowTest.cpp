@@ -192,7 +192,8 @@ TEST_F(GameplayStateFlowTest, TheGoalSavesTheProgressAtOnceAndTheFadeLeadsIntoTh
 }
 
 // A next level that cannot be loaded (an empty name names no file) is never played: the
-// title menu comes instead, after the loader's complaint.
+// title menu comes instead, after the loader's complaint, and is seen as the goal's own way
+// to it shows it (the failed level leaves the fog as it found it).
 TEST_F(GameplayStateFlowTest, TheNextLevelIsTheMenuForMenuMainAndAnyOtherNameALevel)
 {
     struct Case
@@ -207,6 +208,7 @@ TEST_F(GameplayStateFlowTest, TheNextLevelIsTheMenuForMenuMainAndAnyOtherNameALe
         {"Next.xml", nox::GameState::kGameplay, "Next.xml", 0},
         {"", nox::GameState::kMainMenu, "MenuMain.xml", 1},
     };
+    glm::vec2 menuFog(-1.0f);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.next);
@@ -223,6 +225,12 @@ TEST_F(GameplayStateFlowTest, TheNextLevelIsTheMenuForMenuMainAndAnyOtherNameALe
         EXPECT_EQ(c.shown, Top()->GetLevelName());
         EXPECT_EQ(test::Boxes(c.errors), test::Caught().errorBoxes.size());
         EXPECT_TRUE(mSystem->mRunning);
+        const glm::vec2 fog(mSystem->mGraphicsManager->mFogNear, mSystem->mGraphicsManager->mFogFar);
+        if (c.kind != nox::GameState::kMainMenu)
+            continue;
+        if (menuFog.x < 0.0f)
+            menuFog = fog;
+        EXPECT_EQ(menuFog, fog);
     }
 }
 
