@@ -191,19 +191,24 @@ TEST_F(GameplayStateFlowTest, TheGoalSavesTheProgressAtOnceAndTheFadeLeadsIntoTh
     EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
 }
 
+// A next level that cannot be loaded (an empty name names no file) is never played: the
+// title menu comes instead, after the loader's complaint, and is seen as the goal's own way
+// to it shows it (the failed level leaves the fog as it found it).
 TEST_F(GameplayStateFlowTest, TheNextLevelIsTheMenuForMenuMainAndAnyOtherNameALevel)
 {
     struct Case
     {
         const char* next;
         int kind;
-        size_t errors; // the level loader's complaint about a file that is not there
+        const char* shown; // the level of the state that comes
+        size_t errors;     // the level loader's complaint about a file that is not there
     };
     const Case cases[] = {
-        {"MenuMain.xml", nox::GameState::kMainMenu, 0},
-        {"Next.xml", nox::GameState::kGameplay, 0},
-        {"", nox::GameState::kGameplay, 1},
+        {"MenuMain.xml", nox::GameState::kMainMenu, "MenuMain.xml", 0},
+        {"Next.xml", nox::GameState::kGameplay, "Next.xml", 0},
+        {"", nox::GameState::kMainMenu, "MenuMain.xml", 1},
     };
+    glm::vec2 menuFog(-1.0f);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.next);
@@ -212,9 +217,20 @@ TEST_F(GameplayStateFlowTest, TheNextLevelIsTheMenuForMenuMainAndAnyOtherNameALe
         nox::GameState* field = Top();
         Play().OnLevelComplete(c.next);
         ASSERT_GT(StepsUntilChangedFrom(field, 4 * 60), 0);
+        // A failed level gives way at its own step; the menu comes in the next one.
+        if (!Top())
+            Step();
+        ASSERT_NE(nullptr, Top());
         EXPECT_EQ(c.kind, Top()->GetStateKind());
-        EXPECT_EQ(c.next, Top()->GetLevelName());
+        EXPECT_EQ(c.shown, Top()->GetLevelName());
         EXPECT_EQ(test::Boxes(c.errors), test::Caught().errorBoxes.size());
+        EXPECT_TRUE(mSystem->mRunning);
+        const glm::vec2 fog(mSystem->mGraphicsManager->mFogNear, mSystem->mGraphicsManager->mFogFar);
+        if (c.kind != nox::GameState::kMainMenu)
+            continue;
+        if (menuFog.x < 0.0f)
+            menuFog = fog;
+        EXPECT_EQ(menuFog, fog);
     }
 }
 
