@@ -41,6 +41,12 @@ bool EditingText()
 {
     return sState.editItem != 0 || sState.typing;
 }
+
+bool TextFieldActive()
+{
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    return context.ActiveId != 0 && context.InputTextState.ID == context.ActiveId;
+}
 } // namespace imguibars
 
 namespace
@@ -53,14 +59,8 @@ using imguibars::Heard;
 using imguibars::sState;
 using imguibars::State;
 using imguibars::TakeWaiting;
+using imguibars::TextFieldActive;
 using imguibars::TheModel;
-
-// Whether a text field of any kind has the keyboard in the frame just built.
-bool TextFieldActive()
-{
-    const ImGuiContext& context = *ImGui::GetCurrentContext();
-    return context.ActiveId != 0 && context.InputTextState.ID == context.ActiveId;
-}
 
 // Compact rows in the bars' font: a frame is exactly a line of text high, so nine entries
 // and a title fit a 105-pixel bar.
@@ -179,6 +179,14 @@ void ForgetGoneField()
         sState.editBar = 0;
         sState.editItem = 0;
     }
+    bar = sState.typedItem != 0 ? TheModel().FindBarById(sState.typedBar) : nullptr;
+    if (sState.typedItem != 0 && (!bar || !bar->Find(sState.typedItem)))
+    {
+        sState.typedBar = 0;
+        sState.typedItem = 0;
+        sState.typedField = 0;
+        sState.typedChanged = false;
+    }
     if (sState.typing && TheModel().BarIds().empty())
         sState.typing = false;
 }
@@ -250,7 +258,10 @@ TwRoute TwOfferInput(const TwInput& input)
         return TwRoute::Pass;
     ForgetGoneField();
     UpdateTextInput();
-    const bool over = TheModel().BarAt(input.x, input.y) != nullptr || sState.popupOpen;
+    // While a list is open, or a value is typed, a press anywhere is the bars': it closes the
+    // list, or ends the typing and sets the value on what the bars show, before the game may
+    // change what that is.
+    const bool over = TheModel().BarAt(input.x, input.y) != nullptr || sState.popupOpen || sState.typedItem != 0;
     const bool editing = EditingText();
     const TwRoute route = TheModel().Route(input, over, editing);
     // ImGui hears the pointer and its buttons always, the wheel over the bars, and the

@@ -134,11 +134,53 @@ void DrawEnum(int barId, int itemId, TwType type, bars::Value value)
         TheModel().Write(barId, itemId, value);
 }
 
+// After a variable's widget: a change made by dragging, clicking or choosing reaches the
+// program at once; one made by typing into a field of the widget (a number opened for
+// typing, a colour's hex field) is held until the typing ends, so that the program sets the
+// value typed once instead of every value on the way to it ("2", then "25").
+void Edited(int barId, int itemId, const bars::Value& value, bool changed, bool wasTyping, ImGuiID activeBefore)
+{
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    if (wasTyping)
+    {
+        if (changed)
+        {
+            sState.typedValue = value;
+            sState.typedChanged = true;
+        }
+        if (!TextFieldActive() || context.ActiveId != sState.typedField)
+            EndTyping();
+        return;
+    }
+    if (TextFieldActive() && context.ActiveId != activeBefore)
+    {
+        // The typing began in this widget; typing into another variable ends with it.
+        EndTyping();
+        sState.typedBar = barId;
+        sState.typedItem = itemId;
+        sState.typedField = context.ActiveId;
+        sState.typedValue = value;
+        sState.typedChanged = changed;
+        sState.typedSeen = true;
+        return;
+    }
+    if (changed)
+        TheModel().Write(barId, itemId, value);
+}
+
 void DrawVariable(int barId, int itemId, float valuesX)
 {
     bars::Value value;
     if (!TheModel().Read(barId, itemId, value))
         return;
+    // While it is typed into, the field shows the value typed.
+    const bool wasTyping = sState.typedBar == barId && sState.typedItem == itemId;
+    if (wasTyping)
+    {
+        sState.typedSeen = true;
+        value = sState.typedValue;
+    }
+    const ImGuiID activeBefore = ImGui::GetCurrentContext()->ActiveId;
     bars::Bar* bar = TheModel().FindBarById(barId);
     const bars::Item* found = bar ? bar->Find(itemId) : nullptr;
     if (!found)
@@ -234,8 +276,8 @@ void DrawVariable(int barId, int itemId, float valuesX)
         return;
     }
     ImGui::EndDisabled();
-    if (changed && editable)
-        TheModel().Write(barId, itemId, value);
+    if (editable)
+        Edited(barId, itemId, value, changed, wasTyping, activeBefore);
 }
 
 void DrawChildren(int barId, int parent, float valuesX)
@@ -286,8 +328,25 @@ void DrawChildren(int barId, int parent, float valuesX)
 }
 } // namespace
 
+void EndTyping()
+{
+    if (sState.typedItem == 0)
+        return;
+    const int barId = sState.typedBar;
+    const int itemId = sState.typedItem;
+    const bars::Value value = sState.typedValue;
+    const bool write = sState.typedChanged && !ImGui::IsKeyPressedMap(ImGuiKey_Escape, false);
+    sState.typedBar = 0;
+    sState.typedItem = 0;
+    sState.typedField = 0;
+    sState.typedChanged = false;
+    if (write)
+        TheModel().Write(barId, itemId, value);
+}
+
 void DrawBars()
 {
+    sState.typedSeen = false;
     for (int barId : TheModel().BarIds())
     {
         bars::Bar* bar = TheModel().FindBarById(barId);
@@ -324,6 +383,9 @@ void DrawBars()
         ImGui::End();
         ImGui::PopStyleColor(10);
     }
+    // A field no longer drawn (its group closed, its bar hidden) is left.
+    if (!sState.typedSeen)
+        EndTyping();
     // An open list stays above every bar, the one it belongs to included.
     ImGuiContext& context = *ImGui::GetCurrentContext();
     for (ImGuiPopupData& popup : context.OpenPopupStack)

@@ -265,5 +265,17 @@ private:
 
 // Bytes a variable of that type takes in the program (enumerations: an int).
 size_t TypeSize(TwType type);
+
+// The integers and the float: the variables shown and edited as a number.
+inline bool IsNumeric(TwType type)
+{
+    return type == TW_TYPE_UINT8 || type == TW_TYPE_INT16 || type == TW_TYPE_INT32 || type == TW_TYPE_UINT32 ||
+           type == TW_TYPE_FLOAT;
+}
+
+inline bool IsEnum(TwType type)
+{
+    return type >= TW_TYPE_ENUM_BASE;
+}
 } // namespace bars
 } // namespace plat
