@@ -69,10 +69,10 @@ void ApplyStyle()
     ImGuiStyle& style = ImGui::GetStyle();
     style.WindowPadding = ImVec2(static_cast<float>(bars::kPaddingX), static_cast<float>(bars::kPaddingY));
     style.FramePadding = ImVec2(static_cast<float>(bars::kFramePaddingX), 0.0f);
-    style.ItemSpacing = ImVec2(3.0f, static_cast<float>(bars::kRowSpacing));
-    style.ItemInnerSpacing = ImVec2(2.0f, 1.0f);
+    style.ItemSpacing = ImVec2(static_cast<float>(bars::kItemSpacingX), static_cast<float>(bars::kRowSpacing));
+    style.ItemInnerSpacing = ImVec2(static_cast<float>(bars::kItemInnerSpacingX), 1.0f);
     style.IndentSpacing = static_cast<float>(bars::kIndent);
-    style.ScrollbarSize = 8.0f;
+    style.ScrollbarSize = static_cast<float>(bars::kScrollbarWidth);
     style.GrabMinSize = 6.0f;
     style.WindowRounding = 0.0f;
     style.FrameRounding = 0.0f;

@@ -50,6 +50,20 @@ void Label(const std::string& text, float valuesX)
     ImGui::SetNextItemWidth(-FLT_MIN);
 }
 
+// While the pointer rests on a value too long for its column (the widget just drawn), the
+// whole value shows beside it.
+void ShowWholeValue(int barId, int itemId)
+{
+    // Read-only values are drawn disabled; they are read all the same.
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        return;
+    bars::Bar* bar = TheModel().FindBarById(barId);
+    const bars::Item* item = bar ? bar->Find(itemId) : nullptr;
+    const std::string whole = item ? bars::HoverText(*bar, *item) : std::string();
+    if (!whole.empty())
+        ImGui::SetTooltip("%s", whole.c_str());
+}
+
 int ResizeText(ImGuiInputTextCallbackData* data)
 {
     if (data->EventFlag == ImGuiInputTextFlags_CallbackResize)
@@ -79,6 +93,8 @@ void DrawText(int barId, int itemId, const bars::Value& value, bool editable)
     // otherwise drops the edit.
     const bool committed = InputString("##value", buffer, flags);
     const bool nowActive = ImGui::IsItemActive();
+    if (!nowActive)
+        ShowWholeValue(barId, itemId);
     if (committed && editable)
     {
         bars::Value written;
@@ -111,7 +127,10 @@ void DrawEnum(int barId, int itemId, TwType type, bars::Value value)
         if (entry.value == static_cast<int>(value.number))
             preview = entry.label;
     bool chosen = false;
-    if (ImGui::BeginCombo("##value", preview.c_str()))
+    const bool open = ImGui::BeginCombo("##value", preview.c_str());
+    if (!open)
+        ShowWholeValue(barId, itemId);
+    if (open)
     {
         // Entries are copied: the setter may redefine the enumeration.
         const std::vector<bars::EnumEntry> entries = enumeration->entries;
@@ -193,7 +212,14 @@ void DrawVariable(int barId, int itemId, float valuesX)
         DrawText(barId, itemId, value, editable);
         return;
     }
+    if (bars::IsEnum(item.type))
+    {
+        DrawEnum(barId, itemId, item.type, value);
+        return;
+    }
     ImGui::BeginDisabled(!editable);
+    // One item for the hover however many fields the value has.
+    ImGui::BeginGroup();
     bool changed = false;
     switch (item.type)
     {
@@ -271,11 +297,12 @@ void DrawVariable(int barId, int itemId, float valuesX)
         changed = ImGui::DragFloat3("##value", value.dir, 0.01f, 0.0f, 0.0f, "%.2f");
         break;
     default:
-        ImGui::EndDisabled();
-        DrawEnum(barId, itemId, item.type, value);
-        return;
+        break;
     }
+    ImGui::EndGroup();
     ImGui::EndDisabled();
+    if (!wasTyping)
+        ShowWholeValue(barId, itemId);
     if (editable)
         Edited(barId, itemId, value, changed, wasTyping, activeBefore);
 }
