@@ -299,6 +299,10 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
         NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << path << std::endl;
         return false;
     }
+    // The level runs on as play left it, so the save looks like nothing happened: say what it
+    // wrote, and what it did not.
+    NOX_LOG(1) << "LevelEditor::SaveLevel | Outside Stop mode only the camera splines were written to " << path
+               << "; the level's other changes are not saved (Stop mode, F1, saves the whole level)" << std::endl;
     return true;
 }
 
