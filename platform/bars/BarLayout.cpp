@@ -85,7 +85,8 @@ int ValuesX(const Bar& bar)
         if (entry.second.kind == ItemKind::Variable && entry.second.visible)
         {
             labels = std::max(labels, LabelEnd(bar, entry.second) + kLabelGap);
-            values = std::max(values, ValueWidthNeeded(entry.second));
+            if (entry.second.known)
+                values = std::max(values, ValueWidthNeeded(entry.second));
         }
     const int x = std::max(labels, std::min(bar.width - bar.valuesWidth, right - values));
     return std::max(0, std::min(x, right - kLeastValuesWidth));

@@ -308,16 +308,9 @@ int TwDraw()
     bars::Model& model = fake::TheModel();
     for (int barId : model.BarIds())
     {
-        bars::Bar* bar = model.FindBarById(barId);
-        if (!bar || !bar->visible)
-            continue;
-        std::vector<int> ids;
-        for (const auto& entry : bar->items)
-            if (entry.second.kind == bars::ItemKind::Variable && entry.second.visible)
-                ids.push_back(entry.first);
-        bars::Value value;
-        for (int id : ids)
-            model.Read(barId, id, value);
+        const bars::Bar* bar = model.FindBarById(barId);
+        if (bar && bar->visible)
+            model.ReadVisible(barId, true);
     }
     return 1;
 }

@@ -218,8 +218,6 @@ void DrawVariable(int barId, int itemId, float valuesX)
         return;
     }
     ImGui::BeginDisabled(!editable);
-    // One item for the hover however many fields the value has.
-    ImGui::BeginGroup();
     bool changed = false;
     switch (item.type)
     {
@@ -294,12 +292,14 @@ void DrawVariable(int barId, int itemId, float valuesX)
         break;
     }
     case TW_TYPE_DIR3F:
+        // One item for the hover, three fields.
+        ImGui::BeginGroup();
         changed = ImGui::DragFloat3("##value", value.dir, 0.01f, 0.0f, 0.0f, "%.2f");
+        ImGui::EndGroup();
         break;
     default:
         break;
     }
-    ImGui::EndGroup();
     ImGui::EndDisabled();
     if (!wasTyping)
         ShowWholeValue(barId, itemId);
@@ -367,6 +367,7 @@ void EndTyping()
     sState.typedItem = 0;
     sState.typedField = 0;
     sState.typedChanged = false;
+    sState.typedEnding = false;
     if (write)
         TheModel().Write(barId, itemId, value);
 }
@@ -377,6 +378,12 @@ void DrawBars()
     for (int barId : TheModel().BarIds())
     {
         bars::Bar* bar = TheModel().FindBarById(barId);
+        if (!bar || !bar->visible)
+            continue;
+        // The values column makes room for the values as they are now, not as a bar made
+        // anew holds them before its first frame.
+        TheModel().ReadVisible(barId, false);
+        bar = TheModel().FindBarById(barId);
         if (!bar || !bar->visible)
             continue;
         const float alpha = bar->alpha / 255.0f;

@@ -70,6 +70,9 @@ struct State
     bool typedChanged = false;
     // The variable was drawn in the frame being built.
     bool typedSeen = false;
+    // Enter or Esc has come for the typing, and the frame that ends it has yet to come: the
+    // input after it is the game's again.
+    bool typedEnding = false;
     bool textInputOn = false;
     u64 lastFrame = 0;
 };

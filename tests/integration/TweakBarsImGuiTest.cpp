@@ -466,6 +466,17 @@ TEST_F(TweakBarsImGuiTest, ANumberTypedIsSetOnceWhenTheTypingEndsAndADragFollows
              Key(27, false);
          },
          {}},
+        {"Esc, and a press in the scene before the next frame: the press is the game's",
+         []
+         {
+             EXPECT_EQ(plat::TwRoute::Consumed, Key(27, true));
+             Key(27, false);
+             EXPECT_EQ(plat::TwRoute::Pass, Offer(plat::TwInput::MouseDown, 600, 400));
+             EXPECT_EQ(plat::TwRoute::Pass, Key('W', true)) << "and so are the keys";
+             Key('W', false);
+             Offer(plat::TwInput::MouseUp, 600, 400);
+         },
+         {}},
         {"a press in the scene",
          []
          {

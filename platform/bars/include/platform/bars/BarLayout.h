@@ -52,8 +52,8 @@ int ContentRight(const Bar& bar);
 // Where the values column starts, from the bar's left edge: where the bar's values width
 // puts it, further left when a value needs the room, but never over a label, and further
 // right when a label needs the room, as long as the values keep kLeastValuesWidth. Every
-// visible variable counts, also those of closed groups, so that the column stays put as
-// groups open and close; a value counts as it was last shown.
+// visible variable's label counts, also those of closed groups, so that the column stays put
+// as groups open and close; a value counts as it was last read, once it has been.
 int ValuesX(const Bar& bar);
 
 // A variable's value as the bar shows it (its last shown value): a number with its places,
