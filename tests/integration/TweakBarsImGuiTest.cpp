@@ -522,6 +522,28 @@ TEST_F(TweakBarsImGuiTest, ANumberTypedIsSetOnceWhenTheTypingEndsAndADragFollows
         Offer(plat::TwInput::MouseUp, 600, 400);
     }
 
+    // A number that always shows 0 (a relative change, as the editor's uniform scale): the
+    // text typed differs from it in every frame of the typing, and is still set once.
+    TearDown();
+    SetUp();
+    sets.clear();
+    ASSERT_TRUE(plat::TwAddVarCB(
+        mBar, "Relative", plat::TW_TYPE_FLOAT,
+        [](const void* value, void*) { sets.push_back(*static_cast<const float*>(value)); },
+        [](void* value, void*) { *static_cast<float*>(value) = 0.0f; }, nullptr, "step=1.0"));
+    plat::TwDraw();
+    ctrlClick(RowY(0));
+    ASSERT_TRUE(plat::TwIsEditingText());
+    Type("2");
+    for (int frame = 0; frame < 4; ++frame)
+        plat::TwDraw();
+    Key(13, true);
+    plat::TwDraw();
+    Key(13, false);
+    for (int frame = 0; frame < 3; ++frame)
+        plat::TwDraw();
+    EXPECT_EQ(std::vector<float>{2.0f}, sets);
+
     // A drag to the right sets the values on its way, each once.
     TearDown();
     SetUp();
