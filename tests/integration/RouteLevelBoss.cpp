@@ -1,10 +1,10 @@
 // The keeper's arena on a real display, played as a player plays it: W runs the hero from the
 // yard behind the wall through the arch, up the ramp and down onto the arena floor, in the
-// open before the keeper; there the left button, held on each charge the stream gun aims at (the camera
-// looks north, level, and the charges hover at that height), sends the charges back into the
-// keeper until it falls; A drops the hero into the sunken lane against its west wall, and W
-// with the left button held runs it north along that wall and down the lane's step, from
-// where the gun aims at the obelisk on its dais and sends it back up, which ends the level.
+// open before the keeper; there the left button, held on each charge the stream gun aims at
+// (the camera looks north, level, and the charges hover at that height), sends the charges
+// back into the keeper until it falls; A drops the hero into the sunken lane against its west
+// wall, and W with the left button held runs it north along that wall until the gun's aim
+// meets the obelisk on its dais and sends it back up, which ends the level.
 //
 // The mouse is never moved once the level runs: any motion would turn the camera and the
 // aim with it.
@@ -32,8 +32,9 @@ const char* const kBossDone = "GameplayState::OnLevelComplete | levelboss.xml co
 // goes back to where the keeper was), or it met the next charge the keeper fired on its way
 // and both blew up. Either way the button is let go and the next charge taken.
 constexpr std::chrono::seconds kChargeBack(8);
-// Long enough for the game to run a frame between a release and the next press.
-constexpr int kButtonUp = 250;
+// Long enough for the game to run a frame between a release and the next press, so that it
+// does not see the two as one held button.
+constexpr int kButtonUp = 500;
 
 // A step of the way: false, with a failure naming it, when it was not reached.
 bool Reached(bool reached, test::GameProcess& run, const char* step)
@@ -118,12 +119,11 @@ bool test::PlayLevelBoss(GameProcess& run)
     // Its own charges, sent back, until it falls.
     if (!Reached(SendBackChargesUntil(run, 0), run, "the keeper's end"))
         return false;
-    // Down into the lane, north along its west wall and down its step before the dais.
+    // Down into the lane.
     if (!Reached(HoldKeysUntilLandingOn(run, "a", -6.0f), run, "the sunken lane"))
         return false;
-    // North along that wall with the left button held: down the lane's step the gun aims at
-    // the obelisk and takes it (the short drop is not always long enough to count as a
-    // landing, so the hold waits for the gun instead), and sent back up it ends the level.
+    // North along its west wall with the left button held, until the gun's aim, level along
+    // the lane, meets the obelisk on its dais and takes it; sent back up it ends the level.
     if (!test::FocusGame(run))
         return Reached(false, run, "the game's window");
     test::Shell("xdotool keydown w");
@@ -132,7 +132,7 @@ bool test::PlayLevelBoss(GameProcess& run)
     test::Shell("xdotool keyup w");
     const bool done = held && run.WaitForLog(kBossDone);
     test::Shell("xdotool mouseup 1");
-    return Reached(held, run, "the obelisk, from the lane's lower step") && Reached(done, run, "the obelisk sent back up");
+    return Reached(held, run, "the obelisk, from the lane") && Reached(done, run, "the obelisk sent back up");
 }
 
 namespace

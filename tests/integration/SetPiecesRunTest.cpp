@@ -233,8 +233,8 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
         SCOPED_TRACE(health);
         ASSERT_TRUE(test::SendBackChargesUntil(run, health)) << run.LogText();
     }
-    // The keeper gone: down into the sunken lane, and north along its west wall down its
-    // step, from where the aim meets the obelisk on its dais.
+    // The keeper gone: down into the sunken lane, and north along its west wall until the
+    // aim meets the obelisk on its dais.
     ASSERT_TRUE(test::HoldKeyUntil(run, "a", kLands)) << run.LogText();
     test::Shell("xdotool keydown w");
     test::Shell("xdotool mousedown 1");
