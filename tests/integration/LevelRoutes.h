@@ -13,6 +13,7 @@
 #include "GameProcess.h"
 
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -38,6 +39,42 @@ inline bool HoldKeyUntil(GameProcess& run, const std::string& key, const std::st
     const bool reached = run.WaitForLog(line, before + 1);
     Shell("xdotool keyup " + key);
     return reached;
+}
+
+// The height of each landing of the hero the log holds, in order.
+inline std::vector<float> LandingHeights(const GameProcess& run)
+{
+    const std::string lands = "HeroControlComponent::Land | 'Hero' lands at (";
+    std::vector<float> heights;
+    for (const std::string& line : LinesStartingWith(Lines(run.LogText()), lands))
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        if (std::sscanf(line.c_str() + lands.size(), "%f, %f", &x, &y) == 2)
+            heights.push_back(y);
+    }
+    return heights;
+}
+
+// Holds a key (or "w a" and the like) until the hero lands on the floor at `height` (its
+// origin stands about one unit above a floor); landings elsewhere on the way do not count.
+inline bool HoldKeysUntilLandingOn(GameProcess& run, const std::string& keys, float height)
+{
+    const size_t before = LandingHeights(run).size();
+    if (!FocusGame(run))
+        return false;
+    Shell("xdotool keydown " + keys);
+    const bool landed = run.WaitFor(
+        [&]
+        {
+            const std::vector<float> heights = LandingHeights(run);
+            for (size_t i = before; i < heights.size(); ++i)
+                if (heights[i] > height - 0.5f && heights[i] < height + 1.5f)
+                    return true;
+            return false;
+        });
+    Shell("xdotool keyup " + keys);
+    return landed;
 }
 
 // Holds the left mouse button (the stream gun) until the log holds `line` once more.

@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +21,6 @@
 
 namespace
 {
-const char* const kLands = "HeroControlComponent::Land | 'Hero' lands at (";
 const char* const kHolding = "TimeRewindStreamGunComponent::Update | Holding ";
 const char* const kBossDone = "GameplayState::OnLevelComplete | levelboss.xml completed, next MenuMain.xml";
 
@@ -45,43 +42,6 @@ bool Reached(bool reached, test::GameProcess& run, const char* step)
         ADD_FAILURE() << "levelboss: " << step << " was not reached\n" << run.LogText();
     }
     return reached;
-}
-
-// The height of each landing the log holds, in order.
-std::vector<float> LandingHeights(const test::GameProcess& run)
-{
-    std::vector<float> heights;
-    std::istringstream log(run.LogText());
-    std::string line;
-    while (std::getline(log, line))
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        if (line.rfind(kLands, 0) == 0 && std::sscanf(line.c_str() + std::string(kLands).size(), "%f, %f", &x, &y) == 2)
-            heights.push_back(y);
-    }
-    return heights;
-}
-
-// Holds the keys until the hero lands on the floor at `height` (its origin stands about one
-// unit above the floor).
-bool HoldKeysUntilLandingOn(test::GameProcess& run, const std::string& keys, float height)
-{
-    const size_t before = LandingHeights(run).size();
-    if (!test::FocusGame(run))
-        return false;
-    test::Shell("xdotool keydown " + keys);
-    const bool landed = run.WaitFor(
-        [&]
-        {
-            const std::vector<float> heights = LandingHeights(run);
-            for (size_t i = before; i < heights.size(); ++i)
-                if (heights[i] > height - 0.5f && heights[i] < height + 1.5f)
-                    return true;
-            return false;
-        });
-    test::Shell("xdotool keyup " + keys);
-    return landed;
 }
 
 } // namespace

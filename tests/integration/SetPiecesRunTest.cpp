@@ -39,7 +39,6 @@ namespace
 {
 const char* const kHolding = "TimeRewindStreamGunComponent::Update | Holding ";
 const char* const kReleased = "TimeRewindStreamGunComponent::PostUpdate | Released ";
-const char* const kLands = "HeroControlComponent::Land | 'Hero' lands at";
 
 // The level launcher on one level, with a profile and temporary folder of its own.
 class LevelRun : public test::GameProcess
@@ -210,7 +209,7 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
     // wall of light across the arena's far end fills a band of the screen just below the
     // middle. Each charge is held until it has gone back into the keeper and blown up there
     // (or for as long as that takes), then the next.
-    ASSERT_TRUE(test::HoldKeyUntil(run, "w", kLands)) << run.LogText();
+    ASSERT_TRUE(test::HoldKeysUntilLandingOn(run, "w", 0.0f)) << run.LogText();
     const int wallY = mHeight * 47 / 100;
     size_t wall = 0;
     ASSERT_TRUE(run.WaitFor([&] { return (wall = PixelsLike(0, wallY, mWidth, 60, IsWallPink)) > mWidth * 10u; }))
@@ -235,7 +234,7 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
     }
     // The keeper gone: down into the sunken lane, and north along its west wall until the
     // aim meets the obelisk on its dais.
-    ASSERT_TRUE(test::HoldKeyUntil(run, "a", kLands)) << run.LogText();
+    ASSERT_TRUE(test::HoldKeysUntilLandingOn(run, "a", -6.0f)) << run.LogText();
     test::Shell("xdotool keydown w");
     test::Shell("xdotool mousedown 1");
     const bool held = run.WaitForLine(std::string(kHolding) + "Obelisk (TimeObelisk.xml)");
