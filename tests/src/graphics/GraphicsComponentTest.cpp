@@ -252,6 +252,7 @@ TEST_F(GraphicsComponentTest, TessellatedInstancesOwnAMeshThatGoesWithThem)
     EXPECT_FALSE(meshes()->HasResource(own));
     EXPECT_TRUE(meshes()->HasResource(shared));
     EXPECT_TRUE(test::Caught().asserts.empty());
+    EXPECT_EQ(0u, test::Count(test::LogFile(), "Unable to load mesh")) << "made, not looked for as files";
 }
 
 TEST_F(GraphicsComponentTest, RecordsHoldWhatDiffersAndRestoreTheRestFromTheArchetype)
