@@ -6,7 +6,6 @@
 #include "core/Logger.h"
 #include "game/gameplay/GameplayServices.h"
 #include "game/gameplay/OscillateComponent.h"
-#include "game/hazards/Victims.h"
 #include "game/movers/RandomResizeComponent.h"
 #include "game/movers/RotatingObjectComponent.h"
 #include "game/setpieces/ShatteredMemoryComponent.h"

@@ -98,3 +98,8 @@ nox::GravityForceGenerator* FindGravity(const nox::GameObject& object)
         return nullptr;
     return dynamic_cast<nox::GravityForceGenerator*>(object.mPhysicsComponent->FindForceGen(NOX_FG_GRAVITY));
 }
+
+const std::string& LoggedName(const nox::GameObject& object)
+{
+    return object.GetName().empty() ? object.GetArchetypeName() : object.GetName();
+}

@@ -161,6 +161,14 @@ void TimeRewindManager::StartRewind()
         LogRewindEvent("TimeRewindManager::StartRewind | Rewinding");
 }
 
+void TimeRewindManager::SetRewindAllowed(bool allowed)
+{
+    if (allowed != mRewindAllowed)
+        NOX_LOG(0) << "TimeRewindManager::SetRewindAllowed | The rewind is " << (allowed ? "allowed" : "locked")
+                   << " from now on" << std::endl;
+    mRewindAllowed = allowed;
+}
+
 void TimeRewindManager::Pause()
 {
     // What reads the speed of time while the level is held (the post-processing draws on)

@@ -147,7 +147,9 @@ public:
     // Drops the global history and every private timeline; the pools start afresh. The
     // frame index keeps counting.
     void ClearHistory();
-    void SetRewindAllowed(bool allowed) { mRewindAllowed = allowed; }
+    // Whether the player's Q and E move time (the level's setting at first); a change is
+    // logged.
+    void SetRewindAllowed(bool allowed);
     // The sounds that follow the speed of time (not owned; null: none). The gameplay
     // state sets them at Load and takes them back at Unload.
     void SetSoundControl(RewindSoundControl* sounds)

@@ -197,6 +197,31 @@ TEST_F(LevelTest, RestartingTheLevelMakesTheSameInstancesFromTheKeptDocument)
     EXPECT_EQ(7u, state->mLevelObjects.Size());
 }
 
+// A level that stands is one line of the log, with its name and its number of objects, and
+// again at each restart; a level not read, or left half made by a quitting game, has none.
+TEST_F(LevelTest, ALevelMadeIsOneLineOfTheLogWithItsNameAndObjects)
+{
+    const std::string loaded = "LevelLoader::InitLevel | Yard.xml loaded, 7 objects\n";
+    RecordingState* yard = MakeState("Yard.xml");
+    yard->Load();
+    yard->Init();
+    EXPECT_EQ(1u, test::Count(test::LogFile(), loaded));
+    yard->UnInit();
+    yard->Init();
+    EXPECT_EQ(2u, test::Count(test::LogFile(), loaded)) << "restarted";
+
+    RecordingState* nowhere = MakeState("Nowhere.xml");
+    nowhere->Load();
+    nowhere->Init();
+    RecordingState* quitting = MakeState("Yard.xml");
+    plat::InstallQuitSignals();
+    ASSERT_EQ(0, std::raise(SIGTERM));
+    quitting->Load();
+    quitting->Init();
+    plat::ClearQuitRequest();
+    EXPECT_EQ(2u, test::Count(test::LogFile(), " loaded, "));
+}
+
 TEST_F(LevelTest, BadLevelFilesAreReportedAndTheGameGoesOn)
 {
     struct Case
