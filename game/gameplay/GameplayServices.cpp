@@ -98,8 +98,3 @@ nox::GravityForceGenerator* FindGravity(const nox::GameObject& object)
         return nullptr;
     return dynamic_cast<nox::GravityForceGenerator*>(object.mPhysicsComponent->FindForceGen(NOX_FG_GRAVITY));
 }
-
-const std::string& LoggedName(const nox::GameObject& object)
-{
-    return object.GetName().empty() ? object.GetArchetypeName() : object.GetName();
-}

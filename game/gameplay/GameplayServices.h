@@ -48,5 +48,3 @@ nox::GravityForceGenerator* FindGravity(const nox::GameObject& object);
 // After a write to the object's position, orientation or scale: its cached matrices are
 // rebuilt when next read.
 void MarkTransformChanged(nox::GameObject& object);
-// How a log line names an object: its name, or its archetype file when it has none.
-const std::string& LoggedName(const nox::GameObject& object);

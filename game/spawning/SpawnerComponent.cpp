@@ -146,7 +146,7 @@ void SpawnerComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage*)
     // A shot or a drop a region set off (a turret's bullet, a hoist's slab): one line each.
     const u32 spawned = Spawn();
     if (mOwner)
-        NOX_LOG(0) << "SpawnerComponent::OnTriggerRegionMessage | " << LoggedName(*mOwner) << " sends out " << spawned
+        NOX_LOG(0) << "SpawnerComponent::OnTriggerRegionMessage | " << mOwner->GetLogName() << " sends out " << spawned
                    << " " << mObjectXML << std::endl;
 }
 
