@@ -119,7 +119,15 @@ inline std::vector<std::string> KeeperHealthLines(const GameProcess& run)
     return LinesStartingWith(Lines(run.LogText()), "HP: ");
 }
 
-// Each level of the chain, started in it and played to its goal.
+// The game's step lines on for a run (before its start): a route that follows the
+// playback frame by frame reads them (see core/Logger.h).
+inline void TurnOnStepLines(GameProcess& run)
+{
+    run.SetEnv("NOX_STEP_LINES", "1");
+}
+
+// Each level of the chain, started in it and played to its goal. PlayLevel2 follows the
+// lift's playback in the step lines: its run has them on.
 bool PlayLevel1(GameProcess& run);
 bool PlayLevel2(GameProcess& run);
 bool PlayLevel3(GameProcess& run);

@@ -102,6 +102,7 @@ class RouteLevel2 : public test::DisplayRunTest
 TEST_F(RouteLevel2, TheRewindAndEForwardStopTheLiftAtTheDoorwayToTheGoal)
 {
     test::GameProcess run("route-level2", NOX_LEVEL_LAUNCHER, {"level2.xml"});
+    test::TurnOnStepLines(run);
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.StderrText();
     ASSERT_TRUE(test::FocusGame(run));

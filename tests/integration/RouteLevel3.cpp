@@ -90,10 +90,13 @@ bool test::PlayLevel3(GameProcess& run)
     if (!FocusGame(run))
         return Failed(run, "the game's window does not take the keyboard");
     const char* failure = "";
-    // The blast breaks the plank under the hero, who falls to its death: time stops.
+    // The blast breaks the plank under the hero, who falls to its death: time stops. The
+    // deaths are counted before the run: on a slow machine the death may be in the log
+    // already when the test reads the plank's break.
+    const size_t deaths = run.Count(kHeroKilled);
     if (!RunUnderTheSlab(run, kPlankBreaks, failure))
         return Failed(run, failure);
-    if (!run.WaitForLog(kHeroKilled, run.Count(kHeroKilled) + 1))
+    if (!run.WaitForLog(kHeroKilled, deaths + 1))
         return Failed(run, "the hero did not fall to its death with the plank");
     // Time stops a second later, and the screen says what to do.
     if (!run.WaitForLog(kDeathText, run.Count(kDeathText) + 1))
