@@ -1,14 +1,14 @@
 // Level2 under the whole engine on the scripted platform, played as a player plays it. The
 // lift carries the hero up its shaft past the doorway to the goal's bridge and on into the
 // spikes under the shaft's ceiling; as the hero steps onto the lift a blast breaks the
-// bridge, forty below the doorway, so that running
-// forward, however the hero jumps, ends in the spikes or in the pit below the doorway. The
-// bridge keeps nothing in time's history but its own clock: Q played back past its
-// breaking brings it back, and E played forward again leaves it standing (playback only
-// shows the blast, which breaks nothing), so that at the doorway W leads over it to the
-// goal. Time resumed anywhere Q alone reaches does not: past the breaking there is no
-// bridge, and before it the ride lets the blast fall again. The camera sees the hero
-// through nothing but glass on the lift, in the doorway and where a fall ends.
+// bridge, forty below the doorway, so that running forward, however the hero jumps, ends in
+// the spikes or in the pit below the doorway. The bridge keeps nothing in time's history
+// but its own clock: Q played back past its breaking brings it back, and E played forward
+// again leaves it standing (playback only shows the blast, which breaks nothing), so that
+// at the doorway W leads over it to the goal. Time resumed anywhere Q alone reaches does
+// not: past the breaking there is no bridge, and before it the step onto the lift lets the
+// blast fall again. The camera sees the hero through nothing but glass on the lift, in the
+// doorway and where a fall ends.
 #include "game/doors/DoorComponent.h"
 #include "game/movers/RotatingObjectComponent.h"
 #include "game/rewind/TimeRewindManager.h"
