@@ -42,15 +42,18 @@ inline void WriteFile(const std::string& path, const void* data, std::size_t siz
 
 // Replaces the engine's state manager by one whose first state is the level file `name`
 // (in the levels folder), loaded and initialised; the old one is deleted with its states.
+// Null when the file could not be loaded: the manager then removed the state unstarted.
 inline FuzzState* StartLevel(const std::string& name)
 {
     nox::System* system = nox::System::Instance();
     delete system->mStateManager;
+    // A failed level of the input before ended the run; every input starts a running one.
+    system->mRunning = true;
+    system->mExitCode = 0;
     // A state's collections join the top stack in its constructor.
     nox::GameObjectCollectionManager::Instance()->PushStack();
-    FuzzState* state = new FuzzState(name);
-    system->mStateManager = new nox::GameStateManager(state);
+    system->mStateManager = new nox::GameStateManager(new FuzzState(name));
     system->mStateManager->Update();
-    return state;
+    return static_cast<FuzzState*>(system->mStateManager->GetCurrentState());
 }
 } // namespace fuzz

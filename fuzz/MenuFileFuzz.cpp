@@ -23,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::WriteFile("assets/levels/Fuzz.xml", data, size);
     fuzz::FuzzState* state = fuzz::StartLevel("Fuzz.xml");
+    // A file that is no XML at all is never started.
+    if (!state)
+        return 0;
     fuzz::Steps(3);
     for (const auto& entry : state->mLevelObjects.mHandles)
     {

@@ -7,9 +7,11 @@
 #include "game/GameOptions.h"
 #include "game/Registration.h"
 #include "game/rewind/TimeRewindManager.h"
+#include "game/states/MainMenuState.h"
 #include "nox/Config.h"
 #include "objects/GameObjectCollection.h"
 #include "states/GameState.h"
+#include "states/GameStateManager.h"
 
 #if NOX_EDITOR
 #include "platform/TweakBars.h"
@@ -17,6 +19,9 @@
 
 #include "platform/Process.h"
 #include "platform/WindowSystem.h"
+
+#include <utility>
+
 
 namespace
 {
@@ -26,7 +31,7 @@ namespace
 [[maybe_unused]] TimeRewindManager& sTimeRewind = TimeRewindManager::Global();
 } // namespace
 
-int RunGame(const std::function<nox::GameState*()>& makeFirstState)
+int RunGame(const std::function<nox::GameState*()>& makeFirstState, FailedLevelHandler onFailedLevel)
 {
     // An interrupt, a termination request or a closed terminal ends the game as a quit does:
     // the main loop stops and the shutdown saves the settings. Installed before the window
@@ -41,6 +46,10 @@ int RunGame(const std::function<nox::GameState*()>& makeFirstState)
     nox::GameState* firstState = makeFirstState();
     nox::System* system = nox::System::Instance();
     system->Init(firstState);
+    // Installed before the first step, which loads the first state.
+    if (system->mStateManager)
+        system->mStateManager->SetLoadFailureHandler(onFailedLevel ? std::move(onFailedLevel)
+                                                                   : &MainMenuState::ReplaceFailedLevel);
 
 #if NOX_EDITOR
     const char* barError = nullptr;

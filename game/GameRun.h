@@ -6,14 +6,23 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace nox
 {
 class GameState;
 }
 
+// What a run does in place of a state whose level could not be loaded (a missing or
+// malformed file), told the level's name and the state's kind; the state itself is never
+// started. It may schedule another state; when it schedules none the run ends with exit
+// status 1.
+using FailedLevelHandler = std::function<void(const std::string& level, int kind)>;
+
 // Runs the game to its end and returns the process exit code (non-zero when the window or
-// its OpenGL context could not be made). `makeFirstState` is called once, after the state
-// stack exists and before the engine starts; it must return a new state, which the engine
-// owns. Call once per process.
-int RunGame(const std::function<nox::GameState*()>& makeFirstState);
+// its OpenGL context could not be made, or when a level that could not be loaded left no
+// state to go on with). `makeFirstState` is called once, after the state stack exists and
+// before the engine starts; it must return a new state, which the engine owns. A level
+// that cannot be loaded gives way to the title menu unless `onFailedLevel` says otherwise.
+// Call once per process.
+int RunGame(const std::function<nox::GameState*()>& makeFirstState, FailedLevelHandler onFailedLevel = nullptr);

@@ -7,6 +7,7 @@
 #include "objects/ComponentSettings.h"
 #include "objects/ComponentState.h"
 #include "objects/GameObject.h"
+#include "ui/TextComponent.h"
 
 #include <algorithm>
 
@@ -107,6 +108,7 @@ void UITriggerComponent::Init()
     nox::Color color = graphics->GetColor();
     color.a = mStartAlpha;
     graphics->SetColor(color);
+    nox::SetSignTextAlpha(*mOwner, mStartAlpha);
     // A time-limited plate keeps the visibility it was loaded with.
     if ((mTriggerUIType & 1) == 0)
         graphics->SetVisible(true);
@@ -115,10 +117,15 @@ void UITriggerComponent::Init()
 void UITriggerComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage*)
 {
     // A region sends its message every step something stands in it: only a change of
-    // target is told.
+    // target is told, with the words the sign shows.
     if (mOwner && mTarget == kHidden && mCurrent == kHidden)
-        NOX_LOG(1) << "UITriggerComponent::OnTriggerRegionMessage | \"" << NameOf(*mOwner) << "\" fades in"
-                   << std::endl;
+    {
+        const std::string words = nox::SignWords(*mOwner);
+        auto& line = NOX_LOG(1) << "UITriggerComponent::OnTriggerRegionMessage | \"" << NameOf(*mOwner) << "\" fades in";
+        if (!words.empty())
+            line << ": \"" << words << "\"";
+        line << std::endl;
+    }
     switch (mTriggerUIType)
     {
     case GAME_TRIGGERUI_TOGGLE:
@@ -220,6 +227,8 @@ void UITriggerComponent::Update()
         }
     }
     graphics->SetColor(color);
+    // The words on the plate fade with it.
+    nox::SetSignTextAlpha(*mOwner, color.a);
 }
 
 void UITriggerComponent::PostUpdate()

@@ -1,6 +1,8 @@
 // Fades an object (a heads-up picture or text plate of a level) in and out when a trigger
 // region tells it that an agent is inside. It works only on the alpha of its object's
-// graphics colour. Three behaviours (GAME_TRIGGERUI_TYPES):
+// graphics colour, which the words of the sign (its own text and the texts hanging from
+// it) take as well; the log names the sign and its words as it starts to show. Three
+// behaviours (GAME_TRIGGERUI_TYPES):
 //   TOGGLE       each trigger shows a hidden object, or starts hiding a shown one after
 //                CloseDelay;
 //   TIMELIMIT    a trigger shows a hidden object, which then hides by itself after

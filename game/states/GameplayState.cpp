@@ -109,8 +109,16 @@ void GameplayState::Load()
     {
         mSavedFogColor = graphics->mFogColor;
         mSavedGlobalAmbient = graphics->mGlobalAmbient;
+        // Init saves the level's own distances; a level that fails to load is uninitialised
+        // without an Init and puts back these.
+        mSavedFogNear = graphics->mFogNear;
+        mSavedFogFar = graphics->mFogFar;
     }
     nox::GameState::Load();
+    // A level that could not be read is never started: no editor, no post-processing, and
+    // the cursor as the state before left it.
+    if (LoadFailed())
+        return;
     CreateEditor();
     // The fog closes in over the last third of what the camera sees.
     const nox::CameraManager* cameras = system->mCameraManager;

@@ -16,7 +16,8 @@
 // The game step: Esc or F10 opens the in-game menu; the clock; death (no object named
 // "Hero" for one second starts the rewind with the death text; there is no respawn);
 // either the world's step and its recording (time runs) or the step through the history
-// (time rewound, with the resume hint after five idle seconds); the rewind's keys; then
+// (time rewound, with the resume hint after five idle seconds); the rewind's keys, and
+// the level's sign for a rewind not yet granted when Q is pressed before it is; then
 // either the hero carried to the goal (leaving the level) or the listener and the camera.
 //
 // Level completion: the level goal calls OnLevelComplete, which saves the progress
@@ -217,6 +218,10 @@ private:
     void RestoreObstructingObjects();
     // The death check: the rewind starts once the hero has been gone for a second.
     void UpdateDeath(const nox::GameObjectHandle& hero);
+    // Q in running time while the level still withholds the rewind (and is not being
+    // left): the object named "RewindLockedSign", when the level has one, is sent a
+    // trigger message, so that its sign tells why nothing happens.
+    void TellRewindLocked();
     void UpdateRewound();
     void UpdateRunning();
     // The hero turns towards the goal while the camera drifts to it.

@@ -1,5 +1,6 @@
 // GameplayState's step: the game logic, death and the hints, the in-game menu, the bars and
 // the crosshair, level completion and the listener.
+#include "ai/TriggerRegionMessage.h"
 #include "core/EngineEnums.h"
 #include "core/FrameRateController.h"
 #include "core/Input.h"
@@ -27,6 +28,7 @@
 #include "physics/PhysicsComponent.h"
 #include "physics/PhysicsManager.h"
 #include "states/GameStateManager.h"
+#include "ui/TextComponent.h"
 #include "ui/UIManager.h"
 #include "world/LevelLoader.h"
 
@@ -39,6 +41,8 @@ namespace
 constexpr float kDeathDelay = 1.0f;
 constexpr float kResumeHintDelay = 5.0f;
 const char* const kMainMenuLevel = "MenuMain.xml";
+// The sign a level whose rewind is locked shows when Q is pressed before it is granted.
+const char* const kRewindLockedSign = "RewindLockedSign";
 
 float StepSeconds()
 {
@@ -69,6 +73,14 @@ void Discard(nox::GameObjectHandle& handle)
             objects->DiscardObject(handle);
         }
     handle = nox::GameObjectHandle();
+}
+
+// A hint the game shows is one event for whoever reads the log, with its words.
+void LogHintShown(const char* method, const char* archetype, const nox::GameObjectHandle& hint)
+{
+    if (hint.IsValid())
+        NOX_LOG(0) << "GameplayState::" << method << " | " << archetype << " shows \"" << nox::SignWords(*hint.mObject)
+                   << "\"" << std::endl;
 }
 
 bool CinematicCameraActive()
@@ -120,7 +132,10 @@ void GameplayState::UpdateGame()
     else
         UpdateRunning();
     if (mode == EDITOR_MODE_GAME)
+    {
+        TellRewindLocked();
         mRewind->HandleInput();
+    }
 
     if (mExitFade.IsValid())
         CarryHeroToGoal(hero);
@@ -145,7 +160,25 @@ void GameplayState::UpdateDeath(const nox::GameObjectHandle& hero)
         return;
     mRewind->StartRewind();
     if (!mDeathText.IsValid())
+    {
         mDeathText = SpawnUIObject("DeathText.xml", glm::vec3(0.0f, 0.0f, 4.0f));
+        LogHintShown("UpdateDeath", "DeathText.xml", mDeathText);
+    }
+}
+
+void GameplayState::TellRewindLocked()
+{
+    const nox::Input* input = nox::System::Instance()->mInput;
+    if (!input || !input->IsKeyTriggered(NOX_KEY_Q) || mRewind->IsRewinding() || mRewind->IsRewindAllowed() ||
+        mExitFade.IsValid())
+        return;
+    // The sign is an ordinary trigger client: it shows as it would for a region the hero
+    // walked into, and fades by itself.
+    const nox::GameObjectHandle sign = FindNamed(kRewindLockedSign);
+    if (!sign.IsValid())
+        return;
+    nox::TriggerRegionMessage message("RewindKey", 0, 0, "Hero", 0, kRewindLockedSign, 0);
+    sign->SendMessage(message);
 }
 
 void GameplayState::UpdateRewound()
@@ -157,7 +190,10 @@ void GameplayState::UpdateRewound()
     {
         mIdleTimer += StepSeconds();
         if (!mResumeText.IsValid() && mIdleTimer >= kResumeHintDelay)
+        {
             mResumeText = SpawnUIObject("ResumeText.xml", glm::vec3(0.0f, 128.0f, 4.0f));
+            LogHintShown("UpdateRewound", "ResumeText.xml", mResumeText);
+        }
         if (IsKeyHeld(NOX_KEY_Q) || IsKeyHeld(NOX_KEY_E))
         {
             mIdleTimer = 0.0f;

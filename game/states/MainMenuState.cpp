@@ -50,6 +50,20 @@ MainMenuState::~MainMenuState()
     delete mPostPro;
 }
 
+void MainMenuState::ReplaceFailedLevel(const std::string& level, int kind)
+{
+    if (kind == kMainMenu && level == kTitleMenuLevel)
+    {
+        NOX_LOG(1) << "MainMenuState::ReplaceFailedLevel | The title menu " << level
+                   << " could not be loaded; there is nothing to go back to" << std::endl;
+        return;
+    }
+    NOX_LOG(1) << "MainMenuState::ReplaceFailedLevel | " << level << " could not be loaded; back to the title menu"
+               << std::endl;
+    if (nox::GameStateManager* states = nox::System::Instance()->mStateManager)
+        states->ChangeState<MainMenuState>(kTitleMenuLevel);
+}
+
 void MainMenuState::Load()
 {
     nox::GameState::Load();

@@ -21,6 +21,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <string>
 #include <vector>
 
 class GamePostPro;
@@ -31,6 +32,13 @@ class MainMenuState : public nox::GameState
 public:
     // Idle seconds before the splash screen comes back.
     static constexpr float kIdleLimit = 60.0f;
+    // The title menu's file.
+    static constexpr const char* kTitleMenuLevel = "MenuMain.xml";
+
+    // The game's answer to a state whose level could not be loaded (the state manager's
+    // load-failure handler): a change to the title menu, unless the title menu is what
+    // failed, which leaves nothing to go back to.
+    static void ReplaceFailedLevel(const std::string& level, int kind);
 
     explicit MainMenuState(const std::string& levelName);
     ~MainMenuState() override;

@@ -200,7 +200,7 @@ GraphicsManager::GraphicsManager()
       mViewProjMatrix(1.0f), mCamera(nullptr), mDrawBounds(false), mDrawLightVolumes(false), mMaxLights(5),
       mAOActive(true), mAOSamples(6), mAOSamples2(2), mAOStrength(0.33f), mAOSampleDistance(8.0f), mAOScale(20.0f),
       mNumLights(0), mFogNear(500.0f), mFogFar(1000.0f), mFogColor(ColorFromRGBA(0x000000FFu)),
-      mGlobalAmbient(ColorFromRGBA(0x202020FFu)), mShadowCameraPosition(0.0f), mLoadingDots(0), mHasContext(false),
+      mGlobalAmbient(ColorFromRGBA(0x202020FFu)), mShadowCameraPosition(0.0f), mLoadingDots(1), mHasContext(false),
       mFailed(false), mCurrentShader(nullptr), mBlendMode(NOX_BM_NORMAL), mSceneCopy(nullptr), mGBuffer(nullptr),
       mShadowFrameBuffer(nullptr), mShadowCamera(nullptr), mQuadVertexBuffer(0), mQuadIndexBuffer(0),
       mTriangleVertexBuffer(0), mTriangleIndexBuffer(0), mStreamVertexBuffer(0), mStreamIndexBuffer(0),
@@ -243,11 +243,27 @@ GraphicsManager::GraphicsManager()
             return;
         }
         SetGLReady(true);
-        // The loading screen shows first; the targets and buffers are made behind it.
-        DrawLoadingScreen();
+        // A window is shown before anything is drawn into it: until the first state's
+        // first frame it holds the background the states draw over, not whatever the
+        // buffer held, nor a loading screen that stands white while the engine starts and
+        // the splash screen loads.
+        PresentClearFrame();
     }
     CreateResources();
     Window::SetSizeListener(&OnWindowSizeChanged);
+}
+
+void GraphicsManager::PresentClearFrame()
+{
+    if (plat::IsWindowLost())
+        return;
+    glm::vec4 colour(0.0f, 0.0f, 0.0f, 1.0f);
+    const CameraManager* cameras = System::Instance()->mCameraManager;
+    if (const Camera* camera = cameras ? cameras->GetActiveCamera() : nullptr)
+        colour = camera->mClearColor;
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    plat::SwapWindowBuffers();
 }
 
 void GraphicsManager::CreateResources()

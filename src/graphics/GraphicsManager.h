@@ -87,6 +87,8 @@ public:
     static constexpr u32 kInstanceGrowth = 1024;
     // Index count above which DrawText flushes: 127 glyphs pending, room for one more.
     static constexpr u32 kTextFlushIndexCount = 762;
+    // The loading screen's row of dots runs from one to this many, then starts again.
+    static constexpr u32 kMaxLoadingDots = 5;
 
     // Makes the context and everything that lives as long as it. A context that cannot be
     // made shows "Could not choose Pixel Format.", "Could not set Pixel Format.", "Could
@@ -143,7 +145,8 @@ public:
     // warm a program up.
     void DrawFullScreenTriangle();
 
-    // One frame of the loading screen while a level loads.
+    // One frame of the loading screen while a level loads: white, with a row of one to
+    // five dots that grows by one each call.
     void DrawLoadingScreen();
 
     // Forgets what the finished state left with the renderer: the current program and
@@ -301,7 +304,7 @@ public:
     Color mGlobalAmbient;
     // Where the light gathering placed the shadow camera.
     glm::vec3 mShadowCameraPosition;
-    // Dot counter of the loading screen.
+    // Dots the next loading screen shows, 1 to kMaxLoadingDots.
     u32 mLoadingDots;
     // Skyboxes of the level or menu, in drawing order.
     std::vector<Skybox> mSkyboxes;
@@ -314,6 +317,9 @@ public:
     glm::vec4 mFrustumPlanes[11];
 
 private:
+    // Presents one frame of the active camera's clear colour (black without a camera), the
+    // colour every state draws over: the window shows it until the first state draws.
+    void PresentClearFrame();
     void CreateResources();
     void DeleteResources();
     DrawInstance& TakeInstance();

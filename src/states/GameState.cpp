@@ -30,7 +30,7 @@ GameState::GameState(const std::string& levelName, int stateKind)
     : mLevelName(levelName), mLevelLoader(nullptr), mStateObjects(NOX_GOT_ANY, std::vector<s32>()),
       mDrawables(0, NOX_CT_GRAPHICS), mEmitters(0, NOX_CT_PARTEMITTER),
       mPhysicsObjects(0, std::vector<s32>{NOX_CT_PHYSICS, NOX_CT_COLLISION}), mLights(0, NOX_CT_LIGHT),
-      mTexts(0, NOX_CT_TEXT), mStateKind(stateKind)
+      mTexts(0, NOX_CT_TEXT), mStateKind(stateKind), mLoadFailed(false)
 {
     mLevelLoader = new LevelLoader(this, &mLevelObjects);
 }
@@ -44,7 +44,9 @@ GameState::~GameState()
 void GameState::Load()
 {
     NOX_LOG(1) << "GameState::Load | Loading Level" << std::endl;
-    mLevelLoader->LoadXMLFile(mLevelName);
+    mLoadFailed = !mLevelLoader->LoadXMLFile(mLevelName);
+    if (mLoadFailed)
+        return;
     mLevelLoader->LoadDependencies();
 }
 

@@ -40,8 +40,12 @@ public:
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
 
-    // Reads the level file and preloads what it lists.
+    // Reads the level file and preloads what it lists. A level file that cannot be read
+    // (missing, malformed, outside the levels folder) loads nothing and marks the load
+    // failed: the state manager then never starts the state.
     virtual void Load();
+    // True after a Load whose level file could not be read.
+    bool LoadFailed() const { return mLoadFailed; }
     // Makes the level's initial objects and resets the level clock.
     virtual void Init();
     // One fixed step of the world: the level clock, StepObjects, then the tiles.
@@ -97,5 +101,8 @@ public:
     GameObjectGroup mUIObjects;
     GameObjectCollection mTexts;
     int mStateKind;
+    // Set by Load when the level file could not be read; a state that reads its level in
+    // a Load of its own sets it as well.
+    bool mLoadFailed;
 };
 } // namespace nox

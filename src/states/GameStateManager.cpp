@@ -95,13 +95,41 @@ void GameStateManager::StartTopState(bool load)
 {
     GameState* state = mStateStack.back();
     if (load)
+    {
         state->Load();
+        // An empty level in place of the one asked for would be played as if it were it.
+        if (state->LoadFailed())
+        {
+            FailTopState();
+            return;
+        }
+    }
     state->Init();
     mCommand = kRunning;
     // Loading takes real time that the steps must not catch up on.
     ResetFrameTiming();
     state->Update();
     ResetFrameTiming();
+}
+
+void GameStateManager::FailTopState()
+{
+    const std::string level = mStateStack.back()->GetLevelName();
+    const int kind = mStateStack.back()->GetStateKind();
+    NOX_LOG(1) << "GameStateManager::Update | " << level << " could not be loaded; the state is not started"
+               << std::endl;
+    // Never initialised: its uninitialisation finds nothing to discard.
+    RemoveTopState();
+    mCommand = kRunning;
+    ResetFrameTiming();
+    if (mLoadFailureHandler)
+        mLoadFailureHandler(level, kind);
+    if (mCommand != kRunning || !mStateStack.empty())
+        return;
+    NOX_LOG(1) << "GameStateManager::Update | No state is left after " << level << "; the game ends" << std::endl;
+    System* system = System::Instance();
+    system->mRunning = false;
+    system->mExitCode = 1;
 }
 
 void GameStateManager::RemoveTopState()
@@ -193,8 +221,9 @@ void GameStateManager::Update()
         }
         break;
     case kChange:
-        // The last frame of the old states.
-        Draw();
+        // The last frame of the old states, if any are left.
+        if (!mStateStack.empty())
+            Draw();
         PopAllStates();
         // The new state is installed as a push installs it.
         [[fallthrough]];
@@ -247,7 +276,8 @@ void GameStateManager::Draw()
     if ((window && window->mFullScreen && !window->mActive) || plat::IsWindowLost())
         return;
     GraphicsManager* graphics = system->mGraphicsManager;
-    if (!graphics)
+    // Nothing to show: the frame on the screen stays until a state draws.
+    if (!graphics || mStateStack.empty())
         return;
 
     ProfileScope drawTimer("Draw");

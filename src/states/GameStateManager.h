@@ -9,11 +9,15 @@
 //
 // Every state on the stack, and the scheduled one, has exactly one collection stack in the
 // collection manager, in the same order; every command keeps the two stacks in step.
+//
+// A state whose level cannot be loaded is never started: it is removed at once and the
+// load-failure handler the game installed decides where to go instead.
 #pragma once
 
 #include "core/Logger.h"
 #include "objects/GameObjectCollection.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +97,14 @@ public:
         mCommand = kPush;
     }
 
+    // What the game does instead of a state whose level could not be loaded: called with
+    // the level's name and the state's kind once that state is gone. It may schedule
+    // another state; when it schedules none and no state is left, the game ends with exit
+    // status 1. Without a handler the state below a failed push goes on, and a failed
+    // change ends the game.
+    using LoadFailureHandler = std::function<void(const std::string& level, int kind)>;
+    void SetLoadFailureHandler(LoadFailureHandler handler) { mLoadFailureHandler = std::move(handler); }
+
     // Schedules the removal of the top state. Popping the last state ends the game.
     void PopState();
     // Schedules dropping every state above the bottom one and initialising it again.
@@ -113,8 +125,11 @@ private:
     // declared, where a delete would skip the destructor.
     static void DeleteState(GameState* state);
     void ResetFrameTiming();
-    // Load, Init, then the first Update between two timing resets.
+    // Load, Init, then the first Update between two timing resets; a failed load goes to
+    // FailTopState instead.
     void StartTopState(bool load);
+    // Removes the top state, whose load failed, and lets the handler choose what follows.
+    void FailTopState();
     // Uninitialises, unloads and deletes the top state and pops its collection stack.
     void RemoveTopState();
     // Every state, top first, for a change; then the managers free the states' resources.
@@ -122,5 +137,7 @@ private:
     // A pop or restart supersedes a change or push of the same step: the scheduled state
     // and its collection stack go now, before they could be taken for the current ones.
     void DropScheduledState(const char* request);
+
+    LoadFailureHandler mLoadFailureHandler;
 };
 } // namespace nox

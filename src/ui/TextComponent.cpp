@@ -6,6 +6,7 @@
 #include "core/StringToEnum.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
+#include "objects/AttachmentComponent.h"
 #include "objects/GameObject.h"
 #include "ui/UISpace.h"
 
@@ -108,5 +109,38 @@ bool TextComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument
         WriteXMLElement<float>(element, document, "TextSize", mTextSize);
     WriteXMLElementIfChanged<std::string>(element, document, "Font", &TextComponent::GetFont, archetype, this);
     return own;
+}
+
+void ForEachSignText(const GameObject& object, const std::function<void(TextComponent&)>& visit)
+{
+    if (TextComponent* text = object.FindComponent<TextComponent>())
+        visit(*text);
+    const AttachmentComponent* attachments = object.FindComponent<AttachmentComponent>();
+    if (!attachments)
+        return;
+    for (const auto& group : attachments->mGroups)
+        for (const AttachedObject* record : group.second)
+            if (record && record->mObj.IsValid())
+                ForEachSignText(*record->mObj.mObject, visit);
+}
+
+std::string SignWords(const GameObject& object)
+{
+    std::string words;
+    ForEachSignText(object,
+                    [&](TextComponent& text)
+                    {
+                        if (text.mText.empty())
+                            return;
+                        if (!words.empty())
+                            words += " / ";
+                        words += text.mText;
+                    });
+    return words;
+}
+
+void SetSignTextAlpha(const GameObject& object, u8 alpha)
+{
+    ForEachSignText(object, [alpha](TextComponent& text) { text.mColor.a = alpha; });
 }
 } // namespace nox

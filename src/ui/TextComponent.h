@@ -24,10 +24,13 @@
 #include "graphics/TextSource.h"
 #include "objects/Component.h"
 
+#include <functional>
 #include <string>
 
 namespace nox
 {
+class GameObject;
+
 // The renderer's user-interface pass reads it through TextSource.
 class TextComponent : public Component, public TextSource
 {
@@ -78,4 +81,12 @@ public:
     // UI_FLUSH_TYPE.
     int mFlushType;
 };
+
+// The texts an object shows as one sign: its own text component's, then those of the
+// objects hanging from it (its attachments, depth first, in group and record order).
+void ForEachSignText(const GameObject& object, const std::function<void(TextComponent&)>& visit);
+// The words of those texts, joined by " / "; empty when there are none.
+std::string SignWords(const GameObject& object);
+// Each of those texts takes `alpha` as its colour's alpha.
+void SetSignTextAlpha(const GameObject& object, u8 alpha);
 } // namespace nox

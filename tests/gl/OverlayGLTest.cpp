@@ -156,31 +156,45 @@ TEST_F(OverlayGLTest, TextIsDrawnOneHundredAndTwentyEightGlyphsAtATime)
     EXPECT_EQ(static_cast<unsigned>(GL_NO_ERROR), glGetError());
 }
 
-TEST_F(OverlayGLTest, TheLoadingScreenCountsItsDotsUpToFiveAndStartsAgainAtOne)
+// Every loading screen shows at least one dot: one without would be a plain white screen
+// for as long as the next part of the level takes. A count set out of its range starts at
+// one again.
+TEST_F(OverlayGLTest, TheLoadingScreenCountsItsDotsFromOneUpToFiveAndStartsAgainAtOne)
 {
     nox::GraphicsManager& graphics = Graphics();
-    graphics.mLoadingDots = 0;
-    // Dots drawn by seven calls. The loading font's "." is found by drawing one dot first.
-    const size_t expected[] = {0, 1, 2, 3, 4, 5, 1};
+    struct Case
+    {
+        u32 start;
+        std::vector<size_t> dots; // drawn by successive calls
+    };
+    const Case cases[] = {
+        {1, {1, 2, 3, 4, 5, 1, 2}},
+        {0, {1, 2}},
+        {9, {1, 2}},
+        {4, {4, 5, 1}},
+    };
+    // The loading font's "." is found by the first call of the first case.
     float dotLeft = 0.0f;
     float advance = 0.0f;
-    for (size_t call = 0; call < 7; ++call)
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(call);
-        const u32 before = graphics.GetTextDrawCount();
-        graphics.DrawLoadingScreen();
-        const u32 draws = graphics.GetTextDrawCount() - before;
-        EXPECT_EQ(expected[call] ? 1u : 0u, draws);
-        if (!draws)
-            continue;
-        // The last dot's left edge tells how many were drawn.
-        const float left = graphics.GetTextVertices()[(expected[call] - 1) * 4].position[0];
-        if (call == 1)
-            dotLeft = left;
-        else if (call == 2)
-            advance = left - dotLeft;
-        else
-            EXPECT_FLOAT_EQ(dotLeft + advance * static_cast<float>(expected[call] - 1), left);
+        SCOPED_TRACE(c.start);
+        graphics.mLoadingDots = c.start;
+        for (size_t call = 0; call < c.dots.size(); ++call)
+        {
+            SCOPED_TRACE(call);
+            const u32 before = graphics.GetTextDrawCount();
+            graphics.DrawLoadingScreen();
+            ASSERT_EQ(1u, graphics.GetTextDrawCount() - before);
+            // The last dot's left edge tells how many were drawn.
+            const float left = graphics.GetTextVertices()[(c.dots[call] - 1) * 4].position[0];
+            if (advance == 0.0f && call == 0)
+                dotLeft = left;
+            else if (advance == 0.0f && call == 1)
+                advance = left - dotLeft;
+            else
+                EXPECT_FLOAT_EQ(dotLeft + advance * static_cast<float>(c.dots[call] - 1), left);
+        }
     }
     EXPECT_GT(advance, 0.0f);
     EXPECT_TRUE(test::Caught().asserts.empty());

@@ -5,12 +5,14 @@
 // mended by turning time back to before the blast fell; the line that let it fall keeps no
 // history and springs once only). And before the time bomb, where the rewind is still
 // locked, running into every wall and back and forth over the line that drops the slabs
-// kills nobody.
+// kills nobody, and Q only brings up the sign that says the rewind is not yet earned. What
+// the signs say is read from the log, which names each sign with its words as it shows.
 //
 // Every step waits for a line the game logs, never for a fixed time.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "LevelRoutes.h"
 
@@ -26,6 +28,26 @@ const std::string kCompleted = "GameplayState::OnLevelComplete | level3.xml comp
 const std::string kBallEaten = "EatOnTouchComponent::OnCollision | Devourer eats HazardBallShort.xml";
 const std::string kHeroKilled = "kills Hero";
 const std::string kRewinding = "TimeRewindManager::StartRewind | Rewinding";
+// The signs as they show, with their words.
+const std::string kLockedSign = "UITriggerComponent::OnTriggerRegionMessage | \"RewindLockedSign\" fades in: \"The "
+                                "rewind is not yours yet / Earn it at the time bomb\"";
+const std::string kRewindSign = "UITriggerComponent::OnTriggerRegionMessage | \"RewindSign\" fades in: \"Time can be "
+                                "turned back / Hold Q to rewind it\"";
+const std::string kDeathText = "GameplayState::UpdateDeath | DeathText.xml shows \"Lost in time: hold Q\"";
+
+// The words of every sign and hint the log says showed in `log`.
+std::vector<std::string> ShownWords(const std::string& log)
+{
+    std::vector<std::string> words;
+    for (const std::string& line : test::Lines(log))
+        for (const char* mark : {" fades in: \"", " shows \""})
+        {
+            const size_t at = line.find(mark);
+            if (at != std::string::npos)
+                words.push_back(line.substr(at + std::string(mark).size()));
+        }
+    return words;
+}
 
 bool Failed(test::GameProcess& run, const std::string& step)
 {
@@ -73,6 +95,9 @@ bool test::PlayLevel3(GameProcess& run)
         return Failed(run, failure);
     if (!run.WaitForLog(kHeroKilled, run.Count(kHeroKilled) + 1))
         return Failed(run, "the hero did not fall to its death with the plank");
+    // Time stops a second later, and the screen says what to do.
+    if (!run.WaitForLog(kDeathText, run.Count(kDeathText) + 1))
+        return Failed(run, "time did not stop with the death text");
 
     // Time turned back all the way to the level's start mends the plank. Moving again, the
     // hero runs the level once more: the slabs fall again as it crosses the line before
@@ -108,18 +133,32 @@ TEST_F(Level3RunTest, TheStreamGunAndTheRewindLeadToTheGoal)
     ASSERT_TRUE(test::PlayLevel3(run));
     EXPECT_EQ(2u, run.Count(kSlabHeld)) << "the slab is taken on each pass";
     EXPECT_EQ(1u, run.Count(kPlankBreaks)) << "and the plank broken once";
+    // From the blast to the hero back at the level's start, the screen said to hold Q, and
+    // nothing of E, which has nothing to play forward to from a death.
+    const std::string log = run.LogText();
+    const size_t blast = log.find(kPlankBreaks);
+    const size_t back = log.find(kOldest, blast);
+    ASSERT_NE(std::string::npos, back) << log;
+    const std::string dead = log.substr(0, back);
+    EXPECT_EQ(1u, test::Count(dead, kRewindSign)) << dead;
+    EXPECT_EQ(1u, test::Count(dead, kDeathText)) << dead;
+    for (const std::string& words : ShownWords(log.substr(blast, back - blast)))
+        EXPECT_EQ(std::string::npos, words.find(" E ")) << words;
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
 }
 
-// The hall before the time bomb has no edge and no hazard: the hero runs into its west, east
-// and south walls, north into the slab that falls, south again over the line and back north
-// into the fresh slab it drops, each for two balls' time, and is never killed, nor is the
-// rewind ever started, which could not be turned back yet.
-TEST_F(Level3RunTest, BeforeTheTimeBombRunningIntoEachWallKillsNobody)
+// The hall before the time bomb has no edge and no hazard: Q there turns nothing back and
+// shows the sign that the rewind is not yet earned; the hero runs into its west, east and
+// south walls, north into the slab that falls, south again over the line and back north into
+// the fresh slab it drops, each for two balls' time, and is never killed, nor is the rewind
+// ever started, which could not be turned back yet.
+TEST_F(Level3RunTest, BeforeTheTimeBombQSaysTheRewindIsNotYetEarnedAndRunningIntoEachWallKillsNobody)
 {
     test::GameProcess run("level3-walls", NOX_LEVEL_LAUNCHER, {"level3.xml"});
     ASSERT_TRUE(StartLevel3(run)) << run.StderrText() << run.LogText();
+    ASSERT_TRUE(test::TapKey(run, "q"));
+    ASSERT_TRUE(run.WaitForLog(kLockedSign)) << run.LogText();
     for (const char* key : {"a", "d", "s", "w", "s", "w"})
     {
         SCOPED_TRACE(key);

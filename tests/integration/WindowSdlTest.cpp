@@ -5,6 +5,8 @@
 #include "core/SaveManager.h"
 #include "core/System.h"
 #include "core/Window.h"
+#include "graphics/Camera.h"
+#include "graphics/CameraManager.h"
 #include "graphics/GraphicsManager.h"
 #include "support/TestSupport.h"
 
@@ -13,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/WindowSystem.h"
 
+#include <glm/vec4.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -484,17 +487,41 @@ TEST_F(WindowSdlTest, AHeldCursorKeepsTheFirstMotionAfterTheKeyboardComesBack)
     Step();
 }
 
-// A start shows the loading screen as soon as the renderer has its context: the window is
-// not left black while the renderer makes its targets and the game loads its first state.
-TEST_F(WindowSdlTest, TheRendererShowsTheLoadingScreenAsSoonAsItHasAContext)
+// As soon as the renderer has its context the window shows the colour the states draw over
+// (the active camera's clear colour: the splash screen's background), black without a
+// camera: never a white loading screen that stands while the engine starts and the splash
+// screen loads, nor whatever the window's memory held.
+TEST_F(WindowSdlTest, TheRendererShowsTheStatesBackgroundAsSoonAsItHasAContext)
 {
     Open(320, 240, false);
     Step();
-    mSystem->mGraphicsManager = new nox::GraphicsManager();
-    ASSERT_TRUE(mSystem->mGraphicsManager->HasGL());
-    // What the screen shows where the window stands (at the top left, with no window manager).
-    const std::vector<test::ScreenColor> shown = test::ReadScreen(0, 0, 320, 240);
-    ASSERT_EQ(320u * 240u, shown.size());
-    const auto white = [](const test::ScreenColor& c) { return c.r == 255 && c.g == 255 && c.b == 255; };
-    EXPECT_EQ(shown.size(), static_cast<size_t>(std::count_if(shown.begin(), shown.end(), white)));
+    struct Case
+    {
+        bool camera;
+        test::ScreenColor colour;
+    };
+    const Case cases[] = {{true, {51, 102, 153}}, {false, {0, 0, 0}}, {true, {51, 102, 153}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.camera ? "with a camera" : "without a camera");
+        if (c.camera)
+        {
+            mSystem->mCameraManager = new nox::CameraManager();
+            mSystem->mCameraManager->GetActiveCamera()->mClearColor = glm::vec4(0.2f, 0.4f, 0.6f, 1.0f);
+        }
+        mSystem->mGraphicsManager = new nox::GraphicsManager();
+        ASSERT_TRUE(mSystem->mGraphicsManager->HasGL());
+        // What the screen shows where the window stands (at the top left, with no window
+        // manager).
+        const std::vector<test::ScreenColor> shown = test::ReadScreen(0, 0, 320, 240);
+        ASSERT_EQ(320u * 240u, shown.size());
+        const auto expected = [&](const test::ScreenColor& s)
+        { return std::abs(s.r - c.colour.r) <= 1 && std::abs(s.g - c.colour.g) <= 1 && std::abs(s.b - c.colour.b) <= 1; };
+        EXPECT_EQ(shown.size(), static_cast<size_t>(std::count_if(shown.begin(), shown.end(), expected)))
+            << "(" << shown[0].r << ", " << shown[0].g << ", " << shown[0].b << ") at the top left";
+        delete mSystem->mGraphicsManager;
+        mSystem->mGraphicsManager = nullptr;
+        delete mSystem->mCameraManager;
+        mSystem->mCameraManager = nullptr;
+    }
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "game/Registration.h"
+#include "game/states/MainMenuState.h"
+#include "states/GameStateManager.h"
 #include "support/UITestWorld.h"
 
 #include "platform/Files.h"
@@ -56,6 +58,8 @@ protected:
         RegisterGameButtons();
         SetupSaveFolder();
         RegisterAudioLayeringConditions();
+        // As the game's run: a level that cannot be loaded gives way to the title menu.
+        mSystem->mStateManager->SetLoadFailureHandler(&MainMenuState::ReplaceFailedLevel);
     }
 
     // Writes (or replaces) a file of the scratch assets, e.g. "levels/Test.xml".

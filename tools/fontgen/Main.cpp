@@ -1,7 +1,7 @@
 // fontgen: rasterises the game's two bitmap fonts from DejaVu outline fonts (free licence,
 // Debian packages fonts-dejavu-core and fonts-dejavu-extra) and writes their descriptions
 // into "assets/fonts/" and their page images into "assets/textures/", together with the
-// levels' text plates (signs drawn with the same fonts).
+// panel the levels' signs stand on (their words are text objects in the bold font).
 //
 //     fontgen [root [font folder]]
 //
@@ -56,18 +56,7 @@ int main(int argc, char** argv)
         }
     }
     const fontgen::PlateRequest plates[] = {
-        {fonts + "/DejaVuSansCondensed-Bold.ttf",
-         "PlateRewind.png",
-         {"Time runs both ways", "Hold Q to rewind, E to go on"},
-         34,
-         512,
-         128},
-        {fonts + "/DejaVuSansCondensed-Bold.ttf",
-         "PlateStreamGun.png",
-         {"Hold the left button on it", "and it goes back in time"},
-         34,
-         512,
-         128},
+        {fonts + "/DejaVuSansCondensed-Bold.ttf", "SignPanel.png", {}, 34, 512, 128},
     };
     for (const fontgen::PlateRequest& request : plates)
     {

@@ -6,12 +6,16 @@
 // before the blast fell. Holding W alone ends at the slab, and nothing before the time bomb
 // can kill the hero. Neither place leaves a hero stuck once time has run on for longer than
 // the rewind keeps its past: the line before the slabs drops fresh ones on every crossing,
-// and the blast line kills whoever springs it, which stops time.
+// and the blast line kills whoever springs it, which stops time. Each sign shows where what
+// it says works, and the camera keeps the falling hero in sight.
 #include "core/EngineEnums.h"
 #include "game/rewind/TimeRewindComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "game/rewind/TimeRewindStreamGunComponent.h"
+#include "game/setpieces/UITriggerComponent.h"
 #include "game/spawning/SpawnerComponent.h"
+#include "graphics/Camera.h"
+#include "graphics/CameraManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "states/GameStateManager.h"
@@ -19,6 +23,7 @@
 #include "support/SystemLogLines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -58,6 +63,14 @@ protected:
     bool GlassDown() const { return Glass() && Glass()->GetPosition().y < kFallen; }
     bool GlassLifted() const { return Glass() && Glass()->GetComponent<TimeRewindComponent>().mGhost; }
     const SpawnerComponent& Dropper() const { return Named("Dropper")->GetComponent<SpawnerComponent>(); }
+    // Whether a sign over the screen is shown or on its way to it.
+    bool SignUp(const char* name) const
+    {
+        return Named(name)->GetComponent<UITriggerComponent>().mTarget == UITriggerComponent::kShown ||
+               Named(name)->GetComponent<UITriggerComponent>().mCurrent == UITriggerComponent::kShown;
+    }
+    GameplayState& Play() const { return *static_cast<GameplayState*>(mSystem->mStateManager->GetCurrentState()); }
+    const nox::Camera& MainCamera() const { return *mSystem->mCameraManager->GetMainCamera(); }
 
     void PlaceHero(float z)
     {
@@ -134,8 +147,10 @@ TEST_F(Level3RouteTest, TheStreamGunAndTheRewindLeadToTheGoal)
     ASSERT_GT(StepUntil([&] { return HeroDied(); }, 180), 0) << "the hero falls into the chasm";
     EXPECT_FALSE(Completed());
 
-    // Q until the plank is whole again: the blast is back too, still falling, and moving on
-    // from there it breaks the plank once more.
+    // Q until the plank is whole again, then E forward to the moment the blast has just
+    // fallen (the blast's reach breaks the plank a step after it leaves the dropper, and by
+    // now Q passes several moments a step, where E, just pressed, plays one): moving on
+    // from there, it breaks the plank once more.
     Steps(120);
     const SpawnerComponent& dropper = Dropper();
     EXPECT_TRUE(dropper.mSpawnedObjList.empty()) << "its blast has burnt out";
@@ -144,6 +159,14 @@ TEST_F(Level3RouteTest, TheStreamGunAndTheRewindLeadToTheGoal)
     ASSERT_GT(StepUntil([&] { return Named("Plank") != nullptr; }, 600), 0) << "the rewind mends the plank";
     Hold(NOX_KEY_Q, false);
     Step();
+    if (dropper.mSpawnedObjList.empty())
+    {
+        Hold(NOX_KEY_E, true);
+        EXPECT_GT(StepUntil([&] { return !dropper.mSpawnedObjList.empty(); }, 30), 0);
+        Hold(NOX_KEY_E, false);
+        Step();
+    }
+    EXPECT_NE(nullptr, Named("Plank"));
     EXPECT_EQ(1u, dropper.mSpawnedObjList.size()) << "the blast is back as well";
     Hold(NOX_KEY_S, true);
     Step();
@@ -204,6 +227,51 @@ TEST_F(Level3RouteTest, RunningForwardEndsAtTheFallenSlab)
         EXPECT_GT(Hero().GetPosition().z, -100.0f) << "held at the slab";
         EXPECT_FALSE(HeroDied());
     }
+}
+
+// The stream gun's sign shows while the hero stands before the fallen stone slab, which is
+// what it tells of, and is gone soon after the hero has passed under the slab sent back up:
+// not over the glass slab the gun cannot take, nor at the time bomb. Q there, before the
+// rewind is granted, shows the sign that says so and rewinds nothing.
+TEST_F(Level3RouteTest, EachSignShowsWhereWhatItSaysWorks)
+{
+    EXPECT_FALSE(SignUp("GunSign"));
+    Hold(NOX_KEY_W, true);
+    ASSERT_GT(StepUntil([&] { return SlabDown(); }, 300), 0);
+    EXPECT_TRUE(SignUp("GunSign")) << "before the fallen slab";
+    Hold(NOX_KEY_W, false);
+    Steps(600);
+    EXPECT_TRUE(SignUp("GunSign")) << "however long the hero stands there";
+
+    EXPECT_FALSE(SignUp("RewindLockedSign"));
+    Hold(NOX_KEY_Q, true);
+    Step();
+    Hold(NOX_KEY_Q, false);
+    Step();
+    EXPECT_TRUE(SignUp("RewindLockedSign"));
+    EXPECT_FALSE(Rewind().IsRewinding());
+    EXPECT_NE(std::string::npos, Log().find("UITriggerComponent::OnTriggerRegionMessage | \"RewindLockedSign\" fades "
+                                            "in: \"The rewind is not yours yet / Earn it at the time bomb\""))
+        << Log();
+
+    LiftTheSlab();
+    Hold(NOX_KEY_W, true);
+    ASSERT_GT(StepUntil([&] { return Hero().GetPosition().z < -150.0f; }, 300), 0) << "on the turret's pad";
+    Hold(NOX_KEY_W, false);
+    EXPECT_GT(StepUntil([&] { return !SignUp("GunSign"); }, 3 * 60), 0) << "gone soon after the slab";
+    EXPECT_GT(StepUntil([&] { return !SignUp("RewindLockedSign"); }, 6 * 60), 0) << "the lock's sign fades by itself";
+    Hold(NOX_KEY_W, true);
+    ASSERT_GT(StepUntil([&] { return Rewind().IsRewindAllowed(); }, 600), 0) << "the time bomb";
+    Hold(NOX_KEY_W, false);
+    EXPECT_FALSE(SignUp("GunSign"));
+
+    // With the rewind granted, Q turns time back and the lock's sign stays away.
+    Hold(NOX_KEY_Q, true);
+    Step();
+    Hold(NOX_KEY_Q, false);
+    Step();
+    EXPECT_TRUE(Rewind().IsRewinding());
+    EXPECT_FALSE(SignUp("RewindLockedSign"));
 }
 
 // Before the time bomb the rewind is locked, so nothing there may kill: the hero runs into
@@ -298,8 +366,10 @@ TEST_F(Level3RouteTest, AfterLingeringInTheHallAWalkBackOverTheLineLetsTheSlabsB
 // The blast line lies across the plank, 60 units on from its near end: once it has sprung,
 // the blast breaks the plank before any hero is off it, whatever the hero does (and however
 // it came onto the line), and the fall kills within seconds, so time stops with the moment
-// before the blast still in its past.
-TEST_F(Level3RouteTest, OnceTheBlastLineSpringsTheHeroIsDeadWithinSeconds)
+// before the blast still in its past. All the way down the camera that follows the hero
+// stays in the open between the chasm's walls, under the sky and above the spikes, with
+// nothing between it and the hero to fade.
+TEST_F(Level3RouteTest, OnceTheBlastLineSpringsTheHeroDiesWithinSecondsInTheCamerasSight)
 {
     struct Case
     {
@@ -338,6 +408,7 @@ TEST_F(Level3RouteTest, OnceTheBlastLineSpringsTheHeroIsDeadWithinSeconds)
             Hold(c.after, true);
         float farthest = 0.0f;
         float nearest = -1000.0f;
+        int outOfSight = 0;
         const int died = StepUntil(
             [&]
             {
@@ -346,6 +417,10 @@ TEST_F(Level3RouteTest, OnceTheBlastLineSpringsTheHeroIsDeadWithinSeconds)
                 {
                     farthest = std::min(farthest, Hero().GetPosition().z);
                     nearest = std::max(nearest, Hero().GetPosition().z);
+                    const glm::vec3 eye = MainCamera().mPosition;
+                    const bool inTheChasm = std::abs(eye.x) < 40.0f && eye.z < -340.0f && eye.z > -500.0f &&
+                                            eye.y > -35.0f;
+                    outOfSight += !inTheChasm || !Play().mObstructingObjs.mHandles.empty();
                 }
                 return HeroDied();
             },
@@ -356,6 +431,7 @@ TEST_F(Level3RouteTest, OnceTheBlastLineSpringsTheHeroIsDeadWithinSeconds)
         EXPECT_GT(died, 0) << "dead within four seconds";
         EXPECT_GT(farthest, -500.0f) << "never over the far side";
         EXPECT_LT(nearest, -340.0f) << "never back on the near side";
+        EXPECT_EQ(0, outOfSight) << "steps the camera stood outside the chasm or behind something";
         EXPECT_EQ(nullptr, Named("Plank"));
         EXPECT_GT(StepUntil([&] { return Rewind().IsRewinding(); }, 180), 0) << "time stands still";
         EXPECT_FALSE(Completed());

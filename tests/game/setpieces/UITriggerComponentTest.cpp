@@ -1,5 +1,6 @@
 // A text plate fades in and out on trigger messages by its type: toggled, shown for a
-// while, or kept shown while triggers keep coming; zero fade times finish at once.
+// while, or kept shown while triggers keep coming; zero fade times finish at once. The
+// words that hang from a plate fade with it, and the log says what it shows.
 #include "game/setpieces/UITriggerComponent.h"
 
 #include "ai/TriggerRegionMessage.h"
@@ -7,6 +8,7 @@
 #include "core/MemoryPool.h"
 #include "graphics/GraphicsComponent.h"
 #include "support/SetPieceTestWorld.h"
+#include "ui/TextComponent.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -17,9 +19,10 @@ class UITriggerTest : public settest::SetPieceTest
 {
 protected:
     // An initialised plate of `type` with the given times (seconds).
-    UITriggerComponent& Plate(int type, float fadeIn, float fadeOut, float triggerDelay, float closeDelay)
+    UITriggerComponent& Plate(int type, float fadeIn, float fadeOut, float triggerDelay, float closeDelay,
+                              const char* archetype = "Plate.xml")
     {
-        mPlate = Make("Plate.xml");
+        mPlate = Make(archetype);
         UITriggerComponent& plate = mPlate->GetComponent<UITriggerComponent>();
         plate.mTriggerUIType = static_cast<u8>(type);
         plate.mFadeInTime = fadeIn;
@@ -167,6 +170,46 @@ TEST_F(UITriggerTest, ZeroFadeTimesFinishAtOnceForEveryType)
     EXPECT_EQ(1.0f, plate.mFadeTimer);
     Step();
     EXPECT_EQ(255, Alpha());
+}
+
+TEST_F(UITriggerTest, TheWordsHangingFromAPlateFadeWithItAndTheLogSaysThem)
+{
+    UITriggerComponent& plate = Plate(GAME_TRIGGERUI_TIMELIMIT, 0.5f, 0.5f, 0.0f, 0.25f, "WordedPlate.xml");
+    std::vector<const nox::TextComponent*> words;
+    nox::ForEachSignText(*mPlate.mObject, [&](nox::TextComponent& text) { words.push_back(&text); });
+    ASSERT_EQ(2u, words.size()) << "both lines, in their order";
+    EXPECT_EQ("Mind the gap", words[0]->mText);
+    const auto wordsAlpha = [&](int alpha)
+    {
+        for (const nox::TextComponent* text : words)
+            if (text->mColor.a != alpha)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(wordsAlpha(0)) << "hidden with the plate from the start, whatever their own colour";
+
+    const size_t logged = test::LogFile().size();
+    Trigger();
+    EXPECT_NE(std::string::npos, test::LogFile().find("UITriggerComponent::OnTriggerRegionMessage | \"WordedPlate.xml\" "
+                                                      "fades in: \"Mind the gap / Hold Q\"",
+                                                      logged));
+    bool followed = true;
+    bool seenBetween = false;
+    // Half a second in, a quarter shown, half a second out.
+    for (int step = 0; step < 90; ++step)
+    {
+        Step();
+        followed = followed && wordsAlpha(Alpha());
+        seenBetween = seenBetween || (Alpha() > 0 && Alpha() < 255);
+    }
+    EXPECT_TRUE(followed) << "each step the words have the plate's alpha";
+    EXPECT_TRUE(seenBetween);
+    EXPECT_EQ(UITriggerComponent::kHidden, plate.mCurrent);
+    EXPECT_TRUE(wordsAlpha(0)) << "and are gone with it";
+    // Another trigger on the plain plate logs no words: it has none.
+    Plate(GAME_TRIGGERUI_TIMELIMIT, 0.5f, 0.5f, 0.0f, 0.25f);
+    Trigger();
+    EXPECT_NE(std::string::npos, test::LogFile().find("| \"Plate.xml\" fades in\n", logged));
 }
 
 TEST_F(UITriggerTest, SettingsRecordAndCopyFollowTheirTables)

@@ -7,6 +7,7 @@
 #include "game/gameplay/HeroControlComponent.h"
 #include "game/postpro/GamePostPro.h"
 #include "game/rewind/TimeRewindManager.h"
+#include "game/setpieces/UITriggerComponent.h"
 #include "game/states/GameplayState.h"
 #include "graphics/AnimationComponent.h"
 #include "graphics/CameraManager.h"
@@ -191,19 +192,24 @@ TEST_F(GameplayStateFlowTest, TheGoalSavesTheProgressAtOnceAndTheFadeLeadsIntoTh
     EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
 }
 
+// A next level that cannot be loaded (an empty name names no file) is never played: the
+// title menu comes instead, after the loader's complaint, and is seen as the goal's own way
+// to it shows it (the failed level leaves the fog as it found it).
 TEST_F(GameplayStateFlowTest, TheNextLevelIsTheMenuForMenuMainAndAnyOtherNameALevel)
 {
     struct Case
     {
         const char* next;
         int kind;
-        size_t errors; // the level loader's complaint about a file that is not there
+        const char* shown; // the level of the state that comes
+        size_t errors;     // the level loader's complaint about a file that is not there
     };
     const Case cases[] = {
-        {"MenuMain.xml", nox::GameState::kMainMenu, 0},
-        {"Next.xml", nox::GameState::kGameplay, 0},
-        {"", nox::GameState::kGameplay, 1},
+        {"MenuMain.xml", nox::GameState::kMainMenu, "MenuMain.xml", 0},
+        {"Next.xml", nox::GameState::kGameplay, "Next.xml", 0},
+        {"", nox::GameState::kMainMenu, "MenuMain.xml", 1},
     };
+    glm::vec2 menuFog(-1.0f);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.next);
@@ -212,9 +218,20 @@ TEST_F(GameplayStateFlowTest, TheNextLevelIsTheMenuForMenuMainAndAnyOtherNameALe
         nox::GameState* field = Top();
         Play().OnLevelComplete(c.next);
         ASSERT_GT(StepsUntilChangedFrom(field, 4 * 60), 0);
+        // A failed level gives way at its own step; the menu comes in the next one.
+        if (!Top())
+            Step();
+        ASSERT_NE(nullptr, Top());
         EXPECT_EQ(c.kind, Top()->GetStateKind());
-        EXPECT_EQ(c.next, Top()->GetLevelName());
+        EXPECT_EQ(c.shown, Top()->GetLevelName());
         EXPECT_EQ(test::Boxes(c.errors), test::Caught().errorBoxes.size());
+        EXPECT_TRUE(mSystem->mRunning);
+        const glm::vec2 fog(mSystem->mGraphicsManager->mFogNear, mSystem->mGraphicsManager->mFogFar);
+        if (c.kind != nox::GameState::kMainMenu)
+            continue;
+        if (menuFog.x < 0.0f)
+            menuFog = fog;
+        EXPECT_EQ(menuFog, fog);
     }
 }
 
@@ -278,6 +295,8 @@ TEST_F(GameplayStateFlowTest, WithoutItsHeroTheLevelRewindsAfterASecondAndSaysSo
     const glm::vec2 centre = HintCentre(Play().mDeathText);
     EXPECT_NEAR(0.0f, centre.x, 1.0f) << "its words centred on the screen";
     EXPECT_NEAR(0.0f, centre.y, 1.0f);
+    EXPECT_EQ(1u, test::Count(test::LogFile(), "GameplayState::UpdateDeath | DeathText.xml shows \"Lost in time: hold Q\""))
+        << "the log tells what the screen says";
     const auto rewindLines = [] { return test::Count(test::LogFile(), "TimeRewindManager::StartRewind | Rewinding"); };
     const size_t started = rewindLines();
     EXPECT_GE(started, 1u);
@@ -333,6 +352,8 @@ TEST_F(GameplayStateFlowTest, FiveIdleSecondsOfRewindingBringTheHintWhichQEOrRun
         const glm::vec2 centre = HintCentre(Play().mResumeText);
         EXPECT_NEAR(0.0f, centre.x, 1.0f) << "its words centred on the screen";
         EXPECT_NEAR(128.0f, centre.y, 1.0f);
+        EXPECT_NE(std::string::npos, test::LogFile().find("GameplayState::UpdateRewound | ResumeText.xml shows \"Hold E "
+                                                          "to play forward, move to play on\""));
         if (c.key)
         {
             plat::fake::PushKey(c.key, true);
@@ -349,6 +370,44 @@ TEST_F(GameplayStateFlowTest, FiveIdleSecondsOfRewindingBringTheHintWhichQEOrRun
         Step();
         EXPECT_EQ(0u, CountOf("ResumeText.xml"));
         EXPECT_EQ(0u, CountOf("ResumeTextLine.xml")) << "its words go with it";
+    }
+}
+
+// Q in a level that withholds the rewind turns nothing back: the object named
+// "RewindLockedSign" is sent a trigger, so that its sign says why. Once the rewind is
+// granted, or while the level is being left, Q sends it nothing.
+TEST_F(GameplayStateFlowTest, QWhileTheLevelWithholdsTheRewindTriggersItsSign)
+{
+    WriteAsset("objects/LockSign.xml", "<Object><Component Type=\"GAME_CT_TRIGGERUI\"><TriggerUIType>"
+                                       "GAME_TRIGGERUI_TIMELIMIT</TriggerUIType></Component></Object>");
+    WriteAsset("levels/Locked.xml",
+               Level(Instance("Walker.xml", "Hero", "0 0.5 0") + Instance("LockSign.xml", "RewindLockedSign", "0 0 5") +
+                         Goal("0 0.5 -500", "Next.xml"),
+                     "<TimeRewind><GlobalRewindEnabled>0</GlobalRewindEnabled></TimeRewind>"));
+    struct Case
+    {
+        const char* name;
+        bool granted;
+        bool leaving;
+        bool shows;
+    };
+    const Case cases[] = {{"withheld", false, false, true}, {"granted", true, false, false}, {"leaving", false, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayLevel("Locked.xml");
+        Step(30);
+        if (c.granted)
+            Rewind().SetRewindAllowed(true);
+        if (c.leaving)
+            Play().OnLevelComplete("Next.xml");
+        const UITriggerComponent& sign = Named("RewindLockedSign")->GetComponent<UITriggerComponent>();
+        plat::fake::PushKey(NOX_KEY_Q, true);
+        Step();
+        plat::fake::PushKey(NOX_KEY_Q, false);
+        Step();
+        EXPECT_EQ(c.shows, sign.mTarget == UITriggerComponent::kShown);
+        EXPECT_EQ(c.granted, Rewind().IsRewinding());
     }
 }
 

@@ -49,7 +49,12 @@ public:
     }
     ~Probe() override { Calls().push_back(mName + " delete"); }
 
-    void Load() override { Calls().push_back(mName + " Load"); }
+    // A level named "broken..." cannot be read.
+    void Load() override
+    {
+        Calls().push_back(mName + " Load");
+        mLoadFailed = mName.compare(0, 6, "broken") == 0;
+    }
     void Init() override
     {
         Calls().push_back(mName + " Init");
@@ -356,6 +361,113 @@ TEST_F(GameStateManagerTest, SecondRequestInAStepSupersedesTheFirstAndKeepsTheCo
         EXPECT_TRUE(collections()->mCollectionStack.empty());
         collections()->PushStack();
     }
+}
+
+// A state whose level cannot be read is never started: removed right after its load (its
+// UnInit finds nothing to discard), it is never initialised, updated or drawn. The
+// handler the game installed learns the level and the kind and may schedule what comes
+// instead; when nothing is scheduled, the state below a failed push goes on, and a run
+// left without a state ends with exit status 1.
+TEST_F(GameStateManagerTest, AStateWhoseLevelCannotBeLoadedIsNeverStartedAndTheHandlerChoosesWhatFollows)
+{
+    OpenRenderer();
+    struct Case
+    {
+        const char* name;
+        bool handler;      // installed; it schedules "menu" unless the failed level is "brokenmenu"
+        bool first;        // the failed state is the first one, else it comes by `push` or a change
+        bool push;
+        std::vector<std::string> calls; // from the request through two more steps
+        std::vector<std::string> failed; // what the handler was told
+        size_t states;     // on the stack at the end
+        bool running;
+    };
+    const std::vector<std::string> brokenEnds = {"broken Load", "broken UnInit", "broken Unload", "broken delete"};
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"first state, no handler", false, true, false, brokenEnds, {}, 0, false},
+        {"first state, handler", true, true, false,
+         with(brokenEnds, {"menu new", "menu Load", "menu Init", "menu Update", "menu Update"}),
+         {"broken.xml 0"}, 1, true},
+        {"change, no handler", false, false, false,
+         with({"broken new", "level Draw", "level UnInit", "level Unload", "level delete"}, brokenEnds), {}, 0, false},
+        {"change, handler", true, false, false,
+         with(with({"broken new", "level Draw", "level UnInit", "level Unload", "level delete"}, brokenEnds),
+              {"menu new", "menu Load", "menu Init", "menu Update", "menu Update"}),
+         {"broken.xml 0"}, 1, true},
+        {"push, no handler", false, false, true,
+         with(with({"broken new"}, brokenEnds), {"level Update", "level Update with time left"}), {}, 1, true},
+        {"push, handler", true, false, true,
+         with(with({"broken new"}, brokenEnds),
+              {"menu new", "level Draw", "level UnInit", "level Unload", "level delete", "menu Load", "menu Init",
+               "menu Update", "menu Update"}),
+         {"broken.xml 0"}, 1, true},
+    };
+    long failures = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::Caught().Clear();
+        mSystem->mRunning = true;
+        mSystem->mExitCode = 0;
+        std::vector<std::string> failed;
+        const auto install = [&](nox::GameStateManager& manager)
+        {
+            if (!c.handler)
+                return;
+            manager.SetLoadFailureHandler(
+                [&failed, &manager](const std::string& level, int kind)
+                {
+                    failed.push_back(level + " " + std::to_string(kind));
+                    manager.ChangeState<Probe>("menu.xml");
+                });
+        };
+        if (c.first)
+        {
+            mManager = new nox::GameStateManager(new Probe("broken.xml"));
+            install(*mManager);
+            Calls().clear();
+            mManager->Update();
+        }
+        else
+        {
+            Start();
+            install(*mManager);
+            if (c.push)
+                mManager->PushState<Probe>("broken.xml");
+            else
+                mManager->ChangeState<Probe>("broken.xml");
+            mManager->Update();
+        }
+        mManager->Update();
+        mManager->Update();
+        EXPECT_EQ(c.calls, Calls());
+        EXPECT_EQ(c.failed, failed);
+        EXPECT_EQ(c.states, mManager->mStateStack.size());
+        ExpectCollectionStacksMatchTheStates();
+        EXPECT_EQ(c.running, mSystem->mRunning);
+        EXPECT_EQ(c.running ? 0 : 1, mSystem->mExitCode);
+        // With no state left nothing is drawn: the last frame stays on the screen.
+        const int swaps = plat::fake::Window().swapCount;
+        mManager->Draw();
+        EXPECT_EQ(c.states ? swaps + 1 : swaps, plat::fake::Window().swapCount);
+        EXPECT_TRUE(test::Caught().asserts.empty());
+        const std::vector<std::string> lines = LogLines();
+        EXPECT_EQ(++failures, std::count(lines.begin(), lines.end(),
+                                         "GameStateManager::Update | broken.xml could not be loaded; the state is not "
+                                         "started"));
+
+        delete mManager;
+        mManager = nullptr;
+        EXPECT_TRUE(collections()->mCollectionStack.empty());
+        collections()->PushStack();
+    }
+    mSystem->mRunning = true;
+    mSystem->mExitCode = 0;
 }
 
 TEST_F(GameStateManagerTest, PoppingTheLastStateEndsTheGameOnceWithoutAssertions)

@@ -197,12 +197,16 @@ TEST_F(LevelTest, RestartingTheLevelMakesTheSameInstancesFromTheKeptDocument)
     EXPECT_EQ(7u, state->mLevelObjects.Size());
 }
 
-TEST_F(LevelTest, BadLevelFilesAreReportedAndTheGameGoesOn)
+// A level file that cannot be read is reported and never played: the state is removed
+// before its Init, and with no state left (and no handler to choose another) the game ends
+// with a failure status. Bad parts of a readable level are reported and skipped.
+TEST_F(LevelTest, BadLevelFilesAreReportedAndAnUnreadableOneIsNeverPlayed)
 {
     struct Case
     {
         const char* level;
         std::vector<std::string> messages;
+        bool played;
         size_t objects;
     };
     const Case cases[] = {
@@ -210,15 +214,18 @@ TEST_F(LevelTest, BadLevelFilesAreReportedAndTheGameGoesOn)
         // error and the line.
         {"Nowhere.xml",
          {"LevelLoader::LoadXMLFile | Unable to load Nowhere.xml: no such file assets/levels/Nowhere.xml\n"},
+         false,
          0},
         {"Broken.xml",
          {"LevelLoader::LoadXMLFile | Unable to load Broken.xml: malformed XML: Error=XML_ERROR_MISMATCHED_ELEMENT "
           "ErrorID=14 (0xe) Line number=7: XMLElement name=Object\n"},
+         false,
          0},
         // Level names come from files too (a menu button's): none leads out of the folder.
         {"../../../../etc/passwd",
          {"LevelLoader::LoadXMLFile | Unable to load ../../../../etc/passwd: refusing a level name outside the levels "
           "folder\n"},
+         false,
          0},
         // A missing archetype gives an instance of an empty one; unknown elements are
         // skipped.
@@ -226,20 +233,37 @@ TEST_F(LevelTest, BadLevelFilesAreReportedAndTheGameGoesOn)
          {"GameObjectManager::LoadObject | Failed to load Ghost.xml\n",
           "LevelLoader::InitObjectInstances | Unrecognized tag in xml: Oops\n",
           "LevelLoader::InitRandomInstances | Unrecognized tag in xml: Spread\n"},
+         true,
          2},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.level);
         test::Caught().Clear();
+        system()->mRunning = true;
+        system()->mExitCode = 0;
+        const size_t logStart = test::LogFile().size();
         nox::GameStateManager* manager = StartManager(c.level);
-        // The game keeps stepping.
         manager->Update();
         manager->Update();
         EXPECT_TRUE(manager->IsRunning());
-        EXPECT_TRUE(system()->mRunning);
-        nox::GameState* state = manager->GetCurrentState();
-        EXPECT_EQ(c.objects, state->mLevelObjects.Size());
+        EXPECT_EQ(c.played, system()->mRunning);
+        EXPECT_EQ(c.played ? 0 : 1, system()->mExitCode);
+        const std::string log = test::LogFile().substr(logStart);
+        EXPECT_EQ(c.played, log.find("GameState::Init | Initing Level") != std::string::npos) << log;
+        if (c.played)
+        {
+            ASSERT_NE(nullptr, manager->GetCurrentState());
+            EXPECT_EQ(c.objects, manager->GetCurrentState()->mLevelObjects.Size());
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, manager->GetCurrentState());
+            EXPECT_TRUE(nox::GameObjectCollectionManager::Instance()->mCollectionStack.empty());
+            EXPECT_NE(std::string::npos,
+                      log.find("GameStateManager::Update | " + std::string(c.level) +
+                               " could not be loaded; the state is not started\n"));
+        }
         EXPECT_TRUE(test::Caught().asserts.empty());
 #if NOX_EDITOR
         EXPECT_EQ(c.messages, test::Caught().errorBoxes);
@@ -248,6 +272,8 @@ TEST_F(LevelTest, BadLevelFilesAreReportedAndTheGameGoesOn)
         system()->mStateManager = nullptr;
         nox::GameObjectCollectionManager::Instance()->PushStack();
     }
+    system()->mRunning = true;
+    system()->mExitCode = 0;
 }
 
 TEST_F(LevelTest, RandomCountsAreBoundedAndWhatWasCutIsLogged)
