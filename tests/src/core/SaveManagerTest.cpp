@@ -60,6 +60,19 @@ protected:
         saves.GetValue("Volume", 1.0f);
     }
 
+    // A start that finds a "Save.xml" it cannot read: it goes on with the defaults, says
+    // where the unreadable one was kept, and writes the defaults at its end.
+    static void StartOnTheDefaults(const std::string& keptAs)
+    {
+        nox::SaveManager saves;
+        saves.Load();
+        EXPECT_TRUE(saves.mSettings.empty());
+        EXPECT_EQ(keptAs, saves.GetKeptUnreadableCopy());
+        ReadEverySetting(saves);
+        saves.GetContinueLevel();
+        saves.Save();
+    }
+
     // Written with the XML library's default printing, which puts an empty line between
     // two top-level elements.
     const std::string kDefaultsFile = "<AOActive>1</AOActive>\n\n"
@@ -277,15 +290,7 @@ TEST_F(SaveManagerTest, AnUnreadableFileIsKeptBesideTheOneTheGameWrites)
         WriteSaveFile(c.first);
         const std::string firstCopy = SaveFile() + ".unreadable-1";
         const std::string secondCopy = SaveFile() + ".unreadable-2";
-        {
-            nox::SaveManager saves;
-            saves.Load();
-            EXPECT_TRUE(saves.mSettings.empty());
-            EXPECT_EQ(firstCopy, saves.GetKeptUnreadableCopy());
-            ReadEverySetting(saves);
-            saves.GetContinueLevel();
-            saves.Save();
-        }
+        StartOnTheDefaults(firstCopy);
         EXPECT_EQ(kDefaultsFile, test::ReadText(SaveFile()));
         EXPECT_EQ(c.first, test::ReadText(firstCopy));
         EXPECT_NE(std::string::npos, test::LogFile().find("SaveManager::Load | Kept the unreadable file as " + firstCopy + "\n"));
@@ -352,13 +357,7 @@ TEST_F(SaveManagerTest, AFileTheGameMayNotReadIsMovedAsideWhole)
             const test::FileModesBind modes;
             std::string contents;
             ASSERT_NE(plat::ReadStatus::Ok, plat::ReadFileBounded(SaveFile(), contents, 1 << 20));
-            nox::SaveManager saves;
-            saves.Load();
-            EXPECT_TRUE(saves.mSettings.empty());
-            EXPECT_EQ(aside, saves.GetKeptUnreadableCopy());
-            ReadEverySetting(saves);
-            saves.GetContinueLevel();
-            saves.Save();
+            StartOnTheDefaults(aside);
         }
         const std::string log = test::LogFile();
         EXPECT_NE(std::string::npos, log.find("SaveManager::Load | " + SaveFile() + " cannot be read (" + c.reason +
