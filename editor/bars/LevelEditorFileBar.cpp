@@ -129,7 +129,7 @@ void GetAmbient(void* value, void*)
 
 void SetAmbient(const void* value, void* clientData)
 {
-    Editor(clientData).mUndoStack.Push();
+    Editor(clientData).mUndoStack.PushBarEdit();
     if (nox::GraphicsManager* graphics = Sys()->mGraphicsManager)
         graphics->mGlobalAmbient = *static_cast<const nox::Color*>(value);
 }
@@ -142,7 +142,7 @@ void GetFogColor(void* value, void*)
 
 void SetFogColor(const void* value, void* clientData)
 {
-    Editor(clientData).mUndoStack.Push();
+    Editor(clientData).mUndoStack.PushBarEdit();
     if (nox::GraphicsManager* graphics = Sys()->mGraphicsManager)
         graphics->mFogColor = *static_cast<const nox::Color*>(value);
 }
@@ -162,7 +162,7 @@ void SetSkyColor(const void* value, void* clientData)
 {
     if (const BoundSkybox b = Bound(clientData); b.description)
     {
-        b.editor->mUndoStack.Push();
+        b.editor->mUndoStack.PushBarEdit();
         b.skybox->mColor = b.description->mColor = *static_cast<const nox::Color*>(value);
     }
 }
@@ -177,7 +177,7 @@ void SetInitialAxis(const void* value, void* clientData)
 {
     if (const BoundSkybox b = Bound(clientData); b.description)
     {
-        b.editor->mUndoStack.Push();
+        b.editor->mUndoStack.PushBarEdit();
         b.description->mInitialAxis = *static_cast<const glm::vec3*>(value);
         b.description->UpdateInitialOrientation();
         b.skybox->mInitialOrientation = b.description->mInitialOrientation;
@@ -195,7 +195,7 @@ void SetInitialAngle(const void* value, void* clientData)
 {
     if (const BoundSkybox b = Bound(clientData); b.description)
     {
-        b.editor->mUndoStack.Push();
+        b.editor->mUndoStack.PushBarEdit();
         b.description->mInitialAngle = *static_cast<const float*>(value);
         // What is shown follows at the renderer's next skybox update.
         b.description->UpdateInitialOrientation();
@@ -213,7 +213,7 @@ void SetAnimatedAxis(const void* value, void* clientData)
 {
     if (const BoundSkybox b = Bound(clientData); b.description)
     {
-        b.editor->mUndoStack.Push();
+        b.editor->mUndoStack.PushBarEdit();
         b.skybox->mAxis = b.description->mRotationAxis = *static_cast<const glm::vec3*>(value);
         Sys()->mGraphicsManager->UpdateSkyboxes();
     }
@@ -229,7 +229,7 @@ void SetSpeed(const void* value, void* clientData)
 {
     if (const BoundSkybox b = Bound(clientData); b.description)
     {
-        b.editor->mUndoStack.Push();
+        b.editor->mUndoStack.PushBarEdit();
         b.skybox->mSpeed = b.description->mRotationSpeed = *static_cast<const float*>(value);
     }
 }
@@ -244,7 +244,7 @@ template <int C> void SetScale(const void* value, void* clientData)
 {
     if (const BoundSkybox b = Bound(clientData); b.description)
     {
-        b.editor->mUndoStack.Push();
+        b.editor->mUndoStack.PushBarEdit();
         b.skybox->mScale[C] = b.description->mScale[C] = *static_cast<const float*>(value);
     }
 }
@@ -259,7 +259,7 @@ void SetBlendMode(const void* value, void* clientData)
 {
     if (const BoundSkybox b = Bound(clientData); b.description)
     {
-        b.editor->mUndoStack.Push();
+        b.editor->mUndoStack.PushBarEdit();
         b.skybox->mBlendingMode = b.description->mBlendMode = *static_cast<const int*>(value);
     }
 }
@@ -295,7 +295,7 @@ void SetMesh(const void* value, void* clientData)
     const std::string* name = b.description ? ListEntry(b.editor->mMeshNames, value) : nullptr;
     if (!name)
         return;
-    b.editor->mUndoStack.Push();
+    b.editor->mUndoStack.PushBarEdit();
     b.description->mMesh = *name;
     if (nox::MeshManager* meshes = Sys()->mMeshManager)
         b.skybox->mMesh = meshes->GetResource(*name);
@@ -314,7 +314,7 @@ void SetMaterial(const void* value, void* clientData)
     const std::string* name = b.description ? ListEntry(b.editor->mMaterialNames, value) : nullptr;
     if (!name)
         return;
-    b.editor->mUndoStack.Push();
+    b.editor->mUndoStack.PushBarEdit();
     b.description->mMaterial = *name;
     if (nox::MaterialManager* materials = Sys()->mMaterialManager)
         b.skybox->mMaterial = materials->GetResource(*name);
@@ -326,7 +326,7 @@ void DeleteSkyboxButton(void* clientData)
     if (!b.description)
         return;
     const int index = static_cast<const SkyboxBinding*>(clientData)->mIndex;
-    b.editor->mUndoStack.Push();
+    b.editor->mUndoStack.PushBarEdit();
     std::vector<nox::Skybox>& skyboxes = Sys()->mGraphicsManager->mSkyboxes;
     skyboxes.erase(skyboxes.begin() + index);
     std::vector<SkyboxDescription>& descriptions = b.editor->GetState()->mSkyboxDescriptions;

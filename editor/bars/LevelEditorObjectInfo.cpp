@@ -309,6 +309,14 @@ void LevelEditor::AddTransformVariables()
     AddAxes<Transform::Scale>(mBars[kScaleBar], this, "");
 }
 
+void LevelEditor::ResetTransformVariables()
+{
+    for (int bar : {kPositionBar, kRotationBar, kScaleBar})
+        if (mBars[bar])
+            plat::TwRemoveAllVars(mBars[bar]);
+    AddTransformVariables();
+}
+
 void LevelEditor::UpdateDataBindings(nox::GameObjectHandle shown, nox::GameObjectGroup selection, EditorUndoStack& undo)
 {
     if (!shown.Resolve())

@@ -191,6 +191,7 @@ void LevelEditor::Update()
 
     if (EditorState* current = ModeObject(CurrentMode()))
         current->Update();
+    mUndoStack.EndBarPress();
 }
 
 void LevelEditor::Draw()

@@ -181,7 +181,8 @@ public:
 
     // ---- Object commands (each pushes one undo snapshot before it changes the level) ----
     // Delete: the selected key markers when the mouse is over the timeline strip, else the
-    // selection; the hero and editor camera objects stay. Ends any placing.
+    // selection; the hero and editor camera objects stay, still selected, and the bars show
+    // what is left. Ends any placing.
     void DeleteSelection();
     // Key C: the Create bar's chosen archetype before the camera, or on the selection's
     // centre with "Create On Centre"; the new object is selected and follows the mouse.
@@ -326,6 +327,8 @@ public:
     void BuildInspectorPanel(nox::GameObjectHandle shown);
     // X, Y and Z on the Position, Rotation and Scale bars.
     void AddTransformVariables();
+    // The same, made anew: they show nothing of an object that is gone.
+    void ResetTransformVariables();
     // Every binding's step, in creation order, while the shown object resolves.
     void UpdateDataBindings(nox::GameObjectHandle shown, nox::GameObjectGroup selection, EditorUndoStack& undo);
     void DeleteObjectInformationBar();

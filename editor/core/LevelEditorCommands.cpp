@@ -213,6 +213,19 @@ void LevelEditor::DeleteSelection()
             if (objects)
                 objects->DiscardObject(object);
         }
+        if (pushed)
+        {
+            // What stays selected is shown; the bars show nothing more of what went.
+            mSelection.Purge();
+            if (!mSelectedObject.IsValid())
+            {
+                const std::vector<nox::GameObjectHandle> left = LiveMembers(mSelection);
+                mSelectedObject = left.empty() ? nox::GameObjectHandle() : left.front();
+                mSelectedArchetypeName = left.empty() ? std::string() : mSelectedObject->GetArchetypeName();
+                ResetTransformVariables();
+            }
+            mRebuildObjectInfoPending = true;
+        }
     }
     else
         DeleteSelectedKeyMarkers();

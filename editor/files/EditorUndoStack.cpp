@@ -1,7 +1,10 @@
 #include "editor/files/EditorUndoStack.h"
 
 #include "core/Assert.h"
+#include "core/EngineEnums.h"
+#include "core/Input.h"
 #include "core/Logger.h"
+#include "core/System.h"
 #include "editor/core/LevelEditor.h"
 #include "game/states/GameplayState.h"
 #include "world/LevelLoader.h"
@@ -78,6 +81,39 @@ bool EditorUndoStack::Push(bool fromUndo)
     NOX_LOG(1) << "EditorUndoStack::Push | The level could not be stored; the undo history stays as it was"
                << std::endl;
     return false;
+}
+
+bool EditorUndoStack::PushBarEdit()
+{
+    const nox::Input* input = nox::System::Instance()->mInput;
+    if (!input)
+        return Push(false);
+    // A click the bars took is recorded as the bars' own left button alone.
+    const bool barHeld =
+        input->IsMousePressed(NOX_INPUT_MOUSE_1_ATB) && !input->IsMouseTriggered(NOX_INPUT_MOUSE_1_ATB);
+    const bool sceneHeld = input->IsMousePressed(NOX_INPUT_MOUSE_1) && !input->IsMouseTriggered(NOX_INPUT_MOUSE_1);
+    if (barHeld && sceneHeld)
+        return false;
+    if (input->IsMouseTriggered(NOX_INPUT_MOUSE_1_ATB))
+        mBarPressStored = false;
+    // The set that follows a release in the same step still belongs to its press.
+    const bool barPress = input->IsMousePressed(NOX_INPUT_MOUSE_1_ATB) || input->IsMouseReleased(NOX_INPUT_MOUSE_1_ATB);
+    if (!barPress)
+        return Push(false);
+    if (mBarPressStored)
+        return false;
+    mBarPressStored = Push(false);
+    return mBarPressStored;
+}
+
+void EditorUndoStack::EndBarPress()
+{
+    const nox::Input* input = nox::System::Instance()->mInput;
+    // A press that went down in this step is a new one, whatever the last one stored: the
+    // bars act on it when they are drawn, after the step.
+    if (!input || input->IsMouseTriggered(NOX_INPUT_MOUSE_1_ATB) ||
+        (!input->IsMousePressed(NOX_INPUT_MOUSE_1_ATB) && !input->IsMouseReleased(NOX_INPUT_MOUSE_1_ATB)))
+        mBarPressStored = false;
 }
 
 void EditorUndoStack::Undo()

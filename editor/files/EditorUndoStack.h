@@ -28,6 +28,15 @@ public:
     // Stores the level as it is now into the next slot. Only Undo passes true. False when
     // the level refused to be stored (logged): cursor, top and slots stay as they were.
     bool Push(bool fromUndo = false);
+    // The snapshot of an edit made on the bars: one per press of the left button on them, so
+    // that a number dragged, which changes at every step of the drag, is undone whole by one
+    // Undo; none while the left button stays held over the scene as well (a drag that went
+    // on from the scene). An edit made otherwise (a value typed, a shortcut key) takes one of
+    // its own. False when no snapshot was taken.
+    bool PushBarEdit();
+    // Once per editor step, after the step's edits: a press on the bars let go before this
+    // step, or a new one, has ended the drag before.
+    void EndBarPress();
     // Ctrl+Z and Ctrl+Y. An undo that cannot first store the present level, and a slot that
     // holds no level, change nothing.
     void Undo();
@@ -53,4 +62,6 @@ private:
     std::deque<tinyxml2::XMLDocument*> mDocDeque;
     LevelEditor* mOwner;
     bool mPresentSaved;
+    // The press on the bars that goes on has taken its snapshot.
+    bool mBarPressStored = false;
 };

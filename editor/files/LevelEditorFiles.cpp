@@ -20,6 +20,7 @@
 #include "game/GameEnums.h"
 #include "game/states/GameplayState.h"
 #include "graphics/Camera.h"
+#include "graphics/GraphicsComponent.h"
 #include "objects/AttachmentComponent.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
@@ -148,6 +149,60 @@ glm::vec3 LayoutShift(const nox::GameObject& object)
     return shift;
 }
 
+// The objects a save writes, for the time of the save, as the level file gives them: a user
+// interface's behaviours put back what they animate (the button under the pointer is
+// written as it rests, and every button with the depth of its scale), and for a level an
+// object kept at a window edge stands where the level put it, before the layout moved it
+// (the next start moves it again). Each object is put back as it stood when the save ends.
+class AsWritten
+{
+public:
+    AsWritten(const nox::GameObjectGroup& objects, bool laidOut)
+    {
+        for (const auto& entry : objects.mHandles)
+        {
+            if (!entry.second.IsValid())
+                continue;
+            nox::GameObject& object = *entry.second.mObject;
+            nox::UIComponent* ui = object.FindComponent<nox::UIComponent>();
+            const glm::vec3 shift = laidOut ? LayoutShift(object) : glm::vec3(0.0f);
+            if (!ui && shift == glm::vec3(0.0f))
+                continue;
+            nox::GraphicsComponent* graphics = object.mGraphicsComponent;
+            mKept.push_back({&object, object.mPosition, object.mScale, graphics ? graphics->mColor : nox::Color()});
+            if (ui)
+                ui->Rest();
+            object.mPosition -= shift;
+            MarkMoved(object);
+        }
+    }
+
+    ~AsWritten()
+    {
+        for (const Kept& kept : mKept)
+        {
+            kept.object->mPosition = kept.position;
+            kept.object->SetScale(kept.scale);
+            if (kept.object->mGraphicsComponent)
+                kept.object->mGraphicsComponent->mColor = kept.color;
+            MarkMoved(*kept.object);
+        }
+    }
+
+    AsWritten(const AsWritten&) = delete;
+    AsWritten& operator=(const AsWritten&) = delete;
+
+private:
+    struct Kept
+    {
+        nox::GameObject* object;
+        glm::vec3 position;
+        glm::vec3 scale;
+        nox::Color color;
+    };
+    std::vector<Kept> mKept;
+};
+
 void RefuseName(const std::string& text)
 {
     plat::ShowMessageBox("Invalid save filename", text.c_str(), true);
@@ -244,6 +299,10 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
         NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << path << std::endl;
         return false;
     }
+    // The level runs on as play left it, so the save looks like nothing happened: say what it
+    // wrote, and what it did not.
+    NOX_LOG(1) << "LevelEditor::SaveLevel | Outside Stop mode only the camera splines were written to " << path
+               << "; the level's other changes are not saved (Stop mode, F1, saves the whole level)" << std::endl;
     return true;
 }
 
@@ -298,26 +357,8 @@ bool LevelEditor::SerializeLevel(const std::string& path, tinyxml2::XMLDocument*
         return false;
     nox::GameObjectGroup objects;
     LevelObjects(objects);
-    // An object kept at a window edge is written where the level put it, before the layout
-    // moved it: the next start moves it again.
-    std::vector<std::pair<nox::GameObject*, glm::vec3>> laidOut;
-    for (const auto& entry : objects.mHandles)
-    {
-        nox::GameObject& object = *entry.second.mObject;
-        const glm::vec3 shift = LayoutShift(object);
-        if (shift == glm::vec3(0.0f))
-            continue;
-        laidOut.emplace_back(&object, object.mPosition);
-        object.mPosition -= shift;
-        MarkMoved(object);
-    }
-    const bool saved = loader->SaveXMLFile(path, sSaveFileName, objects, document);
-    for (const auto& entry : laidOut)
-    {
-        entry.first->mPosition = entry.second;
-        MarkMoved(*entry.first);
-    }
-    return saved;
+    const AsWritten asWritten(objects, true);
+    return loader->SaveXMLFile(path, sSaveFileName, objects, document);
 }
 
 bool LevelEditor::BackupFile(const std::string& path)
@@ -429,6 +470,7 @@ void LevelEditor::SavePrefabXML()
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement* root = document.NewElement("Objects");
     document.InsertEndChild(root);
+    const AsWritten asWritten(mSelection, false);
     for (const auto& entry : mSelection.mHandles)
     {
         nox::GameObject& object = *entry.second.mObject;

@@ -1,5 +1,6 @@
 // One drag step of each gizmo kind: moving, turning and scaling the selection, with
-// snapping (Ctrl), fine steps (Shift), axis locks and world or local axes.
+// snapping (moves and scales with Ctrl, turns without Shift), fine steps (Shift), axis
+// locks and world or local axes.
 //
 // After each object an edit changed, its attachment record takes its new place and its
 // children follow it; a move with Z held leaves the children where they are instead.

@@ -2,7 +2,6 @@
 #include "editor/inspectors/Inspector.h"
 
 #include "core/EngineEnums.h"
-#include "core/Input.h"
 #include "core/Logger.h"
 #include "core/PathManager.h"
 #include "core/ResourceManager.h"
@@ -55,20 +54,9 @@ void InspectorBase::ParseXmlElement(const std::string& tag, const std::string& t
 
 namespace inspector_detail
 {
-bool SnapshotDue()
+void PushEditSnapshot(EditorUndoStack& undo)
 {
-    const nox::Input* input = nox::System::Instance()->mInput;
-    if (!input)
-        return true;
-    const bool heldOverBar =
-        input->IsMousePressed(NOX_INPUT_MOUSE_1_ATB) && !input->IsMouseTriggered(NOX_INPUT_MOUSE_1_ATB);
-    const bool heldOverScene = input->IsMousePressed(NOX_INPUT_MOUSE_1) && !input->IsMouseTriggered(NOX_INPUT_MOUSE_1);
-    return !(heldOverBar && heldOverScene);
-}
-
-void PushSnapshot(EditorUndoStack& undo)
-{
-    undo.Push(false);
+    undo.PushBarEdit();
 }
 } // namespace inspector_detail
 

@@ -133,10 +133,9 @@ template <class C> C* FindBoundComponent(nox::GameObject& object)
 
 namespace inspector_detail
 {
-// True when the undo snapshot of an edit is due: not while the left button stays held in
-// both of its input states (a drag that went on from an earlier step).
-bool SnapshotDue();
-void PushSnapshot(EditorUndoStack& undo);
+// The undo snapshot of an edit made on the bar (EditorUndoStack::PushBarEdit): one per press
+// on the bars, so a value dragged is undone whole.
+void PushEditSnapshot(EditorUndoStack& undo);
 
 template <class T> bool Differs(const T& a, const T& b)
 {
@@ -175,8 +174,7 @@ public:
             return;
         if (mSetter && mInitialised && inspector_detail::Differs(mValue, mLastValue))
         {
-            if (inspector_detail::SnapshotDue())
-                inspector_detail::PushSnapshot(undo);
+            inspector_detail::PushEditSnapshot(undo);
             mSetter(*comp, mValue);
             selection.Purge();
             const nox::GameObjectGroup others(selection);

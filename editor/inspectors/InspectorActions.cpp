@@ -260,7 +260,7 @@ void PushUndoIfSelected(LevelEditor& editor)
     nox::GameObjectGroup selection(editor.GetActiveSelection());
     selection.Purge();
     if (selection.Size() > 0)
-        editor.mUndoStack.Push(false);
+        editor.mUndoStack.PushBarEdit();
 }
 
 void SetPrimitiveCB(const void* value, void* clientData)

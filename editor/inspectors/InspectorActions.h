@@ -16,7 +16,8 @@
 
 class LevelEditor;
 
-// One undo snapshot when the selection, purged, holds at least one object.
+// One undo snapshot of a bar edit (EditorUndoStack::PushBarEdit) when the selection, purged,
+// holds at least one object.
 void PushUndoIfSelected(LevelEditor& editor);
 
 // Collision: the primitive's type, its offset and its shape values, on every selected object

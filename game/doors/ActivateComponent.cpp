@@ -6,7 +6,6 @@
 #include "core/Logger.h"
 #include "game/gameplay/GameplayServices.h"
 #include "game/gameplay/OscillateComponent.h"
-#include "game/hazards/Victims.h"
 #include "game/movers/RandomResizeComponent.h"
 #include "game/movers/RotatingObjectComponent.h"
 #include "game/setpieces/ShatteredMemoryComponent.h"
@@ -73,7 +72,7 @@ void ActivateComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage* messag
     if (!mOwner || !message)
         return;
     nox::GameObject& owner = *mOwner;
-    NOX_LOG(0) << "ActivateComponent::OnTriggerRegionMessage | " << LoggedName(owner) << " throws its switches"
+    NOX_LOG(0) << "ActivateComponent::OnTriggerRegionMessage | " << owner.GetLogName() << " throws its switches"
                << std::endl;
     nox::PhysicsComponent* body = owner.mPhysicsComponent;
     if (mToggleGravity)

@@ -90,12 +90,9 @@ void HeroControlComponent::SaveState(nox::MemoryPool* pool, const nox::Component
 
 void HeroControlComponent::LoadState(nox::MemoryPool* pool, const nox::Component* master)
 {
-    // Whether the player steers belongs to the cinematic playing now, which time played back
-    // does not replay: a record from within a camera sweep that has since ended would take
-    // the controls away with nothing left to give them back.
-    const u8 control = mStateFlags & kControlEnabled;
+    // The control bit comes back with the other flags: a camera path is recorded too, so a
+    // record from within its sweep plays the sweep again, and its end gives control back.
     nox::LoadRecord<u32>(*this, *pool, static_cast<const HeroControlComponent*>(master));
-    mStateFlags = static_cast<u8>((mStateFlags & ~kControlEnabled) | control);
     mPushTimer = 0.0f;
     // One entry per loaded step, so that the history follows the rewind back.
     if (!mDistanceHistory.empty())

@@ -58,8 +58,8 @@ void EatOnTouchComponent::OnCollision(nox::GameObjectHandle* other)
         return;
     if (!IsVictim(*mOwner, *other->mObject, mKillObjectType, mExcludeObjectType, mOnlyOutside))
         return;
-    NOX_LOG(0) << "EatOnTouchComponent::OnCollision | " << LoggedName(*mOwner) << " eats "
-               << LoggedName(*other->mObject) << std::endl;
+    NOX_LOG(0) << "EatOnTouchComponent::OnCollision | " << mOwner->GetLogName() << " eats "
+               << other->mObject->GetLogName() << std::endl;
     const nox::GameObjectHandle copy = SpawnEatenCopy(*other);
     if (mPlaySound)
         PlayGameSound("GobbleObject.xml", copy);

@@ -44,8 +44,8 @@ void KillOnTouchComponent::OnCollision(nox::GameObjectHandle* other)
         return;
     if (!IsVictim(*mOwner, *other->mObject, mKillObjectType, mExcludeObjectType, mOnlyOutside))
         return;
-    NOX_LOG(0) << "KillOnTouchComponent::OnCollision | " << LoggedName(*mOwner) << " kills "
-               << LoggedName(*other->mObject) << std::endl;
+    NOX_LOG(0) << "KillOnTouchComponent::OnCollision | " << mOwner->GetLogName() << " kills "
+               << other->mObject->GetLogName() << std::endl;
     const nox::GameObjectHandle copy = SpawnDeadObject(*other, DeadCopyMotion::kKeepsMoving,
                                                        mOnlyOutside ? DeadCopyBeams::kWith : DeadCopyBeams::kWithout);
     if (mPlaySound)

@@ -60,8 +60,3 @@ nox::GameObjectHandle SpawnChasingCopy(const nox::GameObjectHandle& victim)
     objects->DestroyObject(victim);
     return copy;
 }
-
-const std::string& LoggedName(const nox::GameObject& object)
-{
-    return object.GetName().empty() ? object.GetArchetypeName() : object.GetName();
-}

@@ -6,8 +6,6 @@
 
 #include "platform/Types.h"
 
-#include <string>
-
 namespace nox
 {
 class GameObject;
@@ -31,6 +29,3 @@ bool IsVictim(const nox::GameObject& owner, const nox::GameObject& other, u32 ki
 // the answer is the copy, or the null handle when the victim does not resolve or has no
 // graphics component.
 nox::GameObjectHandle SpawnChasingCopy(const nox::GameObjectHandle& victim);
-
-// How a log line names an object: its name, or its archetype file when it has none.
-const std::string& LoggedName(const nox::GameObject& object);

@@ -1,5 +1,6 @@
 #include "game/pickups/DetonateOnTouchComponent.h"
 
+#include "core/Logger.h"
 #include "game/gameplay/GameplayServices.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "graphics/GraphicsComponent.h"
@@ -47,6 +48,8 @@ void DetonateOnTouchComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage*
     nox::GameObjectManager* objects = Objects();
     if (!mOwner || !objects)
         return;
+    NOX_LOG(0) << "DetonateOnTouchComponent::OnTriggerRegionMessage | " << mOwner->GetLogName()
+               << " is taken and bursts" << std::endl;
     const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
     for (const char* archetype : {"ExplosionDissolver.xml", "LargeLightBeams.xml", "GravityManipulator.xml"})
         objects->MakeInstanceAt(archetype, mOwner->mPosition, identity);

@@ -161,6 +161,14 @@ void TimeRewindManager::StartRewind()
         LogRewindEvent("TimeRewindManager::StartRewind | Rewinding");
 }
 
+void TimeRewindManager::SetRewindAllowed(bool allowed)
+{
+    if (allowed != mRewindAllowed)
+        NOX_LOG(0) << "TimeRewindManager::SetRewindAllowed | The rewind is " << (allowed ? "allowed" : "locked")
+                   << " from now on" << std::endl;
+    mRewindAllowed = allowed;
+}
+
 void TimeRewindManager::Pause()
 {
     // What reads the speed of time while the level is held (the post-processing draws on)
@@ -285,9 +293,9 @@ void TimeRewindManager::UpdateRewinding()
     const s32 before = mFrameIndex;
     if (mRewindables)
         StepSnapshots(steps, *mRewindables);
-    // A line for every tenth frame played past, with where things stood, so that whoever
-    // reads the log can follow the playback to the moment it was stopped at.
-    if (mFrameIndex / kPlaybackLogFrames != before / kPlaybackLogFrames)
+    // With step lines on, a line for every tenth frame played past, with where things stood,
+    // so that a test can follow the playback to the moment it stops it at.
+    if (mFrameIndex / kPlaybackLogFrames != before / kPlaybackLogFrames && nox::StepLinesOn())
         LogRewindEvent("TimeRewindManager::UpdateRewinding | Playing back");
     // Once per arrival: from here the rewind can go no further back.
     if (!wasAtOldest && IsAtOldest())

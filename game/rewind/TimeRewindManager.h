@@ -73,7 +73,8 @@ public:
     static constexpr float kRampStep = 0.01f;
     static constexpr float kMaxSpeed = 6.0f;
     static constexpr float kEndOfHistorySeconds = 1.5f;
-    // The playback writes a line to the log each time it passes a multiple of this frame.
+    // With step lines on (see Logger.h), the playback writes a line to the log each time it
+    // passes a multiple of this frame.
     static constexpr s32 kPlaybackLogFrames = 10;
     // Fast-forward: the time scale's rise per step and its limit.
     static constexpr float kFastForwardStep = 0.01f;
@@ -146,7 +147,9 @@ public:
     // Drops the global history and every private timeline; the pools start afresh. The
     // frame index keeps counting.
     void ClearHistory();
-    void SetRewindAllowed(bool allowed) { mRewindAllowed = allowed; }
+    // Whether the player's Q and E move time (the level's setting at first); a change is
+    // logged.
+    void SetRewindAllowed(bool allowed);
     // The sounds that follow the speed of time (not owned; null: none). The gameplay
     // state sets them at Load and takes them back at Unload.
     void SetSoundControl(RewindSoundControl* sounds)

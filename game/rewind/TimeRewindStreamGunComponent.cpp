@@ -100,6 +100,13 @@ GameSoundManager* Sounds()
     return nox::GameManagerManager::Instance()->FindManager<GameSoundManager>();
 }
 
+// How the gun's lines name its target: by its name, or by "#" and its ID when it has none
+// (the keeper's charges, for one), so that each hold can be told from the next.
+std::string TargetName(const nox::GameObject& object)
+{
+    return object.GetName().empty() ? "#" + std::to_string(object.GetID()) : object.GetName();
+}
+
 // "(x, y, z)" of the object's position, for the log.
 std::string PositionText(const nox::GameObject& object)
 {
@@ -377,7 +384,7 @@ void TimeRewindStreamGunComponent::Engage(nox::GameObject& target, const glm::ve
     target.FindComponent<TimeRewindComponent>()->EnterGhostMode();
 
     mEngagedTarget = HandleOf(&target);
-    NOX_LOG(0) << "TimeRewindStreamGunComponent::Update | Holding " << target.GetName() << " ("
+    NOX_LOG(0) << "TimeRewindStreamGunComponent::Update | Holding " << TargetName(target) << " ("
                << target.GetArchetypeName() << ") at " << PositionText(target) << std::endl;
     if (GameSoundManager* sounds = Sounds())
         sounds->Play("RewindBeamEngage.xml", nox::GameObjectHandle(), 1.0f, false, false, 0);
@@ -597,7 +604,7 @@ void TimeRewindStreamGunComponent::PostUpdate()
         NOX_ASSERT(time);
         if (time)
             time->LeaveGhostMode();
-        NOX_LOG(0) << "TimeRewindStreamGunComponent::PostUpdate | Released " << mEngagedTarget->GetName()
+        NOX_LOG(0) << "TimeRewindStreamGunComponent::PostUpdate | Released " << TargetName(*mEngagedTarget.mObject)
                    << " at " << PositionText(*mEngagedTarget.mObject) << std::endl;
         mEngagedTarget = nox::GameObjectHandle();
         LinkFlocks(nox::GameObjectHandle());

@@ -9,6 +9,7 @@
 #include "game/gameplay/GameplayServices.h"
 #include "game/hazards/GamePlayDataComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
+#include "nox/Config.h"
 #include "objects/ComponentSettings.h"
 #include "objects/ComponentState.h"
 #include "objects/GameObject.h"
@@ -97,21 +98,43 @@ void BossComponent::OnCollision(nox::GameObjectHandle* other)
 {
     if (!mOwner || !other || !other->IsValid())
         return;
-    GamePlayDataComponent* data = mOwner->FindComponent<GamePlayDataComponent>();
     nox::GameObject& explosive = *other->mObject;
     const TimeRewindComponent* rewind = explosive.FindComponent<TimeRewindComponent>();
-    if ((explosive.mTypeMask & GAME_GOT_CAN_EXPLODE) == 0 || !rewind)
+    // A charge already blown up this step may touch again before it is gone: it has had its
+    // hit.
+    if ((explosive.mTypeMask & GAME_GOT_CAN_EXPLODE) == 0 || !rewind || explosive.mDestroyPending)
         return;
-    NOX_LOG(1) << "is rewinding flag : " << (rewind->IsGhost() ? 1 : 0) << std::endl;
+    LogContact(rewind->IsGhost());
     if (!rewind->IsGhost())
         return;
+    GamePlayDataComponent* data = mOwner->FindComponent<GamePlayDataComponent>();
     if (data)
-        data->TakeDamage(1.0f);
+        LosePoint(*data);
     SpawnTimeExplosion(*other);
     if (nox::GameObjectManager* objects = Objects())
         objects->DestroyObject(*other);
-    if (data)
-        NOX_LOG(1) << "HP: " << data->mHealth << std::endl;
+}
+
+void BossComponent::LosePoint(GamePlayDataComponent& data)
+{
+    if (data.mHealth <= 0.0f)
+        return;
+    // The blinking after a hit spares other objects the next touch; the boss loses a point to
+    // every charge that reaches it, however close behind the last.
+    data.mHit = false;
+    data.TakeDamage(1.0f);
+    NOX_LOG(1) << "HP: " << data.mHealth << std::endl;
+}
+
+void BossComponent::LogContact(bool ghost)
+{
+    // Every step an explosive touches the boss: on-screen debug text only, so that a charge
+    // leaving the boss's body does not fill the log.
+#if NOX_EDITOR
+    NOX_LOG(3) << "is rewinding flag : " << (ghost ? 1 : 0) << std::endl;
+#else
+    (void)ghost;
+#endif
 }
 
 void BossComponent::Update()
@@ -121,7 +144,7 @@ void BossComponent::Update()
     GamePlayDataComponent* data = mOwner->FindComponent<GamePlayDataComponent>();
     const nox::Input* input = nox::System::Instance()->mInput;
     if (data && input && input->IsKeyTriggered(kDamageKey))
-        data->TakeDamage(1.0f);
+        LosePoint(*data);
 
     const nox::AIComponent* ai = mOwner->FindComponent<nox::AIComponent>();
     if (!data || !ai)

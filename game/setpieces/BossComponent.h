@@ -1,8 +1,9 @@
 // The boss: it takes no harm from touches or weapons, only from an explosive object
 // (GAME_GOT_CAN_EXPLODE) that the player is rewinding with the stream gun (its
 // TimeRewindComponent in ghost mode) running into it. Each such hit costs one point of the
-// health its GamePlayDataComponent keeps, sets off a time explosion at the explosive and
-// removes it. The health drives three phases:
+// health its GamePlayDataComponent keeps, however soon after the last, sets off a time
+// explosion at the explosive and removes it; each point lost is logged ("HP: " and what is
+// left). The health drives three phases:
 //   0  as the archetype sets it up: "Phase0 SM" runs, seeking is kept off;
 //   1  once the health drops below HealthPhase1: "Phase1 SM" and seeking;
 //   2  once it drops below 5: "Phase2 SM" and "Phase3 SM" (restarted) together, arriving,
@@ -25,6 +26,8 @@
 #include "objects/Component.h"
 
 #include "platform/Types.h"
+
+class GamePlayDataComponent;
 
 class BossComponent : public nox::Component
 {
@@ -58,6 +61,12 @@ public:
     u32 mHealthPhase2;
 
 private:
+    // One point off the health, logged as "HP: " and what is left; every call costs its
+    // point, blinking or not. Nothing once the health is gone.
+    void LosePoint(GamePlayDataComponent& data);
+    // The ghost flag of an explosive touching the boss, as on-screen debug text (the
+    // editor-enabled build; the shipping build writes it nowhere).
+    static void LogContact(bool ghost);
     // Into phase 1, or phase 2.
     void EnterPhaseOne();
     void EnterPhaseTwo();

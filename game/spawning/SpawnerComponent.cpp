@@ -143,14 +143,19 @@ void SpawnerComponent::Update()
 
 void SpawnerComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage*)
 {
-    Spawn();
+    // A shot or a drop a region set off (a turret's bullet, a hoist's slab): one line each.
+    const u32 spawned = Spawn();
+    if (mOwner)
+        NOX_LOG(0) << "SpawnerComponent::OnTriggerRegionMessage | " << mOwner->GetLogName() << " sends out " << spawned
+                   << " " << mObjectXML << std::endl;
 }
 
-void SpawnerComponent::Spawn()
+u32 SpawnerComponent::Spawn()
 {
     nox::GameObjectManager* objects = Objects();
     if (!mOwner || !objects)
-        return;
+        return 0;
+    u32 spawned = 0;
     const glm::vec3 origin = mOwner->mPosition;
     const glm::vec3 low = origin + mSpawnPosMin;
     const glm::vec3 high = origin + mSpawnPosMax;
@@ -168,16 +173,18 @@ void SpawnerComponent::Spawn()
         position.z = Between(low.z, high.z);
         position.y = Between(low.y, high.y);
         position.x = Between(low.x, high.x);
-        const nox::GameObjectHandle spawned =
+        const nox::GameObjectHandle made =
             objects->MakeInstanceAt(mObjectXML, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        if (!spawned.IsValid())
+        if (!made.IsValid())
             continue;
-        mSpawnedObjList.push_back(spawned);
-        if (nox::PhysicsComponent* body = spawned->mPhysicsComponent)
+        mSpawnedObjList.push_back(made);
+        if (nox::PhysicsComponent* body = made->mPhysicsComponent)
             body->mVelocity = mSpawnVel;
         if (mFlags & kHasName)
-            spawned->SetName(GetObjectSpawnName());
+            made->SetName(GetObjectSpawnName());
+        ++spawned;
     }
+    return spawned;
 }
 
 void SpawnerComponent::RemoveDeadSpawns()

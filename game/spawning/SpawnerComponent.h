@@ -63,11 +63,12 @@ public:
     void Update() override;
     bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master) override;
 
-    // A batch, whatever Active says; the spawn timer is left alone.
+    // A batch, whatever Active says, logged; the spawn timer is left alone.
     void OnTriggerRegionMessage(nox::TriggerRegionMessage* message);
     // One batch of Amount objects, in the box around the spawner's present position; the
-    // three coordinates of each are drawn z, y, then x.
-    void Spawn();
+    // three coordinates of each are drawn z, y, then x. Returns how many were made (fewer
+    // while MaxAlive of them are still about).
+    u32 Spawn();
     // Drops every handle that no longer resolves.
     void RemoveDeadSpawns();
 

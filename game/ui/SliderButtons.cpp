@@ -42,7 +42,7 @@ void SetKnobX(nox::GameObject& knob, float x)
 
 SliderButton::SliderButton(int type)
     : MenuButton(type), mGrabbed(false), mAccumulated(0.0f), mMinPosX(0.0f), mMaxPosX(0.0f), mValMin(0.0f),
-      mValMax(1.0f), mSlope(0.0f), mIntercept(0.0f), mSensitivity(1.0f), mInert(true)
+      mValMax(1.0f), mSlope(0.0f), mIntercept(0.0f), mSensitivity(1.0f), mInert(true), mRestX(0.0f)
 {
 }
 
@@ -58,9 +58,17 @@ void SliderButton::Init()
     mSlope = (mMaxPosX - mMinPosX) * k;
     mIntercept = (mMinPosX * mValMax - mMaxPosX * mValMin) * k;
     mInert = !std::isfinite(mSlope) || !std::isfinite(mIntercept) || mSlope == 0.0f;
+    if (const nox::GameObject* knob = mOwner.operator->())
+        mRestX = knob->mPosition.x;
     if (mInert)
         NOX_LOG(1) << "ButtonSliderBar::Init | Empty range: values " << mValMin << " to " << mValMax << " over x "
                    << mMinPosX << " to " << mMaxPosX << "; the slider does nothing" << std::endl;
+}
+
+void SliderButton::Rest()
+{
+    if (nox::GameObject* knob = mOwner.operator->())
+        SetKnobX(*knob, mRestX);
 }
 
 void SliderButton::Release()

@@ -30,6 +30,8 @@ public:
 
     // Computes slope and intercept, or finds the range empty.
     void Init() override;
+    // The knob where the menu's file put it; the value puts it elsewhere at the next step.
+    void Rest() override;
     // Grabs on the press.
     void OnHover(const glm::vec3& hitPoint) override;
     // Releases, places the knob or drags it.
@@ -64,6 +66,8 @@ public:
 private:
     void Release();
     bool mInert;
+    // The knob's x at Init.
+    float mRestX;
 };
 
 class ButtonSliderVolume : public SliderButton

@@ -35,8 +35,32 @@ bool Model::Read(int barId, int itemId, Value& out)
     else if (item->memory)
         CopyFromMemory(type, item->memory, raw);
     FromRaw(type, raw, item->shown);
+    item->known = true;
     out = item->shown;
     return true;
+}
+
+void Model::ReadVisible(int barId, bool inClosedGroups)
+{
+    Bar* bar = FindBarById(barId);
+    if (!bar)
+        return;
+    std::vector<int> ids;
+    for (const auto& entry : bar->items)
+    {
+        const Item& item = entry.second;
+        if (item.kind != ItemKind::Variable || !item.visible)
+            continue;
+        bool shown = true;
+        for (const Item* group = bar->Find(item.parent); group && shown && !inClosedGroups;
+             group = bar->Find(group->parent))
+            shown = group->opened && group->visible;
+        if (shown)
+            ids.push_back(entry.first);
+    }
+    Value value;
+    for (int id : ids)
+        Read(barId, id, value);
 }
 
 bool Model::Write(int barId, int itemId, const Value& value)
@@ -71,6 +95,7 @@ bool Model::Write(int barId, int itemId, const Value& value)
         const TwSetVarCallback set = item->setCallback;
         void* clientData = item->clientData;
         item->shown = written;
+        item->known = true;
         set(raw.Pointer(type), clientData);
         return true;
     }
@@ -85,6 +110,7 @@ bool Model::Write(int barId, int itemId, const Value& value)
     else
         std::memcpy(item->memory, raw.Pointer(type), TypeSize(type));
     item->shown = written;
+    item->known = true;
     return true;
 }
 

@@ -71,13 +71,97 @@ int LabelEnd(const Bar& bar, const Item& item)
     return kPaddingX + kIndent * Depth(bar, item) + TextWidth(item.Shown());
 }
 
+int ContentRight(const Bar& bar)
+{
+    return bar.width - kPaddingX - (ContentHeight(bar) > bar.height ? kScrollbarWidth : 0);
+}
+
 int ValuesX(const Bar& bar)
 {
-    int x = bar.width - bar.valuesWidth;
+    const int right = ContentRight(bar);
+    int labels = 0;
+    int values = 0;
     for (const auto& entry : bar.items)
         if (entry.second.kind == ItemKind::Variable && entry.second.visible)
-            x = std::max(x, LabelEnd(bar, entry.second) + kLabelGap);
-    return std::max(0, std::min(x, bar.width - kPaddingX - kLeastValuesWidth));
+        {
+            labels = std::max(labels, LabelEnd(bar, entry.second) + kLabelGap);
+            if (entry.second.known)
+                values = std::max(values, ValueWidthNeeded(entry.second));
+        }
+    const int x = std::max(labels, std::min(bar.width - bar.valuesWidth, right - values));
+    return std::max(0, std::min(x, right - kLeastValuesWidth));
+}
+
+std::string ValueText(const Item& item)
+{
+    const Value& value = item.shown;
+    switch (item.type)
+    {
+    case TW_TYPE_BOOLCPP:
+        return value.number != 0.0 ? item.trueText : item.falseText;
+    case TW_TYPE_UINT8:
+    case TW_TYPE_INT16:
+    case TW_TYPE_INT32:
+    case TW_TYPE_UINT32:
+        return Fixed(value.number, 0);
+    case TW_TYPE_FLOAT:
+        return FormatNumber(item, value.number);
+    case TW_TYPE_COLOR32:
+        return std::string();
+    case TW_TYPE_DIR3F:
+        return Fixed(value.dir[0], 2) + " " + Fixed(value.dir[1], 2) + " " + Fixed(value.dir[2], 2);
+    case TW_TYPE_STDSTRING:
+        return value.text;
+    default:
+        break;
+    }
+    if (const Enumeration* enumeration = Model::Get().FindEnum(item.type))
+        for (const EnumEntry& entry : enumeration->entries)
+            if (entry.value == static_cast<int>(value.number))
+                return entry.label;
+    return Fixed(value.number, 0);
+}
+
+int ValueWidthNeeded(const Item& item)
+{
+    switch (item.type)
+    {
+    case TW_TYPE_BOOLCPP:
+    {
+        const std::string text = ValueText(item);
+        return kFrameHeight + (text.empty() ? 0 : kItemSpacingX + TextWidth(text));
+    }
+    case TW_TYPE_COLOR32:
+        return kFrameHeight;
+    case TW_TYPE_DIR3F:
+    {
+        // Three fields of one width side by side.
+        int widest = 0;
+        for (float component : item.shown.dir)
+            widest = std::max(widest, TextWidth(Fixed(component, 2)));
+        return 3 * (widest + 2 * kFramePaddingX) + 2 * kItemInnerSpacingX;
+    }
+    case TW_TYPE_UINT8:
+    case TW_TYPE_INT16:
+    case TW_TYPE_INT32:
+    case TW_TYPE_UINT32:
+    case TW_TYPE_FLOAT:
+    case TW_TYPE_STDSTRING:
+        return TextWidth(ValueText(item)) + 2 * kFramePaddingX;
+    default:
+        // A list shows its entry left of its arrow.
+        return kFramePaddingX + TextWidth(ValueText(item)) + kFrameHeight;
+    }
+}
+
+bool ValueCut(const Bar& bar, const Item& item)
+{
+    return item.kind == ItemKind::Variable && ValueWidthNeeded(item) > ContentRight(bar) - ValuesX(bar);
+}
+
+std::string HoverText(const Bar& bar, const Item& item)
+{
+    return ValueCut(bar, item) ? ValueText(item) : std::string();
 }
 
 int TextEnd(const Bar& bar, const Item& item)

@@ -10,17 +10,6 @@ namespace plat
 {
 namespace bars
 {
-inline bool IsNumeric(TwType type)
-{
-    return type == TW_TYPE_UINT8 || type == TW_TYPE_INT16 || type == TW_TYPE_INT32 || type == TW_TYPE_UINT32 ||
-           type == TW_TYPE_FLOAT;
-}
-
-inline bool IsEnum(TwType type)
-{
-    return type >= TW_TYPE_ENUM_BASE;
-}
-
 // One value in the program's own form, handed to callbacks and copied to and from memory.
 struct Raw
 {

@@ -169,30 +169,42 @@ bool WriteFileAtomic(const std::string& path, const std::string& contents, std::
     return ok;
 }
 
-ReadStatus ReadFileBounded(const std::string& path, std::string& contents, std::size_t maxBytes)
+ReadStatus ReadFileBounded(const std::string& path, std::string& contents, std::size_t maxBytes, std::string* reason)
 {
     contents.clear();
+    const auto fail = [reason](ReadStatus status, const std::string& why) {
+        if (reason)
+            *reason = why;
+        return status;
+    };
     // Without O_NONBLOCK opening a named pipe would wait for a writer.
     const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return ReadStatus::Missing;
-    struct stat st;
+    {
+        // Only a name that leads nowhere is missing; anything else is there and refuses.
+        const int error = errno;
+        return fail(error == ENOENT || error == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unopenable,
+                    std::strerror(error));
+    }
+    struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     {
+        const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
-        return ReadStatus::NotAFile;
+        return fail(ReadStatus::NotAFile, folder ? "it is a folder" : "it is not a regular file");
     }
     // The size is a hint only (files under /proc say 0): reading stops one byte past the
     // bound either way.
     if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > maxBytes)
     {
         ::close(fd);
-        return ReadStatus::TooLarge;
+        return fail(ReadStatus::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
     }
     if (st.st_size > 0)
         contents.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     ReadStatus status = ReadStatus::Ok;
+    std::string why;
     for (;;)
     {
         const ssize_t n = ::read(fd, buffer, sizeof(buffer));
@@ -201,6 +213,7 @@ ReadStatus ReadFileBounded(const std::string& path, std::string& contents, std::
             if (errno == EINTR)
                 continue;
             status = ReadStatus::Failed;
+            why = std::strerror(errno);
             break;
         }
         if (n == 0)
@@ -208,6 +221,7 @@ ReadStatus ReadFileBounded(const std::string& path, std::string& contents, std::
         if (static_cast<std::size_t>(n) > maxBytes - contents.size())
         {
             status = ReadStatus::TooLarge;
+            why = "larger than " + std::to_string(maxBytes) + " bytes";
             break;
         }
         contents.append(buffer, static_cast<std::size_t>(n));
@@ -217,6 +231,7 @@ ReadStatus ReadFileBounded(const std::string& path, std::string& contents, std::
     {
         contents.clear();
         contents.shrink_to_fit();
+        return fail(status, why);
     }
     return status;
 }
@@ -224,5 +239,31 @@ ReadStatus ReadFileBounded(const std::string& path, std::string& contents, std::
 bool ReadFile(const std::string& path, std::string& contents)
 {
     return ReadFileBounded(path, contents, static_cast<std::size_t>(-1)) == ReadStatus::Ok;
+}
+
+MoveStatus MoveWithoutReplacing(const std::string& path, const std::string& newPath, std::string* error)
+{
+    const std::string from = ToNativePath(path);
+    const std::string to = ToNativePath(newPath);
+    int result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    // A file system that cannot rename without replacing still links without replacing;
+    // folders cannot be linked and stay where they are.
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS))
+    {
+        result = ::link(from.c_str(), to.c_str());
+        if (result == 0 && ::unlink(from.c_str()) != 0)
+        {
+            const int saved = errno;
+            ::unlink(to.c_str());
+            errno = saved;
+            result = -1;
+        }
+    }
+    if (result == 0)
+        return MoveStatus::Ok;
+    const int saved = errno;
+    if (error)
+        *error = std::strerror(saved);
+    return saved == EEXIST ? MoveStatus::TargetExists : MoveStatus::Failed;
 }
 } // namespace plat

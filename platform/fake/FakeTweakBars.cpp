@@ -5,6 +5,8 @@
 #include "platform/TweakBars.h"
 #include "platform/WindowSystem.h"
 
+#include <cmath>
+
 #include "FakeInternal.h"
 
 namespace plat
@@ -17,6 +19,10 @@ bool sStarted = false;
 bool sPointerScripted = false;
 bool sPointerOverBar = false;
 int sDrawCount = 0;
+// The number being typed into (ids; 0 when none) and the text typed so far.
+int sTypedBar = 0;
+int sTypedItem = 0;
+std::string sTyped;
 
 bars::Model& TheModel()
 {
@@ -33,6 +39,13 @@ bool OverBars(const TwInput& input)
 TwRoute RouteInput(const TwInput& input)
 {
     return TwOfferInput(input);
+}
+
+void ForgetTyping()
+{
+    sTypedBar = 0;
+    sTypedItem = 0;
+    sTyped.clear();
 }
 
 bars::Bar* BarNamed(const std::string& name)
@@ -201,6 +214,47 @@ bool PressBarButton(const std::string& barName, const std::string& itemName)
     const int id = bar ? FindId(*bar, itemName) : 0;
     return id && TheModel().Press(bar->id, id);
 }
+
+bool StartTypingBarValue(const std::string& barName, const std::string& itemName)
+{
+    EndTypingBarValue(true);
+    bars::Bar* bar = BarNamed(barName);
+    const int id = bar ? FindId(*bar, itemName) : 0;
+    const bars::Item* item = id ? bar->Find(id) : nullptr;
+    if (!item || !item->IsEditable() || !bars::IsNumeric(item->type))
+        return false;
+    sTypedBar = bar->id;
+    sTypedItem = id;
+    sTyped.clear();
+    return true;
+}
+
+bool TypeIntoBar(const std::string& text)
+{
+    if (sTypedItem == 0)
+        return false;
+    sTyped += text;
+    return true;
+}
+
+bool EndTypingBarValue(bool keep)
+{
+    const int barId = sTypedBar;
+    const int itemId = sTypedItem;
+    const std::string typed = sTyped;
+    ForgetTyping();
+    double number = 0.0;
+    bars::Value value;
+    if (!keep || itemId == 0 || !bars::ParseNumber(typed, number) || !TheModel().Read(barId, itemId, value))
+        return false;
+    const bars::Item* item = TheModel().FindBarById(barId)->Find(itemId);
+    if (item->type != TW_TYPE_FLOAT)
+        number = std::round(number);
+    if (number == value.number)
+        return false;
+    value.number = number;
+    return TheModel().Write(barId, itemId, value);
+}
 } // namespace fake
 
 bool InitTweakBars(const char** error)
@@ -236,6 +290,7 @@ void TerminateTweakBars()
     if (!fake::sStarted)
         return;
     fake::SetBarRouter(nullptr);
+    fake::ForgetTyping();
     fake::TheModel().Stop();
     fake::sStarted = false;
 }
@@ -253,16 +308,9 @@ int TwDraw()
     bars::Model& model = fake::TheModel();
     for (int barId : model.BarIds())
     {
-        bars::Bar* bar = model.FindBarById(barId);
-        if (!bar || !bar->visible)
-            continue;
-        std::vector<int> ids;
-        for (const auto& entry : bar->items)
-            if (entry.second.kind == bars::ItemKind::Variable && entry.second.visible)
-                ids.push_back(entry.first);
-        bars::Value value;
-        for (int id : ids)
-            model.Read(barId, id, value);
+        const bars::Bar* bar = model.FindBarById(barId);
+        if (bar && bar->visible)
+            model.ReadVisible(barId, true);
     }
     return 1;
 }
@@ -271,11 +319,15 @@ TwRoute TwOfferInput(const TwInput& input)
 {
     if (!fake::sStarted)
         return TwRoute::Pass;
-    return fake::TheModel().Route(input, fake::OverBars(input), false);
+    const bool typing = TwIsEditingText();
+    return fake::TheModel().Route(input, typing || fake::OverBars(input), typing);
 }
 
 bool TwIsEditingText()
 {
-    return false;
+    bars::Bar* bar = fake::sTypedItem != 0 ? fake::TheModel().FindBarById(fake::sTypedBar) : nullptr;
+    if (fake::sTypedItem != 0 && (!bar || !bar->Find(fake::sTypedItem)))
+        fake::ForgetTyping();
+    return fake::sTypedItem != 0;
 }
 } // namespace plat

@@ -5,6 +5,7 @@
 #include "platform/TweakBars.h"
 
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -24,9 +25,20 @@ void* GameDisplay();
 // made with, as the window system describes it; -1 without an X11 window or an answer.
 int WindowVisualAttribute(int attribute);
 
-// The attributes of the current context's surface, each the best answer of the window
-// system, the context and SDL. `note` says which reads failed (empty when none did).
-GLSurfaceAttributes ReadGLSurface(std::string* note);
+// An attribute (GLX_DOUBLEBUFFER, ...) of the frame buffer configuration the current
+// context was made with, as the window system records it; -1 without a current context or
+// an answer.
+int ContextConfigAttribute(int attribute);
+
+// Whether `context` (a GLXContext) is current on this thread with the game window as its
+// drawable: 1 or 0, -1 without an X11 window or an answer.
+int IsContextCurrentOnGameWindow(void* context);
+
+// Every source's answers for the surface of `context`, which should be current with the game
+// window: the window's visual and the context's configuration as the window system records
+// them, the context's own state and SDL's read of it. `failures` gets a line for each read
+// that failed on the way.
+std::vector<GLSurfaceReading> ReadGLSurface(void* context, std::string& failures);
 
 // Whether the X server shows the game window now (mapped, and every ancestor too): 1 or 0,
 // -1 without an X11 window or an answer. SDL's own record of it may lag behind.

@@ -39,7 +39,13 @@ bars::Model& TheModel()
 
 bool EditingText()
 {
-    return sState.editItem != 0 || sState.typing;
+    return sState.editItem != 0 || (sState.typing && !sState.typedEnding);
+}
+
+bool TextFieldActive()
+{
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    return context.ActiveId != 0 && context.InputTextState.ID == context.ActiveId;
 }
 } // namespace imguibars
 
@@ -53,14 +59,8 @@ using imguibars::Heard;
 using imguibars::sState;
 using imguibars::State;
 using imguibars::TakeWaiting;
+using imguibars::TextFieldActive;
 using imguibars::TheModel;
-
-// Whether a text field of any kind has the keyboard in the frame just built.
-bool TextFieldActive()
-{
-    const ImGuiContext& context = *ImGui::GetCurrentContext();
-    return context.ActiveId != 0 && context.InputTextState.ID == context.ActiveId;
-}
 
 // Compact rows in the bars' font: a frame is exactly a line of text high, so nine entries
 // and a title fit a 105-pixel bar.
@@ -69,10 +69,10 @@ void ApplyStyle()
     ImGuiStyle& style = ImGui::GetStyle();
     style.WindowPadding = ImVec2(static_cast<float>(bars::kPaddingX), static_cast<float>(bars::kPaddingY));
     style.FramePadding = ImVec2(static_cast<float>(bars::kFramePaddingX), 0.0f);
-    style.ItemSpacing = ImVec2(3.0f, static_cast<float>(bars::kRowSpacing));
-    style.ItemInnerSpacing = ImVec2(2.0f, 1.0f);
+    style.ItemSpacing = ImVec2(static_cast<float>(bars::kItemSpacingX), static_cast<float>(bars::kRowSpacing));
+    style.ItemInnerSpacing = ImVec2(static_cast<float>(bars::kItemInnerSpacingX), 1.0f);
     style.IndentSpacing = static_cast<float>(bars::kIndent);
-    style.ScrollbarSize = 8.0f;
+    style.ScrollbarSize = static_cast<float>(bars::kScrollbarWidth);
     style.GrabMinSize = 6.0f;
     style.WindowRounding = 0.0f;
     style.FrameRounding = 0.0f;
@@ -179,6 +179,15 @@ void ForgetGoneField()
         sState.editBar = 0;
         sState.editItem = 0;
     }
+    bar = sState.typedItem != 0 ? TheModel().FindBarById(sState.typedBar) : nullptr;
+    if (sState.typedItem != 0 && (!bar || !bar->Find(sState.typedItem)))
+    {
+        sState.typedBar = 0;
+        sState.typedItem = 0;
+        sState.typedField = 0;
+        sState.typedChanged = false;
+        sState.typedEnding = false;
+    }
     if (sState.typing && TheModel().BarIds().empty())
         sState.typing = false;
 }
@@ -250,9 +259,15 @@ TwRoute TwOfferInput(const TwInput& input)
         return TwRoute::Pass;
     ForgetGoneField();
     UpdateTextInput();
-    const bool over = TheModel().BarAt(input.x, input.y) != nullptr || sState.popupOpen;
+    // While a list is open, or a value is typed, a press anywhere is the bars': it closes the
+    // list, or ends the typing and sets the value on what the bars show, before the game may
+    // change what that is.
+    const bool typedValue = sState.typedItem != 0 && !sState.typedEnding;
+    const bool over = TheModel().BarAt(input.x, input.y) != nullptr || sState.popupOpen || typedValue;
     const bool editing = EditingText();
     const TwRoute route = TheModel().Route(input, over, editing);
+    if (typedValue && input.kind == TwInput::KeyDown && !input.repeat && (input.key == 13 || input.key == 27))
+        sState.typedEnding = true;
     // ImGui hears the pointer and its buttons always, the wheel over the bars, and the
     // keyboard only while a text field is edited; key releases and modifiers always, so no
     // key stays down in it.

@@ -50,6 +50,20 @@ void Label(const std::string& text, float valuesX)
     ImGui::SetNextItemWidth(-FLT_MIN);
 }
 
+// While the pointer rests on a value too long for its column (the widget just drawn), the
+// whole value shows beside it.
+void ShowWholeValue(int barId, int itemId)
+{
+    // Read-only values are drawn disabled; they are read all the same.
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        return;
+    bars::Bar* bar = TheModel().FindBarById(barId);
+    const bars::Item* item = bar ? bar->Find(itemId) : nullptr;
+    const std::string whole = item ? bars::HoverText(*bar, *item) : std::string();
+    if (!whole.empty())
+        ImGui::SetTooltip("%s", whole.c_str());
+}
+
 int ResizeText(ImGuiInputTextCallbackData* data)
 {
     if (data->EventFlag == ImGuiInputTextFlags_CallbackResize)
@@ -79,6 +93,8 @@ void DrawText(int barId, int itemId, const bars::Value& value, bool editable)
     // otherwise drops the edit.
     const bool committed = InputString("##value", buffer, flags);
     const bool nowActive = ImGui::IsItemActive();
+    if (!nowActive)
+        ShowWholeValue(barId, itemId);
     if (committed && editable)
     {
         bars::Value written;
@@ -111,7 +127,10 @@ void DrawEnum(int barId, int itemId, TwType type, bars::Value value)
         if (entry.value == static_cast<int>(value.number))
             preview = entry.label;
     bool chosen = false;
-    if (ImGui::BeginCombo("##value", preview.c_str()))
+    const bool open = ImGui::BeginCombo("##value", preview.c_str());
+    if (!open)
+        ShowWholeValue(barId, itemId);
+    if (open)
     {
         // Entries are copied: the setter may redefine the enumeration.
         const std::vector<bars::EnumEntry> entries = enumeration->entries;
@@ -134,11 +153,53 @@ void DrawEnum(int barId, int itemId, TwType type, bars::Value value)
         TheModel().Write(barId, itemId, value);
 }
 
+// After a variable's widget: a change made by dragging, clicking or choosing reaches the
+// program at once; one made by typing into a field of the widget (a number opened for
+// typing, a colour's hex field) is held until the typing ends, so that the program sets the
+// value typed once instead of every value on the way to it ("2", then "25").
+void Edited(int barId, int itemId, const bars::Value& value, bool changed, bool wasTyping, ImGuiID activeBefore)
+{
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    if (wasTyping)
+    {
+        if (changed)
+        {
+            sState.typedValue = value;
+            sState.typedChanged = true;
+        }
+        if (!TextFieldActive() || context.ActiveId != sState.typedField)
+            EndTyping();
+        return;
+    }
+    if (TextFieldActive() && context.ActiveId != activeBefore)
+    {
+        // The typing began in this widget; typing into another variable ends with it.
+        EndTyping();
+        sState.typedBar = barId;
+        sState.typedItem = itemId;
+        sState.typedField = context.ActiveId;
+        sState.typedValue = value;
+        sState.typedChanged = changed;
+        sState.typedSeen = true;
+        return;
+    }
+    if (changed)
+        TheModel().Write(barId, itemId, value);
+}
+
 void DrawVariable(int barId, int itemId, float valuesX)
 {
     bars::Value value;
     if (!TheModel().Read(barId, itemId, value))
         return;
+    // While it is typed into, the field shows the value typed.
+    const bool wasTyping = sState.typedBar == barId && sState.typedItem == itemId;
+    if (wasTyping)
+    {
+        sState.typedSeen = true;
+        value = sState.typedValue;
+    }
+    const ImGuiID activeBefore = ImGui::GetCurrentContext()->ActiveId;
     bars::Bar* bar = TheModel().FindBarById(barId);
     const bars::Item* found = bar ? bar->Find(itemId) : nullptr;
     if (!found)
@@ -149,6 +210,11 @@ void DrawVariable(int barId, int itemId, float valuesX)
     if (item.type == TW_TYPE_STDSTRING)
     {
         DrawText(barId, itemId, value, editable);
+        return;
+    }
+    if (bars::IsEnum(item.type))
+    {
+        DrawEnum(barId, itemId, item.type, value);
         return;
     }
     ImGui::BeginDisabled(!editable);
@@ -226,16 +292,19 @@ void DrawVariable(int barId, int itemId, float valuesX)
         break;
     }
     case TW_TYPE_DIR3F:
+        // One item for the hover, three fields.
+        ImGui::BeginGroup();
         changed = ImGui::DragFloat3("##value", value.dir, 0.01f, 0.0f, 0.0f, "%.2f");
+        ImGui::EndGroup();
         break;
     default:
-        ImGui::EndDisabled();
-        DrawEnum(barId, itemId, item.type, value);
-        return;
+        break;
     }
     ImGui::EndDisabled();
-    if (changed && editable)
-        TheModel().Write(barId, itemId, value);
+    if (!wasTyping)
+        ShowWholeValue(barId, itemId);
+    if (editable)
+        Edited(barId, itemId, value, changed, wasTyping, activeBefore);
 }
 
 void DrawChildren(int barId, int parent, float valuesX)
@@ -286,11 +355,35 @@ void DrawChildren(int barId, int parent, float valuesX)
 }
 } // namespace
 
+void EndTyping()
+{
+    if (sState.typedItem == 0)
+        return;
+    const int barId = sState.typedBar;
+    const int itemId = sState.typedItem;
+    const bars::Value value = sState.typedValue;
+    const bool write = sState.typedChanged && !ImGui::IsKeyPressedMap(ImGuiKey_Escape, false);
+    sState.typedBar = 0;
+    sState.typedItem = 0;
+    sState.typedField = 0;
+    sState.typedChanged = false;
+    sState.typedEnding = false;
+    if (write)
+        TheModel().Write(barId, itemId, value);
+}
+
 void DrawBars()
 {
+    sState.typedSeen = false;
     for (int barId : TheModel().BarIds())
     {
         bars::Bar* bar = TheModel().FindBarById(barId);
+        if (!bar || !bar->visible)
+            continue;
+        // The values column makes room for the values as they are now, not as a bar made
+        // anew holds them before its first frame.
+        TheModel().ReadVisible(barId, false);
+        bar = TheModel().FindBarById(barId);
         if (!bar || !bar->visible)
             continue;
         const float alpha = bar->alpha / 255.0f;
@@ -324,6 +417,9 @@ void DrawBars()
         ImGui::End();
         ImGui::PopStyleColor(10);
     }
+    // A field no longer drawn (its group closed, its bar hidden) is left.
+    if (!sState.typedSeen)
+        EndTyping();
     // An open list stays above every bar, the one it belongs to included.
     ImGuiContext& context = *ImGui::GetCurrentContext();
     for (ImGuiPopupData& popup : context.OpenPopupStack)

@@ -59,6 +59,20 @@ struct State
     // A field of ImGui's own took the keyboard in the last frame: a number opened for
     // typing (Ctrl+click or a double click) or a value of a colour's picker.
     bool typing = false;
+    // The variable whose value is being typed into such a field (ids, and the field's ImGui
+    // id): the value typed so far is held here, not written, and reaches the program once,
+    // when the typing ends (Enter, or the field left); Esc drops it.
+    int typedBar = 0;
+    int typedItem = 0;
+    unsigned typedField = 0;
+    bars::Value typedValue;
+    // The field's text made a value other than the one it opened with.
+    bool typedChanged = false;
+    // The variable was drawn in the frame being built.
+    bool typedSeen = false;
+    // Enter or Esc has come for the typing, and the frame that ends it has yet to come: the
+    // input after it is the game's again.
+    bool typedEnding = false;
     bool textInputOn = false;
     u64 lastFrame = 0;
 };
@@ -68,6 +82,11 @@ extern State sState;
 bars::Model& TheModel();
 // A text field of the bars, or a field of ImGui's own, has the keyboard.
 bool EditingText();
+// Whether a text field of any kind has the keyboard in the frame being built.
+bool TextFieldActive();
+// Ends the typing into a variable's field (if any): unless Esc ended it, the value typed
+// reaches the program, once.
+void EndTyping();
 
 // Builds every visible bar's window for the frame, in creation order; edits made in it
 // reach the program through the model.

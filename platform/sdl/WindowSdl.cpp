@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/GLSurface.h"
 
@@ -82,7 +83,8 @@ bool EnsureVideo(std::string* error)
 
 namespace
 {
-// The window system's visual attributes, as glx.h numbers them.
+// The window system's attributes of a visual or frame buffer configuration, as glx.h numbers
+// them.
 constexpr int kGlxDoubleBuffer = 5;
 constexpr int kGlxDepthSize = 12;
 constexpr int kGlxStencilSize = 13;
@@ -95,7 +97,7 @@ int ReadSdlAttribute(SDL_GLattr attribute, std::string& failures, const char* na
     int value = 0;
     if (SDL_GL_GetAttribute(attribute, &value) == 0)
         return value;
-    failures += std::string(failures.empty() ? "" : "; ") + "SDL could not read " + name + ": " + SDL_GetError();
+    failures += std::string(failures.empty() ? "" : "\n") + "SDL could not read " + name + ": " + SDL_GetError();
     return -1;
 }
 
@@ -111,33 +113,35 @@ int ReadContextState(GLenum name)
 }
 } // namespace
 
-plat::GLSurfaceAttributes ReadGLSurface(std::string* note)
+std::vector<GLSurfaceReading> ReadGLSurface(void* context, std::string& failures)
 {
-    // Three sources: what the window system says of the window's visual, what the context
-    // answers itself, what SDL reads. A failed read of one source is no answer; a source
-    // that answers short is told in the note.
-    std::string failures;
-    const int sdlDouble = ReadSdlAttribute(SDL_GL_DOUBLEBUFFER, failures, "the double buffering");
-    const int sdlDepth = ReadSdlAttribute(SDL_GL_DEPTH_SIZE, failures, "the depth bits");
-    const int sdlStencil = ReadSdlAttribute(SDL_GL_STENCIL_SIZE, failures, "the stencil bits");
-    plat::GLSurfaceAttributes surface;
-    surface.doubleBuffer = plat::CombineGLReadings(
-        {WindowVisualAttribute(kGlxDoubleBuffer), ReadContextState(GL_DOUBLEBUFFER), sdlDouble});
-    surface.depthBits =
-        plat::CombineGLReadings({WindowVisualAttribute(kGlxDepthSize), ReadContextState(GL_DEPTH_BITS), sdlDepth});
-    surface.stencilBits = plat::CombineGLReadings(
-        {WindowVisualAttribute(kGlxStencilSize), ReadContextState(GL_STENCIL_BITS), sdlStencil});
-    const auto shortRead = [&failures](const char* name, int read, int best) {
-        if (read >= 0 && read < best)
-            failures += std::string(failures.empty() ? "" : "; ") + "SDL read " + name + " " + std::to_string(read) +
-                        " where the window has " + std::to_string(best);
-    };
-    shortRead("double buffer", sdlDouble, surface.doubleBuffer);
-    shortRead("depth bits", sdlDepth, surface.depthBits);
-    shortRead("stencil bits", sdlStencil, surface.stencilBits);
-    if (note)
-        *note = failures;
-    return surface;
+    std::vector<GLSurfaceReading> readings;
+    GLSurfaceReading visual = {"window visual", true, {}};
+    visual.attributes = {WindowVisualAttribute(kGlxDoubleBuffer), WindowVisualAttribute(kGlxDepthSize),
+                         WindowVisualAttribute(kGlxStencilSize)};
+    readings.push_back(visual);
+    GLSurfaceReading config = {"context config", true, {}};
+    config.attributes = {ContextConfigAttribute(kGlxDoubleBuffer), ContextConfigAttribute(kGlxDepthSize),
+                         ContextConfigAttribute(kGlxStencilSize)};
+    readings.push_back(config);
+
+    // The context's state tells of the surface only while the context is current here with
+    // the window: otherwise every query answers for something else, or for nothing.
+    GLSurfaceReading state = {"context state", false, {}};
+    GLSurfaceReading sdl = {"SDL", false, {}};
+    if (IsContextCurrentOnGameWindow(context) == 0)
+        failures += std::string(failures.empty() ? "" : "\n") + "the context was not current on the game window";
+    else
+    {
+        state.attributes = {ReadContextState(GL_DOUBLEBUFFER), ReadContextState(GL_DEPTH_BITS),
+                            ReadContextState(GL_STENCIL_BITS)};
+        sdl.attributes = {ReadSdlAttribute(SDL_GL_DOUBLEBUFFER, failures, "the double buffering"),
+                          ReadSdlAttribute(SDL_GL_DEPTH_SIZE, failures, "the depth bits"),
+                          ReadSdlAttribute(SDL_GL_STENCIL_SIZE, failures, "the stencil bits")};
+    }
+    readings.push_back(state);
+    readings.push_back(sdl);
+    return readings;
 }
 
 namespace
@@ -331,31 +335,62 @@ GLContextResult CreateGLContext(std::string* error)
     }
     if (sContext)
         return GLContextResult::Ready;
-    sContext = SDL_GL_CreateContext(sWindow);
-    if (!sContext)
-    {
-        if (error)
-            *error = SDL_GetError();
-        return GLContextResult::ContextRefused;
-    }
-    if (SDL_GL_MakeCurrent(sWindow, sContext) != 0)
-    {
-        if (error)
-            *error = SDL_GetError();
-        DestroyGLContext();
-        return GLContextResult::NotCurrent;
-    }
     // The surface the window got must be what the renderer relies on: double buffering
-    // for the swap, depth for the scene, stencil for the light volumes.
-    const plat::GLSurfaceAttributes surface = sdl::ReadGLSurface(error);
-    const std::string refused = RefuseGLSurface(surface);
+    // for the swap, depth for the scene, stencil for the light volumes. A reading that shows
+    // it short is taken again with the context made current afresh, and then with a context
+    // made anew, so that no single answer ends the start. The note has a line for every
+    // doubtful answer and every failed read, each attempt after the first marked as such.
+    constexpr int kAttempts = 3;
+    const char* const kAttemptNames[kAttempts] = {"", "current afresh: ", "new context: "};
+    std::string note;
+    std::string refused;
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        if (attempt == 1)
+            SDL_GL_MakeCurrent(sWindow, nullptr);
+        if (attempt == 2)
+            DestroyGLContext();
+        if (!sContext)
+        {
+            sContext = SDL_GL_CreateContext(sWindow);
+            if (!sContext)
+            {
+                if (error)
+                    *error = SDL_GetError();
+                return GLContextResult::ContextRefused;
+            }
+        }
+        if (SDL_GL_MakeCurrent(sWindow, sContext) != 0)
+        {
+            if (error)
+                *error = SDL_GetError();
+            DestroyGLContext();
+            return GLContextResult::NotCurrent;
+        }
+        std::string failures;
+        const std::vector<GLSurfaceReading> readings = sdl::ReadGLSurface(sContext, failures);
+        refused = RefuseGLSurface(JudgeGLSurface(readings));
+        const std::string lines = DescribeGLReadings(readings) + (failures.empty() ? "" : failures + "\n");
+        for (size_t at = 0; at < lines.size();)
+        {
+            const size_t end = lines.find('\n', at);
+            note += kAttemptNames[attempt] + lines.substr(at, end - at + 1);
+            at = end + 1;
+        }
+        if (refused.empty())
+            break;
+    }
+    if (!note.empty())
+        note.pop_back();
     if (!refused.empty())
     {
         if (error)
-            *error = refused + (error->empty() ? "" : " (" + *error + ")");
+            *error = refused + "\n" + note;
         DestroyGLContext();
         return GLContextResult::PixelFormatRefused;
     }
+    if (error)
+        *error = note;
     // The fixed-step loop paces itself.
     SDL_GL_SetSwapInterval(0);
     glewExperimental = GL_TRUE;

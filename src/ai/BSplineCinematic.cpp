@@ -5,8 +5,10 @@
 
 #include "ai/BSplineMessage.h"
 #include "ai/TriggerRegionMessage.h"
+#include "core/FrameRateController.h"
 #include "core/HashString.h"
 #include "core/Input.h"
+#include "core/Logger.h"
 #include "core/NOXMath.h"
 #include "core/System.h"
 #include "graphics/Camera.h"
@@ -19,6 +21,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <string>
 #include <vector>
 
 namespace nox
@@ -32,6 +35,15 @@ CameraManager* Cameras()
 
 // The level editor keeps a marker object on the path in this attachment group.
 const u32 kEditorMarkerGroup = HashString("editorSplineObj");
+
+// A cinematic's start and end are events of the log, with the level clock that places them
+// among the rewind's lines.
+void LogCinematic(const GameObject* owner, const char* where, const char* what)
+{
+    const FrameRateController* timing = System::Instance()->mFrameRateController;
+    NOX_LOG(0) << "BSplineComponent::" << where << " | " << (owner ? owner->GetLogName() : std::string()) << what
+               << " at level clock " << (timing ? timing->mLevelClock : 0.0f) << std::endl;
+}
 } // namespace
 
 void BSplineComponent::OnTriggerRegionMessage(TriggerRegionMessage*)
@@ -54,6 +66,7 @@ void BSplineComponent::Update()
 
 void BSplineComponent::StartCinematic()
 {
+    LogCinematic(mOwner, "StartCinematic", "'s cinematic starts");
     SendToListeners(BSplineMessage::kStarted);
     SetFlag(kStarted, true);
     mCinematicTime = 0.0f;
@@ -85,6 +98,7 @@ void BSplineComponent::EndCinematic()
 {
     if (!HasFlag(kStarted) && !HasFlag(kRunning))
         return;
+    LogCinematic(mOwner, "EndCinematic", "'s cinematic ends");
     SendToListeners(BSplineMessage::kEnded);
     SetFlag(kStarted, false);
     if (CameraManager* cameras = Cameras())

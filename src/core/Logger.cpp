@@ -18,6 +18,8 @@ namespace
 {
 LogBoxHook sBoxHook = nullptr;
 DebugTextSink sDebugTextSink = nullptr;
+// -1 until the environment was read.
+int sStepLines = -1;
 } // namespace
 
 void SetLogBoxHook(LogBoxHook hook)
@@ -28,6 +30,21 @@ void SetLogBoxHook(LogBoxHook hook)
 void SetDebugTextSink(DebugTextSink sink)
 {
     sDebugTextSink = sink;
+}
+
+void SetStepLines(bool on)
+{
+    sStepLines = on ? 1 : 0;
+}
+
+bool StepLinesOn()
+{
+    if (sStepLines < 0)
+    {
+        const std::string value = plat::GetEnv("NOX_STEP_LINES");
+        sStepLines = !value.empty() && value != "0" ? 1 : 0;
+    }
+    return sStepLines == 1;
 }
 
 LoggerStreamBuf::LoggerStreamBuf() : mLevel(0), mMaxLevel(NOX_EDITOR ? 3 : 0), mTruncated(false)

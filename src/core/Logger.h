@@ -37,6 +37,14 @@ void SetLogBoxHook(LogBoxHook hook);
 typedef void (*DebugTextSink)(const std::string& text);
 void SetDebugTextSink(DebugTextSink sink);
 
+// Step lines follow a run step by step (where the rewind's playback stands, say) rather than
+// tell of an event, and would drown a long run's events: they are written, to the log file
+// only, while they are on. They are off unless SetStepLines turns them on, or for a whole run
+// the environment variable NOX_STEP_LINES is set to anything but "" or "0" (read at the first
+// question); tests that follow a run step by step turn them on.
+void SetStepLines(bool on);
+bool StepLinesOn();
+
 class LoggerStreamBuf : public std::streambuf
 {
 public:

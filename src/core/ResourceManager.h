@@ -44,15 +44,7 @@ public:
         if (it == mResources.end())
         {
             T* resource = CreateResource(name, keep);
-            if (!resource)
-                return nullptr;
-            // The key must stay the hash of the stored name, or the resource could never
-            // be found again by name to be freed.
-            resource->mResourceName = name;
-            mResources.emplace(hash, resource);
-            if (!keep)
-                mStateResources.push_back(resource);
-            return resource;
+            return resource ? EnterResource(name, resource, keep) : nullptr;
         }
         if (keep && RemoveFromState(it->second))
             OnKept(it->second);
@@ -150,6 +142,19 @@ public:
     const std::string& GetManagerName() const { return mManagerName; }
 
 protected:
+    // Enters a resource made by the manager itself under `name`, which must not be loaded
+    // yet: kept, or one of the current state's. Returns it.
+    T* EnterResource(const std::string& name, T* resource, bool keep)
+    {
+        // The key must stay the hash of the stored name, or the resource could never be
+        // found again by name to be freed.
+        resource->mResourceName = name;
+        mResources.emplace(HashString(name), resource);
+        if (!keep)
+            mStateResources.push_back(resource);
+        return resource;
+    }
+
     // Enters a resource that belongs to no state (built-ins), named `name`. False, and the
     // resource is destroyed, when the name is taken.
     bool AddKeptResource(const std::string& name, T* resource)

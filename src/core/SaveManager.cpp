@@ -16,6 +16,8 @@ namespace nox
 namespace
 {
 const char* const kLastCompletedLevel = "LastCompletedLevel";
+// The most "Save.xml.unreadable-N" kept beside the file.
+constexpr int kMaxUnreadableCopies = 1000;
 
 // The profile folder: USERPROFILE when set, else HOME. An empty value counts as missing.
 bool ProfileFolder(std::string& folder)
@@ -146,20 +148,29 @@ void SaveManager::Load()
 
     bool found = false;
     std::string error;
+    plat::ReadStatus status = plat::ReadStatus::Ok;
     // Read into a document of its own: a file of countless elements leaves its parser's
     // memory behind, freed here, not kept until the exit.
     tinyxml2::XMLDocument read;
-    if (!ReadXMLDocument(mFilePath, read, &found, &error))
+    if (!ReadXMLDocument(mFilePath, read, &found, &error, &status))
     {
-        if (!found)
+        if (status == plat::ReadStatus::Missing)
             NOX_LOG(0) << "SaveManager::Load | No " << mFilePath << " yet, using defaults" << std::endl;
-        else
+        else if (found)
         {
             NOX_LOG(1) << "SaveManager::Load | " << mFilePath << " is not readable XML (" << error
                        << "), using defaults" << std::endl;
             // The player's progress and settings are in there, for a hand to mend: the file
             // stays as it is beside the one the game writes.
             mKeepUnreadable = !KeepUnreadableFile();
+        }
+        else
+        {
+            // There, but not for this process to read (another user's file, a folder): what
+            // it holds is unknown, so it is moved aside whole, or else never written over.
+            NOX_LOG(1) << "SaveManager::Load | " << mFilePath << " cannot be read (" << error << "), using defaults"
+                       << std::endl;
+            mKeepUnreadable = !MoveUnreadableAside();
         }
         return;
     }
@@ -177,8 +188,7 @@ bool SaveManager::KeepUnreadableFile()
     }
     // A copy kept by an earlier start is never overwritten; the same file kept already
     // (a start that ended before it saved) is not kept twice.
-    constexpr int kMaxCopies = 1000;
-    for (int number = 1; number <= kMaxCopies; ++number)
+    for (int number = 1; number <= kMaxUnreadableCopies; ++number)
     {
         const std::string copy = mFilePath + ".unreadable-" + std::to_string(number);
         if (plat::FileExists(copy))
@@ -203,7 +213,32 @@ bool SaveManager::KeepUnreadableFile()
         NOX_LOG(1) << "SaveManager::Load | Kept the unreadable file as " << copy << std::endl;
         return true;
     }
-    NOX_LOG(1) << "SaveManager::Load | " << kMaxCopies << " unreadable files are kept already beside "
+    NOX_LOG(1) << "SaveManager::Load | " << kMaxUnreadableCopies << " unreadable files are kept already beside "
+               << mFilePath << "; it will not be overwritten" << std::endl;
+    return false;
+}
+
+bool SaveManager::MoveUnreadableAside()
+{
+    for (int number = 1; number <= kMaxUnreadableCopies; ++number)
+    {
+        const std::string aside = mFilePath + ".unreadable-" + std::to_string(number);
+        std::string error;
+        switch (plat::MoveWithoutReplacing(mFilePath, aside, &error))
+        {
+        case plat::MoveStatus::Ok:
+            mKeptCopy = aside;
+            NOX_LOG(1) << "SaveManager::Load | Moved the unreadable file aside as " << aside << std::endl;
+            return true;
+        case plat::MoveStatus::TargetExists:
+            continue;
+        case plat::MoveStatus::Failed:
+            NOX_LOG(1) << "SaveManager::Load | Could not move " << mFilePath << " aside (" << error
+                       << "); it will not be overwritten" << std::endl;
+            return false;
+        }
+    }
+    NOX_LOG(1) << "SaveManager::Load | " << kMaxUnreadableCopies << " unreadable files are kept already beside "
                << mFilePath << "; it will not be overwritten" << std::endl;
     return false;
 }

@@ -68,7 +68,9 @@ public:
 
     const std::string& GetSaveFolder() const { return mSaveFolder; }
     const std::string& GetFilePath() const { return mFilePath; }
-    // Where the unreadable "Save.xml" found at load was kept; empty when it was readable.
+    // Where the unreadable "Save.xml" found at load was kept (a copy of a file that is no
+    // XML, or the file itself moved aside when it could not be opened); empty when it was
+    // readable.
     const std::string& GetKeptUnreadableCopy() const { return mKeptCopy; }
 
     // Read and written directly by name (level completion writes "LastCompletedLevel").
@@ -79,6 +81,10 @@ private:
     // free name "Save.xml.unreadable-N" (or finds it kept already). False when no copy
     // could be made.
     bool KeepUnreadableFile();
+    // Renames what is at the file path, which could not be opened or read (its permissions,
+    // a folder), to the first free name "Save.xml.unreadable-N". False when it stays where
+    // it is.
+    bool MoveUnreadableAside();
 
     std::string mSaveFolder;
     std::string mFilePath;
@@ -86,8 +92,8 @@ private:
     bool mContinueLevelKnown;
     std::string mContinueLevel;
     std::string mContinueLevelSource; // the "LastCompletedLevel" the cached answer came from
-    // The file found at load could not be read, and no copy of it could be kept: it must not
-    // be overwritten.
+    // The file found at load could not be read, and it could be neither copied nor moved
+    // aside: it must not be overwritten.
     bool mKeepUnreadable = false;
     std::string mKeptCopy;
 };

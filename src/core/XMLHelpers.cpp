@@ -288,21 +288,25 @@ void WriteQuatElement(tinyxml2::XMLElement* parent, tinyxml2::XMLDocument* docum
 {
     WriteXMLElement<glm::quat>(parent, document, name, value);
 }
-bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found, std::string* error)
+bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found, std::string* error,
+                     plat::ReadStatus* status)
 {
     std::string contents;
-    const plat::ReadStatus status =
-        plat::ReadFileBounded(plat::ToNativePath(path), contents, limits::kMaxAssetFileBytes);
-    const bool exists = status == plat::ReadStatus::Ok || status == plat::ReadStatus::TooLarge;
+    std::string reason;
+    const plat::ReadStatus read =
+        plat::ReadFileBounded(plat::ToNativePath(path), contents, limits::kMaxAssetFileBytes, &reason);
+    if (status)
+        *status = read;
+    const bool exists = read == plat::ReadStatus::Ok || read == plat::ReadStatus::TooLarge;
     if (found)
         *found = exists;
-    if (status != plat::ReadStatus::Ok)
+    if (read != plat::ReadStatus::Ok)
     {
         document.Clear();
         if (error)
-            *error = status == plat::ReadStatus::TooLarge
+            *error = read == plat::ReadStatus::TooLarge
                          ? "the file is larger than " + std::to_string(limits::kMaxAssetFileBytes) + " bytes"
-                         : "the file could not be read";
+                         : reason;
         return false;
     }
     if (document.Parse(contents.data(), contents.size()) != tinyxml2::XML_SUCCESS)

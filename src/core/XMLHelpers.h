@@ -32,6 +32,11 @@
 #include <istream>
 #include <string>
 
+namespace plat
+{
+enum class ReadStatus;
+}
+
 namespace nox
 {
 // Text forms.
@@ -161,9 +166,11 @@ void ForEachXMLChild(Object* object, Element* element, Handler handle)
 // Reads the file `path` (named in the game's form, so backslashes are fine) and parses it
 // into `document`: the one way the engine opens an XML file. On failure the document is
 // left empty, `found` (when given) tells a missing file from a malformed one, and `error`
-// (when given) receives the parser's complaint with its line. A file larger than
+// (when given) receives the parser's complaint with its line, or what kept the file from
+// being read ("Permission denied", "it is a folder"). A file larger than
 // limits::kMaxAssetFileBytes counts as found but malformed; anything but a regular file
-// (a folder, a device, a pipe) as missing.
+// (a folder, a device, a pipe) and a file that may not be opened as not found: `status`
+// (when given) tells those apart from a missing one.
 bool ReadXMLDocument(const std::string& path, tinyxml2::XMLDocument& document, bool* found = nullptr,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, plat::ReadStatus* status = nullptr);
 } // namespace nox

@@ -191,6 +191,14 @@ void GraphicsComponent::SetMeshByName(const std::string& name)
         SetMesh(meshes->GetResource(name));
 }
 
+void GraphicsComponent::SetGeneratedMesh(const std::string& name)
+{
+    MeshManager* meshes = Meshes();
+    NOX_ASSERT(meshes);
+    if (meshes)
+        SetMesh(meshes->GetGeneratedMesh(name));
+}
+
 void GraphicsComponent::SetOwnMesh(const std::string& name)
 {
     if (mOwnMesh && mMesh == mOwnMesh && mOwnMesh->GetName() == name)
@@ -222,7 +230,7 @@ void GraphicsComponent::TakeOwnMesh(const std::string& name)
     NOX_ASSERT(meshes);
     if (!meshes)
         return;
-    mOwnMesh = meshes->GetResource(name);
+    mOwnMesh = meshes->GetGeneratedMesh(name);
     mOwnMeshHash = HashString(name);
     mOwnMesh->AddObjectUser();
     mMesh = mOwnMesh;
@@ -265,13 +273,15 @@ void GraphicsComponent::ParseXMLElement(const std::string& name, const std::stri
         const Mesh* existing = meshes ? meshes->FindResource(HashString(text)) : nullptr;
         if (existing && existing->ObjectUsers() > 0)
             SetOwnMesh(text);
+        else if (text.find(kTessellatedPrefix) != std::string::npos)
+            SetGeneratedMesh(text);
         else
             SetMeshByName(text);
     }
     else if (name == "TessellatedMesh")
     {
         const std::string archetype = mOwner ? mOwner->GetArchetypeName() : std::string();
-        SetMeshByName(kTessellatedPrefix + text + archetype);
+        SetGeneratedMesh(kTessellatedPrefix + text + archetype);
     }
     else if (name == "Color")
     {

@@ -94,9 +94,12 @@ public:
     void SetMesh(Mesh* mesh);
     // The mesh manager's mesh of that name (a missing file gives the cube), then SetMesh.
     void SetMeshByName(const std::string& name);
-    // Takes the mesh manager's mesh `name` as this component's own per-object mesh (for
-    // geometry the object rebuilds itself, such as cloth), letting go of a per-object mesh
-    // it held before; the last component to let go of a per-object mesh unloads it.
+    // The mesh manager's run-time mesh of that name (MeshManager::GetGeneratedMesh: no file
+    // is read; a new one is empty), then SetMesh.
+    void SetGeneratedMesh(const std::string& name);
+    // Takes the mesh manager's run-time mesh `name` as this component's own per-object mesh
+    // (for geometry the object rebuilds itself, such as cloth), letting go of a per-object
+    // mesh it held before; the last component to let go of a per-object mesh unloads it.
     void SetOwnMesh(const std::string& name);
     // The material or shader manager's resource of that name (loaded on first request).
     void SetMaterial(const std::string& name);

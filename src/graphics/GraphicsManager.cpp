@@ -129,6 +129,17 @@ const char* ContextFailureText(plat::GLContextResult result)
     }
 }
 
+// The lines of a context creation's text, each on a line of the log.
+void LogLines(const std::string& text)
+{
+    for (size_t at = 0; at < text.size();)
+    {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        NOX_LOG(1) << "GraphicsManager::GraphicsManager | " << text.substr(at, end - at) << std::endl;
+        at = end + 1;
+    }
+}
+
 void OnWindowSizeChanged()
 {
     if (GraphicsManager* graphics = System::Instance()->mGraphicsManager)
@@ -216,6 +227,8 @@ GraphicsManager::GraphicsManager()
     if (const char* failure = ContextFailureText(result))
     {
         const std::string text = error.empty() ? std::string(failure) : std::string(failure) + "\n" + error;
+        // The box may go to a terminal nobody keeps: the log file tells it too.
+        LogLines(text);
         plat::ShowMessageBox("ERROR", text.c_str(), true);
         plat::PostQuit();
         mFailed = true;
@@ -228,9 +241,9 @@ GraphicsManager::GraphicsManager()
         return;
     }
     mHasContext = true;
-    // The surface is usable, but a read of it failed on the way: worth a line.
-    if (!error.empty())
-        NOX_LOG(1) << "GraphicsManager::GraphicsManager | " << error << std::endl;
+    // The surface is usable, but a source answered short or a read of it failed on the
+    // way: worth its lines.
+    LogLines(error);
 
     if (Window* window = System::Instance()->mWindow)
         window->UpdateClientSize();

@@ -62,4 +62,11 @@ Mesh* MeshManager::CreateResource(const std::string& name, bool)
                << " using a default cube mesh instead (ignore if its for gunbeam#.xml" << std::endl;
     return mesh;
 }
+
+Mesh* MeshManager::GetGeneratedMesh(const std::string& name)
+{
+    if (Mesh* mesh = FindResource(HashString(name)))
+        return mesh;
+    return EnterResource(name, new Mesh(), false);
+}
 } // namespace nox

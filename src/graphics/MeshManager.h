@@ -1,5 +1,6 @@
-// The manager of meshes: model files of the meshes folder ("assets\meshes\") by name, and
-// the built-in debug shapes and editor gizmos.
+// The manager of meshes: model files of the meshes folder ("assets\meshes\") by name, the
+// meshes whose geometry the game makes at run time, and the built-in debug shapes and
+// editor gizmos.
 //
 // The built-ins are entered by the constructor and belong to no game state. The state
 // manager hands the mesh manager to ChangeState only when it is destroyed, so meshes stay
@@ -24,5 +25,11 @@ public:
 
     // Loads the model file `name`; on failure the mesh becomes the cube (logged at level 1).
     Mesh* CreateResource(const std::string& name, bool keep) override;
+
+    // The mesh named `name` whose geometry is made at run time (hex tiles, cloth, the tubes
+    // of tessellated meshes): the one loaded under that name, else a new empty one of the
+    // current state. No model file is looked for, so nothing is reported missing; the mesh
+    // draws nothing until Mesh::UploadBuffers fills it.
+    Mesh* GetGeneratedMesh(const std::string& name);
 };
 } // namespace nox

@@ -90,6 +90,8 @@ public:
     const std::string& GetName() const { return mName; }
     // The master's archetype name, or the object's own when it has no master.
     const std::string& GetArchetypeName() const;
+    // How a log line names the object: its name, or its archetype file when it has none.
+    const std::string& GetLogName() const { return mName.empty() ? GetArchetypeName() : mName; }
     bool HasComponent(u32 type) const { return FindComponentByType(type) != nullptr; }
     const ComponentMap& GetComponents() const { return mComponents; }
 

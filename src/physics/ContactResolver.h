@@ -18,6 +18,7 @@
 // correction would give.
 #pragma once
 
+#include "nox/Config.h"
 #include "physics/Contact.h"
 
 #include "platform/Types.h"
@@ -42,8 +43,9 @@ public:
     void ResolvePositions(ContactRegistry& registry);
     void ResolveVelocities(ContactRegistry& registry);
 
-    // Well under a second of looking at contacts.
-    static constexpr u64 kDefaultVisitBudget = u64(1) << 24;
+    // Well under a second of looking at contacts; in the instrumented builds, where a look
+    // takes some thirty times longer, a thirty-second of it.
+    static constexpr u64 kDefaultVisitBudget = u64(1) << (NOX_INSTRUMENTED ? 19 : 24);
 
     // The next pass that reaches its budget logs it again.
     void ClearReports() { mReportedBudget = false; }

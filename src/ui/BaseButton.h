@@ -60,6 +60,10 @@ public:
     virtual void Init() = 0;
     // Every step, after the hover call.
     virtual void Update() = 0;
+    // Puts back what the behaviour animates of its owner as Init found it, as the object
+    // rests with no pointer over it: the look its level file gives it, which the editor
+    // writes when it saves the level. Nothing for a behaviour that animates nothing.
+    virtual void Rest() {}
 
     // One child element of an "AddButton" element: "Key" makes the binding, any other tag
     // goes to ParseXMLElement. A second "Key" is refused (level 2) and the first binding

@@ -107,6 +107,13 @@ void ColorButton::Init()
     mStartColor = glm::vec4(color.r, color.g, color.b, color.a);
 }
 
+void ColorButton::Rest()
+{
+    GameObject* owner = mOwner.operator->();
+    if (owner && owner->mGraphicsComponent)
+        EaseObjectColor(mStartColor, mStartColor, 1.0f, mOwner);
+}
+
 ColorButtonOnHover::ColorButtonOnHover() : ColorButton(NOX_BUTTON_COLOR_ON_HOVER)
 {
 }

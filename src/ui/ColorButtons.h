@@ -31,6 +31,8 @@ public:
     void SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document) override;
     void CopyFrom(const BaseButton* source) override;
     void Init() override;
+    // The colour at Init.
+    void Rest() override;
 
     // One step of the animation forwards or back, written to the owner's colour.
     void Animate(bool forward);

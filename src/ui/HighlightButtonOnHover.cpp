@@ -30,7 +30,7 @@ GraphicsComponent* OwnerGraphics(const GameObjectHandle& owner)
 } // namespace
 
 HighlightButtonOnHover::HighlightButtonOnHover()
-    : BaseButton(NOX_BUTTON_HIGHLIGHT_ON_HOVER), mElapsed(0.0f), mBaseOpacity(0.0f), mTime(1.0f)
+    : BaseButton(NOX_BUTTON_HIGHLIGHT_ON_HOVER), mElapsed(0.0f), mBaseOpacity(0.0f), mBaseAlpha(0), mTime(1.0f)
 {
 }
 
@@ -94,7 +94,17 @@ void HighlightButtonOnHover::Init()
 {
     mElapsed = 0.0f;
     if (GraphicsComponent* graphics = OwnerGraphics(mOwner))
+    {
+        mBaseAlpha = graphics->mColor.a;
         mBaseOpacity = graphics->mColor.a * 0.003921569f;
+    }
+}
+
+void HighlightButtonOnHover::Rest()
+{
+    GameObject* object = mOwner.operator->();
+    if (object && object->mGraphicsComponent)
+        object->mGraphicsComponent->mColor.a = mBaseAlpha;
 }
 
 void HighlightButtonOnHover::Update()

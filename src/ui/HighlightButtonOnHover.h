@@ -24,10 +24,14 @@ public:
     void CopyFrom(const BaseButton* source) override;
     void Init() override;
     void Update() override;
+    // The alpha at Init.
+    void Rest() override;
 
     float mElapsed;
     // The alpha at Init, 0 to 1.
     float mBaseOpacity;
+    // The same as its byte.
+    u8 mBaseAlpha;
     float mTime;
 
 private:

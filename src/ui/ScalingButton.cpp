@@ -10,7 +10,8 @@
 namespace nox
 {
 ScalingButton::ScalingButton()
-    : BaseButton(NOX_BUTTON_SCALE_ON_HOVER), mTime(1.0f), mElapsed(0.0f), mTargetScale(0.0f), mStartScale(0.0f)
+    : BaseButton(NOX_BUTTON_SCALE_ON_HOVER), mTime(1.0f), mElapsed(0.0f), mTargetScale(0.0f), mStartScale(0.0f),
+      mStartDepth(0.0f)
 {
 }
 
@@ -73,10 +74,19 @@ void ScalingButton::Init()
 {
     mElapsed = 0.0f;
     if (GameObject* owner = mOwner.operator->())
+    {
         mStartScale = glm::vec2(owner->mScale.x, owner->mScale.y);
+        mStartDepth = owner->mScale.z;
+    }
 }
 
 void ScalingButton::Update()
 {
+}
+
+void ScalingButton::Rest()
+{
+    if (GameObject* owner = mOwner.operator->())
+        owner->SetScale(glm::vec3(mStartScale.x, mStartScale.y, mStartDepth));
 }
 } // namespace nox

@@ -27,11 +27,15 @@ public:
     void CopyFrom(const BaseButton* source) override;
     void Init() override;
     void Update() override;
+    // The scale at Init, its depth included.
+    void Rest() override;
 
     float mTime;
     float mElapsed;
     glm::vec2 mTargetScale;
     glm::vec2 mStartScale;
+    // The depth of the scale at Init, which the animation sets to 0.
+    float mStartDepth;
 
 private:
     void Animate(bool forward);

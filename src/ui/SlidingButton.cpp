@@ -79,4 +79,14 @@ void SlidingButton::Init()
 void SlidingButton::Update()
 {
 }
+
+void SlidingButton::Rest()
+{
+    GameObject* owner = mOwner.operator->();
+    if (!owner)
+        return;
+    owner->mPosition = mStartPosition;
+    owner->mWorldMatrixValid = 0;
+    owner->mInvWorldMatrixValid = 0;
+}
 } // namespace nox

@@ -24,6 +24,8 @@ public:
     void CopyFrom(const BaseButton* source) override;
     void Init() override;
     void Update() override;
+    // The position at Init.
+    void Rest() override;
 
     float mTime;
     float mElapsed;

@@ -173,6 +173,14 @@ void UIComponent::PostUpdate()
     mHovered = false;
 }
 
+void UIComponent::Rest()
+{
+    // Last first: a look two behaviours animate ends as the first found it.
+    for (auto it = mButtons.rbegin(); it != mButtons.rend(); ++it)
+        if (*it)
+            (*it)->Rest();
+}
+
 bool UIComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, GameObject* master)
 {
     const UIComponent* archetype = master ? master->FindComponent<UIComponent>() : nullptr;

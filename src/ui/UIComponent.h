@@ -49,6 +49,9 @@ public:
     void Init() override;
     // The hover calls and sounds of this step, then the hovered flag moves into history.
     void PostUpdate() override;
+    // Every behaviour puts back what it animates (BaseButton::Rest); the next step's hover
+    // calls take the animations on from where they stood.
+    void Rest();
     // Writes "FlushType", "SoundEnter" and "SoundOnClick" where they differ from the
     // archetype's (all of them for the archetype itself), then one "AddButton" element per
     // behaviour the archetype does not give: every behaviour for the archetype, those

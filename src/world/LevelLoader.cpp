@@ -53,6 +53,13 @@ glm::vec3 ReadVec3Text(const char* text)
     return value;
 }
 
+// The level's file as the state named it: its path without the levels folder.
+std::string LevelName(const std::string& path)
+{
+    const std::string folder = PathManager::Instance()->GetPath(NOX_PATH_LEVELS, "");
+    return path.compare(0, folder.size(), folder) == 0 ? path.substr(folder.size()) : path;
+}
+
 // One draw of the process-wide generator as a fraction from 0 to 1.
 float RandomFraction()
 {
@@ -327,6 +334,11 @@ void LevelLoader::InitLevel()
             ParseOtherInitElement(element);
         DrawLoadingScreen();
     }
+    // The level stands: one line naming it, for whoever follows a run in the log. A file
+    // that could not be read, and a load the quitting game left half done, have their own.
+    if ((mDocument || mSnapshot) && !plat::QuitRequested())
+        NOX_LOG(0) << "LevelLoader::InitLevel | " << LevelName(mFilePath) << " loaded, "
+                   << (mTargetGroup ? mTargetGroup->Size() : 0) << " objects" << std::endl;
 }
 
 void LevelLoader::InitObjectInstances(tinyxml2::XMLElement* first)

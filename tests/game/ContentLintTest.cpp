@@ -267,22 +267,12 @@ std::vector<std::string> FileProblems(const fs::path& assets, const nox::StringT
     return problems;
 }
 
-// Meshes the code makes itself (the stream gun's beams, cloths, the hex floor) are asked
-// for by names of its own making first and fall back as they should.
-bool MadeInCode(const std::string& line)
-{
-    for (const char* name : {"Tessellated\\", "Cloth\\", "specialHexagonMesh"})
-        if (line.find(name) != std::string::npos)
-            return true;
-    return false;
-}
-
 std::vector<std::string> Complaints(const std::string& log)
 {
     std::vector<std::string> found;
     for (const std::string& line : test::Lines(log))
         for (const char* complaint : kComplaints)
-            if (line.find(complaint) != std::string::npos && !MadeInCode(line))
+            if (line.find(complaint) != std::string::npos)
             {
                 found.push_back(line);
                 break;

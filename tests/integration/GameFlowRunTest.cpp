@@ -187,6 +187,7 @@ protected:
 TEST_F(GameFlowRunTest, TheWholeChainFromTheSplashScreenThroughTheKeeperBackToTheMenuContinuingAfterEachGoal)
 {
     GameRun run("flow-through", kSplashProgram);
+    test::TurnOnStepLines(run);
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.WaitForLog("SplashScreenState::SplashScreenState | Constructing SplashScreenState"))
         << run.StderrText();

@@ -1,6 +1,7 @@
 // The ObjectInformation bar and the Position bar of the editor-enabled game on a real X display
 // (Xvfb in CI), as a level designer uses them on level0: in Pause a click selects the hero,
-// a value typed into Position X (Ctrl+click makes the field a text field) and Enter moves it;
+// a value typed into Position X (Ctrl+click makes the field a text field) and Enter moves it,
+// and one Ctrl+Z takes the whole value back, while Esc leaves the value as it was;
 // the values typed hold no 0, 1, 2 or letter, which would be the game's and editor's keys
 // (0 writes the level's dependencies back) should a field not have taken them;
 // with the floor slab and the hero selected, a colour typed as hex into the hero's Graphics
@@ -186,6 +187,40 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
     ASSERT_TRUE(run.WaitFor(moved)) << "the hero's box stands at x 55";
     EXPECT_LE(WhiteAround(heroX, heroY), heroBefore + 20) << "and no longer at x 30";
 
+    // The value typed was one edit: one Ctrl+Z brings the hero back to x 30, not to the x 5
+    // of the first digit. The undo restarts the level and clears the selection; a click at
+    // x 30 finds the hero there again.
+    const size_t restarts = run.Count("GameStateManager::Restart");
+    test::Shell("xdotool key ctrl+z");
+    ASSERT_TRUE(run.WaitForLog("GameStateManager::Restart", restarts + 1)) << run.LogText();
+    ASSERT_TRUE(run.WaitFor([&] { return WhiteAround(movedX, heroY) <= movedBefore + 20; }))
+        << "the selection is cleared";
+    Click(heroX, heroY);
+    ASSERT_TRUE(run.WaitFor([&] { return WhiteAround(heroX, heroY) > heroBefore + 40; }))
+        << "the hero stands at x 30 again";
+
+    // Esc while typing leaves the value as it was. The clicks after it come after it: the
+    // empty sky clears the selection, and the hero is found at x 30 still (a click outside
+    // a field still open would have set the 55 typed).
+    Click(fieldX, 15, "ctrl");
+    ASSERT_TRUE(run.WaitFor([&] { return SelectedIn(fieldX - 20, 11, 50, 9) > 30; }))
+        << "Ctrl+click opens Position X for typing";
+    test::Shell("xdotool type 55");
+    test::Shell("xdotool key Escape");
+    Click(ScreenX(-80), ScreenY(70));
+    ASSERT_TRUE(run.WaitFor([&] { return WhiteAround(heroX, heroY) <= heroBefore + 20; }))
+        << "the selection is cleared";
+    Click(heroX, heroY);
+    ASSERT_TRUE(run.WaitFor([&] { return WhiteAround(heroX, heroY) > heroBefore + 40; }))
+        << "the hero stands at x 30 still";
+    EXPECT_LE(WhiteAround(movedX, heroY), movedBefore + 20);
+    // Typed again and left with Return, the hero goes to x 55 once more for what follows.
+    Click(fieldX, 15, "ctrl");
+    ASSERT_TRUE(run.WaitFor([&] { return SelectedIn(fieldX - 20, 11, 50, 9) > 30; }));
+    test::Shell("xdotool type 55");
+    test::Shell("xdotool key Return");
+    ASSERT_TRUE(run.WaitFor(moved)) << "the hero's box stands at x 55";
+
     // The slab, then the hero with Shift: the hero is shown; their common Graphics group
     // comes second, after the Scale group.
     Click(ScreenX(-80), ScreenY(70));
@@ -193,7 +228,9 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
     Click(slabX, slabY);
     ASSERT_TRUE(run.WaitFor([&] { return GizmoAt(slabX, slabY); })) << "the slab is selected";
     Click(movedX, heroY, "shift");
-    const int swatchX = mWidth - 80 + 3;
+    // The swatch stands at the left of the bar's values column, which lies further left
+    // than the bar's values width puts it when a value of the bar needs the room.
+    int swatchX = mWidth - 80 + 3;
     int colorY = -1;
     const auto swatchIs = [&](int r, int g, int b)
     {
@@ -201,7 +238,23 @@ TEST_F(InspectorRunTest, PositionXTypedMovesTheHeroAndAColourTypedReachesEverySe
         const int header = SecondHeaderY();
         if (header > 0)
             colorY = header + 4 * 10;
-        return colorY > 0 && Near(Pixel(swatchX, colorY), r, g, b, 8);
+        if (colorY <= 0)
+            return false;
+        const int from = mWidth - 220 + 60;
+        const std::vector<test::ScreenColor> row = test::ReadScreen(from, colorY, 160, 1);
+        // A colour that is not opaque fills the left half of the swatch only.
+        for (size_t i = 0; i + 3 <= row.size(); ++i)
+        {
+            bool swatch = true;
+            for (size_t j = i; j < i + 3 && swatch; ++j)
+                swatch = Near(row[j], r, g, b, 8);
+            if (swatch)
+            {
+                swatchX = from + static_cast<int>(i) + 1;
+                return true;
+            }
+        }
+        return false;
     };
     ASSERT_TRUE(run.WaitFor([&] { return moved() && swatchIs(90, 170, 235); }))
         << "the hero's colour is shown: header " << SecondHeaderY() << ", " << int(Pixel(swatchX, colorY).r) << " "

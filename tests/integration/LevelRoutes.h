@@ -12,7 +12,12 @@
 #include "DisplaySupport.h"
 #include "GameProcess.h"
 
+#include <cctype>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace test
 {
@@ -36,6 +41,42 @@ inline bool HoldKeyUntil(GameProcess& run, const std::string& key, const std::st
     return reached;
 }
 
+// The height of each landing of the hero the log holds, in order.
+inline std::vector<float> LandingHeights(const GameProcess& run)
+{
+    const std::string lands = "HeroControlComponent::Land | 'Hero' lands at (";
+    std::vector<float> heights;
+    for (const std::string& line : LinesStartingWith(Lines(run.LogText()), lands))
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        if (std::sscanf(line.c_str() + lands.size(), "%f, %f", &x, &y) == 2)
+            heights.push_back(y);
+    }
+    return heights;
+}
+
+// Holds a key (or "w a" and the like) until the hero lands on the floor at `height` (its
+// origin stands about one unit above a floor); landings elsewhere on the way do not count.
+inline bool HoldKeysUntilLandingOn(GameProcess& run, const std::string& keys, float height)
+{
+    const size_t before = LandingHeights(run).size();
+    if (!FocusGame(run))
+        return false;
+    Shell("xdotool keydown " + keys);
+    const bool landed = run.WaitFor(
+        [&]
+        {
+            const std::vector<float> heights = LandingHeights(run);
+            for (size_t i = before; i < heights.size(); ++i)
+                if (heights[i] > height - 0.5f && heights[i] < height + 1.5f)
+                    return true;
+            return false;
+        });
+    Shell("xdotool keyup " + keys);
+    return landed;
+}
+
 // Holds the left mouse button (the stream gun) until the log holds `line` once more.
 inline bool HoldButtonUntil(GameProcess& run, const std::string& line)
 {
@@ -48,9 +89,53 @@ inline bool HoldButtonUntil(GameProcess& run, const std::string& line)
     return reached;
 }
 
-// Each level of the chain, started in it and played to its goal.
+// The line a log holds most often, numbers aside (each becomes "#"), and how often. A line
+// that comes with an event (a hold, a point lost, a landing) stands a few dozen times in a
+// level's run; one written every step, or every few steps, hundreds of times.
+inline std::pair<std::string, size_t> MostRepeatedLine(const std::string& log)
+{
+    std::map<std::string, size_t> counts;
+    std::pair<std::string, size_t> most;
+    for (const std::string& line : Lines(log))
+    {
+        std::string shape;
+        for (size_t i = 0; i < line.size(); ++i)
+        {
+            const bool digit = std::isdigit(static_cast<unsigned char>(line[i])) != 0;
+            if (!digit)
+                shape += line[i];
+            else if (shape.empty() || shape.back() != '#')
+                shape += '#';
+        }
+        if (++counts[shape] > most.second)
+            most = {shape, counts[shape]};
+    }
+    return most;
+}
+
+// The keeper's health lines of a run's log, in order: one for each point it lost.
+inline std::vector<std::string> KeeperHealthLines(const GameProcess& run)
+{
+    return LinesStartingWith(Lines(run.LogText()), "HP: ");
+}
+
+// The game's step lines on for a run (before its start): a route that follows the
+// playback frame by frame reads them (see core/Logger.h).
+inline void TurnOnStepLines(GameProcess& run)
+{
+    run.SetEnv("NOX_STEP_LINES", "1");
+}
+
+// Each level of the chain, started in it and played to its goal. PlayLevel2 follows the
+// lift's playback in the step lines: its run has them on.
 bool PlayLevel1(GameProcess& run);
 bool PlayLevel2(GameProcess& run);
 bool PlayLevel3(GameProcess& run);
 bool PlayLevelBoss(GameProcess& run);
+
+// In the keeper's arena, with the hero on its floor and the aim level before the keeper:
+// holds the left button on one charge after another until it has gone back into the keeper
+// and the log holds "HP: <health>" (0 when the keeper falls); false when the gun took no
+// charge.
+bool SendBackChargesUntil(GameProcess& run, int health);
 } // namespace test

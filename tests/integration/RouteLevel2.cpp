@@ -1,15 +1,16 @@
 // Level2 on a real display, played as a player first plays it: W runs the hero over the
-// switch, across the turning disc and past the guard onto the lift, which carries it past
-// the shut doorway, high above which the doorway's shutter opens, and on into the spikes
-// under the shaft's ceiling, where the hero dies and the rewind starts; Q plays the hero
-// back to life and the lift back down below the doorway (the shutter stays open), E
-// forward again until the hero stands level with it (the rewind's lines in the log say
-// where the hero stands as the playback passes), and D walks the hero out, time running
-// again, onto the ledge and into the goal.
+// switch, across the turning disc and past the guard onto the lift; as it rises the blast
+// breaks the bridge beyond the shaft's doorway, and the hero, still holding W, walks out of
+// the doorway into the pit below and dies there. Q alone, back into the doorway, and W walk
+// the hero into the pit again. Q played back past the bridge's breaking brings the bridge
+// back, E forward again until the hero stands level with the doorway keeps it standing
+// (the rewind's lines in the log say where the lift stands as the playback passes), and W
+// walks the hero out, time running again, over the bridge and into the goal.
 #include "nox/Config.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -21,41 +22,57 @@ namespace
 {
 const char* const kLevel2Done = "GameplayState::OnLevelComplete | level2.xml completed, next level3.xml";
 const char* const kPlayingBack = "TimeRewindManager::UpdateRewinding | Playing back";
-const char* const kShutterOpen = "DoorComponent::Update | Shutter is open";
-const char* const kKilled = "KillOnTouchComponent::OnCollision | SpikesCeiling kills Hero";
-// The ledge beyond the lift's doorway stands this high; the doorway is 40 high above it.
-constexpr float kLedge = 40.0f;
+const char* const kRewinding = "TimeRewindManager::StartRewind | Rewinding";
+const char* const kBroken = "FractureComponent::Fracture | \"Bridge\" breaks";
+const char* const kPitDeath = "KillOnTouchComponent::OnCollision | PitSpikes";
+// The doorway's sill and the bridge's top. The lift's top stands 40 below it at rest, and
+// the blast falls as the hero steps onto it.
+constexpr float kSill = 2.0f;
+constexpr float kAtRest = kSill - 39.5f;
+// Where the lift stands.
+constexpr float kLiftColumn = 46.0f;
 
-// The hero's height in the last playback line of the log (the hero is the level's first
-// rewindable object, so its place comes first), or NaN before there is one.
-float PlayedBackHeight(const std::string& log)
+// The lift's top in the last playback line of the log past `from` characters, NaN before
+// there is one. Each playback line is followed by a line of the places of the level's
+// first rewindable objects, "ID (x, y, z)" after "Positions:"; the lift, second after the
+// hero (and first while the hero lies dead), is the one standing at x 0, z 46, the only
+// column it moves in, with its top one above its centre.
+float PlayedBackLiftTop(const std::string& log, size_t from)
 {
-    const std::vector<std::string> lines = test::Lines(log);
+    const std::vector<std::string> lines = test::Lines(log.substr(std::min(from, log.size())));
     for (size_t i = lines.size(); i-- > 1;)
     {
         if (lines[i - 1].compare(0, std::string(kPlayingBack).size(), kPlayingBack) != 0)
             continue;
+        const size_t start = lines[i].find("Positions:");
+        if (start == std::string::npos)
+            continue;
+        const char* at = lines[i].c_str() + start + std::string("Positions:").size();
         unsigned id = 0;
         float x = 0.0f;
         float y = 0.0f;
-        if (std::sscanf(lines[i].c_str(), "TimeRewindManager | Positions: %u (%f, %f", &id, &x, &y) == 3)
-            return y;
+        float z = 0.0f;
+        int used = 0;
+        while (std::sscanf(at, " %u (%f, %f, %f)%n", &id, &x, &y, &z, &used) == 4)
+        {
+            if (x == 0.0f && z == kLiftColumn)
+                return y + 1.0f;
+            at += used;
+        }
     }
     return std::nanf("");
 }
 
-// Holds `key` until the hero's played-back height passes `height` (upwards when `up`).
-bool HoldKeyUntilHeight(test::GameProcess& run, const std::string& key, float height, bool up)
+// Holds `key` until the lift's top in a playback line written since satisfies `reached`.
+template <class Reached> bool HoldKeyUntilLift(test::GameProcess& run, const std::string& key, Reached reached)
 {
+    const size_t from = run.LogText().size();
     if (!test::FocusGame(run))
         return false;
     test::Shell("xdotool keydown " + key);
-    const bool reached = run.WaitFor([&] {
-        const float y = PlayedBackHeight(run.LogText());
-        return up ? y > height : y < height;
-    });
+    const bool done = run.WaitFor([&] { return reached(PlayedBackLiftTop(run.LogText(), from)); });
     test::Shell("xdotool keyup " + key);
-    return reached;
+    return done;
 }
 
 bool Reached(bool reached, test::GameProcess& run, const char* step)
@@ -64,32 +81,45 @@ bool Reached(bool reached, test::GameProcess& run, const char* step)
         ADD_FAILURE() << "level2: " << step << " was not reached\n" << run.LogText();
     return reached;
 }
+
+// W from the level's start onto the lift and out of the doorway: the bridge broke as the
+// lift rose, and the hero dies in the pit below the doorway.
+bool RideIntoThePit(test::GameProcess& run)
+{
+    const size_t completed = run.Count(kLevel2Done);
+    const size_t broken = run.Count(kBroken);
+    const size_t pit = run.Count(kPitDeath);
+    if (!Reached(test::HoldKeyUntil(run, "w", kRewinding), run, "the pit below the doorway, the rewind started"))
+        return false;
+    if (run.Count(kLevel2Done) != completed || run.Count(kBroken) == broken || run.Count(kPitDeath) == pit)
+    {
+        ADD_FAILURE() << "level2: W alone did not break the bridge and end in the pit\n" << run.LogText();
+        return false;
+    }
+    return true;
+}
+
+// From the rewind after a death: Q back past the bridge's breaking, E forward to the
+// doorway, W over the bridge to the goal.
+bool BackForwardAndOver(test::GameProcess& run)
+{
+    // Q stops with the lift at rest, before the step onto it. E stops early in the stretch of
+    // the ride in which W reaches the doorway (from 36 below the sill the hero waits against
+    // the wall for the lift to lift it through), so that a machine slow to let go of E, or
+    // one that catches up on many steps at once, stays inside it.
+    if (!Reached(HoldKeyUntilLift(run, "q", [](float top) { return top < kAtRest; }), run,
+                 "the lift played back to rest, before the blast"))
+        return false;
+    if (!Reached(HoldKeyUntilLift(run, "e", [](float top) { return top > kSill - 28.0f; }), run,
+                 "the lift played forward to the doorway"))
+        return false;
+    return Reached(test::HoldKeyUntil(run, "w", kLevel2Done), run, "the goal over the bridge");
+}
 } // namespace
 
 bool test::PlayLevel2(GameProcess& run)
 {
-    const size_t completed = run.Count(kLevel2Done);
-    const size_t opened = run.Count(kShutterOpen);
-    const size_t killed = run.Count(kKilled);
-    if (!Reached(HoldKeyUntil(run, "w", "TimeRewindManager::StartRewind | Rewinding"), run,
-                 "the top of the lift, the hero dead and the rewind started"))
-        return false;
-    // W alone ends in the spikes at the top, the shutter below open, the goal out of reach.
-    const std::string log = run.LogText();
-    if (run.Count(kLevel2Done) != completed || run.Count(kKilled) == killed ||
-        run.Count(kShutterOpen) == opened || log.rfind(kShutterOpen) > log.rfind(kKilled))
-    {
-        ADD_FAILURE() << "level2: W alone did not end in the spikes with the shutter open\n" << log;
-        return false;
-    }
-    // The lift passes the doorway in about two seconds of its rise, from 25 below the ledge
-    // (the hero walks into the ledge's face until the lift lifts it through) to 16 above:
-    // E stops early in that moment, so that a machine slow to let go of E stays inside it.
-    if (!Reached(HoldKeyUntilHeight(run, "q", kLedge - 30.0f, false), run, "the lift played back below the doorway"))
-        return false;
-    if (!Reached(HoldKeyUntilHeight(run, "e", kLedge - 25.0f, true), run, "the lift played forward to the doorway"))
-        return false;
-    return Reached(HoldKeyUntil(run, "d", kLevel2Done), run, "the goal on the ledge");
+    return RideIntoThePit(run) && BackForwardAndOver(run);
 }
 
 namespace
@@ -99,15 +129,26 @@ class RouteLevel2 : public test::DisplayRunTest
 };
 } // namespace
 
-TEST_F(RouteLevel2, TheRewindAndEForwardStopTheLiftAtTheDoorwayToTheGoal)
+TEST_F(RouteLevel2, QAloneLeadsIntoThePitAndQThenEKeepTheBridgeToTheGoal)
 {
     test::GameProcess run("route-level2", NOX_LEVEL_LAUNCHER, {"level2.xml"});
+    test::TurnOnStepLines(run);
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.StderrText();
     ASSERT_TRUE(test::FocusGame(run));
 
-    ASSERT_TRUE(test::PlayLevel2(run));
-    EXPECT_EQ(1u, run.Count("TimeRewindManager::Resume | Time resumes")) << run.LogText();
+    ASSERT_TRUE(RideIntoThePit(run));
+    // Q alone, back to the lift level with the doorway, where the hero, holding W, walked
+    // out, and W: into the pit again, the goal not reached.
+    ASSERT_TRUE(Reached(HoldKeyUntilLift(run, "q", [](float top) { return top < kSill + 1.0f; }), run,
+                        "the lift played back to the doorway"));
+    const size_t pit = run.Count(kPitDeath);
+    ASSERT_TRUE(Reached(test::HoldKeyUntil(run, "w", kRewinding), run, "the second death"));
+    EXPECT_EQ(0u, run.Count(kLevel2Done)) << run.LogText();
+    EXPECT_LT(pit, run.Count(kPitDeath)) << run.LogText();
+
+    ASSERT_TRUE(BackForwardAndOver(run));
+    EXPECT_EQ(2u, run.Count("TimeRewindManager::Resume | Time resumes")) << run.LogText();
     EXPECT_TRUE(run.WaitFor([&] { return run.Settings().find("<LastCompletedLevel>level2.xml</LastCompletedLevel>") !=
                                          std::string::npos; }))
         << run.Settings();

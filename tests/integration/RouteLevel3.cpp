@@ -90,14 +90,14 @@ bool test::PlayLevel3(GameProcess& run)
     if (!FocusGame(run))
         return Failed(run, "the game's window does not take the keyboard");
     const char* failure = "";
-    // Counted before the run: on a busy machine the fall can be over before the run under
-    // the slab has let go of its keys.
-    const size_t killed = run.Count(kHeroKilled);
+    // The blast breaks the plank under the hero, who falls to its death: time stops. The
+    // deaths and the death texts are counted before the run: on a slow machine the death
+    // may be in the log already when the test reads the plank's break.
+    const size_t deaths = run.Count(kHeroKilled);
     const size_t stopped = run.Count(kDeathText);
-    // The blast breaks the plank under the hero, who falls to its death: time stops.
     if (!RunUnderTheSlab(run, kPlankBreaks, failure))
         return Failed(run, failure);
-    if (!run.WaitForLog(kHeroKilled, killed + 1))
+    if (!run.WaitForLog(kHeroKilled, deaths + 1))
         return Failed(run, "the hero did not fall to its death with the plank");
     // Time stops a second later, and the screen says what to do.
     if (!run.WaitForLog(kDeathText, stopped + 1))

@@ -1,10 +1,10 @@
 // The keeper's arena on a real display, played as a player plays it: W runs the hero from the
-// terrace behind the wall through the arch and down onto the arena floor, in the open before
-// the keeper; there the left button, held on each charge the stream gun aims at (the camera
-// looks north, level, and the charges hover at that height), sends the charges back into the
-// keeper until it falls; A drops the hero into the sunken lane against its west wall, and W
-// with the left button held runs it north along that wall and down the lane's step, from
-// where the gun aims at the obelisk on its dais and sends it back up, which ends the level.
+// yard behind the wall through the arch, up the ramp and down onto the arena floor, in the
+// open before the keeper; there the left button, held on each charge the stream gun aims at
+// (the camera looks north, level, and the charges hover at that height), sends the charges
+// back into the keeper until it falls; A drops the hero into the sunken lane against its west
+// wall, and W with the left button held runs it north along that wall until the gun's aim
+// meets the obelisk on its dais and sends it back up, which ends the level.
 //
 // The mouse is never moved once the level runs: any motion would turn the camera and the
 // aim with it.
@@ -13,22 +13,25 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LevelRoutes.h"
 
 namespace
 {
-const char* const kLands = "HeroControlComponent::Land | 'Hero' lands at (";
 const char* const kHolding = "TimeRewindStreamGunComponent::Update | Holding ";
 const char* const kBossDone = "GameplayState::OnLevelComplete | levelboss.xml completed, next MenuMain.xml";
 
-// A charge the keeper fired while it moved goes back to where it was then and misses it: it
-// is let go when no hit follows for this long.
-constexpr std::chrono::seconds kMissed(30);
+// Held, a charge goes back along its flight into the keeper within half its life of ten
+// seconds, in the game's own time. One that does not: the keeper moved since it fired it (it
+// goes back to where the keeper was), or it met the next charge the keeper fired on its way
+// and both blew up. Either way the button is let go and the next charge taken.
+constexpr std::chrono::seconds kChargeBack(8);
+// Long enough for the game to run a frame between a release and the next press, so that it
+// does not see the two as one held button.
+constexpr int kButtonUp = 500;
 
 // A step of the way: false, with a failure naming it, when it was not reached.
 bool Reached(bool reached, test::GameProcess& run, const char* step)
@@ -41,80 +44,46 @@ bool Reached(bool reached, test::GameProcess& run, const char* step)
     return reached;
 }
 
-// The height of each landing the log holds, in order.
-std::vector<float> LandingHeights(const test::GameProcess& run)
-{
-    std::vector<float> heights;
-    std::istringstream log(run.LogText());
-    std::string line;
-    while (std::getline(log, line))
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        if (line.rfind(kLands, 0) == 0 && std::sscanf(line.c_str() + std::string(kLands).size(), "%f, %f", &x, &y) == 2)
-            heights.push_back(y);
-    }
-    return heights;
-}
+} // namespace
 
-// Holds the keys until the hero lands on a floor below `height` (its origin stands about
-// one unit above the floor).
-bool HoldKeysUntilLandingBelow(test::GameProcess& run, const std::string& keys, float height)
+bool test::SendBackChargesUntil(GameProcess& run, int health)
 {
-    const size_t before = LandingHeights(run).size();
-    if (!test::FocusGame(run))
-        return false;
-    test::Shell("xdotool keydown " + keys);
-    const bool landed = run.WaitFor(
-        [&]
-        {
-            const std::vector<float> heights = LandingHeights(run);
-            for (size_t i = before; i < heights.size(); ++i)
-                if (heights[i] < height + 1.5f)
-                    return true;
-            return false;
-        });
-    test::Shell("xdotool keyup " + keys);
-    return landed;
-}
-
-// Holds the left button until the gun holds a charge and it has gone back into the keeper
-// ("HP: " once more), or has missed it; true once the keeper has no health left.
-bool SendBackCharges(test::GameProcess& run)
-{
-    const auto fallen = [&] { return run.LogHas("HP: 0"); };
-    for (int charge = 0; charge < 60 && !fallen(); ++charge)
+    const std::string last = "HP: " + std::to_string(health);
+    const auto reached = [&] { return run.LogHas(last); };
+    for (int attempt = 0; attempt < 60 && !reached(); ++attempt)
     {
         const size_t holds = run.LinesStarting(kHolding);
         const size_t hits = run.LinesStarting("HP: ");
-        if (!test::FocusGame(run))
+        if (!FocusGame(run))
             return false;
-        test::Shell("xdotool mousedown 1");
+        Shell("xdotool mousedown 1");
         const bool held = run.WaitFor([&] { return run.LinesStarting(kHolding) > holds; });
         if (held)
-            run.WaitFor([&] { return run.LinesStarting("HP: ") > hits; }, kMissed);
-        test::Shell("xdotool mouseup 1");
+            run.WaitFor([&] { return run.LinesStarting("HP: ") > hits; }, kChargeBack);
+        Shell("xdotool mouseup 1");
+        // The game sees the button up before the next press: a gun that a blast has blocked
+        // takes nothing more until then.
+        run.RunFor(kButtonUp);
         if (!held)
             return false;
     }
-    return fallen();
+    return reached();
 }
-} // namespace
 
 bool test::PlayLevelBoss(GameProcess& run)
 {
-    // Out through the arch and down off the terrace, in the open before the keeper.
-    if (!Reached(HoldKeysUntilLandingBelow(run, "w", 0.0f), run, "the arena floor through the arch"))
+    // Out through the arch, up the ramp and down onto the arena floor, in the open before
+    // the keeper.
+    if (!Reached(HoldKeysUntilLandingOn(run, "w", 0.0f), run, "the arena floor up the ramp"))
         return false;
     // Its own charges, sent back, until it falls.
-    if (!Reached(SendBackCharges(run), run, "the keeper's end"))
+    if (!Reached(SendBackChargesUntil(run, 0), run, "the keeper's end"))
         return false;
-    // Down into the lane, north along its west wall and down its step before the dais.
-    if (!Reached(HoldKeysUntilLandingBelow(run, "a", -6.0f), run, "the sunken lane"))
+    // Down into the lane.
+    if (!Reached(HoldKeysUntilLandingOn(run, "a", -6.0f), run, "the sunken lane"))
         return false;
-    // North along that wall with the left button held: down the lane's step the gun aims at
-    // the obelisk and takes it (the short drop is not always long enough to count as a
-    // landing, so the hold waits for the gun instead), and sent back up it ends the level.
+    // North along its west wall with the left button held, until the gun's aim, level along
+    // the lane, meets the obelisk on its dais and takes it; sent back up it ends the level.
     if (!test::FocusGame(run))
         return Reached(false, run, "the game's window");
     test::Shell("xdotool keydown w");
@@ -123,7 +92,7 @@ bool test::PlayLevelBoss(GameProcess& run)
     test::Shell("xdotool keyup w");
     const bool done = held && run.WaitForLog(kBossDone);
     test::Shell("xdotool mouseup 1");
-    return Reached(held, run, "the obelisk, from the lane's lower step") && Reached(done, run, "the obelisk sent back up");
+    return Reached(held, run, "the obelisk, from the lane") && Reached(done, run, "the obelisk sent back up");
 }
 
 namespace
@@ -143,7 +112,10 @@ TEST_F(RouteLevelBoss, OutThroughTheArchTheKeepersChargesGoBackIntoItAndTheObeli
     ASSERT_TRUE(test::FocusGame(run));
 
     ASSERT_TRUE(test::PlayLevelBoss(run));
-    EXPECT_GE(run.LinesStarting("is rewinding flag : 1"), 10u) << "ten charges went back into the keeper";
+    std::vector<std::string> points;
+    for (int health = 9; health >= 0; --health)
+        points.push_back("HP: " + std::to_string(health));
+    EXPECT_EQ(points, test::KeeperHealthLines(run)) << "each charge sent back cost the keeper one point";
     EXPECT_TRUE(run.LogContains(std::string(kHolding) + "Obelisk (TimeObelisk.xml)")) << run.LogText();
     EXPECT_EQ(0u, run.Count("DeathText.xml")) << "the hero lived through the fight";
     EXPECT_TRUE(run.WaitFor([&] { return run.Settings().find("<LastCompletedLevel>levelboss.xml</LastCompletedLevel>") !=
@@ -151,4 +123,6 @@ TEST_F(RouteLevelBoss, OutThroughTheArchTheKeepersChargesGoBackIntoItAndTheObeli
         << run.Settings();
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
+    const std::pair<std::string, size_t> most = test::MostRepeatedLine(run.LogText());
+    EXPECT_LT(most.second, 100u) << "a line written every step: " << most.first;
 }

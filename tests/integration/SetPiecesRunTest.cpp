@@ -37,12 +37,8 @@
 
 namespace
 {
-// In the game's own time, for a loop of several waits.
-constexpr std::chrono::seconds kDeadline(150);
-
 const char* const kHolding = "TimeRewindStreamGunComponent::Update | Holding ";
 const char* const kReleased = "TimeRewindStreamGunComponent::PostUpdate | Released ";
-const char* const kLands = "HeroControlComponent::Land | 'Hero' lands at";
 
 // The level launcher on one level, with a profile and temporary folder of its own.
 class LevelRun : public test::GameProcess
@@ -208,48 +204,20 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
 {
     LevelRun run("setpieces-keeper", "levelboss.xml");
     StartIn(run);
-    // The keeper's first charge passes out through it.
-    ASSERT_TRUE(run.WaitForLine("is rewinding flag : 0")) << run.LogText();
-    // Out through the arch and down off the terrace: in the open the level aim meets the
-    // charges where they hang between the keeper and the hero, and the wall of light across
-    // the arena's far end fills a band of the screen just below the middle. Each charge is
-    // held until it has gone back into the keeper and blown up there (or was let go at the
-    // start of its flight), then the next.
-    ASSERT_TRUE(test::HoldKeyUntil(run, "w", kLands)) << run.LogText();
+    // Out of the yard through the arch, up the ramp and down onto the floor: in the open the
+    // level aim meets the charges where they hang between the keeper and the hero, and the
+    // wall of light across the arena's far end fills a band of the screen just below the
+    // middle. Each charge is held until it has gone back into the keeper and blown up there
+    // (or for as long as that takes), then the next.
+    ASSERT_TRUE(test::HoldKeysUntilLandingOn(run, "w", 0.0f)) << run.LogText();
     const int wallY = mHeight * 47 / 100;
     size_t wall = 0;
     ASSERT_TRUE(run.WaitFor([&] { return (wall = PixelsLike(0, wallY, mWidth, 60, IsWallPink)) > mWidth * 10u; }))
         << "the wall of light stands across the arena: " << wall << " pixels";
-    const auto sendBackUntil = [&](int health)
-    {
-        const std::string hit = "HP: " + std::to_string(health);
-        const auto reached = [&]
-        {
-            const std::vector<std::string> lines = test::Lines(run.LogText());
-            return std::find(lines.begin(), lines.end(), hit) != lines.end();
-        };
-        const test::GameProcess::Step end = run.StepAfter(kDeadline);
-        while (!reached())
-        {
-            if (run.Passed(end))
-                return false;
-            const size_t holds = run.LinesStarting(kHolding);
-            const size_t releases = run.LinesStarting(kReleased);
-            const size_t hits = run.LinesStarting("HP: ");
-            test::Shell("xdotool mousedown 1");
-            const bool held = run.WaitFor([&] { return run.LinesStarting(kHolding) > holds; });
-            if (held)
-                run.WaitFor([&] { return run.LinesStarting("HP: ") > hits || run.LinesStarting(kReleased) > releases; });
-            test::Shell("xdotool mouseup 1");
-            if (!held)
-                return false;
-        }
-        return true;
-    };
     for (int health = 9; health >= 4; --health)
     {
         SCOPED_TRACE(health);
-        ASSERT_TRUE(sendBackUntil(health)) << run.LogText();
+        ASSERT_TRUE(test::SendBackChargesUntil(run, health)) << run.LogText();
         if (health == 9)
             run.Screenshot("keeper-first-hit");
     }
@@ -262,11 +230,11 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
     for (int health = 3; health >= 0; --health)
     {
         SCOPED_TRACE(health);
-        ASSERT_TRUE(sendBackUntil(health)) << run.LogText();
+        ASSERT_TRUE(test::SendBackChargesUntil(run, health)) << run.LogText();
     }
-    // The keeper gone: down into the sunken lane, and north along its west wall down its
-    // step, from where the aim meets the obelisk on its dais.
-    ASSERT_TRUE(test::HoldKeyUntil(run, "a", kLands)) << run.LogText();
+    // The keeper gone: down into the sunken lane, and north along its west wall until the
+    // aim meets the obelisk on its dais.
+    ASSERT_TRUE(test::HoldKeysUntilLandingOn(run, "a", -6.0f)) << run.LogText();
     test::Shell("xdotool keydown w");
     test::Shell("xdotool mousedown 1");
     const bool held = run.WaitForLine(std::string(kHolding) + "Obelisk (TimeObelisk.xml)");
@@ -277,7 +245,7 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
     test::Shell("xdotool mouseup 1");
     EXPECT_TRUE(held) << run.LogText();
     EXPECT_TRUE(completed) << run.LogText();
-    EXPECT_GE(run.LinesStarting("is rewinding flag : 1"), 10u);
+    EXPECT_EQ(10u, test::KeeperHealthLines(run).size()) << "one line for each point the keeper lost";
     EXPECT_EQ(0u, run.LinesStarting("GameObjectManager::MakeInstance | Making instance of non-existing type: DeathText.xml"))
         << "the hero lived through the fight";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();

@@ -4,8 +4,10 @@
 // width (the labels here leave them there).
 #include "platform/TweakBars.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -404,6 +406,167 @@ TEST_F(TweakBarsImGuiTest, ANumberTypedAfterCtrlClickReplacesItsValueAndKeepsThe
     plat::TwDeleteBar(mBar);
     EXPECT_FALSE(plat::TwIsEditingText());
     EXPECT_EQ(plat::TwRoute::Pass, Key('W', true));
+}
+
+// A number typed into (after a Ctrl+click) is set once, when the typing ends: Enter, or a
+// press anywhere else, which ends the typing and is the bars' (the game does not act on it
+// while the value goes to what the bars show); Esc leaves it. A drag sets every value on
+// its way.
+TEST_F(TweakBarsImGuiTest, ANumberTypedIsSetOnceWhenTheTypingEndsAndADragFollowsThePointer)
+{
+    static std::vector<float> sets;
+    const auto addNumber = [this](const char* name)
+    {
+        return plat::TwAddVarCB(
+            mBar, name, plat::TW_TYPE_FLOAT,
+            [](const void* value, void*)
+            {
+                sNumber = *static_cast<const float*>(value);
+                sets.push_back(sNumber);
+            },
+            [](void* value, void*) { *static_cast<float*>(value) = sNumber; }, nullptr, "precision=2 step=1");
+    };
+    const auto ctrlClick = [](int y)
+    {
+        Key(17, true, plat::TW_MOD_CTRL);
+        Click(220, y);
+        Key(17, false);
+        plat::TwDraw();
+    };
+    const auto typeSlowly = []
+    {
+        // One character a frame, as a person types.
+        for (const char* digit : {"2", "5"})
+        {
+            EXPECT_EQ(plat::TwRoute::Consumed, Type(digit));
+            plat::TwDraw();
+            plat::TwDraw();
+        }
+    };
+    struct EndCase
+    {
+        const char* what;
+        std::function<void()> end;
+        std::vector<float> sets;
+    };
+    const EndCase cases[] = {
+        {"Enter",
+         []
+         {
+             EXPECT_EQ(plat::TwRoute::Consumed, Key(13, true));
+             plat::TwDraw();
+             Key(13, false);
+         },
+         {25.0f}},
+        {"Esc",
+         []
+         {
+             EXPECT_EQ(plat::TwRoute::Consumed, Key(27, true));
+             plat::TwDraw();
+             Key(27, false);
+         },
+         {}},
+        {"Esc, and a press in the scene before the next frame: the press is the game's",
+         []
+         {
+             EXPECT_EQ(plat::TwRoute::Consumed, Key(27, true));
+             Key(27, false);
+             EXPECT_EQ(plat::TwRoute::Pass, Offer(plat::TwInput::MouseDown, 600, 400));
+             EXPECT_EQ(plat::TwRoute::Pass, Key('W', true)) << "and so are the keys";
+             Key('W', false);
+             Offer(plat::TwInput::MouseUp, 600, 400);
+         },
+         {}},
+        {"a press in the scene",
+         []
+         {
+             Offer(plat::TwInput::MouseMove, 600, 400);
+             plat::TwDraw();
+             EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 600, 400));
+             plat::TwDraw();
+             EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseUp, 600, 400));
+         },
+         {25.0f}},
+        {"a Ctrl+click on another number",
+         [&ctrlClick]
+         {
+             ctrlClick(RowY(1));
+             ASSERT_TRUE(plat::TwIsEditingText()) << "the other number is open for typing";
+             Key(27, true);
+             plat::TwDraw();
+             Key(27, false);
+         },
+         {25.0f}},
+    };
+    for (const EndCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        sNumber = 40.0f;
+        sets.clear();
+        ASSERT_TRUE(addNumber("X"));
+        ASSERT_TRUE(addNumber("Y"));
+        plat::TwDraw();
+        ctrlClick(RowY(0));
+        ASSERT_TRUE(plat::TwIsEditingText());
+        typeSlowly();
+        EXPECT_TRUE(sets.empty()) << "nothing is set while the number is typed";
+        EXPECT_EQ(40.0f, sNumber);
+        c.end();
+        for (int frame = 0; frame < 3; ++frame)
+            plat::TwDraw();
+        EXPECT_EQ(c.sets, sets);
+        EXPECT_FALSE(plat::TwIsEditingText());
+        EXPECT_EQ(plat::TwRoute::Pass, Offer(plat::TwInput::MouseDown, 600, 400)) << "the scene's presses pass again";
+        Offer(plat::TwInput::MouseUp, 600, 400);
+    }
+
+    // A number that always shows 0 (a relative change, as the editor's uniform scale): the
+    // text typed differs from it in every frame of the typing, and is still set once.
+    TearDown();
+    SetUp();
+    sets.clear();
+    ASSERT_TRUE(plat::TwAddVarCB(
+        mBar, "Relative", plat::TW_TYPE_FLOAT,
+        [](const void* value, void*) { sets.push_back(*static_cast<const float*>(value)); },
+        [](void* value, void*) { *static_cast<float*>(value) = 0.0f; }, nullptr, "step=1.0"));
+    plat::TwDraw();
+    ctrlClick(RowY(0));
+    ASSERT_TRUE(plat::TwIsEditingText());
+    Type("2");
+    for (int frame = 0; frame < 4; ++frame)
+        plat::TwDraw();
+    Key(13, true);
+    plat::TwDraw();
+    Key(13, false);
+    for (int frame = 0; frame < 3; ++frame)
+        plat::TwDraw();
+    EXPECT_EQ(std::vector<float>{2.0f}, sets);
+
+    // A drag to the right sets the values on its way, each once.
+    TearDown();
+    SetUp();
+    sNumber = 40.0f;
+    sets.clear();
+    ASSERT_TRUE(addNumber("X"));
+    plat::TwDraw();
+    Offer(plat::TwInput::MouseMove, 220, RowY(0));
+    plat::TwDraw();
+    Offer(plat::TwInput::MouseDown, 220, RowY(0));
+    plat::TwDraw();
+    for (int x = 230; x <= 290; x += 10)
+    {
+        Offer(plat::TwInput::MouseMove, x, RowY(0));
+        plat::TwDraw();
+    }
+    Offer(plat::TwInput::MouseUp, 290, RowY(0));
+    plat::TwDraw();
+    ASSERT_GE(sets.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(sets.begin(), sets.end()));
+    EXPECT_EQ(sets.size(), static_cast<size_t>(std::unique(sets.begin(), sets.end()) - sets.begin()));
+    EXPECT_GT(sNumber, 40.0f);
+    EXPECT_FALSE(plat::TwIsEditingText());
 }
 
 // A fast typist or a loaded machine lets a whole shortcut come and go between two frames: the

@@ -85,3 +85,64 @@ TEST(FilesTest, StaleTemporaryFilesOfAnInterruptedWriteAreRemoved)
     ASSERT_TRUE(plat::WriteFileAtomic(folder + "/Save.xml", "<Width>1024</Width>"));
     EXPECT_TRUE(plat::RemoveStaleTempFiles(folder + "/Save.xml").empty());
 }
+
+// A name that leads nowhere is missing; anything else there that cannot be read says what
+// stands in the way, so that a caller never takes it for a file not made yet.
+TEST(FilesTest, WhatStandsInTheWayOfAReadIsTold)
+{
+    const std::string folder = test::ScratchFolder() + "/reads";
+    fs::create_directories(folder);
+    Touch(folder + "/denied");
+    fs::permissions(folder + "/denied", fs::perms::none);
+    fs::create_directories(folder + "/folder");
+    fs::create_symlink("loop", folder + "/loop");
+    fs::create_symlink("nowhere", folder + "/dangling");
+    Touch(folder + "/file");
+    const struct
+    {
+        const char* name;
+        plat::ReadStatus status;
+        const char* reason;
+    } cases[] = {
+        {"absent", plat::ReadStatus::Missing, "No such file or directory"},
+        {"dangling", plat::ReadStatus::Missing, "No such file or directory"},
+        {"file/below", plat::ReadStatus::Missing, "Not a directory"},
+        {"denied", plat::ReadStatus::Unopenable, "Permission denied"},
+        {"loop", plat::ReadStatus::Unopenable, "Too many levels of symbolic links"},
+        {"folder", plat::ReadStatus::NotAFile, "it is a folder"},
+        {"file", plat::ReadStatus::TooLarge, "larger than 4 bytes"},
+    };
+    const test::FileModesBind modes;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string contents = "left over";
+        std::string reason;
+        EXPECT_EQ(c.status, plat::ReadFileBounded(folder + "/" + c.name, contents, 4, &reason));
+        EXPECT_EQ(c.reason, reason);
+        EXPECT_EQ("", contents);
+    }
+}
+
+TEST(FilesTest, AMoveNeverReplacesWhatHasTheNewName)
+{
+    const std::string folder = test::ScratchFolder() + "/moves";
+    fs::create_directories(folder);
+    std::ofstream(folder + "/a") << "a";
+    std::ofstream(folder + "/b") << "b";
+    fs::create_directories(folder + "/dir");
+    std::ofstream(folder + "/dir/inside") << "inside";
+
+    std::string error;
+    EXPECT_EQ(plat::MoveStatus::TargetExists, plat::MoveWithoutReplacing(folder + "/a", folder + "/b", &error));
+    EXPECT_EQ("b", test::ReadText(folder + "/b"));
+    EXPECT_EQ("a", test::ReadText(folder + "/a"));
+    EXPECT_EQ(plat::MoveStatus::Ok, plat::MoveWithoutReplacing(folder + "/a", folder + "/c"));
+    EXPECT_EQ("a", test::ReadText(folder + "/c"));
+    EXPECT_FALSE(fs::exists(folder + "/a"));
+    // A folder moves whole.
+    EXPECT_EQ(plat::MoveStatus::Ok, plat::MoveWithoutReplacing(folder + "/dir", folder + "/moved"));
+    EXPECT_EQ("inside", test::ReadText(folder + "/moved/inside"));
+    EXPECT_EQ(plat::MoveStatus::Failed, plat::MoveWithoutReplacing(folder + "/absent", folder + "/d", &error));
+    EXPECT_EQ("No such file or directory", error);
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST(GLSurfaceTest, OnlyAnAnsweredShortAttributeRefusesTheSurface)
 {
@@ -35,29 +36,66 @@ TEST(GLSurfaceTest, OnlyAnAnsweredShortAttributeRefusesTheSurface)
     }
 }
 
-// Several sources read one attribute; a source that failed gives -1, and one that answers
-// short is outweighed by any that found the attribute present.
-TEST(GLSurfaceTest, TheBestAnswerOfTheReadingsCounts)
+// The sources in the order the window layer reads them: two records of the surface's
+// configuration, then the context's state and SDL's read of it (-1: the read failed or was
+// not made). Any source finding an attribute present is believed; a short answer counts only
+// from a record.
+TEST(GLSurfaceTest, TheContextsStateAloneNeverRefusesTheSurface)
 {
+    using Attributes = plat::GLSurfaceAttributes;
     const struct
     {
         const char* name;
-        int visual;
-        int context;
-        int sdl;
-        int combined;
+        Attributes visual;
+        Attributes config;
+        Attributes state;
+        Attributes sdl;
+        const char* refused;
     } cases[] = {
-        {"all agree", 1, 1, 1, 1},
-        {"SDL reads short", 1, 1, 0, 1},
-        {"SDL's read failed", 1, 1, -1, 1},
-        {"only the context answers", -1, 1, -1, 1},
-        {"a single-buffered surface everywhere", 0, 0, 0, 0},
-        {"no source answers", -1, -1, -1, -1},
-        {"depth bits", 24, 24, 0, 24},
+        {"all agree", {1, 24, 8}, {1, 24, 8}, {1, 24, 8}, {1, 24, 8}, ""},
+        {"SDL reads short", {1, 24, 8}, {1, 24, 8}, {1, 24, 8}, {0, 0, 0}, ""},
+        {"SDL's read failed", {1, 24, 8}, {1, 24, 8}, {1, 24, 8}, {-1, -1, -1}, ""},
+        {"only the context's state answers", {-1, -1, -1}, {-1, -1, -1}, {1, 24, 8}, {-1, -1, -1}, ""},
+        // As a loaded machine answered: the context's state and SDL read no back buffer where the
+        // window's records gave no answer, or one that has it.
+        {"the state reads no back buffer, no record answers", {-1, -1, -1}, {-1, -1, -1}, {0, 24, 8}, {0, 24, 8}, ""},
+        {"the state reads no back buffer, the visual's query failed", {-1, -1, -1}, {1, 24, 8}, {0, 24, 8}, {0, 24, 8},
+         ""},
+        {"the state reads no back buffer, the records have one", {1, 24, 8}, {1, 24, 8}, {0, 24, 8}, {0, 24, 8}, ""},
+        {"the context was not current: no state read", {1, 24, 8}, {1, 24, 8}, {-1, -1, -1}, {-1, -1, -1}, ""},
+        {"the state reads nothing at all", {-1, -1, -1}, {-1, -1, -1}, {0, 0, 0}, {0, 0, 0}, ""},
+        // What a record shows short stands when nothing finds it present.
+        {"a single-buffered surface everywhere", {0, 24, 8}, {0, 24, 8}, {0, 24, 8}, {0, 24, 8}, "double buffer 0"},
+        {"a single-buffered configuration, nothing else answers", {-1, -1, -1}, {0, 24, 8}, {-1, -1, -1},
+         {-1, -1, -1}, "double buffer 0"},
+        {"a shallow depth buffer", {1, 16, 8}, {1, 16, 8}, {1, 16, 8}, {1, 16, 8}, "depth bits 16"},
+        {"the deepest record counts", {1, 16, 0}, {1, 24, 0}, {1, 16, 0}, {1, 16, 0}, "stencil bits 0"},
+        {"no source answers", {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, ""},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.combined, plat::CombineGLReadings({c.visual, c.context, c.sdl}));
+        const std::vector<plat::GLSurfaceReading> readings = {{"window visual", true, c.visual},
+                                                              {"context config", true, c.config},
+                                                              {"context state", false, c.state},
+                                                              {"SDL", false, c.sdl}};
+        EXPECT_EQ(c.refused, plat::RefuseGLSurface(plat::JudgeGLSurface(readings)));
     }
+}
+
+// The log names every attribute some source answered short or not at all, with where each
+// answer came from; a surface every source finds whole has nothing to tell.
+TEST(GLSurfaceTest, EveryDoubtfulAnswerIsToldWithItsSource)
+{
+    const std::vector<plat::GLSurfaceReading> whole = {{"window visual", true, {1, 24, 8}},
+                                                       {"context state", false, {1, 32, 8}}};
+    EXPECT_EQ("", plat::DescribeGLReadings(whole));
+
+    const std::vector<plat::GLSurfaceReading> doubtful = {{"window visual", true, {-1, 24, 8}},
+                                                          {"context config", true, {1, 24, 8}},
+                                                          {"context state", false, {0, 24, 8}},
+                                                          {"SDL", false, {0, 24, -1}}};
+    EXPECT_EQ("double buffer: window visual no answer, context config 1, context state 0, SDL 0\n"
+              "stencil bits: window visual 8, context config 8, context state 8, SDL no answer\n",
+              plat::DescribeGLReadings(doubtful));
 }

@@ -1,7 +1,8 @@
-// Test entry: every test gets its own profile and temporary folder, and records assertions
-// and error boxes instead of showing them. ctest runs each test in a process of its own; a
-// developer may run the whole binary at once, so each test also starts in the first working
-// directory (after any global set-up) and folders of its own, with nothing caught yet.
+// Test entry: every test gets its own profile and temporary folder, records assertions and
+// error boxes instead of showing them, and starts with the log's step lines off. ctest runs
+// each test in a process of its own; a developer may run the whole binary at once, so each
+// test also starts in the first working directory (after any global set-up) and folders of
+// its own, with nothing caught yet.
 #include "core/Assert.h"
 #include "core/Logger.h"
 #include "support/TestSupport.h"
@@ -53,6 +54,8 @@ class FreshTest : public ::testing::EmptyTestEventListener
     void OnTestStart(const ::testing::TestInfo&) override
     {
         Caught().Clear();
+        // Whatever the environment says: a test that follows a run step by step turns them on.
+        nox::SetStepLines(false);
         if (!sStartFolder.empty() && chdir(sStartFolder.c_str()) != 0)
             std::perror("chdir");
         if (sRoot.empty())

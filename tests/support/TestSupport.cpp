@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace test
 {
 Recorded& Caught()
@@ -50,5 +54,41 @@ int BoxesContaining(const std::string& text)
 std::size_t Boxes(std::size_t editorBoxes)
 {
     return NOX_EDITOR ? editorBoxes : 0;
+}
+
+namespace
+{
+// The raw calls change the calling thread only, which is what a test wants.
+bool Capabilities(__user_cap_data_struct (&data)[2], bool set)
+{
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+} // namespace
+
+FileModesBind::FileModesBind() : mEffective{0, 0}
+{
+    __user_cap_data_struct data[2] = {};
+    if (!Capabilities(data, false))
+        return;
+    mEffective[0] = data[0].effective;
+    mEffective[1] = data[1].effective;
+    const unsigned int overrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    if ((data[0].effective & overrides) == 0)
+        return;
+    data[0].effective &= ~overrides;
+    mChanged = Capabilities(data, true);
+}
+
+FileModesBind::~FileModesBind()
+{
+    if (!mChanged)
+        return;
+    __user_cap_data_struct data[2] = {};
+    if (!Capabilities(data, false))
+        return;
+    data[0].effective = mEffective[0];
+    data[1].effective = mEffective[1];
+    Capabilities(data, true);
 }
 } // namespace test

@@ -43,4 +43,21 @@ std::size_t Count(const std::string& text, const std::string& what);
 
 // How many level-2 messages caught so far contain `text`.
 int BoxesContaining(const std::string& text);
+
+// While one lives, file modes bind the calling thread as they bind an ordinary user, also
+// when the tests run as root (CI does): the rights to read, write and search past the modes
+// are set aside from the thread's effective capabilities, and given back at the end. A file
+// of mode 000 then cannot be opened, a folder of mode 0555 not written into.
+class FileModesBind
+{
+public:
+    FileModesBind();
+    ~FileModesBind();
+    FileModesBind(const FileModesBind&) = delete;
+    FileModesBind& operator=(const FileModesBind&) = delete;
+
+private:
+    unsigned int mEffective[2];
+    bool mChanged = false;
+};
 } // namespace test

@@ -42,17 +42,33 @@ std::vector<std::string> RemoveStaleTempFiles(const std::string& path);
 enum class ReadStatus
 {
     Ok,
-    Missing,  // cannot be opened
-    NotAFile, // a folder, device, pipe or socket: never read, so it cannot block or run on
-    TooLarge, // more than the bytes the caller allows; nothing is kept
-    Failed    // a read error
+    Missing,    // nothing by that name
+    Unopenable, // something by that name that may not be opened (its permissions, a loop of links)
+    NotAFile,   // a folder, device, pipe or socket: never read, so it cannot block or run on
+    TooLarge,   // more than the bytes the caller allows; nothing is kept
+    Failed      // a read error
 };
 
 // Reads a whole regular file of at most `maxBytes` bytes. On anything but Ok `contents`
-// is empty.
-ReadStatus ReadFileBounded(const std::string& path, std::string& contents, std::size_t maxBytes);
+// is empty and `reason` (when given) says what stood in the way, as a log line shows it
+// ("Permission denied", "it is a folder").
+ReadStatus ReadFileBounded(const std::string& path, std::string& contents, std::size_t maxBytes,
+                           std::string* reason = nullptr);
 
 // Reads a whole regular file, as large as it is; false when ReadFileBounded would not
 // give Ok.
 bool ReadFile(const std::string& path, std::string& contents);
+
+enum class MoveStatus
+{
+    Ok,
+    TargetExists, // something has the new name already; nothing moved
+    Failed
+};
+
+// Renames `path` (a file, a folder, a link: whatever has the name) to `newPath` in the same
+// file system, never replacing what has that name already. Needs no right to read what is
+// moved, only to write the folders. On failure `error` (when given) says why ("Permission
+// denied").
+MoveStatus MoveWithoutReplacing(const std::string& path, const std::string& newPath, std::string* error = nullptr);
 } // namespace plat

@@ -1,9 +1,10 @@
 // The editor's bars read whole at 1024 x 768: in each editing mode, with every object of the
 // game shown in the ObjectInformation bar, every label, button, group header and title fits
-// where its bar puts it, measured with the bars' own font; and the Position, Rotation and
-// Scale bars show their numbers as their definitions ask. The editor's nine bars show all their
-// entries without scrolling; only the ObjectInformation bar scrolls, through an object's many
-// components.
+// where its bar puts it, measured with the bars' own font; every value fits its column or,
+// where the labels leave the column no more room, shows whole under the pointer; and the
+// Position, Rotation and Scale bars show their numbers as their definitions ask. The
+// editor's nine bars show all their entries without scrolling; only the ObjectInformation
+// bar scrolls, through an object's many components.
 #include "editor/InspectorTestWorld.h"
 
 #include "platform/bars/BarFont.h"
@@ -45,6 +46,11 @@ protected:
             if (bar.name != "ObjectInformation" && plat::bars::ContentHeight(bar) > bar.height)
                 cut.push_back(bar.name + ": entries need " + std::to_string(plat::bars::ContentHeight(bar)) +
                               " pixels, the bar has " + std::to_string(bar.height));
+            // Where the labels let the values column start.
+            int labels = 0;
+            for (const auto& entry : bar.items)
+                if (entry.second.visible && entry.second.kind == plat::bars::ItemKind::Variable)
+                    labels = std::max(labels, plat::bars::LabelEnd(bar, entry.second) + plat::bars::kLabelGap);
             for (const auto& entry : bar.items)
             {
                 const plat::bars::Item& item = entry.second;
@@ -55,6 +61,18 @@ protected:
                 if (end > limit)
                     cut.push_back(bar.name + "/" + item.Shown() + ": ends at " + std::to_string(end) + ", room to " +
                                   std::to_string(limit));
+                if (!plat::bars::ValueCut(bar, item))
+                    continue;
+                // A value too long for its column shows whole under the pointer, and only
+                // when the labels leave the column no more room.
+                const std::string value = plat::bars::ValueText(item);
+                const int room = plat::bars::ContentRight(bar) - plat::bars::ValuesX(bar);
+                if (plat::bars::HoverText(bar, item) != value || value.empty())
+                    cut.push_back(bar.name + "/" + item.Shown() + ": value '" + value + "' cut, not shown on hover");
+                else if (plat::bars::ValuesX(bar) > labels)
+                    cut.push_back(bar.name + "/" + item.Shown() + ": value '" + value + "' needs " +
+                                  std::to_string(plat::bars::ValueWidthNeeded(item)) + ", the column has " +
+                                  std::to_string(room) + " and could have more");
             }
         }
         return cut;

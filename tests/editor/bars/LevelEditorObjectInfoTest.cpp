@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -173,6 +174,104 @@ TEST_F(LevelEditorObjectInfoTest, PositionAndScaleEditsReachTheWholeSelectionAft
     ASSERT_TRUE(plat::fake::EditBarValue("Position", "X", 1.0));
     EXPECT_FLOAT_EQ(42.5f, mA->mPosition.x);
     EXPECT_EQ(3, Snapshots());
+}
+
+// A number typed into Position X is set once, when the typing ends, and one Ctrl+Z takes it
+// back; Esc changes nothing; a drag on the bar follows the pointer and is undone whole.
+TEST_F(LevelEditorObjectInfoTest, ANumberTypedOrDraggedIsOneEditThatOneUndoTakesBack)
+{
+    const auto shownX = [this] { return mSystem->mObjectManager->FindObjectByName("A")->mPosition.x; };
+    const auto selectA = [this]
+    {
+        nox::GameObjectHandle a = mSystem->mObjectManager->FindObjectByName("A");
+        ASSERT_TRUE(a.IsValid());
+        a->mPosition.x = 40.0f;
+        Select({a});
+    };
+    const auto undo = [this]
+    {
+        Hold(kCtrl, true);
+        Tap('Z');
+        Hold(kCtrl, false);
+    };
+    const auto openX = []
+    {
+        ASSERT_TRUE(plat::fake::StartTypingBarValue("Position", "X"));
+        EXPECT_TRUE(plat::TwIsEditingText());
+    };
+
+    struct EditCase
+    {
+        const char* what;
+        std::function<void()> edit;
+        float edited;
+        int snapshots;
+    };
+    const EditCase cases[] = {
+        {"25 typed, then Enter",
+         [&]
+         {
+             openX();
+             for (const char* digit : {"2", "5"})
+             {
+                 ASSERT_TRUE(plat::fake::TypeIntoBar(digit));
+                 Step();
+                 EXPECT_FLOAT_EQ(40.0f, shownX()) << "nothing is set while the number is typed";
+             }
+             // The keys typed are the field's: the editor's Delete does not see this one.
+             plat::fake::PushKey(46, true);
+             Step();
+             plat::fake::PushKey(46, false);
+             Step();
+             ASSERT_TRUE(plat::fake::EndTypingBarValue(true));
+             Step();
+         },
+         25.0f, 1},
+        {"25 typed, then Esc",
+         [&]
+         {
+             openX();
+             ASSERT_TRUE(plat::fake::TypeIntoBar("25"));
+             Step();
+             EXPECT_FALSE(plat::fake::EndTypingBarValue(false));
+             Step();
+         },
+         40.0f, 0},
+        {"a drag on the bar",
+         [&]
+         {
+             plat::fake::SetPointerOverBar(true);
+             plat::fake::PushMouseButton(0, true);
+             Step();
+             for (double x : {41.0, 42.0, 43.0, 44.0})
+             {
+                 ASSERT_TRUE(plat::fake::EditBarValue("Position", "X", x));
+                 Step();
+             }
+             plat::fake::PushMouseButton(0, false);
+             Step();
+             Step();
+             plat::fake::ClearPointerOverBar();
+         },
+         44.0f, 1},
+    };
+    for (const EditCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        selectA();
+        // Each case counts its own snapshots.
+        Editor().mUndoStack.Reset();
+        c.edit();
+        EXPECT_FALSE(plat::TwIsEditingText());
+        ASSERT_TRUE(mSystem->mObjectManager->FindObjectByName("A").IsValid()) << "A is not deleted";
+        EXPECT_FLOAT_EQ(c.edited, shownX());
+        EXPECT_EQ(c.snapshots, Snapshots());
+        if (c.snapshots == 0)
+            continue;
+        undo();
+        EXPECT_FLOAT_EQ(40.0f, shownX()) << "one undo brings back the value before the edit";
+    }
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }
 
 TEST_F(LevelEditorObjectInfoTest, EulerAnglesRoundTripAndARotationEditSetsOneAngleOnTheWholeSelection)

@@ -8,6 +8,9 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 
+#include "platform/bars/BarModel.h"
+#include "platform/fake/FakeTweakBars.h"
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -241,7 +244,7 @@ TEST_F(LevelEditorCommandsTest, ShiftDClonesOntoTheSourcesExceptWhatIsNeverClone
     }
 }
 
-TEST_F(LevelEditorCommandsTest, DeleteKeepsTheHeroAndTakesOneSnapshot)
+TEST_F(LevelEditorCommandsTest, DeleteKeepsTheHeroTakesOneSnapshotAndTheBarsShowWhatIsLeft)
 {
     nox::GameObjectHandle hero = mSystem->mObjectManager->FindObjectByName("Hero");
     ASSERT_TRUE(hero.IsValid());
@@ -261,6 +264,26 @@ TEST_F(LevelEditorCommandsTest, DeleteKeepsTheHeroAndTakesOneSnapshot)
     EXPECT_TRUE(mC.IsValid());
     EXPECT_TRUE(hero.IsValid());
     EXPECT_EQ(0, Snapshots()) << "one snapshot for the whole deletion";
+
+    // The bars show what is left of the selection, and nothing of what went.
+    const auto shown = [](const char* bar, const char* item)
+    {
+        plat::bars::Value value;
+        EXPECT_TRUE(plat::fake::ReadBarValue(bar, item, value)) << bar << "/" << item;
+        return value;
+    };
+    EXPECT_EQ("Hero.xml", shown("ObjectInformation", "Master").text);
+    EXPECT_EQ("Hero", shown("ObjectInformation", "Name").text);
+    EXPECT_FLOAT_EQ(hero->mPosition.x, static_cast<float>(shown("Position", "X").number));
+    Select({mC});
+    Step();
+    EXPECT_EQ("C", shown("ObjectInformation", "Name").text);
+    Tap(kKeyDelete);
+    EXPECT_FALSE(mC.IsValid());
+    EXPECT_EQ("", shown("ObjectInformation", "Master").text);
+    EXPECT_EQ("", shown("ObjectInformation", "Name").text);
+    EXPECT_EQ(0.0, shown("Position", "X").number) << "no longer C's " << kC.x;
+    EXPECT_EQ(0.0, shown("Scale", "Y").number);
 }
 
 TEST_F(LevelEditorCommandsTest, MirroringTurnsHalfAroundTheCentreAndTwiceRestoresEverything)

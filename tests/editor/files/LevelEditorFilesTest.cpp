@@ -409,10 +409,13 @@ TEST_F(LevelEditorFilesTest, OutsideStopModeASaveWritesBackOnlyTheCameraSplines)
     spline->mPosition = glm::vec3(11.0f, 22.0f, 33.0f);
     hero->mPosition += glm::vec3(40.0f, 0.0f, 0.0f);
 
+    const std::string said = "LevelEditor::SaveLevel | Outside Stop mode only the camera splines were written to";
     for (int save = 0; save < 2; ++save)
     {
         SCOPED_TRACE(save);
+        const std::size_t saidBefore = test::Count(test::LogFile(), said);
         ASSERT_TRUE(Editor().SaveLevel(nullptr, false));
+        EXPECT_EQ(saidBefore + 1, test::Count(test::LogFile(), said)) << "the save says what it wrote";
         tinyxml2::XMLDocument saved;
         ASSERT_TRUE(Parse("assets/levels/level0.xml", saved));
         EXPECT_EQ(ObjectTypes(before), ObjectTypes(saved)) << "each spline once, nothing else added or lost";

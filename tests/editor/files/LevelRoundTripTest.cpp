@@ -3,6 +3,7 @@
 // their attachments are compared with those the original made.
 #include "core/StringManager.h"
 #include "core/System.h"
+#include "core/Window.h"
 #include "editor/EditorTestWorld.h"
 #include "game/GameEnums.h"
 #include "objects/AttachmentComponent.h"
@@ -207,6 +208,91 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelRoundTripTest, ::testing::ValuesIn(Ass
                                      c = '_';
                              return name;
                          });
+
+// A menu page saved in Stop mode while the pointer rests on one of its buttons: the hover
+// grows and lights that button, and every button's scale loses its depth while the menu
+// runs, yet the saved file gives every button what the page's own file gives it.
+class MenuRoundTripTest : public test::EditorTestWorld, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    std::string Level() const override { return GetParam(); }
+
+    // The named objects of the running page that have a user interface.
+    std::vector<nox::GameObjectHandle> NamedButtons() const
+    {
+        std::vector<nox::GameObjectHandle> buttons;
+        for (const auto& entry : Editor().GetState()->mUIObjects.mHandles)
+            if (entry.second.IsValid() && entry.second->HasComponent(NOX_CT_UI) && !entry.second->GetName().empty())
+                buttons.push_back(entry.second);
+        return buttons;
+    }
+
+    // What a level file gives the object of that name: its place, scale and colour, as
+    // "element: text" lines, each text's numbers as they read.
+    static std::string Look(const std::string& file, const std::string& name)
+    {
+        tinyxml2::XMLDocument document;
+        if (document.LoadFile(("assets/levels/" + file).c_str()) != tinyxml2::XML_SUCCESS)
+            return "(no file)";
+        const tinyxml2::XMLElement* init = document.RootElement()->FirstChildElement("Init");
+        const tinyxml2::XMLElement* objects = init ? init->FirstChildElement("Objects") : nullptr;
+        for (const tinyxml2::XMLElement* object = objects ? objects->FirstChildElement("Object") : nullptr; object;
+             object = object->NextSiblingElement("Object"))
+        {
+            const tinyxml2::XMLElement* named = object->FirstChildElement("Name");
+            if (!named || !named->GetText() || name != named->GetText())
+                continue;
+            std::ostringstream look;
+            const auto text = [&look](const char* what, const tinyxml2::XMLElement* element)
+            {
+                std::istringstream numbers(element && element->GetText() ? element->GetText() : "");
+                look << what << ":";
+                for (double n = 0.0; numbers >> n;)
+                    look << " " << n;
+                look << "\n";
+            };
+            text("Position", object->FirstChildElement("Position"));
+            text("Scale", object->FirstChildElement("Scale"));
+            for (const tinyxml2::XMLElement* component = object->FirstChildElement("Component"); component;
+                 component = component->NextSiblingElement("Component"))
+                if (const char* type = component->Attribute("Type"); type && std::string(type) == "NOX_CT_GRAPHICS")
+                    text("Color", component->FirstChildElement("Color"));
+            return look.str();
+        }
+        return "(not in the file)";
+    }
+
+    test::AssetTree mTree;
+};
+
+TEST_P(MenuRoundTripTest, APageSavedWhileThePointerRestsOnAButtonKeepsEveryButtonAsItsFileHasIt)
+{
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    const std::vector<nox::GameObjectHandle> buttons = NamedButtons();
+    ASSERT_FALSE(buttons.empty());
+    // The pointer rests on the page's last named button until its hover has run its course.
+    const nox::GameObjectHandle hovered = buttons.back();
+    const glm::vec3 restingScale = hovered->mScale;
+    const nox::Window* window = mSystem->mWindow;
+    plat::fake::MoveCursor(static_cast<int>(hovered->mPosition.x + window->mClientWidth / 2.0f),
+                           static_cast<int>(window->mClientHeight - window->mModeHeight / 2.0f - hovered->mPosition.y));
+    for (int step = 0; step < 90; ++step)
+        Step();
+    const std::string name = hovered->GetName();
+    ASSERT_NE(restingScale.x, hovered->mScale.x) << name << " grows under the pointer";
+
+    LevelEditor::sSaveFileName = kSaveName;
+    ASSERT_TRUE(Editor().SaveLevel(nullptr, false));
+    for (const nox::GameObjectHandle& button : NamedButtons())
+        EXPECT_EQ(Look(GetParam(), button->GetName()), Look(kSaveName, button->GetName())) << button->GetName();
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuRoundTripTest,
+                         ::testing::Values("MenuMain.xml", "MenuOptions.xml", "MenuInGameMain.xml"),
+                         [](const ::testing::TestParamInfo<std::string>& info)
+                         { return info.param.substr(0, info.param.size() - 4); });
 
 class PrefabRoundTripTest : public test::EditorTestWorld
 {

@@ -1,5 +1,5 @@
 // The value bindings: loading, applying an edit to the selection with one undo snapshot,
-// the exact float comparison, the drag rule, a missing component; the container binding's
+// the exact float comparison, one snapshot per drag, a missing component; the container binding's
 // bounds; the inspector base's settings from "Editor.cfg".
 #include "editor/inspectors/Inspector.h"
 
@@ -105,51 +105,83 @@ TEST_F(InspectorTest, FloatsCompareExactly)
     EXPECT_EQ(1, Snapshots());
 }
 
-TEST_F(InspectorTest, NoSnapshotOnlyWhileTheLeftButtonStaysHeldInBothStates)
+// A value dragged on the bar changes at every step of the drag and is undone whole: one
+// snapshot per press on the bar; a value typed (no button down) takes one of its own; none
+// while the left button stays held in both of its input states. The bar edits the value
+// when it is drawn, after a step; the binding applies the edit in the next step.
+TEST_F(InspectorTest, OnePressOnTheBarTakesOneSnapshotHoweverOftenItsDragChangesTheValue)
 {
-    struct DragCase
+    enum Button
+    {
+        Up,
+        Press,
+        Held,
+        Release
+    };
+    struct StepCase
     {
         const char* what;
-        bool barDown;
-        bool barHeld; // down since an earlier step
-        bool sceneDown;
-        bool sceneHeld;
-        bool snapshot;
+        Button bar;
+        Button scene;
+        // The bar changes the value in the frame drawn after the step, and the snapshots
+        // that the change costs when the next step applies it.
+        bool change;
+        int snapshots;
     };
-    const DragCase cases[] = {
-        {"no button", false, false, false, false, true},
-        {"dragging a value in the bar", true, true, false, false, true},
-        {"held over the scene only", false, false, true, true, true},
-        {"held in both states", true, true, true, true, false},
-        {"bar press this step", true, false, true, true, true},
-        {"scene press this step", true, true, true, false, true},
+    const StepCase steps[] = {
+        {"a press on the bar whose drag changes the value", Press, Up, true, 1},
+        {"the drag goes on", Held, Up, true, 0},
+        {"and on", Held, Up, true, 0},
+        {"let go", Release, Up, false, 0},
+        {"a value typed", Up, Up, true, 1},
+        {"another value typed", Up, Up, true, 1},
+        {"a press that changes nothing yet", Press, Up, false, 0},
+        {"its drag changes the value", Held, Up, true, 1},
+        {"and goes on", Held, Up, true, 0},
+        {"let go", Release, Up, false, 0},
+        {"pressed again in the very next step", Press, Up, false, 0},
+        {"its drag changes the value", Held, Up, true, 1},
+        {"let go once more", Release, Up, false, 0},
+        {"nothing held", Up, Up, false, 0},
+        {"pressed on the bar and over the scene", Press, Press, false, 0},
+        {"held in both states", Held, Held, true, 0},
+        {"still held in both", Held, Held, false, 0},
+        {"let go of both", Release, Release, false, 0},
+        {"a new press on the bar", Press, Up, true, 1},
+        {"let go", Release, Up, false, 0},
     };
     nox::Input* const realInput = mSystem->mInput;
-    for (const DragCase& drag : cases)
+    nox::Input input;
+    mSystem->mInput = &input;
+    std::unique_ptr<Speed> binding = SpeedBinding();
+    Run(*binding, mA);
+    const auto apply = [&input](int button, Button state)
     {
-        SCOPED_TRACE(drag.what);
-        nox::Input input;
-        // Held: down before the input's step; pressed this step: down after it.
-        if (drag.barDown && drag.barHeld)
-            input.OnMouseDown(NOX_INPUT_MOUSE_1_ATB);
-        if (drag.sceneDown && drag.sceneHeld)
-            input.OnMouseDown(NOX_INPUT_MOUSE_1);
+        if (state == Press)
+            input.OnMouseDown(button);
+        else if (state == Release)
+            input.OnMouseUp(button);
+    };
+    const StepCase* drawn = nullptr;
+    for (const StepCase& step : steps)
+    {
         input.Update();
-        if (drag.barDown && !drag.barHeld)
-            input.OnMouseDown(NOX_INPUT_MOUSE_1_ATB);
-        if (drag.sceneDown && !drag.sceneHeld)
-            input.OnMouseDown(NOX_INPUT_MOUSE_1);
-        mSystem->mInput = &input;
-
-        std::unique_ptr<Speed> binding = SpeedBinding();
-        Run(*binding, mA);
+        apply(NOX_INPUT_MOUSE_1_ATB, step.bar);
+        apply(NOX_INPUT_MOUSE_1, step.scene);
         const int before = Snapshots();
-        binding->mValue += 1.0f;
         Run(*binding, mA);
-        mSystem->mInput = realInput;
-        EXPECT_EQ(drag.snapshot ? before + 1 : before, Snapshots());
-        EXPECT_FLOAT_EQ(binding->mValue, RotatingOf(mB).mSpeed); // applied either way
+        Editor().mUndoStack.EndBarPress();
+        if (drawn)
+        {
+            SCOPED_TRACE(drawn->what);
+            EXPECT_EQ(before + drawn->snapshots, Snapshots());
+            EXPECT_FLOAT_EQ(binding->mValue, RotatingOf(mB).mSpeed); // applied either way
+        }
+        if (step.change)
+            binding->mValue += 1.0f;
+        drawn = &step;
     }
+    mSystem->mInput = realInput;
 }
 
 TEST_F(InspectorTest, AMissingComponentAssertsAndChangesNothing)

@@ -430,6 +430,43 @@ TEST_F(TimelineTest, TheTooltipShowsTheTimeUnderTheMouse)
     EXPECT_FALSE(text->IsVisible());
 }
 
+// The camera path is recorded by the rewind, yet the time the editor gives it by hand stays
+// in Pause and Stop modes, with the path's camera marker where that time puts it: no record
+// is played back over it there.
+TEST_F(TimelineTest, ARecordedPathKeepsTheTimeTheEditorGivesItInPauseAndStopModes)
+{
+    LevelEditor& editor = Editor();
+    ASSERT_TRUE(mSpline->GetTypeMask() & GAME_GOT_CAN_REWIND);
+    const struct
+    {
+        int mode;
+        float time;
+    } cases[] = {{LevelEditor::kPauseMode, 3.0f}, {LevelEditor::kStopMode, 4.5f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        editor.ChangeMode(LevelEditor::kGameMode);
+        for (int i = 0; i < 120; ++i)
+            Step();
+        EnterMode(c.mode);
+        // Stop mode restarts the level: the path is made anew, and picked again.
+        Step();
+        mSpline = mSystem->mObjectManager->FindObjectByName("VistaSpline");
+        ASSERT_TRUE(mSpline.IsValid());
+        editor.SelectObject(mSpline);
+        Step();
+        editor.SetTimelineTime(c.time);
+        for (int i = 0; i < 60; ++i)
+            Step();
+        EXPECT_FLOAT_EQ(c.time, Spline().mCinematicTime);
+        EXPECT_FLOAT_EQ(c.time, editor.GetTimelineTime());
+        const glm::vec3 placed = Spline().Evaluate(c.time).first;
+        ASSERT_TRUE(CameraMarker().IsValid());
+        EXPECT_NEAR(0.0f, glm::length(CameraMarker()->mPosition - placed), 1e-3f);
+    }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
 TEST_F(TimelineTest, ThePreviewLooksThroughTheCameraMarkerAndGivesTheCameraBack)
 {
     LevelEditor& editor = Editor();

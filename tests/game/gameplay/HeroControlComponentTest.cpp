@@ -423,9 +423,10 @@ TEST_F(HeroControlComponentTest, ACinematicTakesControlAndGivesItBack)
     EXPECT_TRUE(ClipIs("run"));
 }
 
-// A record loaded from within a cinematic leaves the controls as the cinematic playing now
-// has them, both ways: a sweep that has ended gives them no more.
-TEST_F(HeroControlComponentTest, ARecordLoadedLeavesTheControlsAsTheCinematicNowHasThem)
+// The control bit is recorded with the other state flags and comes back with them, both
+// ways: a record from within a camera sweep takes the controls away until the sweep, played
+// on, ends; a record from before a sweep gives them back in the middle of one.
+TEST_F(HeroControlComponentTest, ARecordLoadedBringsTheControlsBackAsTheyWere)
 {
     PlayField();
     Settle();
@@ -443,7 +444,21 @@ TEST_F(HeroControlComponentTest, ARecordLoadedLeavesTheControlsAsTheCinematicNow
         control().SaveState(&pool, &master, true);
         control().OnBSplineMessage(recordedInSweep ? &ended : &started);
         control().LoadState(&pool, &master);
-        EXPECT_EQ(recordedInSweep, control().HasControl());
+        EXPECT_EQ(!recordedInSweep, control().HasControl());
+
+        // W steers only with the controls, and the sweep's end gives them back.
+        const glm::vec3 from = mHero->GetPosition();
+        Hold(NOX_KEY_W);
+        Step(10);
+        if (recordedInSweep)
+        {
+            EXPECT_NEAR(from.z, mHero->GetPosition().z, 1e-3f) << "W held, but no steering";
+            control().OnBSplineMessage(&ended);
+            Step(10);
+        }
+        EXPECT_LT(mHero->GetPosition().z, from.z - 1.0f) << "the hero steers";
+        ReleaseAll();
+        Step(60);
     }
 }
 

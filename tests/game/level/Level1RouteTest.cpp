@@ -8,8 +8,10 @@
 #include "core/HashString.h"
 #include "game/audio/SFXEffectComponent.h"
 #include "game/doors/DoorComponent.h"
+#include "game/gameplay/HeroControlComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "game/setpieces/ShatteredMemoryComponent.h"
+#include "graphics/CameraManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "states/GameStateManager.h"
@@ -262,7 +264,8 @@ TEST_F(Level1RouteTest, WaitingOnTheBandAndAlongTheLipSpringsNothing)
 // again, then W over the pit's floor and through the gate. However a player goes about it,
 // W leads to the goal afterwards: played back just out of the spikes' reach; part way only,
 // where the spikes still stand, dying again and then further; back into the camera's sweep
-// over the pit, which held the hero while it played and has ended since; back onto the
+// over the pit, which held the hero while it played and has ended since, and plays on to
+// its end again before W steers the hero; back onto the
 // first pad and over it again; back to the start, where the first pad sinks the gate anew;
 // back to the start, on and back again part way; after dying beyond the gate, played back
 // into the pit; and after lying dead in the pit for longer than the rewind's history,
@@ -289,7 +292,7 @@ TEST_F(Level1RouteTest, QPlayedBackPartWayOrToTheStartThenWLeadsThroughTheGate)
          [&]
          {
              // The hero stood still at the first pad's edge for the sweep: played back to
-             // that spot, and on into the sweep's midst.
+             // that spot, and on into the sweep's midst, which plays again from there.
              const auto standing = [&] { return !Dead() && Hero().GetPosition().z > -18.0f; };
              PlayBack(standing);
              Hold(NOX_KEY_Q, true);
@@ -297,7 +300,7 @@ TEST_F(Level1RouteTest, QPlayedBackPartWayOrToTheStartThenWLeadsThroughTheGate)
              Hold(NOX_KEY_Q, false);
              Step();
              EXPECT_NEAR(-17.5f, Hero().GetPosition().z, 0.5f) << "where the hero stood for the sweep";
-             EXPECT_FALSE(Named("GateSweep")->GetComponent<nox::BSplineComponent>().IsRunning());
+             EXPECT_TRUE(Named("GateSweep")->GetComponent<nox::BSplineComponent>().IsRunning());
          }},
         {"onto the first pad, then back and forth over it",
          [&]
@@ -359,6 +362,47 @@ TEST_F(Level1RouteTest, QPlayedBackPartWayOrToTheStartThenWLeadsThroughTheGate)
         c.play();
         RunToTheGoal();
     }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// Time played back into the camera's sweep over the pit, which ended long before, plays the
+// sweep again: the cinematic camera shows it and the hero stands still for it. W resumes
+// time but does not steer while the sweep plays on; its end gives the hero back to the
+// player, and W leads to the goal.
+TEST_F(Level1RouteTest, TimePlayedBackIntoTheEndedSweepPlaysItAgainAndItsEndGivesTheHeroBack)
+{
+    TimeRewindManager& rewind = TimeRewindManager::Global();
+    const nox::BSplineComponent& sweep = Named("GateSweep")->GetComponent<nox::BSplineComponent>();
+    const auto cinematic = [&]
+    {
+        const nox::CameraManager* cameras = mSystem->mCameraManager;
+        return cameras->GetActiveCamera() == cameras->GetCinematicCamera();
+    };
+    RunToTheSpikes();
+    ASSERT_FALSE(sweep.IsRunning());
+    ASSERT_FALSE(cinematic());
+
+    PlayBack([&] { return sweep.IsRunning() && sweep.mCinematicTime < 3.0f; });
+    ASSERT_TRUE(rewind.IsRewinding());
+    EXPECT_FALSE(Hero().GetComponent<HeroControlComponent>().HasControl());
+    EXPECT_TRUE(cinematic());
+
+    const glm::vec3 stood = Hero().GetPosition();
+    const float played = sweep.mCinematicTime;
+    Hold(NOX_KEY_W, true);
+    Steps(30);
+    EXPECT_FALSE(rewind.IsRewinding()) << "W resumes time";
+    EXPECT_GT(sweep.mCinematicTime, played) << "the sweep plays on";
+    EXPECT_NEAR(stood.z, Hero().GetPosition().z, 0.5f) << "W held, but the hero stands for the sweep";
+
+    ASSERT_GT(StepUntil([&] { return !sweep.IsRunning(); }, 600), 0) << "the sweep ends";
+    EXPECT_TRUE(Hero().GetComponent<HeroControlComponent>().HasControl());
+    EXPECT_FALSE(cinematic());
+    Steps(30);
+    EXPECT_LT(Hero().GetPosition().z, stood.z - 5.0f) << "the hero steers";
+    Hold(NOX_KEY_W, false);
+    Step();
+    RunToTheGoal();
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 

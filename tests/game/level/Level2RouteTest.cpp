@@ -1,21 +1,27 @@
-// Level2 under the whole engine on the scripted platform, played as a player plays it:
-// running forward (W alone, with jumps, pressing east or west against the shaft all the way
-// up, or turning back as the gate of the way in drops behind the hero) rides the lift past
-// its shut doorway and on up into the spikes under the shaft's ceiling, where the hero
-// dies. High in the shaft, long before that, the hero's passing opened the doorway's
-// shutter, which the rewind does not play back, so Q plays the hero back to life and the
-// lift back down past the open doorway, E forward again to the moment it stands level with
-// it, and D walks the hero out onto the ledge and into the goal. Time stands still while
-// the hero lies dead, so that moment stays in the history however long the player waits. A
-// rewind to the level's start leaves the way open: played forward with E, or run again, the
-// lift rises again past the open doorway. On the way the level's machines work where the
-// hero meets them.
+// Level2 under the whole engine on the scripted platform, played as a player plays it. The
+// lift carries the hero up its shaft past the doorway to the goal's bridge and on into the
+// spikes under the shaft's ceiling; as the hero steps onto the lift a blast breaks the
+// bridge, forty below the doorway, so that running forward, however the hero jumps, ends in
+// the spikes or in the pit below the doorway. The bridge keeps nothing in time's history
+// but its own clock: Q played back past its breaking brings it back, and E played forward
+// again leaves it standing (playback only shows the blast, which breaks nothing), so that
+// at the doorway W leads over it to the goal. Time resumed anywhere Q alone reaches does
+// not: past the breaking there is no bridge, and before it the step onto the lift lets the
+// blast fall again. The camera sees the hero through nothing but glass on the lift, in the
+// doorway and where a fall ends.
 #include "game/doors/DoorComponent.h"
 #include "game/movers/RotatingObjectComponent.h"
 #include "game/rewind/TimeRewindManager.h"
+#include "graphics/Camera.h"
+#include "graphics/CameraManager.h"
+#include "graphics/GraphicsComponent.h"
 #include "objects/GameObject.h"
+#include "objects/GameObjectCollection.h"
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsComponent.h"
+#include "physics/PhysicsManager.h"
+#include "physics/Ray.h"
+#include "states/GameState.h"
 #include "states/GameStateManager.h"
 #include "support/LevelRouteWorld.h"
 
@@ -26,12 +32,19 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
 const char* const kCompleted = "GameplayState::OnLevelComplete | level2.xml completed, next level3.xml";
-// The ledge's top; the doorway above it is 40 high.
-constexpr float kLedge = 40.0f;
+const char* const kBridge = "ShaftBridge.xml";
+// The doorway's sill and the bridge's top; the doorway is 22 high above it.
+constexpr float kSill = 2.0f;
+// The shaft's inside, from the doorway's wall to the glass.
+constexpr float kShaftNorth = 34.0f;
+constexpr float kShaftSouth = 58.0f;
+// The terrace begins where the bridge ends.
+constexpr float kTerrace = -30.0f;
 
 class Level2RouteTest : public test::LevelRouteWorld
 {
@@ -68,6 +81,9 @@ protected:
 
     DoorComponent& Door(const std::string& name) const { return Named(name)->GetComponent<DoorComponent>(); }
 
+    // The bridge while it stands whole.
+    bool BridgeStands() const { return Live(kBridge) == 1; }
+
     // W held until the lift starts rising under the hero.
     void WalkOntoTheLift()
     {
@@ -76,23 +92,35 @@ protected:
         Hold(NOX_KEY_W, false);
     }
 
-    // How high the lift's top stands (level with the floor at rest, 200 up at the top).
+    // How high the lift's top stands (level with the far floor at rest, 40 below the sill).
     float LiftHeight() const { return At("Lift").y + 1.0f; }
 
-    // Onto the lift and up into the ceiling's spikes, which kill the hero, the shutter below
-    // long open; the death stops time and starts the rewind.
-    void RideToTheTop()
+    // Where the hero stands inside the shaft's walls.
+    bool InTheShaft() const
+    {
+        if (!Named("Hero"))
+            return false;
+        const glm::vec3 at = Hero().GetPosition();
+        return std::abs(at.x) < 12.0f && at.z > kShaftNorth && at.z < kShaftSouth;
+    }
+
+    // Over the gap's far end at the bridge's height or above, or on the terrace.
+    bool OverTheGap() const
+    {
+        return Named("Hero") && Hero().GetPosition().z < kTerrace + 6.0f && HeroHeight() > kSill - 1.0f;
+    }
+
+    // Onto the lift and up with W held until the hero dies, walking out of the doorway into
+    // the pit below (the bridge long broken); the death stops time and starts the rewind.
+    void RideToTheDeath()
     {
         ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
-        float last = HeroHeight();
+        Hold(NOX_KEY_W, true);
         for (int step = 0; step < 900 && Named("Hero"); ++step)
-        {
-            last = HeroHeight();
             Step();
-        }
-        ASSERT_EQ(nullptr, Named("Hero")) << "killed at the top";
-        EXPECT_GT(last, 190.0f) << "died at the top";
-        EXPECT_TRUE(Door("Shutter").IsOpen());
+        Hold(NOX_KEY_W, false);
+        ASSERT_EQ(nullptr, Named("Hero")) << "killed";
+        EXPECT_FALSE(BridgeStands());
         ASSERT_GT(StepUntil([&] { return TimeRewindManager::Global().IsRewinding(); }, 300), 0)
             << "the death starts the rewind";
     }
@@ -107,38 +135,55 @@ protected:
         return reached;
     }
 
-    // D held until the goal is reached.
-    bool WalkOutToTheGoal() { return HoldUntil(NOX_KEY_D, [&] { return Completed(); }, 600); }
+    // W held until the goal is reached.
+    bool WalkOutToTheGoal() { return HoldUntil(NOX_KEY_W, [&] { return Completed(); }, 600); }
 
-    // Where the hero stands inside the shaft's walls.
-    bool InTheShaft() const
+    // Q held back past the bridge's breaking, so that it stands again.
+    bool BackPastTheBreaking() { return HoldUntil(NOX_KEY_Q, [&] { return BridgeStands(); }, 1800); }
+
+    // The names of what stands between the camera and the hero's chest and cannot be seen
+    // through (glass can; trigger regions and unseen walls show nothing).
+    std::vector<std::string> HidingTheHero() const
     {
-        if (!Named("Hero"))
-            return false;
-        const glm::vec3 at = Hero().GetPosition();
-        return std::abs(at.x) < 12.0f && at.z > -277.0f && at.z < -253.0f;
+        std::vector<std::string> hiding;
+        const nox::Camera* camera = mSystem->mCameraManager->GetMainCamera();
+        nox::GameState* state = mSystem->mStateManager->GetCurrentState();
+        if (!camera || !state || !Named("Hero"))
+            return {"no camera or no hero"};
+        const glm::vec3 chest = Hero().GetPosition() + glm::vec3(0.0f, 8.0f, 0.0f);
+        const nox::Ray ray(camera->mPosition, chest, glm::length(chest - camera->mPosition), 0.0f);
+        nox::GameObjectGroup hits;
+        const nox::GameObjectHandle hero(Hero().GetID(), &Hero());
+        mSystem->mPhysicsManager->RayCastAll(ray, state->mStateObjects, hits, false, hero, nullptr, -1, -1, -1, true);
+        for (const auto& entry : hits.mHandles)
+        {
+            const nox::GraphicsComponent* graphics = entry.second.IsValid() ? entry.second->mGraphicsComponent : nullptr;
+            if (graphics && !graphics->GetTransparent())
+                hiding.push_back(entry.second->GetName() + " (" + entry.second->GetArchetypeName() + ")");
+        }
+        return hiding;
     }
 };
 } // namespace
 
-// Running forward, however the hero presses and jumps on the way up, never reaches the
-// ledge: the doorway's shutter is shut while the lift passes it, opens only once the lift
-// stands well above it and is fully open before the hero can reach the spikes, and the
-// hero stays in the shaft until the spikes kill it at the top. Nor does a crate pushed
-// against the ledge's wall lift the hero over it.
-TEST_F(Level2RouteTest, RunningForwardRidesPastTheShutDoorwayIntoTheSpikesAtTheTop)
+// Every way of running forward, with or without jumps and whatever is held on the lift:
+// the blast breaks the bridge while the hero is still far below the doorway, and the hero
+// never gets over the gap; it dies, in the pit or in the ceiling's spikes, and the death
+// starts the rewind.
+TEST_F(Level2RouteTest, RunningForwardTheBridgeBreaksBeforeTheHeroCanReachIt)
 {
     const struct
     {
         const char* what;
         int jumpEvery;
         int jumpHeld;  // steps Space is held each jump
-        int onTheLift; // the key held once the lift rises, in place of W
+        int onTheLift; // the key held once the lift rises, in place of W (0: none)
     } cases[] = {{"W alone", 0, 0, NOX_KEY_W},
                  {"W with jumps", 40, 2, NOX_KEY_W},
                  {"W with quick jumps", 17, 2, NOX_KEY_W},
                  {"W with Space held high", 70, 40, NOX_KEY_W},
-                 {"D on the lift", 0, 0, NOX_KEY_D},
+                 {"W with Space held often", 25, 20, NOX_KEY_W},
+                 {"nothing held on the lift", 0, 0, 0},
                  {"D with jumps on the lift", 23, 2, NOX_KEY_D},
                  {"A with Space held high on the lift", 60, 35, NOX_KEY_A}};
     for (const auto& c : cases)
@@ -147,156 +192,189 @@ TEST_F(Level2RouteTest, RunningForwardRidesPastTheShutDoorwayIntoTheSpikesAtTheT
         Restart();
         Hold(NOX_KEY_W, true);
         int held = NOX_KEY_W;
-        float shutterMoved = -1.0f; // the lift's height as the shutter starts to open
-        float jumped = 0.0f;        // the hero's greatest height above the lift
-        float last = 0.0f;          // the hero's height in its last step alive
-        bool leftTheShaft = false;
-        bool openAtDeath = false;
-        for (int step = 1; step <= 2400 && !Completed(); ++step)
+        float brokeAt = std::nanf(""); // the hero's height as the bridge broke
+        bool overTheGap = false;
+        for (int step = 1; step <= 2400 && Named("Hero") && !Completed(); ++step)
         {
-            if (held != c.onTheLift && !Door("Lift").IsClosed())
+            if (held == NOX_KEY_W && !Door("Lift").IsClosed())
             {
                 Hold(held, false);
-                Hold(held = c.onTheLift, true);
+                held = c.onTheLift;
+                if (held)
+                    Hold(held, true);
             }
             if (c.jumpEvery && step % c.jumpEvery == 0)
                 Hold(NOX_KEY_SPACE, true);
             if (c.jumpEvery && step % c.jumpEvery == c.jumpHeld)
                 Hold(NOX_KEY_SPACE, false);
+            const float height = HeroHeight();
             Step();
-            if (shutterMoved < 0.0f && !Door("Shutter").IsClosed())
-                shutterMoved = LiftHeight();
-            if (!Named("Hero"))
-            {
-                openAtDeath = Door("Shutter").IsOpen();
-                break;
-            }
-            last = HeroHeight();
-            if (LiftHeight() > 1.0f)
-                jumped = std::max(jumped, last - LiftHeight());
-            leftTheShaft |= LiftHeight() > 5.0f && !InTheShaft();
+            if (std::isnan(brokeAt) && !BridgeStands())
+                brokeAt = height;
+            overTheGap |= OverTheGap();
         }
-        Hold(held, false);
+        if (held)
+            Hold(held, false);
         Hold(NOX_KEY_SPACE, false);
         EXPECT_FALSE(Completed());
-        // Above the doorway's top the hero is past it for good: the lift only rises.
-        EXPECT_GT(shutterMoved, kLedge + 40.0f) << "the shutter opened as the hero could still reach the doorway";
-        EXPECT_FALSE(leftTheShaft);
-        EXPECT_EQ(nullptr, Named("Hero")) << "killed at the top";
-        EXPECT_GT(last, 190.0f);
-        EXPECT_TRUE(openAtDeath) << "the shutter fully open before the hero died; jumped " << jumped;
+        EXPECT_LT(brokeAt, kSill - 20.0f) << "broken before the hero could reach the doorway";
+        EXPECT_FALSE(overTheGap);
+        EXPECT_EQ(nullptr, Named("Hero")) << "killed";
         EXPECT_GT(StepUntil([&] { return TimeRewindManager::Global().IsRewinding(); }, 300), 0);
     }
-
-    // A crate pushed as far north as it goes under the ledge, the hero on it, jumping north.
-    Restart();
-    nox::GameObject& crate = *Named("DiscCrate");
-    crate.mPosition = glm::vec3(30.0f, 4.5f, -247.4f);
-    crate.mWorldMatrixValid = 0;
-    crate.mInvWorldMatrixValid = 0;
-    PlaceHero(glm::vec3(30.0f, 9.5f, -247.4f));
-    Steps(30);
-    ASSERT_GT(HeroHeight(), 8.0f) << "on the crate";
-    bool overTheLedge = false;
-    Hold(NOX_KEY_W, true);
-    for (int step = 0; step < 300; ++step)
-    {
-        Hold(NOX_KEY_SPACE, step % 50 < 30);
-        Step();
-        overTheLedge |= Named("Hero") && Hero().GetPosition().z < -253.0f && HeroHeight() > kLedge - 1.0f;
-    }
-    Hold(NOX_KEY_W, false);
-    Hold(NOX_KEY_SPACE, false);
-    EXPECT_FALSE(overTheLedge);
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
-// Up into the spikes, the shutter open below, Q back to life and down below the doorway (the
-// shutter stays open), E forward to it, D out to the goal: from anywhere in the two seconds
-// the lift takes to pass the doorway, from well below the ledge (the hero walks into its
-// face until the lift lifts it up to the doorway) to high in it. And so after the hero has
-// lain dead at the top for longer than the history reaches back: time stood still, and Q
-// still plays back all the way to the level's start.
-TEST_F(Level2RouteTest, TheRewindPlaysTheLiftBackPastTheOpenedDoorwayAndEStopsItThere)
+// Nor does a jump from the doorway or from the lift as it passes the doorway carry the hero
+// over the gap where the bridge stood: the glass over it keeps every jump low.
+TEST_F(Level2RouteTest, NoJumpCarriesTheHeroOverTheGap)
+{
+    for (const float lift : {-8.0f, -4.0f, -1.0f, 2.0f, 5.0f})
+        for (const int held : {2, 8, 40})
+        {
+            SCOPED_TRACE(std::to_string(lift) + " high, Space held " + std::to_string(held));
+            Restart();
+            ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
+            Hold(NOX_KEY_W, true);
+            ASSERT_GT(StepUntil([&] { return LiftHeight() > lift; }, 900), 0);
+            ASSERT_FALSE(BridgeStands());
+            Hold(NOX_KEY_SPACE, true);
+            bool overTheGap = false;
+            for (int step = 0; step < 300 && Named("Hero"); ++step)
+            {
+                if (step == held)
+                    Hold(NOX_KEY_SPACE, false);
+                Step();
+                overTheGap |= OverTheGap();
+            }
+            Hold(NOX_KEY_W, false);
+            Hold(NOX_KEY_SPACE, false);
+            EXPECT_FALSE(overTheGap);
+            EXPECT_FALSE(Completed());
+        }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// Q alone, stopped anywhere, and time resumed with W, with or without jumps, never reaches
+// the goal: in the doorway and below it after the breaking there is no bridge; just before
+// the breaking, with the lift at rest or at the level's start the ride lets the blast fall
+// again. The hero dies again and the rewind starts again.
+TEST_F(Level2RouteTest, QAloneThenWNeverReachesTheGoal)
 {
     TimeRewindManager& rewind = TimeRewindManager::Global();
-    for (float stop : {kLedge - 25.0f, kLedge - 15.0f, kLedge - 3.0f, kLedge + 10.0f, kLedge + 16.0f})
+    const struct
+    {
+        const char* what;
+        std::function<bool()> stop;
+    } stops[] = {
+        {"back in the doorway", [&] { return InTheShaft() && HeroHeight() > kSill - 3.0f; }},
+        {"below the doorway", [&] { return HeroHeight() < kSill - 15.0f; }},
+        {"just before the breaking", [&] { return BridgeStands(); }},
+        {"the lift at rest", [&] { return Door("Lift").IsClosed(); }},
+        {"the level's start", [&] { return rewind.IsAtOldest(); }},
+    };
+    for (const auto& stop : stops)
+        for (const bool jumps : {false, true})
+        {
+            SCOPED_TRACE(std::string(stop.what) + (jumps ? ", W with jumps" : ", W"));
+            Restart();
+            ASSERT_NO_FATAL_FAILURE(RideToTheDeath());
+            ASSERT_TRUE(HoldUntil(NOX_KEY_Q, stop.stop, 3000)) << "played back";
+            ASSERT_TRUE(rewind.IsRewinding());
+            Hold(NOX_KEY_W, true);
+            bool overTheGap = false;
+            for (int step = 1; step <= 2400 && !Completed() && !(step > 60 && rewind.IsRewinding()); ++step)
+            {
+                if (jumps)
+                    Hold(NOX_KEY_SPACE, step % 30 < 8);
+                Step();
+                overTheGap |= OverTheGap();
+            }
+            Hold(NOX_KEY_W, false);
+            Hold(NOX_KEY_SPACE, false);
+            EXPECT_FALSE(Completed());
+            EXPECT_FALSE(overTheGap);
+            EXPECT_TRUE(rewind.IsRewinding()) << "the hero died again";
+        }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// Q back past the breaking brings the bridge back whole where it stood, and E forward to
+// the doorway leaves it standing: from anywhere in the stretch of the ride in which the
+// hero can reach the doorway (below the sill it waits against the wall for the lift to
+// lift it through), W leads over the bridge to the goal. And so after the hero has lain
+// dead for longer than the history reaches back: time stood still, and Q still plays back
+// to the level's start.
+TEST_F(Level2RouteTest, QBackPastTheBreakingAndEForwardKeepTheBridgeToTheGoal)
+{
+    TimeRewindManager& rewind = TimeRewindManager::Global();
+    for (const float stop : {kSill - 30.0f, kSill - 22.0f, kSill - 12.0f, kSill - 3.0f, kSill - 0.5f})
     {
         SCOPED_TRACE(stop);
         Restart();
-        ASSERT_NO_FATAL_FAILURE(RideToTheTop());
-
-        ASSERT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return HeroHeight() < kLedge - 30.0f; }, 1800))
-            << "played back past the doorway";
+        ASSERT_NO_FATAL_FAILURE(RideToTheDeath());
+        ASSERT_TRUE(BackPastTheBreaking());
         EXPECT_TRUE(rewind.IsRewinding());
-        EXPECT_TRUE(Door("Shutter").IsOpen()) << "not played back";
-        ASSERT_TRUE(HoldUntil(NOX_KEY_E, [&] { return HeroHeight() > stop; }, 600)) << "forward again to the doorway";
-        EXPECT_TRUE(rewind.IsRewinding());
-        EXPECT_LT(HeroHeight(), stop + 4.0f);
+        const nox::GameObject* bridge = nullptr;
+        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+            if (entry.second->GetArchetypeName() == kBridge)
+                bridge = entry.second;
+        ASSERT_NE(nullptr, bridge);
+        EXPECT_EQ(glm::vec3(0.0f), bridge->GetPosition()) << "back where it stood";
+        EXPECT_EQ(glm::vec3(16.0f, 4.0f, 60.0f), bridge->mScale);
 
+        ASSERT_TRUE(HoldUntil(NOX_KEY_E, [&] { return HeroHeight() > stop; }, 900)) << "forward to the doorway";
+        EXPECT_TRUE(rewind.IsRewinding());
+        EXPECT_LT(HeroHeight(), stop + 2.0f);
+        EXPECT_TRUE(BridgeStands()) << "playing forward leaves it standing";
         EXPECT_TRUE(WalkOutToTheGoal()) << HeroHeight();
     }
 
     Restart();
-    ASSERT_NO_FATAL_FAILURE(RideToTheTop());
+    ASSERT_NO_FATAL_FAILURE(RideToTheDeath());
     Steps(static_cast<int>(TimeRewindManager::kHistoryLimit) + 600);
     ASSERT_EQ(nullptr, Named("Hero"));
     ASSERT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return rewind.IsAtOldest(); }, 3000)) << "back to the start";
-    EXPECT_GT(Hero().GetPosition().z, 0.0f) << "the level's start still in the history";
-    ASSERT_TRUE(HoldUntil(NOX_KEY_E, [&] { return HeroHeight() > kLedge - 3.0f; }, 1800)) << "forward to the doorway";
+    EXPECT_GT(Hero().GetPosition().z, 300.0f) << "the level's start still in the history";
+    EXPECT_TRUE(BridgeStands());
+    ASSERT_TRUE(HoldUntil(NOX_KEY_E, [&] { return HeroHeight() > kSill - 3.0f; }, 1800)) << "forward to the doorway";
     EXPECT_TRUE(WalkOutToTheGoal()) << HeroHeight();
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
-// Q all the way back to the level's start leaves the shutter open and the way there: E plays
-// the hero forward along its old way up to the doorway, or the hero runs the way again, and
-// stepping onto the lift sets it rising again past the open doorway; ridden up into the
-// spikes a second time, the rewind takes the hero back to the doorway as before.
-TEST_F(Level2RouteTest, AfterARewindToTheStartTheWayStaysOpen)
+// Q all the way back to the level's start mends the bridge, lifts the gate and lowers the
+// lift: E plays the hero forward along its old way to the doorway over the bridge; or the
+// hero runs the way again, the ride breaks the bridge again, and after the next death Q
+// back past the breaking and E forward lead over it as before.
+TEST_F(Level2RouteTest, AfterARewindToTheStartTheWayIsThereAgain)
 {
     TimeRewindManager& rewind = TimeRewindManager::Global();
-    enum Again
+    for (const bool runAgain : {false, true})
     {
-        kEForward,
-        kRunAgain,
-        kDieAgain
-    };
-    for (const Again again : {kEForward, kRunAgain, kDieAgain})
-    {
-        SCOPED_TRACE(again);
+        SCOPED_TRACE(runAgain ? "run again" : "E forward");
         Restart();
-        ASSERT_NO_FATAL_FAILURE(RideToTheTop());
+        ASSERT_NO_FATAL_FAILURE(RideToTheDeath());
         ASSERT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return rewind.IsAtOldest(); }, 3000)) << "back to the start";
-        EXPECT_GT(Hero().GetPosition().z, 0.0f);
+        EXPECT_GT(Hero().GetPosition().z, 300.0f);
         EXPECT_TRUE(Door("Lift").IsClosed());
-        EXPECT_TRUE(Door("Shutter").IsOpen());
-
-        if (again == kDieAgain)
+        EXPECT_TRUE(Door("ShaftGate").IsClosed());
+        EXPECT_TRUE(BridgeStands());
+        if (runAgain)
         {
-            ASSERT_NO_FATAL_FAILURE(RideToTheTop());
-            ASSERT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return HeroHeight() < kLedge - 30.0f; }, 1800));
-            ASSERT_TRUE(HoldUntil(NOX_KEY_E, [&] { return HeroHeight() > kLedge - 3.0f; }, 600));
+            ASSERT_NO_FATAL_FAILURE(RideToTheDeath());
+            ASSERT_TRUE(BackPastTheBreaking());
         }
-        else if (again == kRunAgain)
-        {
-            ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
-            EXPECT_FALSE(rewind.IsRewinding()) << "moving resumed time";
-            ASSERT_GT(StepUntil([&] { return HeroHeight() > kLedge - 10.0f; }, 600), 0);
-        }
-        else
-        {
-            ASSERT_TRUE(HoldUntil(NOX_KEY_E, [&] { return HeroHeight() > kLedge - 3.0f; }, 1800));
-            EXPECT_TRUE(rewind.IsRewinding());
-        }
+        ASSERT_TRUE(HoldUntil(NOX_KEY_E, [&] { return HeroHeight() > kSill - 3.0f; }, 1800));
+        EXPECT_TRUE(rewind.IsRewinding());
         EXPECT_TRUE(WalkOutToTheGoal()) << HeroHeight();
     }
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
-// Nor can the lift leave the hero behind below, the shutter shut and time running on: once
-// the hero is well onto it, it rises and the gate of the way in drops behind the hero. A
-// hero who turns back at once, straight or jumping, stays in the shaft and rides up into
-// the spikes; the rewind to before the lift rose lifts the gate again.
+// Nor can the lift leave the hero behind below: once the hero is well onto it, it rises and
+// the gate of the way in drops behind the hero. A hero who turns back at once, straight or
+// jumping, stays in the shaft and rides up; the rewind to before the lift rose lifts the
+// gate again.
 TEST_F(Level2RouteTest, TheWayInShutsBehindTheHeroAsTheLiftRises)
 {
     TimeRewindManager& rewind = TimeRewindManager::Global();
@@ -316,12 +394,68 @@ TEST_F(Level2RouteTest, TheWayInShutsBehindTheHeroAsTheLiftRises)
         }
         Hold(NOX_KEY_S, false);
         Hold(NOX_KEY_SPACE, false);
-        EXPECT_LT(south, -253.0f) << "back out of the shaft";
+        EXPECT_LT(south, kShaftSouth) << "back out of the shaft";
         EXPECT_TRUE(Door("ShaftGate").IsOpen()) << "dropped behind the hero";
-        ASSERT_NO_FATAL_FAILURE(RideToTheTop());
+        ASSERT_NO_FATAL_FAILURE(RideToTheDeath());
         ASSERT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return Door("Lift").IsClosed() && Door("ShaftGate").IsClosed(); }, 3000))
             << "back to before the lift rose";
         EXPECT_TRUE(rewind.IsRewinding());
+    }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// The camera sees the hero through nothing but glass at the moments that matter: riding
+// the lift up the shaft, standing in the doorway with the bridge before it, and where a
+// fall ends, on the spikes of the pit under the bridge and of the gap under the disc.
+TEST_F(Level2RouteTest, TheCameraSeesTheHeroOnTheLiftInTheDoorwayAndWhereAFallEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(WalkOntoTheLift());
+    for (const float lift : {-30.0f, -12.0f, kSill - 1.0f, 20.0f})
+    {
+        SCOPED_TRACE(lift);
+        ASSERT_GT(StepUntil([&] { return LiftHeight() > lift; }, 900), 0);
+        EXPECT_TRUE(InTheShaft());
+        EXPECT_EQ(std::vector<std::string>(), HidingTheHero());
+    }
+
+    // In the doorway, the bridge brought back and played forward to.
+    Restart();
+    ASSERT_NO_FATAL_FAILURE(RideToTheDeath());
+    ASSERT_TRUE(BackPastTheBreaking());
+    ASSERT_TRUE(HoldUntil(NOX_KEY_E, [&] { return HeroHeight() > kSill - 1.0f; }, 900));
+    Hold(NOX_KEY_W, true);
+    ASSERT_GT(StepUntil([&] { return Named("Hero") && Hero().GetPosition().z < 30.0f; }, 300), 0);
+    Hold(NOX_KEY_W, false);
+    EXPECT_EQ(std::vector<std::string>(), HidingTheHero()) << "in the doorway";
+
+    // Falls: off the doorway into the pit (the bridge broken), off the turning disc into the
+    // gap, off the far floor's side onto the floor of ash.
+    const struct
+    {
+        const char* what;
+        glm::vec3 from;
+    } falls[] = {{"from the doorway", glm::vec3(0.0f, kSill + 1.0f, 26.0f)},
+                 {"off the disc", glm::vec3(38.0f, 1.0f - 38.0f, 160.0f)},
+                 {"off the far floor's side", glm::vec3(-44.0f, 1.0f - 38.0f, 120.0f)}};
+    for (const auto& fall : falls)
+    {
+        SCOPED_TRACE(fall.what);
+        Restart();
+        ASSERT_TRUE(Named("Bridge"));
+        nox::GameObjectManager& objects = *mSystem->mObjectManager;
+        objects.DestroyObject(objects.FindObjectByName("Bridge"));
+        PlaceHero(fall.from);
+        float lowest = fall.from.y;
+        std::vector<std::string> hiding;
+        for (int step = 0; step < 240 && Named("Hero"); ++step)
+        {
+            hiding = HidingTheHero();
+            lowest = HeroHeight();
+            Step();
+        }
+        EXPECT_EQ(nullptr, Named("Hero")) << "the fall ends in death";
+        EXPECT_GT(lowest, fall.from.y - 45.0f) << "not far below the way";
+        EXPECT_EQ(std::vector<std::string>(), hiding) << "seen in the last step alive";
     }
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
@@ -337,10 +471,11 @@ TEST_F(Level2RouteTest, TheMachinesWorkWhereTheHeroMeetsThem)
     const glm::vec3 crate = At("DiscCrate");
     const glm::vec3 cargo = At("CargoA");
     const glm::vec3 disc = At("Disc");
+    const glm::vec3 start = Hero().GetPosition();
     Hold(NOX_KEY_W, true);
-    ASSERT_GT(StepUntil([&] { return Hero().GetPosition().z < -20.0f; }, 300), 0);
+    ASSERT_GT(StepUntil([&] { return Hero().GetPosition().z < start.z - 40.0f; }, 300), 0);
     Hold(NOX_KEY_W, false);
-    PlaceHero(glm::vec3(-20.0f, 0.2f, 20.0f));
+    PlaceHero(start + glm::vec3(-20.0f, 0.0f, 0.0f));
     EXPECT_TRUE(Named("Disc")->GetComponent<RotatingObjectComponent>().mActive) << "the switch set the disc turning";
     Steps(90);
     const glm::vec3 rode = At("DiscCrate");
@@ -358,19 +493,18 @@ TEST_F(Level2RouteTest, TheMachinesWorkWhereTheHeroMeetsThem)
 
     // A drifting stone, still high up: the hero stands where it comes down.
     nox::GameObject& stone = *Named("DriftStoneC");
-    ASSERT_GT(stone.GetPosition().y, 30.0f);
-    PlaceHero(glm::vec3(stone.GetPosition().x, 0.2f, stone.GetPosition().z));
+    ASSERT_GT(stone.GetPosition().y, start.y + 30.0f);
+    PlaceHero(glm::vec3(stone.GetPosition().x, start.y, stone.GetPosition().z));
     ASSERT_GT(StepUntil([&] { return stone.mPhysicsComponent->mFreezePosition[1] != 0; }, 900), 0);
     const float hung = stone.GetPosition().y;
-    EXPECT_GT(hung, 10.0f) << "it hangs above the ground";
-    PlaceHero(glm::vec3(0.0f, 0.2f, 20.0f));
+    EXPECT_GT(hung, start.y + 10.0f) << "it hangs above the ground";
+    PlaceHero(start);
     Steps(60);
     EXPECT_EQ(hung, stone.GetPosition().y);
 
     // Within forty units of the guard: it fires.
     const glm::vec3 guard = At("Guard");
-    PlaceHero(glm::vec3(0.0f, 0.2f, guard.z));
+    PlaceHero(glm::vec3(0.0f, start.y, guard.z));
     EXPECT_GT(StepUntil([&] { return Live("BulletEnemyNormal.xml") > 0; }, 240), 0);
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
-

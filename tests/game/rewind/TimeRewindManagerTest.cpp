@@ -458,10 +458,42 @@ TEST_F(TimeRewindManagerTest, StatisticsOfEveryStep)
 #endif
 }
 
-// The playback writes a line, with where things stand, each time it crosses into another
-// ten frames, in either direction, and none while it stands still.
-TEST_F(TimeRewindManagerTest, ThePlaybackWritesALineForEveryTenFramesPassed)
+// Without step lines a playback writes no line of its own however far it goes: the log
+// holds where it started and where time resumed.
+TEST_F(TimeRewindManagerTest, WithoutStepLinesThePlaybackWritesNoLineOfItsOwn)
 {
+    Play("Arena.xml");
+    // Other tests of this process may have written such lines before.
+    const char* const lines[] = {"TimeRewindManager", "TimeRewindManager::UpdateRewinding | Playing back",
+                                 "TimeRewindManager::StartRewind | Rewinding",
+                                 "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached",
+                                 "TimeRewindManager::Resume | Time resumes"};
+    std::map<std::string, std::size_t> before;
+    for (const char* text : lines)
+        before[text] = LogLines(text);
+    RunThenPressQ(200);
+    Hold(NOX_KEY_SHIFT);
+    Step(40);
+    ASSERT_TRUE(rewind().IsAtOldest());
+    ReleaseAll();
+    Hold(NOX_KEY_W);
+    Step();
+    ASSERT_FALSE(rewind().IsRewinding());
+    std::map<std::string, std::size_t> written;
+    for (const char* text : lines)
+        written[text] = LogLines(text) - before[text];
+    EXPECT_EQ(0u, written[lines[1]]);
+    EXPECT_EQ(1u, written[lines[2]]);
+    EXPECT_EQ(1u, written[lines[3]]);
+    EXPECT_EQ(1u, written[lines[4]]);
+    EXPECT_EQ(6u, written[lines[0]]) << "the three, each with its positions line";
+}
+
+// With step lines on, the playback writes a line, with where things stand, each time it
+// crosses into another ten frames, in either direction, and none while it stands still.
+TEST_F(TimeRewindManagerTest, WithStepLinesThePlaybackWritesALineForEveryTenFramesPassed)
+{
+    nox::SetStepLines(true);
     Play("Arena.xml");
     const std::string line = "TimeRewindManager::UpdateRewinding | Playing back at frame ";
     // Other tests of this process may have written such lines before.

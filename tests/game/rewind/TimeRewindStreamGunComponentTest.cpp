@@ -16,6 +16,7 @@
 #include "physics/CollisionDetComponent.h"
 #include "states/GameStateManager.h"
 #include "support/RewindTestWorld.h"
+#include "support/SystemLogLines.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -264,6 +265,33 @@ TEST_F(StreamGunTest, HoldingNarrowsTheBeamFrom2To06InNineteenStepsAndReleasingL
     ASSERT_TRUE(gun().mEngagedTarget.IsValid());
     EXPECT_NEAR(1.925f, gun().mBeamWidth, 1e-6f);
     EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// Each hold and each release is one line of the log, naming the object, or its ID when it
+// has no name.
+TEST_F(StreamGunTest, TheLogNamesWhatItHoldsAndLetsGo)
+{
+    for (const char* name : {"Target", ""})
+    {
+        SCOPED_TRACE(name);
+        nox::GameObject* target = Spawn("GunTarget.xml", glm::vec3(0.0f), name);
+        const std::string called = *name ? std::string(name) : "#" + std::to_string(target->GetID());
+        const std::string before = test::LogFile();
+        mButtonHeld = true;
+        Step(3);
+        mButtonHeld = false;
+        Step();
+        std::vector<std::string> lines;
+        for (const std::string& line : test::Lines(test::LogFile().substr(before.size())))
+            if (line.find("TimeRewindStreamGunComponent::") == 0)
+                lines.push_back(line.substr(0, line.find(" at (")));
+        EXPECT_EQ(
+            (std::vector<std::string>{"TimeRewindStreamGunComponent::Update | Holding " + called + " (GunTarget.xml)",
+                                      "TimeRewindStreamGunComponent::PostUpdate | Released " + called}),
+            lines);
+        objects().DestroyObject(target);
+        Step();
+    }
 }
 
 TEST_F(StreamGunTest, AHeldButtonTakesNoNewTargetWhileBlockedUntilReleased)

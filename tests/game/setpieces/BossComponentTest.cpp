@@ -1,25 +1,43 @@
-// The boss loses health only to explosives the stream gun is rewinding, moves through its
-// three phases as the health drops, switching its machines, steering, ball, kill plane and
-// collider, and skips only the switch whose part it lacks.
+// The boss loses a point of health to every explosive the stream gun is rewinding into it,
+// logs each point it loses, moves through its three phases as the health drops, switching its
+// machines, steering, ball, kill plane and collider, and skips only the switch whose part it
+// lacks.
 #include "game/setpieces/BossComponent.h"
 
 #include "ai/AIComponent.h"
 #include "ai/AIManager.h"
 #include "ai/StateMachine.h"
 #include "core/Input.h"
+#include "core/Logger.h"
 #include "core/MemoryPool.h"
 #include "game/hazards/GamePlayDataComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
+#include "nox/Config.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/PhysicsComponent.h"
 #include "physics/SteeringGenerator.h"
 #include "support/SetPieceTestWorld.h"
+#include "support/SystemLogLines.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
+std::string& DebugText()
+{
+    static std::string text;
+    return text;
+}
+
+void CollectDebugText(const std::string& text)
+{
+    DebugText() += text;
+}
+
 class BossTest : public settest::SetPieceTest
 {
 protected:
@@ -49,6 +67,16 @@ protected:
         return explosive;
     }
 
+    // The boss's lines (health and touches) the log gained since it held `before`.
+    static std::vector<std::string> LinesSince(const std::string& before)
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : test::Lines(test::LogFile().substr(before.size())))
+            if (line.rfind("HP: ", 0) == 0 || line.find("is rewinding flag") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
+
     static float Health(const nox::GameObjectHandle& boss)
     {
         return boss->GetComponent<GamePlayDataComponent>().mHealth;
@@ -61,9 +89,7 @@ protected:
     {
         return boss->mPhysicsComponent->FindSteerGen(type)->mActive != 0;
     }
-    static size_t LogCount(const std::string& line) { return test::Count(test::LogFile(), line); }
-
-    // Past the 1.5 s in which a hit protects the boss from the next.
+    // A second and a half and more between hits, past the blinking a hit starts.
     void Recover() { Step(95); }
 };
 } // namespace
@@ -71,24 +97,31 @@ protected:
 TEST_F(BossTest, OnlyARewoundExplosiveHurtsAndIsBlownUp)
 {
     nox::GameObjectHandle boss = Make("Boss.xml");
-    const size_t notRewinding = LogCount("is rewinding flag : 0");
+    DebugText().clear();
+    nox::SetDebugTextSink(&CollectDebugText);
+    const std::string logBefore = test::LogFile();
     nox::GameObjectHandle bounced = HitWith(boss, false);
     Step();
     EXPECT_TRUE(bounced.IsValid()) << "it bounces off unharmed";
     EXPECT_EQ(10.0f, Health(boss));
-    EXPECT_EQ(notRewinding + 1, LogCount("is rewinding flag : 0"));
     EXPECT_EQ(0, Count("ExplosionTimeCube.xml"));
 
     // Anything that is not an explosive with a timeline is ignored without a word.
-    const size_t lines = LogCount("is rewinding flag");
     nox::GameObjectHandle crate = Make("Crate.xml", glm::vec3(3.0f));
     boss->GetComponent<BossComponent>().OnCollision(&crate);
     boss->GetComponent<BossComponent>().OnCollision(nullptr);
-    EXPECT_EQ(lines, LogCount("is rewinding flag"));
 
     nox::GameObjectHandle rewound = HitWith(boss, true, glm::vec3(5.0f, 1.0f, 0.0f));
-    EXPECT_EQ(1u, test::Count(test::LogFile(), "is rewinding flag : 1"));
-    EXPECT_EQ(1u, test::Count(test::LogFile(), "HP: 9"));
+    nox::SetDebugTextSink(nullptr);
+    // The touches are on-screen debug text of the editor-enabled build; the log holds only
+    // what the hit cost.
+    const std::vector<std::string> touches = test::LinesStartingWith(test::Lines(DebugText()), "is rewinding flag");
+#if NOX_EDITOR
+    EXPECT_EQ((std::vector<std::string>{"is rewinding flag : 0", "is rewinding flag : 1"}), touches);
+#else
+    EXPECT_TRUE(touches.empty());
+#endif
+    EXPECT_EQ(std::vector<std::string>{"HP: 9"}, LinesSince(logBefore));
     Step();
     EXPECT_FALSE(rewound.IsValid()) << "the explosive is removed";
     EXPECT_EQ(9.0f, Health(boss));
@@ -100,6 +133,38 @@ TEST_F(BossTest, OnlyARewoundExplosiveHurtsAndIsBlownUp)
             EXPECT_EQ(glm::vec3(5.0f, 1.0f, 0.0f), entry.second->mPosition) << "where the explosive was";
         }
     }
+}
+
+TEST_F(BossTest, EveryChargeThatReachesTheBossCostsOnePoint)
+{
+    nox::GameObjectHandle boss = Make("Boss.xml");
+    BossComponent& fight = boss->GetComponent<BossComponent>();
+    const std::string logBefore = test::LogFile();
+
+    // Two charges in one step, both sent back: two points, though the first hit set the
+    // boss blinking.
+    nox::GameObjectHandle first = HitWith(boss, true);
+    nox::GameObjectHandle second = HitWith(boss, true, glm::vec3(-3.0f));
+    // The first touches again in the same step, before it is gone: no second point.
+    fight.OnCollision(&first);
+    EXPECT_EQ(8.0f, Health(boss));
+    Step();
+    EXPECT_FALSE(first.IsValid());
+    EXPECT_FALSE(second.IsValid());
+    EXPECT_EQ(2, Count("ExplosionTimeCube.xml")) << "one time explosion each";
+
+    // The O key, still within the blinking time, and another charge a few steps later.
+    nox::Input& input = *nox::System::Instance()->mInput;
+    input.OnKeyDown(BossComponent::kDamageKey);
+    Step();
+    input.OnKeyUp(BossComponent::kDamageKey);
+    input.Update();
+    Step(5);
+    HitWith(boss, true);
+    Step();
+    EXPECT_EQ(6.0f, Health(boss));
+    EXPECT_EQ((std::vector<std::string>{"HP: 9", "HP: 8", "HP: 7", "HP: 6"}), LinesSince(logBefore))
+        << "one line for each point, nothing for the touch that cost none";
 }
 
 TEST_F(BossTest, PhasesFollowTheHealthOverHits)
@@ -121,7 +186,6 @@ TEST_F(BossTest, PhasesFollowTheHealthOverHits)
     {
         SCOPED_TRACE(++hit);
         HitWith(boss, true);
-        HitWith(boss, true); // within the blinking time: counts once
         Step();
         EXPECT_EQ(h.health, Health(boss));
         EXPECT_EQ(h.phase, fight.mPhase);

@@ -3,10 +3,11 @@
 // mode, as the stream gun does it) blows up in the keeper and costs it a point of health,
 // the last phase lifts the barrier and drops the deadly ball, and sending the fallen obelisk
 // back up completes the level. The keeper and its charges never harm the hero. Played as a
-// player plays it, with the keys and the left button only: a hero who stays on the terrace
+// player plays it, with the keys and the left button only: a hero who stays in the yard
 // behind its wall holding the button never gets at a charge, while one who runs out through
-// the arch, fights there with the stream gun, and then takes the sunken lane along the west
-// wall down to the dais sends the obelisk back up and ends the level.
+// the arch and up the ramp onto the arena floor, fights there with the stream gun, and then
+// takes the sunken lane along the west wall down to the dais sends the obelisk back up and
+// ends the level.
 #include "game/hazards/GamePlayDataComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
 #include "game/setpieces/BossComponent.h"
@@ -17,11 +18,16 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
 namespace
 {
+constexpr int kSecond = 60;
+// The arena floor ends here to the south, where the ramp from the yard comes up.
+constexpr float kFloorSouthEdge = 120.0f;
+
 class BossLevelTest : public test::StartLevelWorld
 {
 protected:
@@ -67,7 +73,7 @@ protected:
         {
             nox::GameObject* charge = nullptr;
             ASSERT_TRUE(
-                StepUntil([&] { return (charge = Newest("BossCharge.xml")) && charge->GetID() > mLastCharge; }, 600))
+                StepUntil([&] { return (charge = Newest("BossCharge.xml")) && charge->GetID() > mLastCharge; }, 10 * kSecond))
                 << "the keeper fires";
             mLastCharge = charge->GetID();
             const nox::GameObjectHandle taken(charge->GetID(), charge);
@@ -109,20 +115,34 @@ protected:
         return hero && hero->GetPosition().y < y + 1.5f;
     }
 
+    // The hero stands on the arena floor, north of the ramp up from the yard.
+    bool HeroOnTheFloor() const
+    {
+        const nox::GameObject* hero = Named("Hero");
+        return hero && hero->GetPosition().z < kFloorSouthEdge && std::abs(hero->GetPosition().y - 1.0f) < 1.0f;
+    }
+
+    // The keeper's health lines, one for each point it lost.
+    static size_t HealthLines() { return test::Count(test::LogFile(), "\nHP: "); }
+
     size_t Completed() const
     {
         return test::Count(test::LogFile(), "GameplayState::OnLevelComplete | levelboss.xml completed, next MenuMain.xml");
     }
 };
-constexpr int kSecond = 60;
 } // namespace
 
 TEST_F(BossLevelTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsTheLevel)
 {
     Step();
     ASSERT_TRUE(Named("Keeper") && Named("KillPlane") && Named("Obelisk") && Named("Hero"));
+    // Where a hero who ran up the ramp lands on the arena floor.
+    nox::GameObject& hero = *Named("Hero");
+    hero.mPosition = glm::vec3(0.0f, 1.0f, 90.0f);
+    hero.mWorldMatrixValid = 0;
+    hero.mInvWorldMatrixValid = 0;
     const BossComponent& keeper = Named("Keeper")->GetComponent<BossComponent>();
-    const size_t hits = test::Count(test::LogFile(), "is rewinding flag : 1");
+    const size_t hits = HealthLines();
 
     // Ten health points: the first hit starts the chase, the sixth the last phase.
     const struct
@@ -135,7 +155,7 @@ TEST_F(BossLevelTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsTheLevel)
         SCOPED_TRACE(hit.health);
         SendBackACharge(hit.health + 1.0f);
         ASSERT_EQ(hit.health, Health("Keeper"));
-        // Past the second and a half in which a hit spares the keeper the next.
+        // A second and a half between hits, as a player takes them.
         for (int i = 0; i < 95; ++i)
             Step();
         EXPECT_EQ(hit.phase, keeper.mPhase);
@@ -144,7 +164,7 @@ TEST_F(BossLevelTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsTheLevel)
         ASSERT_EQ(3.0f, Health("Hero")) << "the keeper keeps its distance and the charges pass through";
     }
     EXPECT_TRUE(Named("Keeper")->mCollisionDetComponent->IsEthereal());
-    EXPECT_EQ(hits + 6, test::Count(test::LogFile(), "is rewinding flag : 1"));
+    EXPECT_EQ(hits + 6, HealthLines()) << "a line for each point lost";
 
     // Its last points, then the obelisk beyond where the barrier stood.
     for (float health = 3.0f; health >= 0.0f; health -= 1.0f)
@@ -164,22 +184,22 @@ TEST_F(BossLevelTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsTheLevel)
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
-TEST_F(BossLevelTest, StandingOnTheTerraceWithTheButtonHeldWinsNothing)
+TEST_F(BossLevelTest, StandingInTheYardWithTheButtonHeldWinsNothing)
 {
     Step();
     ASSERT_TRUE(Named("Keeper") && Named("Hero"));
     const glm::vec3 start = Named("Hero")->GetPosition();
     // Three minutes behind the wall: the keeper fires all the while, but the gun's aim meets
-    // the wall and never a charge.
+    // the wall above the arch and never a charge.
     const bool won = HoldUntil({}, true, [&] { return Completed() > 0; }, 180 * kSecond);
     EXPECT_FALSE(won);
     ASSERT_NE(nullptr, Named("Keeper"));
     EXPECT_EQ(10.0f, Health("Keeper"));
-    EXPECT_EQ(0u, test::Count(test::LogFile(), "is rewinding flag : 1"));
+    EXPECT_EQ(0u, HealthLines());
     EXPECT_GT(Live("BossCharge.xml"), 0) << "it fires at the hero all the same";
     EXPECT_EQ(3.0f, Health("Hero"));
     const glm::vec3 end = Named("Hero")->GetPosition();
-    EXPECT_LT(glm::length(glm::vec2(end.x - start.x, end.z - start.z)), 1.0f) << "still on its spot on the terrace";
+    EXPECT_LT(glm::length(glm::vec2(end.x - start.x, end.z - start.z)), 1.0f) << "still on its spot in the yard";
     EXPECT_EQ(0u, Completed());
 }
 
@@ -188,8 +208,8 @@ TEST_F(BossLevelTest, RunningOutThroughTheArchAndFightingWithTheStreamGunLeadsTo
     Step();
     ASSERT_TRUE(Named("Keeper") && Named("Hero") && Named("Obelisk"));
 
-    // North through the arch and down off the terrace onto the arena floor.
-    ASSERT_TRUE(HoldUntil({NOX_KEY_W}, false, [&] { return HeroBelow(0.0f); }, 10 * kSecond));
+    // North through the arch, up the ramp and down from its end onto the arena floor.
+    ASSERT_TRUE(HoldUntil({NOX_KEY_W}, false, [&] { return HeroOnTheFloor(); }, 10 * kSecond));
 
     // The left button held on each charge the gun aims at, until it has gone back into the
     // keeper and blown up there; one that misses (the keeper was moving when it fired it) is

@@ -7,6 +7,7 @@
 #include "core/MemoryPool.h"
 #include "physics/PhysicsComponent.h"
 #include "support/MechanicsTestWorld.h"
+#include "support/TestSupport.h"
 
 #include "platform/Random.h"
 
@@ -105,8 +106,12 @@ TEST_F(SpawnerTest, TheLimitStopsABatchOrReplacesTheOldest)
     }
 }
 
-TEST_F(SpawnerTest, ATriggerSpawnsWhileInactiveWithoutTouchingTheTimer)
+// A batch a region sets off (a turret's shot) is a line of the log each, with what it sent
+// out: nothing once MaxAlive of them are about. The batches of the spawner's own rate are not.
+TEST_F(SpawnerTest, ATriggerSpawnsWhileInactiveWithoutTouchingTheTimerAndIsLogged)
 {
+    const std::string line = "SpawnerComponent::OnTriggerRegionMessage | Spawner.xml sends out ";
+    const std::size_t logged = test::Count(test::LogFile(), line);
     Spawner().SetActive(false);
     Spawner().mSpawnTimer = 0.2f;
     Step(60);
@@ -114,6 +119,20 @@ TEST_F(SpawnerTest, ATriggerSpawnsWhileInactiveWithoutTouchingTheTimer)
     Message();
     EXPECT_EQ(1, Count("Pebble.xml"));
     EXPECT_EQ(0.2f, Spawner().mSpawnTimer);
+    Message();
+    Message();
+    EXPECT_EQ(2, Count("Pebble.xml"));
+    const std::string log = test::LogFile();
+    EXPECT_EQ(2u, test::Count(log, line + "1 Pebble.xml\n"));
+    EXPECT_EQ(1u, test::Count(log, line + "0 Pebble.xml\n"));
+
+    Spawner().SetActive(true);
+    for (const auto& entry : mAll->mHandles)
+        if (entry.second.IsValid() && entry.second->GetArchetypeName() == "Pebble.xml")
+            Objects().DestroyObject(entry.second);
+    Step(120);
+    EXPECT_EQ(2, Count("Pebble.xml")) << "the spawner's own batches";
+    EXPECT_EQ(logged + 3, test::Count(test::LogFile(), line));
 }
 
 TEST_F(SpawnerTest, TheRecordHoldsTheListAndTheName)

@@ -143,3 +143,87 @@ TEST_F(BarLayoutTest, NumbersShowTheirDefinitionsPrecisionOrThePlacesTheyNeed)
     EXPECT_EQ("inf", plat::bars::FormatNumber(*item, std::numeric_limits<double>::infinity()));
     EXPECT_EQ("-inf", plat::bars::FormatNumber(*item, -std::numeric_limits<double>::infinity()));
 }
+
+TEST_F(BarLayoutTest, TheValuesColumnWidensForALongValueAsFarAsTheLabelsLetAndShowsTheRestOnHover)
+{
+    using plat::bars::ValuesX;
+    std::string name = "short";
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "Name", plat::TW_TYPE_STDSTRING, &name, ""));
+    const plat::bars::Item* item = plat::fake::FindBarItem("Bar", "Name");
+    ASSERT_NE(nullptr, item);
+    const int right = 140 - plat::bars::kPaddingX;
+    const int labels = plat::bars::LabelEnd(TheBar(), *item) + plat::bars::kLabelGap;
+    struct WidthCase
+    {
+        const char* text;
+        int valuesX;
+        bool cut;
+    };
+    const int longNeed = plat::bars::TextWidth("levelvista_terrace.xml") + 2 * plat::bars::kFramePaddingX;
+    ASSERT_LT(right - longNeed, 60);
+    ASSERT_GT(right - longNeed, labels);
+    const WidthCase cases[] = {
+        // A short value leaves the column where the values width puts it.
+        {"short", 60, false},
+        // A longer one moves it left, as far as it needs.
+        {"levelvista_terrace.xml", right - longNeed, false},
+        // One longer than the labels leave room for: the column stops at the labels, and the
+        // value shows whole on hover.
+        {"MenuInGameMain_with_a_long_tail.xml", labels, true},
+    };
+    for (const WidthCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        name = c.text;
+        plat::TwDraw();
+        EXPECT_EQ(c.text, plat::bars::ValueText(*item));
+        EXPECT_EQ(c.valuesX, ValuesX(TheBar()));
+        EXPECT_EQ(c.cut, plat::bars::ValueCut(TheBar(), *item));
+        EXPECT_EQ(c.cut ? c.text : "", plat::bars::HoverText(TheBar(), *item));
+    }
+}
+
+TEST_F(BarLayoutTest, EachKindOfValueReadsAsTheBarShowsIt)
+{
+    const plat::TwEnumVal entries[] = {{0, "Perspective"}, {4, "Orthographic"}};
+    const plat::TwType views = plat::TwDefineEnum("Views", entries, 2);
+    int view = 4;
+    bool on = true;
+    int count = -12;
+    float dir[3] = {0.5f, -0.25f, 1.0f};
+    u8 color[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "View", views, &view, ""));
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "On", plat::TW_TYPE_BOOLCPP, &on, "true='Yes' false='No'"));
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "Count", plat::TW_TYPE_INT32, &count, ""));
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "Axis", plat::TW_TYPE_DIR3F, dir, ""));
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "Tint", plat::TW_TYPE_COLOR32, color, ""));
+    plat::TwDraw();
+    using plat::bars::kFrameHeight;
+    using plat::bars::kFramePaddingX;
+    using plat::bars::TextWidth;
+    struct ValueCase
+    {
+        const char* item;
+        const char* text;
+        int needed;
+    };
+    const ValueCase cases[] = {
+        // A list's entry left of its arrow.
+        {"View", "Orthographic", kFramePaddingX + TextWidth("Orthographic") + kFrameHeight},
+        // A switch's box, then its text.
+        {"On", "Yes", kFrameHeight + plat::bars::kItemSpacingX + TextWidth("Yes")},
+        {"Count", "-12", TextWidth("-12") + 2 * kFramePaddingX},
+        // Three fields as wide as the widest number, side by side.
+        {"Axis", "0.50 -0.25 1.00", 3 * (TextWidth("-0.25") + 2 * kFramePaddingX) + 2 * plat::bars::kItemInnerSpacingX},
+        // A swatch, without text.
+        {"Tint", "", kFrameHeight},
+    };
+    for (const ValueCase& c : cases)
+    {
+        SCOPED_TRACE(c.item);
+        const plat::bars::Item* item = plat::fake::FindBarItem("Bar", c.item);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(c.text, plat::bars::ValueText(*item));
+        EXPECT_EQ(c.needed, plat::bars::ValueWidthNeeded(*item));
+    }
+}

@@ -9,6 +9,7 @@
 #include "graphics/Camera.h"
 #include "graphics/CameraManager.h"
 #include "support/AITestWorld.h"
+#include "support/TestSupport.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -250,6 +251,10 @@ TEST_F(SplineWorld, ATriggeredCinematicFollowsThePathAndEndsOnTime)
     path->EndCinematic();
     path->Update();
     EXPECT_EQ(4u, Heard().size());
+    // The start and the end are one line of the log each.
+    const std::string log = test::LogFile();
+    EXPECT_EQ(1u, test::Count(log, "BSplineComponent::StartCinematic | Path's cinematic starts at level clock "));
+    EXPECT_EQ(1u, test::Count(log, "BSplineComponent::EndCinematic | Path's cinematic ends at level clock "));
 }
 
 TEST_F(SplineWorld, OnlyCameraSplinesStartOnATrigger)

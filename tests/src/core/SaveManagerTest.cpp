@@ -60,6 +60,19 @@ protected:
         saves.GetValue("Volume", 1.0f);
     }
 
+    // A start that finds a "Save.xml" it cannot read: it goes on with the defaults, says
+    // where the unreadable one was kept, and writes the defaults at its end.
+    static void StartOnTheDefaults(const std::string& keptAs)
+    {
+        nox::SaveManager saves;
+        saves.Load();
+        EXPECT_TRUE(saves.mSettings.empty());
+        EXPECT_EQ(keptAs, saves.GetKeptUnreadableCopy());
+        ReadEverySetting(saves);
+        saves.GetContinueLevel();
+        saves.Save();
+    }
+
     // Written with the XML library's default printing, which puts an empty line between
     // two top-level elements.
     const std::string kDefaultsFile = "<AOActive>1</AOActive>\n\n"
@@ -277,15 +290,7 @@ TEST_F(SaveManagerTest, AnUnreadableFileIsKeptBesideTheOneTheGameWrites)
         WriteSaveFile(c.first);
         const std::string firstCopy = SaveFile() + ".unreadable-1";
         const std::string secondCopy = SaveFile() + ".unreadable-2";
-        {
-            nox::SaveManager saves;
-            saves.Load();
-            EXPECT_TRUE(saves.mSettings.empty());
-            EXPECT_EQ(firstCopy, saves.GetKeptUnreadableCopy());
-            ReadEverySetting(saves);
-            saves.GetContinueLevel();
-            saves.Save();
-        }
+        StartOnTheDefaults(firstCopy);
         EXPECT_EQ(kDefaultsFile, test::ReadText(SaveFile()));
         EXPECT_EQ(c.first, test::ReadText(firstCopy));
         EXPECT_NE(std::string::npos, test::LogFile().find("SaveManager::Load | Kept the unreadable file as " + firstCopy + "\n"));
@@ -304,6 +309,109 @@ TEST_F(SaveManagerTest, AnUnreadableFileIsKeptBesideTheOneTheGameWrites)
         EXPECT_EQ(std::vector<std::string>({"Save.xml", "Save.xml.unreadable-1", "Save.xml.unreadable-2"}),
                   plat::ListFolder(SaveFolder(), "*"));
     }
+}
+
+// Something named "Save.xml" that the game may not read at all (a file left by another
+// user, a folder) may hold a player's progress all the same: it is never taken for a file
+// not made yet. The log says what stands in the way, and it is moved aside whole under the
+// first free "Save.xml.unreadable-N" before the game writes its own file. Under root the
+// modes bind through test::FileModesBind, which sets aside the rights that pass them.
+TEST_F(SaveManagerTest, AFileTheGameMayNotReadIsMovedAsideWhole)
+{
+    namespace fs = std::filesystem;
+    const std::string progress = "<FullScreen>0</FullScreen>\n"
+                                 "<LastCompletedLevel>level2.xml</LastCompletedLevel>\n"
+                                 "<Sensitivity>0.3</Sensitivity>\n";
+    const struct
+    {
+        const char* name;
+        void (*make)(const std::string& path, const std::string& progress);
+        const char* reason;
+    } cases[] = {
+        {"no permission to read it",
+         [](const std::string& path, const std::string& text) {
+             ASSERT_TRUE(plat::WriteFileAtomic(path, text));
+             fs::permissions(path, fs::perms::none);
+         },
+         "Permission denied"},
+        {"a folder",
+         [](const std::string& path, const std::string& text) {
+             ASSERT_TRUE(plat::CreateFolder(path));
+             ASSERT_TRUE(plat::WriteFileAtomic(path + "/inside.xml", text));
+         },
+         "it is a folder"},
+        {"a link that leads to itself",
+         [](const std::string& path, const std::string&) { fs::create_symlink("Save.xml", path); },
+         "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(SaveFolder());
+        // A copy kept by an earlier start has the first name already.
+        WriteSaveFile("<Width>800</Widt>");
+        ASSERT_TRUE(plat::MoveWithoutReplacing(SaveFile(), SaveFile() + ".unreadable-1") == plat::MoveStatus::Ok);
+        c.make(SaveFile(), progress);
+        const std::string aside = SaveFile() + ".unreadable-2";
+        {
+            const test::FileModesBind modes;
+            std::string contents;
+            ASSERT_NE(plat::ReadStatus::Ok, plat::ReadFileBounded(SaveFile(), contents, 1 << 20));
+            StartOnTheDefaults(aside);
+        }
+        const std::string log = test::LogFile();
+        EXPECT_NE(std::string::npos, log.find("SaveManager::Load | " + SaveFile() + " cannot be read (" + c.reason +
+                                              "), using defaults\n"));
+        EXPECT_NE(std::string::npos, log.find("SaveManager::Load | Moved the unreadable file aside as " + aside + "\n"));
+        EXPECT_EQ(std::string::npos, log.find("SaveManager::Load | No " + SaveFile() + " yet"));
+        EXPECT_EQ(kDefaultsFile, test::ReadText(SaveFile()));
+        EXPECT_EQ("<Width>800</Widt>", test::ReadText(SaveFile() + ".unreadable-1"));
+        EXPECT_EQ(std::vector<std::string>({"Save.xml", "Save.xml.unreadable-1", "Save.xml.unreadable-2"}),
+                  plat::ListFolder(SaveFolder(), "*"));
+        if (fs::is_symlink(aside))
+            EXPECT_EQ("Save.xml", fs::read_symlink(aside).string());
+        else if (fs::is_directory(aside))
+            EXPECT_EQ(progress, test::ReadText(aside + "/inside.xml"));
+        else
+        {
+            EXPECT_EQ(fs::perms::none, fs::status(aside).permissions() & fs::perms::all);
+            fs::permissions(aside, fs::perms::owner_read);
+            EXPECT_EQ(progress, test::ReadText(aside));
+        }
+        test::Caught().Clear();
+    }
+}
+
+// Where the folder allows no move, the file the game may not read stays where it is, and
+// the game never writes over it.
+TEST_F(SaveManagerTest, AFileTheGameMayNotReadNorMoveIsNeverWrittenOver)
+{
+    namespace fs = std::filesystem;
+    const std::string progress = "<LastCompletedLevel>level2.xml</LastCompletedLevel>\n";
+    WriteSaveFile(progress);
+    fs::permissions(SaveFile(), fs::perms::none);
+    fs::permissions(SaveFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        const test::FileModesBind modes;
+        nox::SaveManager saves;
+        saves.Load();
+        EXPECT_EQ("", saves.GetKeptUnreadableCopy());
+        ReadEverySetting(saves);
+        saves.SetValue("LastCompletedLevel", std::string("level1.xml"));
+        saves.Save();
+    }
+    fs::permissions(SaveFolder(), fs::perms::owner_all);
+    fs::permissions(SaveFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(progress, test::ReadText(SaveFile()));
+    EXPECT_EQ(std::vector<std::string>({"Save.xml"}), plat::ListFolder(SaveFolder(), "*"));
+    const std::string log = test::LogFile();
+    EXPECT_NE(std::string::npos,
+              log.find("SaveManager::Load | " + SaveFile() + " cannot be read (Permission denied), using defaults\n"));
+    EXPECT_NE(std::string::npos, log.find("SaveManager::Load | Could not move " + SaveFile() +
+                                          " aside (Permission denied); it will not be overwritten\n"));
+    EXPECT_NE(std::string::npos, log.find("SaveManager::Save | " + SaveFile() + " could not be read and no copy of it "
+                                          "could be kept; settings not written\n"));
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
 }
 
 TEST_F(SaveManagerTest, AnUnreadableFileSeenByTwoStartsIsKeptOnce)

@@ -251,7 +251,14 @@ TEST_F(GraphicsComponentTest, TessellatedInstancesOwnAMeshThatGoesWithThem)
     objects()->RecycleDestroyedObjects();
     EXPECT_FALSE(meshes()->HasResource(own));
     EXPECT_TRUE(meshes()->HasResource(shared));
+    // A saved name whose maker is gone (another id) names a mesh made empty, never a file.
+    nox::GameObject* stray = objects()->MakeInstance("Plain.xml");
+    stray->mGraphicsComponent->ParseXMLElement("Mesh", shared + "77", nullptr);
+    ASSERT_NE(nullptr, stray->mGraphicsComponent->mMesh);
+    EXPECT_EQ(shared + "77", stray->mGraphicsComponent->mMesh->GetName());
+    EXPECT_EQ(0u, stray->mGraphicsComponent->mMesh->GetIndexByteCount());
     EXPECT_TRUE(test::Caught().asserts.empty());
+    EXPECT_EQ(0u, test::Count(test::LogFile(), "Unable to load mesh")) << "made, not looked for as files";
 }
 
 TEST_F(GraphicsComponentTest, RecordsHoldWhatDiffersAndRestoreTheRestFromTheArchetype)

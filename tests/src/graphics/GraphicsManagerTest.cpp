@@ -135,6 +135,10 @@ TEST_F(GraphicsManagerTest, ContextFailuresAreShownInAnErrorBoxAndEndTheGame)
             EXPECT_EQ("ERROR", plat::fake::MessageBoxes()[0].caption);
             EXPECT_EQ(0u, plat::fake::MessageBoxes()[0].text.find(c.box));
             EXPECT_TRUE(QuitPosted());
+            // The log file tells it too, a line for each line of the box.
+            const std::string log = test::LogFile();
+            EXPECT_NE(std::string::npos, log.find(std::string("GraphicsManager::GraphicsManager | ") + c.box + "\n"));
+            EXPECT_NE(std::string::npos, log.find("GraphicsManager::GraphicsManager | scripted failure\n"));
         }
         else
         {

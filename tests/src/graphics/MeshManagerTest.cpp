@@ -84,6 +84,35 @@ TEST_F(MeshManagerTest, MissingGizmoStaysEmptyWithoutTheCube)
     EXPECT_EQ(0u, Count(LogFile(), "default cube"));
 }
 
+// The meshes the game fills at run time (a cloth's, a tube's, the hex floor's) are made
+// empty under their names, without a model file looked for or reported missing, even where
+// a file of that name lies in the meshes folder; asked for again, by either call, they are
+// the same mesh, one of the state's.
+TEST_F(MeshManagerTest, GeneratedMeshesAreMadeEmptyWithoutAFileOrAWarning)
+{
+    UseScratchAssets();
+    nox::MeshData triangle;
+    triangle.mAttribs.resize(3);
+    triangle.mIndices = {0, 1, 2};
+    ASSERT_TRUE(nox::WriteMeshData("Tile.NOXModel", triangle));
+    nox::MeshManager manager;
+    for (const char* name : {"Cloth\\Banner.xml\\10", "Tessellated\\BeamGunBeam3.xml59", "Tile.NOXModel"})
+    {
+        SCOPED_TRACE(name);
+        nox::Mesh* mesh = manager.GetGeneratedMesh(name);
+        ASSERT_NE(nullptr, mesh);
+        EXPECT_EQ(name, mesh->GetName());
+        EXPECT_EQ(0u, mesh->GetBufferFlags());
+        EXPECT_EQ(0u, mesh->GetIndexByteCount());
+        EXPECT_EQ(mesh, manager.GetGeneratedMesh(name));
+        EXPECT_EQ(mesh, manager.GetResource(name));
+    }
+    EXPECT_EQ(3u, manager.GetStateResources().size());
+    EXPECT_EQ(0u, Count(LogFile(), "Unable to load mesh"));
+    EXPECT_EQ(0u, Count(LogFile(), "GetResource|"));
+    EXPECT_TRUE(test::Caught().errorBoxes.empty());
+}
+
 TEST_F(MeshManagerTest, UnloadableModelsBecomeNamedCubes)
 {
     UseScratchAssets();

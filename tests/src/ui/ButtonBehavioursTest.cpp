@@ -242,6 +242,37 @@ TEST_F(ButtonBehavioursTest, HighlightRaisesTheOpacityFromItsBaseToFull)
     EXPECT_NEAR(51, ColorOf(panel).a, 1);
 }
 
+// Hovered half way, a panel that grows, slides, changes colour and lights up is put back by
+// its component's Rest as it stood at Init, the depth of its scale included; the hover then
+// takes its animations on from where they stood.
+TEST_F(ButtonBehavioursTest, RestPutsBackEverythingTheBehavioursAnimate)
+{
+    Start();
+    nox::GameObject* panel = Panel("<AddButton>NOX_BUTTON_SCALE_ON_HOVER<Time>0.2</Time><TargetScale>1.2 "
+                                   "1.2</TargetScale></AddButton>"
+                                   "<AddButton>NOX_BUTTON_SLIDE_ON_HOVER<Time>0.2</Time><MovingVector>10 20 "
+                                   "0</MovingVector></AddButton>"
+                                   "<AddButton>NOX_BUTTON_COLOR_ON_HOVER<Time>0.2</Time><MidColor>100 100 100 "
+                                   "100</MidColor><EndColor>200 200 200 200</EndColor></AddButton>"
+                                   "<AddButton>NOX_BUTTON_HIGHLIGHT_ON_HOVER<Time>0.2</Time></AddButton>");
+    ASSERT_EQ(4u, UI(panel)->mButtons.size());
+    const glm::vec3 position = panel->mPosition;
+    for (nox::BaseButton* button : UI(panel)->mButtons)
+        Hover(button, 6);
+    ExpectScale(glm::vec3(110.0f, 55.0f, 0.0f), panel);
+    ASSERT_NE(position, panel->mPosition);
+    ASSERT_NE(10, ColorOf(panel).r);
+
+    UI(panel)->Rest();
+    ExpectScale(glm::vec3(100.0f, 50.0f, 1.0f), panel);
+    EXPECT_EQ(position, panel->mPosition);
+    EXPECT_EQ(glm::vec4(10.0f, 20.0f, 30.0f, 40.0f), Channels(ColorOf(panel)));
+
+    for (nox::BaseButton* button : UI(panel)->mButtons)
+        Hover(button, 1);
+    ExpectScale(glm::vec3(111.6667f, 55.8333f, 0.0f), panel);
+}
+
 TEST_F(ButtonBehavioursTest, KeysBindKeysOrMouseButtonsAndTheFirstKeyStays)
 {
     Start();

@@ -197,6 +197,31 @@ TEST_F(LevelTest, RestartingTheLevelMakesTheSameInstancesFromTheKeptDocument)
     EXPECT_EQ(7u, state->mLevelObjects.Size());
 }
 
+// A level that stands is one line of the log, with its name and its number of objects, and
+// again at each restart; a level not read, or left half made by a quitting game, has none.
+TEST_F(LevelTest, ALevelMadeIsOneLineOfTheLogWithItsNameAndObjects)
+{
+    const std::string loaded = "LevelLoader::InitLevel | Yard.xml loaded, 7 objects\n";
+    RecordingState* yard = MakeState("Yard.xml");
+    yard->Load();
+    yard->Init();
+    EXPECT_EQ(1u, test::Count(test::LogFile(), loaded));
+    yard->UnInit();
+    yard->Init();
+    EXPECT_EQ(2u, test::Count(test::LogFile(), loaded)) << "restarted";
+
+    RecordingState* nowhere = MakeState("Nowhere.xml");
+    nowhere->Load();
+    nowhere->Init();
+    RecordingState* quitting = MakeState("Yard.xml");
+    plat::InstallQuitSignals();
+    ASSERT_EQ(0, std::raise(SIGTERM));
+    quitting->Load();
+    quitting->Init();
+    plat::ClearQuitRequest();
+    EXPECT_EQ(2u, test::Count(test::LogFile(), " loaded, "));
+}
+
 // A level file that cannot be read is reported and never played: the state is removed
 // before its Init, and with no state left (and no handler to choose another) the game ends
 // with a failure status. Bad parts of a readable level are reported and skipped.

@@ -1,9 +1,11 @@
-// How a bar lays out its entries and shows its numbers, as the drawing back end does it:
+// How a bar lays out its entries and shows its values, as the drawing back end does it:
 // shared so that what fits a bar, and how a value reads, can be known without a window.
 //
 // A bar is a title row, then one row per entry (groups indent their entries), in the bars'
 // font. A variable shows its label at the left and its value in a column that runs to the
-// bar's right edge; buttons and group headers span the bar.
+// bar's right edge (less the scroll bar of a bar whose entries need more height than it
+// has); buttons and group headers span the bar. A value too long for the column that the
+// labels leave it shows whole while the pointer rests on it.
 #pragma once
 
 #include "platform/bars/BarFont.h"
@@ -29,6 +31,13 @@ constexpr int kHeaderTextX = kFontHeight + 3 * kFramePaddingX;
 constexpr int kIndent = 8;
 // Between a label and its value.
 constexpr int kLabelGap = 4;
+// A field's frame is a line of text high; a list's arrow, a switch and a colour's swatch are
+// squares of that size.
+constexpr int kFrameHeight = kFontHeight;
+// Between a switch and its text, and between the three fields of a direction.
+constexpr int kItemSpacingX = 3;
+constexpr int kItemInnerSpacingX = 2;
+constexpr int kScrollbarWidth = 8;
 // Room a value keeps however long the labels beside it: a number of several digits, a
 // switch, a colour.
 constexpr int kLeastValuesWidth = 36;
@@ -37,11 +46,27 @@ constexpr int kLeastValuesWidth = 36;
 int Depth(const Bar& bar, const Item& item);
 // Where a variable's label ends, from the bar's left edge.
 int LabelEnd(const Bar& bar, const Item& item);
+// Where the entries end on the right, from the bar's left edge: the bar's padding, and the
+// scroll bar when the entries need more height than the bar has.
+int ContentRight(const Bar& bar);
 // Where the values column starts, from the bar's left edge: where the bar's values width
-// puts it, or further right when a label of the bar needs the room, as long as the values
-// keep kLeastValuesWidth. Every visible variable counts, also those of closed groups, so
-// that the column stays put as groups open and close.
+// puts it, further left when a value needs the room, but never over a label, and further
+// right when a label needs the room, as long as the values keep kLeastValuesWidth. Every
+// visible variable's label counts, also those of closed groups, so that the column stays put
+// as groups open and close; a value counts as it was last read, once it has been.
 int ValuesX(const Bar& bar);
+
+// A variable's value as the bar shows it (its last shown value): a number with its places,
+// an enumeration's entry, a text, a switch's true or false text, a direction's three
+// numbers; a colour shows no text.
+std::string ValueText(const Item& item);
+// The width of the values column that shows the variable's value whole.
+int ValueWidthNeeded(const Item& item);
+// The value does not show whole in the values column.
+bool ValueCut(const Bar& bar, const Item& item);
+// What the bar shows while the pointer rests on the value: the whole value when it is cut,
+// else nothing.
+std::string HoverText(const Bar& bar, const Item& item);
 
 // Where an item's text ends, from the bar's left edge, and how far right it may reach to
 // show whole: a variable's label stops short of the values column, a button's text

@@ -114,6 +114,8 @@ struct Item
     // The value last read or written: what the bar shows, and what a get callback that
     // writes nothing leaves.
     Value shown;
+    // `shown` came from the program (a read or a write) at least once.
+    bool known = false;
 
     // Buttons.
     TwButtonCallback buttonCallback = nullptr;
@@ -211,6 +213,10 @@ public:
     // Reads the variable through its getter or memory into `out` (and its shown value).
     // The calls below take ids, as their callbacks may delete the bar or the item.
     bool Read(int barId, int itemId, Value& out);
+    // Reads every visible variable of the bar that stands in no closed group, or with
+    // `inClosedGroups` those of closed groups too: a bar reads what it shows before it lays
+    // itself out, so that its values column makes room for the values as they are now.
+    void ReadVisible(int barId, bool inClosedGroups);
     // Writes a value the user chose: numbers clamped to min and max, a colour without
     // alpha keeps the alpha it had; refused for read-only variables.
     bool Write(int barId, int itemId, const Value& value);
@@ -265,5 +271,17 @@ private:
 
 // Bytes a variable of that type takes in the program (enumerations: an int).
 size_t TypeSize(TwType type);
+
+// The integers and the float: the variables shown and edited as a number.
+inline bool IsNumeric(TwType type)
+{
+    return type == TW_TYPE_UINT8 || type == TW_TYPE_INT16 || type == TW_TYPE_INT32 || type == TW_TYPE_UINT32 ||
+           type == TW_TYPE_FLOAT;
+}
+
+inline bool IsEnum(TwType type)
+{
+    return type >= TW_TYPE_ENUM_BASE;
+}
 } // namespace bars
 } // namespace plat

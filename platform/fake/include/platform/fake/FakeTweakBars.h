@@ -46,5 +46,17 @@ bool EditBarColor(const std::string& bar, const std::string& item, u8 red, u8 gr
 // The user chooses an enumeration entry by its label; choosing the shown entry sets it too.
 bool ChooseBarEntry(const std::string& bar, const std::string& item, const std::string& entry);
 bool PressBarButton(const std::string& bar, const std::string& item);
+
+// Typing into a number, as the Dear ImGui bars have it: the user opens the variable's value
+// for typing (a Ctrl+click), types, and ends the typing. Nothing reaches the program while
+// the value is typed; the keyboard is the field's (TwIsEditingText). False for a variable
+// that is no number or cannot be edited; opening another first ends the typing before.
+bool StartTypingBarValue(const std::string& bar, const std::string& item);
+// Characters typed into the open value; false when none is open.
+bool TypeIntoBar(const std::string& text);
+// Ends the typing: with Enter or by leaving the field (`keep`) the value typed is set, once,
+// when it reads as a number and differs from the value shown; with Esc nothing changes.
+// True when a value was set.
+bool EndTypingBarValue(bool keep);
 } // namespace fake
 } // namespace plat
