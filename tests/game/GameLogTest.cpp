@@ -13,7 +13,6 @@
 #include <deque>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,12 +24,50 @@ namespace
 constexpr int kWindowSteps = 60;
 constexpr int kStepsOfAKindPerWindow = 10;
 
+// Where the number that starts at `at` in `line` ends ("-7", "0.25", "1e-05"), or `at` when
+// no number starts there.
+std::size_t NumberEnd(const std::string& line, std::size_t at)
+{
+    const auto digits = [&](std::size_t i)
+    {
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9')
+            ++i;
+        return i;
+    };
+    const std::size_t first = at < line.size() && line[at] == '-' ? at + 1 : at;
+    std::size_t end = digits(first);
+    if (end == first)
+        return at;
+    if (end < line.size() && line[end] == '.' && digits(end + 1) > end + 1)
+        end = digits(end + 1);
+    if (end < line.size() && line[end] == 'e')
+    {
+        const std::size_t exponent = end + 1 < line.size() && line[end + 1] == '-' ? end + 2 : end + 1;
+        if (digits(exponent) > exponent)
+            end = digits(exponent);
+    }
+    return end;
+}
+
 // A line with its numbers taken out: lines that differ only in a frame, a position or a
 // count are one kind of line.
 std::string KindOf(const std::string& line)
 {
-    static const std::regex number("-?[0-9]+(\\.[0-9]+)?(e-?[0-9]+)?");
-    return std::regex_replace(line, number, "#");
+    std::string kind;
+    for (std::size_t i = 0; i < line.size();)
+    {
+        const std::size_t end = NumberEnd(line, i);
+        if (end > i)
+        {
+            kind += '#';
+            i = end;
+        }
+        else
+        {
+            kind += line[i++];
+        }
+    }
+    return kind;
 }
 
 class PlayedLevelLog : public test::StartLevelWorld
