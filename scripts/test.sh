@@ -34,23 +34,36 @@ if [ -z "${NOX_SKIP_ASAN:-}" ]; then
   configs+=("asan|-O1 -g1|-DNOX_EDITOR=ON -DNOX_SANITIZE=ON")
 fi
 
+# How long the phase that just ended took, and how loaded the machine was at its end (the
+# load averages over 1, 5 and 15 minutes), for whoever compares two runs.
+took() { # phase, start in SECONDS
+  echo "=== $1 took $((SECONDS - $2)) s; load $(cut -d' ' -f1-3 /proc/loadavg) on $JOBS cores"
+}
+
 status=0
 for entry in "${configs[@]}"; do
   IFS='|' read -r name flags args <<<"$entry"
   echo "=== $name: build"
+  start=$SECONDS
   # shellcheck disable=SC2086
   configure "build/$name" "$flags" $args
   cmake --build "build/$name" -j "$JOBS"
+  took "$name: build" $start
   echo "=== $name: test"
+  start=$SECONDS
   if ! xvfb-run -a -s "-screen 0 1280x1024x24" \
       ctest --test-dir "build/$name" -j "$JOBS" --output-on-failure --timeout 600; then
     status=1
   fi
+  took "$name: test" $start
 done
 if [ -z "${NOX_SKIP_FUZZ:-}" ]; then
   echo "=== fuzz: build and run the corpora"
+  start=$SECONDS
   if ! ./scripts/fuzz.sh --corpora; then
     status=1
   fi
+  took "fuzz" $start
 fi
+took "all" 0
 exit $status
