@@ -39,7 +39,7 @@ bars::Model& TheModel()
 
 bool EditingText()
 {
-    return sState.editItem != 0 || (sState.typing && !sState.typedEnding);
+    return (sState.editItem != 0 && !sState.editEnding) || (sState.typing && !sState.typedEnding);
 }
 
 bool TextFieldActive()
@@ -259,15 +259,21 @@ TwRoute TwOfferInput(const TwInput& input)
         return TwRoute::Pass;
     ForgetGoneField();
     UpdateTextInput();
-    // While a list is open, or a value is typed, a press anywhere is the bars': it closes the
-    // list, or ends the typing and sets the value on what the bars show, before the game may
-    // change what that is.
+    // While a list is open, or a value or text is typed, a press anywhere is the bars': it
+    // closes the list, or ends the typing and sets the value on what the bars show, before
+    // the game may change what that is.
     const bool typedValue = sState.typedItem != 0 && !sState.typedEnding;
-    const bool over = TheModel().BarAt(input.x, input.y) != nullptr || sState.popupOpen || typedValue;
+    const bool typedText = sState.editItem != 0 && !sState.editEnding;
+    const bool over = TheModel().BarAt(input.x, input.y) != nullptr || sState.popupOpen || typedValue || typedText;
     const bool editing = EditingText();
     const TwRoute route = TheModel().Route(input, over, editing);
-    if (typedValue && input.kind == TwInput::KeyDown && !input.repeat && (input.key == 13 || input.key == 27))
-        sState.typedEnding = true;
+    if (input.kind == TwInput::KeyDown && !input.repeat && (input.key == 13 || input.key == 27))
+    {
+        if (typedValue)
+            sState.typedEnding = true;
+        if (typedText)
+            sState.editEnding = true;
+    }
     // ImGui hears the pointer and its buttons always, the wheel over the bars, and the
     // keyboard only while a text field is edited; key releases and modifiers always, so no
     // key stays down in it.

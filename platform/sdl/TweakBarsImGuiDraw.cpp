@@ -89,13 +89,16 @@ void DrawText(int barId, int itemId, const bars::Value& value, bool editable)
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue;
     if (!editable)
         flags |= ImGuiInputTextFlags_ReadOnly;
-    // The text reaches the program once, when Enter commits it; leaving the field
-    // otherwise drops the edit.
+    // The text reaches the program once, when the typing ends: with Enter, or by leaving
+    // the field (a press elsewhere) when the text differs from the value shown. Esc drops
+    // the edit.
     const bool committed = InputString("##value", buffer, flags);
     const bool nowActive = ImGui::IsItemActive();
     if (!nowActive)
         ShowWholeValue(barId, itemId);
-    if (committed && editable)
+    const bool left = !nowActive && active && !committed;
+    const bool kept = left && editable && buffer != value.text && !ImGui::IsKeyPressedMap(ImGuiKey_Escape, false);
+    if ((committed && editable) || kept)
     {
         bars::Value written;
         written.text = buffer;
@@ -109,8 +112,9 @@ void DrawText(int barId, int itemId, const bars::Value& value, bool editable)
         sState.editBar = barId;
         sState.editItem = itemId;
         sState.editBuffer = buffer;
+        sState.editEnding = false;
     }
-    else if (!nowActive && active)
+    else if (left)
     {
         sState.editBar = 0;
         sState.editItem = 0;

@@ -56,6 +56,8 @@ struct State
     int editBar = 0;
     int editItem = 0;
     std::string editBuffer;
+    // Enter or Esc has come for that field; the next frame ends its editing.
+    bool editEnding = false;
     // A field of ImGui's own took the keyboard in the last frame: a number opened for
     // typing (Ctrl+click or a double click) or a value of a colour's picker.
     bool typing = false;

@@ -286,6 +286,72 @@ TEST_F(TweakBarsImGuiTest, TypedTextReachesTheProgramOnceOnEnter)
     EXPECT_EQ("oldW", sText);
     EXPECT_FALSE(plat::TwIsEditingText());
     EXPECT_EQ(plat::TwRoute::Pass, Key('W', true));
+    Key('W', false);
+}
+
+// Leaving a text field with a press elsewhere sets what was typed, once, as Enter does; Esc
+// leaves the value as it was, and leaving a field typed back to its value sets nothing.
+TEST_F(TweakBarsImGuiTest, TypedTextLeftWithAPressElsewhereIsSetOnceAndEscDropsIt)
+{
+    const auto pressInTheScene = []
+    {
+        Offer(plat::TwInput::MouseMove, 600, 400);
+        plat::TwDraw();
+        EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 600, 400)) << "the press ends the typing";
+        plat::TwDraw();
+        Offer(plat::TwInput::MouseUp, 600, 400);
+    };
+    struct EndCase
+    {
+        const char* what;
+        const char* typed;
+        std::function<void()> end;
+        int sets;
+        const char* text;
+    };
+    const EndCase cases[] = {
+        {"a press in the scene", "W", pressInTheScene, 1, "oldW"},
+        {"Esc", "W",
+         []
+         {
+             EXPECT_EQ(plat::TwRoute::Consumed, Key(27, true));
+             plat::TwDraw();
+             Key(27, false);
+         },
+         0, "old"},
+        {"Esc, and a press in the scene before the next frame: the press is the game's", "W",
+         []
+         {
+             EXPECT_EQ(plat::TwRoute::Consumed, Key(27, true));
+             Key(27, false);
+             EXPECT_EQ(plat::TwRoute::Pass, Offer(plat::TwInput::MouseDown, 600, 400));
+             Offer(plat::TwInput::MouseUp, 600, 400);
+         },
+         0, "old"},
+        {"a press in the scene, nothing typed", "", pressInTheScene, 0, "old"},
+    };
+    for (const EndCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(AddNameField(mBar));
+        Click(220, RowY(0));
+        ASSERT_TRUE(plat::TwIsEditingText());
+        if (*c.typed)
+        {
+            EXPECT_EQ(plat::TwRoute::Consumed, Type(c.typed));
+            plat::TwDraw();
+        }
+        c.end();
+        for (int frame = 0; frame < 3; ++frame)
+            plat::TwDraw();
+        EXPECT_EQ(c.sets, sTextSets);
+        EXPECT_EQ(c.text, sText);
+        EXPECT_FALSE(plat::TwIsEditingText());
+        EXPECT_EQ(plat::TwRoute::Pass, Offer(plat::TwInput::MouseDown, 600, 400)) << "the scene's presses pass again";
+        Offer(plat::TwInput::MouseUp, 600, 400);
+    }
 }
 
 TEST_F(TweakBarsImGuiTest, ReadOnlyVariablesNeverChangeAndColoursKeepTheirBytes)
