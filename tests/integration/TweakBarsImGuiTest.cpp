@@ -151,6 +151,10 @@ protected:
         plat::TwDraw();
     }
 
+    // Starts the bars afresh with the Name field alone and opens it for typing, the caret
+    // after its text.
+    void OpenNameField();
+
     plat::TwBar* mBar = nullptr;
 };
 
@@ -175,6 +179,15 @@ bool AddNameField(plat::TwBar* bar)
         },
         [](void* value, void*) { plat::TwCopyStdStringToLibrary(*static_cast<std::string*>(value), sText); }, nullptr,
         "");
+}
+
+void TweakBarsImGuiTest::OpenNameField()
+{
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(AddNameField(mBar));
+    Click(220, RowY(0));
+    ASSERT_TRUE(plat::TwIsEditingText());
 }
 } // namespace
 
@@ -333,11 +346,7 @@ TEST_F(TweakBarsImGuiTest, TypedTextLeftWithAPressElsewhereIsSetOnceAndEscDropsI
     for (const EndCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        ASSERT_TRUE(AddNameField(mBar));
-        Click(220, RowY(0));
-        ASSERT_TRUE(plat::TwIsEditingText());
+        ASSERT_NO_FATAL_FAILURE(OpenNameField());
         if (*c.typed)
         {
             EXPECT_EQ(plat::TwRoute::Consumed, Type(c.typed));
@@ -677,12 +686,7 @@ TEST_F(TweakBarsImGuiTest, ModifiersHeldAtAPressCountForTheFrameThatSeesItInATex
     for (const ShortcutCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        ASSERT_TRUE(AddNameField(mBar));
-        // The caret goes after the text.
-        Click(220, RowY(0));
-        ASSERT_TRUE(plat::TwIsEditingText());
+        ASSERT_NO_FATAL_FAILURE(OpenNameField());
         Play(c.steps, RowY(0));
         for (int frame = 0; frame < 4; ++frame)
             plat::TwDraw();
