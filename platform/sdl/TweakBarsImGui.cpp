@@ -39,7 +39,11 @@ bars::Model& TheModel()
 
 bool EditingText()
 {
-    return (sState.editItem != 0 && !sState.editEnding) || (sState.typing && !sState.typedEnding);
+    // ImGui's own record of a field taking the keyboard covers the bars' text fields too:
+    // while one is edited, its Enter or Esc ends the editing.
+    if (sState.editItem != 0)
+        return !sState.editEnding;
+    return sState.typing && !sState.typedEnding;
 }
 
 bool TextFieldActive()

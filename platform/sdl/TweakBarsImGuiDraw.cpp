@@ -81,9 +81,27 @@ bool InputString(const char* id, std::string& text, ImGuiInputTextFlags flags)
                             &text);
 }
 
+// Ends the editing of the text field: the text typed reaches the program once, when `keep`
+// holds and it differs from the value `shown` (Enter sets it even when it does not).
+void EndTextEdit(const std::string& shown, bool keep, bool committed)
+{
+    const int barId = sState.editBar;
+    const int itemId = sState.editItem;
+    sState.editBar = 0;
+    sState.editItem = 0;
+    if (committed || (keep && sState.editBuffer != shown))
+    {
+        bars::Value written;
+        written.text = sState.editBuffer;
+        TheModel().Write(barId, itemId, written);
+    }
+}
+
 void DrawText(int barId, int itemId, const bars::Value& value, bool editable)
 {
     const bool active = sState.editBar == barId && sState.editItem == itemId;
+    if (active)
+        sState.editSeen = true;
     std::string shown = value.text;
     std::string& buffer = active ? sState.editBuffer : shown;
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue;
@@ -92,32 +110,26 @@ void DrawText(int barId, int itemId, const bars::Value& value, bool editable)
     // The text reaches the program once, when the typing ends: with Enter, or by leaving
     // the field (a press elsewhere) when the text differs from the value shown. Esc drops
     // the edit.
-    const bool committed = InputString("##value", buffer, flags);
+    const bool committed = InputString("##value", buffer, flags) && editable;
     const bool nowActive = ImGui::IsItemActive();
     if (!nowActive)
         ShowWholeValue(barId, itemId);
-    const bool left = !nowActive && active && !committed;
-    const bool kept = left && editable && buffer != value.text && !ImGui::IsKeyPressedMap(ImGuiKey_Escape, false);
-    if ((committed && editable) || kept)
+    if (committed && !active)
     {
-        bars::Value written;
-        written.text = buffer;
-        sState.editBar = 0;
-        sState.editItem = 0;
-        TheModel().Write(barId, itemId, written);
-        return;
+        // Opened and committed within one frame.
+        sState.editBar = barId;
+        sState.editItem = itemId;
+        sState.editBuffer = buffer;
     }
-    if (nowActive && !active && editable)
+    if (committed || (active && !nowActive))
+        EndTextEdit(value.text, editable && !ImGui::IsKeyPressedMap(ImGuiKey_Escape, false), committed);
+    else if (nowActive && !active && editable)
     {
         sState.editBar = barId;
         sState.editItem = itemId;
         sState.editBuffer = buffer;
         sState.editEnding = false;
-    }
-    else if (left)
-    {
-        sState.editBar = 0;
-        sState.editItem = 0;
+        sState.editSeen = true;
     }
 }
 
@@ -379,6 +391,7 @@ void EndTyping()
 void DrawBars()
 {
     sState.typedSeen = false;
+    sState.editSeen = false;
     for (int barId : TheModel().BarIds())
     {
         bars::Bar* bar = TheModel().FindBarById(barId);
@@ -424,6 +437,12 @@ void DrawBars()
     // A field no longer drawn (its group closed, its bar hidden) is left.
     if (!sState.typedSeen)
         EndTyping();
+    if (sState.editItem != 0 && !sState.editSeen)
+    {
+        bars::Value shown;
+        TheModel().Read(sState.editBar, sState.editItem, shown);
+        EndTextEdit(shown.text, true, false);
+    }
     // An open list stays above every bar, the one it belongs to included.
     ImGuiContext& context = *ImGui::GetCurrentContext();
     for (ImGuiPopupData& popup : context.OpenPopupStack)

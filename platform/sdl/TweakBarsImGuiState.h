@@ -58,6 +58,8 @@ struct State
     std::string editBuffer;
     // Enter or Esc has come for that field; the next frame ends its editing.
     bool editEnding = false;
+    // The field was drawn in the frame being built.
+    bool editSeen = false;
     // A field of ImGui's own took the keyboard in the last frame: a number opened for
     // typing (Ctrl+click or a double click) or a value of a colour's picker.
     bool typing = false;

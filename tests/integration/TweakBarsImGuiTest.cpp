@@ -303,7 +303,8 @@ TEST_F(TweakBarsImGuiTest, TypedTextReachesTheProgramOnceOnEnter)
 }
 
 // Leaving a text field with a press elsewhere sets what was typed, once, as Enter does; Esc
-// leaves the value as it was, and leaving a field typed back to its value sets nothing.
+// leaves the value as it was, and leaving a field typed back to its value sets nothing. A
+// field the program hides while it is typed into is left the same way.
 TEST_F(TweakBarsImGuiTest, TypedTextLeftWithAPressElsewhereIsSetOnceAndEscDropsIt)
 {
     const auto pressInTheScene = []
@@ -342,6 +343,13 @@ TEST_F(TweakBarsImGuiTest, TypedTextLeftWithAPressElsewhereIsSetOnceAndEscDropsI
          },
          0, "old"},
         {"a press in the scene, nothing typed", "", pressInTheScene, 0, "old"},
+        {"its bar hidden by the program", "W",
+         []
+         {
+             ASSERT_TRUE(plat::TwDefine("Bar visible=false"));
+             plat::TwDraw();
+         },
+         1, "oldW"},
     };
     for (const EndCase& c : cases)
     {
