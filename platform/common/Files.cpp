@@ -126,7 +126,7 @@ std::vector<std::string> RemoveStaleTempFiles(const std::string& path)
     return removed;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string* error)
+bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string* error, bool durable)
 {
     const std::string native = ToNativePath(path);
     std::string temp = native + kTempSuffix;
@@ -152,7 +152,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& contents, std::
         }
         written += static_cast<size_t>(n);
     }
-    bool ok = written == contents.size() && ::fsync(fd) == 0;
+    bool ok = written == contents.size() && (!durable || ::fsync(fd) == 0);
     int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(name.data(), native.c_str()) != 0)

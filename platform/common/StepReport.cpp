@@ -3,10 +3,7 @@
 #include "platform/Files.h"
 
 #include <chrono>
-#include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace plat
 {
@@ -36,14 +33,6 @@ void ReportSteps(u64 steps)
     file.reported = true;
     file.steps = steps;
     file.at = now;
-    char text[24];
-    const int length = std::snprintf(text, sizeof(text), "%llu\n", static_cast<unsigned long long>(steps));
-    const std::string temporary = file.path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    const bool whole = ::write(fd, text, static_cast<size_t>(length)) == length;
-    if (::close(fd) == 0 && whole)
-        ::rename(temporary.c_str(), file.path.c_str());
+    WriteFileAtomic(file.path, std::to_string(steps) + "\n", nullptr, false);
 }
 } // namespace plat

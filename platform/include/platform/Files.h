@@ -32,7 +32,10 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
 
 // Writes the whole file through a temporary file in the same folder and a rename, so the
 // old file stays intact when anything fails. Returns false with a reason on failure.
-bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string* error = nullptr);
+// `durable` also waits for the contents to reach the disk before the rename; a file only
+// another process reads while this one runs may go without.
+bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string* error = nullptr,
+                     bool durable = true);
 
 // Removes what an interrupted WriteFileAtomic of `path` left beside it: this user's regular
 // files named as its temporary files ("Save.xml.tmpAbc123"). Returns the names removed.
