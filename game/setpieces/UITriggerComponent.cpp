@@ -20,12 +20,6 @@ u8 FadeAlpha(float timer, float duration)
 {
     return static_cast<u8>(nox::Clamp(timer / duration * 255.0f, 0.0f, 255.0f));
 }
-
-// The object's name, or its archetype's when it has none, for the log.
-std::string NameOf(const nox::GameObject& object)
-{
-    return object.GetName().empty() ? object.GetArchetypeName() : object.GetName();
-}
 } // namespace
 
 UITriggerComponent::UITriggerComponent()
@@ -121,7 +115,8 @@ void UITriggerComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage*)
     if (mOwner && mTarget == kHidden && mCurrent == kHidden)
     {
         const std::string words = nox::SignWords(*mOwner);
-        auto& line = NOX_LOG(1) << "UITriggerComponent::OnTriggerRegionMessage | \"" << NameOf(*mOwner) << "\" fades in";
+        auto& line = NOX_LOG(1) << "UITriggerComponent::OnTriggerRegionMessage | \"" << mOwner->GetLogName()
+                                << "\" fades in";
         if (!words.empty())
             line << ": \"" << words << "\"";
         line << std::endl;
