@@ -25,7 +25,8 @@ u8 FadeAlpha(float timer, float duration)
 UITriggerComponent::UITriggerComponent()
     : nox::MessageHandlingComponent<UITriggerComponent>(kComponentType), mTriggerHash(0), mStartAlpha(0), mEndAlpha(0),
       mFadeInTime(0.0f), mFadeOutTime(0.0f), mFadeTimer(0.0f), mTriggerDelay(0.0f), mDelayTimer(0.0f),
-      mCloseDelay(0.0f), mCloseTimer(0.0f), mTriggerUIType(GAME_TRIGGERUI_TOGGLE), mTarget(kHidden), mCurrent(kHidden)
+      mCloseDelay(0.0f), mCloseTimer(0.0f), mTriggerUIType(GAME_TRIGGERUI_TOGGLE), mTarget(kHidden), mCurrent(kHidden),
+      mTextAlpha(0)
 {
 }
 
@@ -103,6 +104,7 @@ void UITriggerComponent::Init()
     color.a = mStartAlpha;
     graphics->SetColor(color);
     nox::SetSignTextAlpha(*mOwner, mStartAlpha);
+    mTextAlpha = mStartAlpha;
     // A time-limited plate keeps the visibility it was loaded with.
     if ((mTriggerUIType & 1) == 0)
         graphics->SetVisible(true);
@@ -222,8 +224,13 @@ void UITriggerComponent::Update()
         }
     }
     graphics->SetColor(color);
-    // The words on the plate fade with it.
-    nox::SetSignTextAlpha(*mOwner, color.a);
+    // The words on the plate fade with it; walking them is left for the steps that change
+    // the alpha, or that find it moved by a rewind.
+    if (color.a != mTextAlpha)
+    {
+        nox::SetSignTextAlpha(*mOwner, color.a);
+        mTextAlpha = color.a;
+    }
 }
 
 void UITriggerComponent::PostUpdate()
