@@ -5,8 +5,9 @@
 // another first state, so a test drives the very loop a player runs.
 #pragma once
 
+#include "states/GameStateManager.h"
+
 #include <functional>
-#include <string>
 
 namespace nox
 {
@@ -17,7 +18,7 @@ class GameState;
 // malformed file), told the level's name and the state's kind; the state itself is never
 // started. It may schedule another state; when it schedules none the run ends with exit
 // status 1.
-using FailedLevelHandler = std::function<void(const std::string& level, int kind)>;
+using FailedLevelHandler = nox::GameStateManager::LoadFailureHandler;
 
 // Runs the game to its end and returns the process exit code (non-zero when the window or
 // its OpenGL context could not be made, or when a level that could not be loaded left no

@@ -109,8 +109,10 @@ void GamePlayDataComponent::OnDestroy()
 {
 }
 
-void GamePlayDataComponent::TakeDamage(float amount)
+void GamePlayDataComponent::TakeDamage(float amount, bool evenWhileBlinking)
 {
+    if (evenWhileBlinking)
+        mHit = false;
     if (mHit)
         return;
     mHealth -= amount;

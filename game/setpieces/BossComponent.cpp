@@ -121,8 +121,7 @@ void BossComponent::LosePoint(GamePlayDataComponent& data)
         return;
     // The blinking after a hit spares other objects the next touch; the boss loses a point to
     // every charge that reaches it, however close behind the last.
-    data.mHit = false;
-    data.TakeDamage(1.0f);
+    data.TakeDamage(1.0f, true);
     NOX_LOG(1) << "HP: " << data.mHealth << std::endl;
 }
 

@@ -177,7 +177,7 @@ void FractureComponent::Fracture(const nox::Contact& contact)
     const glm::vec3 velocity = body->mVelocity;
     const float inverseMass = body->GetInverseMass();
     const nox::GameObjectHandle self(a.GetID(), &a);
-    const std::string label = a.GetName().empty() ? a.GetArchetypeName() : a.GetName();
+    const std::string label = a.GetLogName();
     objects->DestroyObject(self);
 
     // Mass per unit of piece size; an immovable object has none to share out, and its pieces

@@ -21,12 +21,6 @@ u8 Blend(u8 start, u8 target, float t)
     return static_cast<u8>(static_cast<int>(static_cast<float>(target) * t) +
                            static_cast<int>(static_cast<float>(start) * (1.0f - t)));
 }
-
-// The object's name, or its archetype's when it has none, for the log.
-std::string NameOf(const nox::GameObject& object)
-{
-    return object.GetName().empty() ? object.GetArchetypeName() : object.GetName();
-}
 } // namespace
 
 SkyboxManipulatorComponent::SkyboxManipulatorComponent()
@@ -93,8 +87,8 @@ void SkyboxManipulatorComponent::Init()
 void SkyboxManipulatorComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage*)
 {
     if (!mActive && mOwner)
-        NOX_LOG(1) << "SkyboxManipulatorComponent::OnTriggerRegionMessage | \"" << NameOf(*mOwner) << "\" turns skybox "
-                   << mSkyboxIndex << " towards its colour" << std::endl;
+        NOX_LOG(1) << "SkyboxManipulatorComponent::OnTriggerRegionMessage | \"" << mOwner->GetLogName()
+                   << "\" turns skybox " << mSkyboxIndex << " towards its colour" << std::endl;
     mActive = true;
 }
 

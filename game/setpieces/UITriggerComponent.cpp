@@ -20,18 +20,13 @@ u8 FadeAlpha(float timer, float duration)
 {
     return static_cast<u8>(nox::Clamp(timer / duration * 255.0f, 0.0f, 255.0f));
 }
-
-// The object's name, or its archetype's when it has none, for the log.
-std::string NameOf(const nox::GameObject& object)
-{
-    return object.GetName().empty() ? object.GetArchetypeName() : object.GetName();
-}
 } // namespace
 
 UITriggerComponent::UITriggerComponent()
     : nox::MessageHandlingComponent<UITriggerComponent>(kComponentType), mTriggerHash(0), mStartAlpha(0), mEndAlpha(0),
       mFadeInTime(0.0f), mFadeOutTime(0.0f), mFadeTimer(0.0f), mTriggerDelay(0.0f), mDelayTimer(0.0f),
-      mCloseDelay(0.0f), mCloseTimer(0.0f), mTriggerUIType(GAME_TRIGGERUI_TOGGLE), mTarget(kHidden), mCurrent(kHidden)
+      mCloseDelay(0.0f), mCloseTimer(0.0f), mTriggerUIType(GAME_TRIGGERUI_TOGGLE), mTarget(kHidden), mCurrent(kHidden),
+      mTextAlpha(0)
 {
 }
 
@@ -109,6 +104,7 @@ void UITriggerComponent::Init()
     color.a = mStartAlpha;
     graphics->SetColor(color);
     nox::SetSignTextAlpha(*mOwner, mStartAlpha);
+    mTextAlpha = mStartAlpha;
     // A time-limited plate keeps the visibility it was loaded with.
     if ((mTriggerUIType & 1) == 0)
         graphics->SetVisible(true);
@@ -121,7 +117,8 @@ void UITriggerComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage*)
     if (mOwner && mTarget == kHidden && mCurrent == kHidden)
     {
         const std::string words = nox::SignWords(*mOwner);
-        auto& line = NOX_LOG(1) << "UITriggerComponent::OnTriggerRegionMessage | \"" << NameOf(*mOwner) << "\" fades in";
+        auto& line = NOX_LOG(1) << "UITriggerComponent::OnTriggerRegionMessage | \"" << mOwner->GetLogName()
+                                << "\" fades in";
         if (!words.empty())
             line << ": \"" << words << "\"";
         line << std::endl;
@@ -227,8 +224,13 @@ void UITriggerComponent::Update()
         }
     }
     graphics->SetColor(color);
-    // The words on the plate fade with it.
-    nox::SetSignTextAlpha(*mOwner, color.a);
+    // The words on the plate fade with it; walking them is left for the steps that change
+    // the alpha, or that find it moved by a rewind.
+    if (color.a != mTextAlpha)
+    {
+        nox::SetSignTextAlpha(*mOwner, color.a);
+        mTextAlpha = color.a;
+    }
 }
 
 void UITriggerComponent::PostUpdate()

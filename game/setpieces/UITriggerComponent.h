@@ -88,4 +88,7 @@ public:
     u8 mTriggerUIType;
     u8 mTarget;
     u8 mCurrent;
+    // The alpha last given to the words of the sign. The words are not recorded: after a
+    // rewind they keep this alpha until the step brings them to the plate's restored one.
+    u8 mTextAlpha;
 };

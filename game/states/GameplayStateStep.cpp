@@ -40,7 +40,6 @@ namespace
 // hint to resume.
 constexpr float kDeathDelay = 1.0f;
 constexpr float kResumeHintDelay = 5.0f;
-const char* const kMainMenuLevel = "MenuMain.xml";
 // The sign a level whose rewind is locked shows when Q is pressed before it is granted.
 const char* const kRewindLockedSign = "RewindLockedSign";
 
@@ -290,8 +289,8 @@ void GameplayState::UpdateFades()
         nox::GameStateManager* states = nox::System::Instance()->mStateManager;
         if (states)
         {
-            if (mNextLevel == kMainMenuLevel)
-                states->ChangeState<MainMenuState>(kMainMenuLevel);
+            if (mNextLevel == MainMenuState::kTitleMenuLevel)
+                states->ChangeState<MainMenuState>(MainMenuState::kTitleMenuLevel);
             else
                 states->ChangeState<GameplayState>(mNextLevel);
         }

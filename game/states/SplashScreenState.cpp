@@ -152,7 +152,7 @@ void SplashScreenState::Update()
 void SplashScreenState::ChangeToMenu()
 {
     if (nox::GameStateManager* states = nox::System::Instance()->mStateManager)
-        states->ChangeState<MainMenuState>("MenuMain.xml");
+        states->ChangeState<MainMenuState>(MainMenuState::kTitleMenuLevel);
 }
 
 void SplashScreenState::Draw()

@@ -222,8 +222,7 @@ void GameStateManager::Update()
         break;
     case kChange:
         // The last frame of the old states, if any are left.
-        if (!mStateStack.empty())
-            Draw();
+        Draw();
         PopAllStates();
         // The new state is installed as a push installs it.
         [[fallthrough]];
@@ -269,6 +268,9 @@ void GameStateManager::Restart()
 
 void GameStateManager::Draw()
 {
+    // Nothing to show: the frame on the screen stays until a state draws.
+    if (mStateStack.empty())
+        return;
     System* system = System::Instance();
     const Window* window = system->mWindow;
     // A fullscreen game in the background shows nothing, nor does a game whose window
@@ -276,8 +278,7 @@ void GameStateManager::Draw()
     if ((window && window->mFullScreen && !window->mActive) || plat::IsWindowLost())
         return;
     GraphicsManager* graphics = system->mGraphicsManager;
-    // Nothing to show: the frame on the screen stays until a state draws.
-    if (!graphics || mStateStack.empty())
+    if (!graphics)
         return;
 
     ProfileScope drawTimer("Draw");

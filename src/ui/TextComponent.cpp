@@ -115,7 +115,7 @@ void ForEachSignText(const GameObject& object, const std::function<void(TextComp
 {
     if (TextComponent* text = object.FindComponent<TextComponent>())
         visit(*text);
-    const AttachmentComponent* attachments = object.FindComponent<AttachmentComponent>();
+    const AttachmentComponent* attachments = object.mAttachmentComponent;
     if (!attachments)
         return;
     for (const auto& group : attachments->mGroups)

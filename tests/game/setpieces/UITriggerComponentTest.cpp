@@ -212,6 +212,38 @@ TEST_F(UITriggerTest, TheWordsHangingFromAPlateFadeWithItAndTheLogSaysThem)
     EXPECT_NE(std::string::npos, test::LogFile().find("| \"Plate.xml\" fades in\n", logged));
 }
 
+TEST_F(UITriggerTest, TheWordsTakeThePlatesAlphaBackWhenARewindRestoresIt)
+{
+    UITriggerComponent& plate = Plate(GAME_TRIGGERUI_TOGGLE, 0.25f, 0.25f, 0.0f, 0.0f, "WordedPlate.xml");
+    std::vector<const nox::TextComponent*> words;
+    nox::ForEachSignText(*mPlate.mObject, [&](nox::TextComponent& text) { words.push_back(&text); });
+    ASSERT_FALSE(words.empty());
+    Trigger();
+    Step(30);
+    ASSERT_EQ(255, Alpha());
+
+    // The plate and its graphics recorded while shown; the words themselves are not recorded.
+    const UITriggerComponent* master = mPlate->mMaster->FindComponent<UITriggerComponent>();
+    const nox::GraphicsComponent* graphicsMaster = mPlate->mMaster->mGraphicsComponent;
+    nox::MemoryPool pool(1024);
+    plate.SaveState(&pool, master, true);
+    mPlate->mGraphicsComponent->SaveState(&pool, graphicsMaster, true);
+    Trigger();
+    Step(30);
+    ASSERT_EQ(0, Alpha());
+    for (const nox::TextComponent* text : words)
+        ASSERT_EQ(0, text->mColor.a);
+
+    pool.mReadPos = pool.mBegin;
+    plate.LoadState(&pool, master);
+    mPlate->mGraphicsComponent->LoadState(&pool, graphicsMaster);
+    ASSERT_EQ(255, Alpha());
+    Step();
+    EXPECT_EQ(255, Alpha());
+    for (const nox::TextComponent* text : words)
+        EXPECT_EQ(255, text->mColor.a) << "the words show the restored plate at the next step";
+}
+
 TEST_F(UITriggerTest, SettingsRecordAndCopyFollowTheirTables)
 {
     UITriggerComponent reader;
