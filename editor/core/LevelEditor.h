@@ -149,7 +149,11 @@ public:
     // Adds the object and makes it primary. An editor camera object is only ever selected
     // alone. A handle that does not resolve becomes primary without joining the group.
     void SelectObject(nox::GameObjectHandle handle);
+    // Removes the object; the first object left in the selection becomes primary.
     void DeselectObject(nox::GameObjectHandle handle);
+    // Drops what no longer lives from the selection, makes its first live object primary
+    // (none when it is empty) and moves the gizmo to what is left.
+    void ShowFirstSelected();
     // The selection centre (the average position of the selected objects), then the gizmo
     // placed there, or made when there is none and a selected object lives.
     void UpdateGizmo();

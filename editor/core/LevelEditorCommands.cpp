@@ -215,13 +215,16 @@ void LevelEditor::DeleteSelection()
         }
         if (pushed)
         {
-            // What stays selected is shown; the bars show nothing more of what went.
-            mSelection.Purge();
-            if (!mSelectedObject.IsValid())
+            // What stays selected is shown, with the gizmo at its centre; the bars show
+            // nothing more of what went.
+            if (mSelectedObject.IsValid())
             {
-                const std::vector<nox::GameObjectHandle> left = LiveMembers(mSelection);
-                mSelectedObject = left.empty() ? nox::GameObjectHandle() : left.front();
-                mSelectedArchetypeName = left.empty() ? std::string() : mSelectedObject->GetArchetypeName();
+                mSelection.Purge();
+                UpdateGizmo();
+            }
+            else
+            {
+                ShowFirstSelected();
                 ResetTransformVariables();
             }
             mRebuildObjectInfoPending = true;

@@ -76,11 +76,16 @@ void LevelEditor::DeselectObject(nox::GameObjectHandle handle)
 {
     mRebuildObjectInfoPending = true;
     mSelection.Remove(handle);
+    ShowFirstSelected();
+}
+
+void LevelEditor::ShowFirstSelected()
+{
     mSelection.Purge();
     if (mSelection.Size() > 0)
     {
         mSelectedObject = mSelection.mHandles.begin()->second;
-        mSelectedArchetypeName = mSelectedObject.IsValid() ? mSelectedObject->GetArchetypeName() : std::string();
+        mSelectedArchetypeName = mSelectedObject->GetArchetypeName();
     }
     else
     {

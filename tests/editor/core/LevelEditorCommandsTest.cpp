@@ -4,6 +4,7 @@
 // changes the level takes exactly one undo snapshot first.
 #include "core/EngineEnums.h"
 #include "editor/EditorTestWorld.h"
+#include "editor/gizmos/Gizmo.h"
 #include "game/GameEnums.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
@@ -258,6 +259,15 @@ TEST_F(LevelEditorCommandsTest, DeleteKeepsTheHeroTakesOneSnapshotAndTheBarsShow
     Editor().mPlacingClones = true;
     Editor().DeleteSelection();
     EXPECT_FALSE(Editor().mPlacingClones) << "a deletion ends the placing";
+    // The gizmo leaves the deleted crates for the hero at once, not a step later, whether
+    // the shown object went (B) or stayed (the hero, below).
+    const auto expectGizmoOnHero = [&]
+    {
+        ExpectNear(hero->mPosition, Editor().mSelectionCentre);
+        ASSERT_NE(nullptr, Editor().mGizmo);
+        ExpectNear(hero->mPosition, Editor().mGizmo->mHandles[Gizmo::kHandleCentre].mHandle->mPosition);
+    };
+    expectGizmoOnHero();
     Step();
     EXPECT_FALSE(mA.IsValid());
     EXPECT_FALSE(mB.IsValid());
@@ -275,6 +285,15 @@ TEST_F(LevelEditorCommandsTest, DeleteKeepsTheHeroTakesOneSnapshotAndTheBarsShow
     EXPECT_EQ("Hero.xml", shown("ObjectInformation", "Master").text);
     EXPECT_EQ("Hero", shown("ObjectInformation", "Name").text);
     EXPECT_FLOAT_EQ(hero->mPosition.x, static_cast<float>(shown("Position", "X").number));
+    const nox::GameObjectHandle d = Make("D", kB);
+    Select({d, hero});
+    ASSERT_EQ(hero.GetID(), Editor().GetSelectedObject().GetID());
+    Hold(kKeyDelete, true);
+    EXPECT_FALSE(d.IsValid());
+    EXPECT_EQ(hero.GetID(), Editor().GetSelectedObject().GetID());
+    expectGizmoOnHero();
+    Hold(kKeyDelete, false);
+
     Select({mC});
     Step();
     EXPECT_EQ("C", shown("ObjectInformation", "Name").text);
