@@ -123,6 +123,10 @@ bool PlayLevel1(GameProcess& run);
 bool PlayLevel2(GameProcess& run);
 bool PlayLevel3(GameProcess& run);
 bool PlayLevelBoss(GameProcess& run);
+// In the keeper's arena once the keeper has fallen: down into the sunken lane and along it
+// with the stream gun's button held until the gun takes the obelisk and the level ends;
+// false (with a failure added) where a step of that was not reached.
+bool TakeTheObelisk(GameProcess& run);
 
 // In the keeper's arena, with the hero on its floor and the aim level before the keeper:
 // holds the left button on one charge after another until it has gone back into the keeper
