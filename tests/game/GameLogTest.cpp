@@ -24,52 +24,6 @@ namespace
 constexpr int kWindowSteps = 60;
 constexpr int kStepsOfAKindPerWindow = 10;
 
-// Where the number that starts at `at` in `line` ends ("-7", "0.25", "1e-05"), or `at` when
-// no number starts there.
-std::size_t NumberEnd(const std::string& line, std::size_t at)
-{
-    const auto digits = [&](std::size_t i)
-    {
-        while (i < line.size() && line[i] >= '0' && line[i] <= '9')
-            ++i;
-        return i;
-    };
-    const std::size_t first = at < line.size() && line[at] == '-' ? at + 1 : at;
-    std::size_t end = digits(first);
-    if (end == first)
-        return at;
-    if (end < line.size() && line[end] == '.' && digits(end + 1) > end + 1)
-        end = digits(end + 1);
-    if (end < line.size() && line[end] == 'e')
-    {
-        const std::size_t exponent = end + 1 < line.size() && line[end + 1] == '-' ? end + 2 : end + 1;
-        if (digits(exponent) > exponent)
-            end = digits(exponent);
-    }
-    return end;
-}
-
-// A line with its numbers taken out: lines that differ only in a frame, a position or a
-// count are one kind of line.
-std::string KindOf(const std::string& line)
-{
-    std::string kind;
-    for (std::size_t i = 0; i < line.size();)
-    {
-        const std::size_t end = NumberEnd(line, i);
-        if (end > i)
-        {
-            kind += '#';
-            i = end;
-        }
-        else
-        {
-            kind += line[i++];
-        }
-    }
-    return kind;
-}
-
 class PlayedLevelLog : public test::StartLevelWorld
 {
 protected:
@@ -97,7 +51,7 @@ protected:
         ++mStep;
         std::map<std::string, std::string> kinds;
         for (const std::string& line : NewLines())
-            kinds.emplace(KindOf(line), line);
+            kinds.emplace(test::KindOf(line), line);
         for (const auto& kind : kinds)
         {
             std::deque<int>& steps = mStepsOfKind[kind.first];
@@ -200,6 +154,6 @@ TEST_F(StepLinesLogTest, ThePlaybacksStepLinesComeBackStepAfterStep)
     mRead = test::LogFile().size();
     nox::SetStepLines(true);
     Play(30);
-    EXPECT_EQ(1u, mRepeated.count(KindOf("TimeRewindManager::UpdateRewinding | Playing back at frame 1, level clock 1; "
+    EXPECT_EQ(1u, mRepeated.count(test::KindOf("TimeRewindManager::UpdateRewinding | Playing back at frame 1, level clock 1; "
                                          "1 snapshots from frame 1")));
 }

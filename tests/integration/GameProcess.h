@@ -80,6 +80,10 @@ public:
     // sanitizer build on a machine loaded to four times its cores starts, loads a level or
     // shuts down in a fraction of it.
     static constexpr std::chrono::seconds kStalled{240};
+    // Real time in which the game quits after a termination signal: it runs no step once
+    // signalled, so no bound in its own time can end that wait. A healthy quit takes
+    // moments even in the sanitizer build on a loaded machine.
+    static constexpr std::chrono::seconds kQuit{60};
 
     // The run's folder: `name` under the tests' scratch folder, or an absolute path as it
     // stands. It is created when missing and keeps what an earlier run of it left, except
@@ -335,12 +339,12 @@ public:
             kill(mPid, signal);
     }
     // Asks the game to end as a closed terminal would and waits for its exit code (-1 when
-    // it did not exit normally within the deadline).
+    // it did not exit normally within kQuit).
     int Stop()
     {
         if (!Exited())
             Signal(SIGTERM);
-        WaitForExit();
+        WaitForQuit(kQuit);
         return ExitCode();
     }
 

@@ -188,6 +188,15 @@ protected:
         EXPECT_EQ("", game.StdoutText());
 #endif
     }
+
+    // The game answers `signal` within kQuit of real time (it runs no step once signalled)
+    // and ends as cleanly as any quit.
+    static void ExpectCleanQuit(GameProcess& game, int signal = SIGTERM)
+    {
+        game.Signal(signal);
+        ASSERT_TRUE(game.WaitForQuit(GameProcess::kQuit)) << "no answer to signal " << signal << "\n" << game.LogText();
+        ExpectCleanEnd(game);
+    }
 };
 } // namespace
 
@@ -198,8 +207,7 @@ TEST_F(GameRunTest, TerminationSignalEndsTheRunCleanly)
     GameProcess game("sigterm");
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
-    game.Signal(SIGTERM);
-    ExpectCleanEnd(game);
+    ExpectCleanQuit(game);
     EXPECT_GE(LevelClockAtExit(game.LogText()), 0.0f) << game.LogText();
 }
 
@@ -228,8 +236,7 @@ TEST_F(GameRunTest, InterruptAndAClosedTerminalEndTheRunCleanly)
         GameProcess game("signal" + std::to_string(signal));
         ASSERT_TRUE(game.Start());
         ExpectStarted(game);
-        game.Signal(signal);
-        ExpectCleanEnd(game);
+        ExpectCleanQuit(game, signal);
     }
 }
 
@@ -282,7 +289,7 @@ TEST_F(GameRunTest, ARefusedDisplayRequestDoesNotEndTheGame)
     EXPECT_TRUE(game.RunFor(500)) << "the game ended with status " << game.ExitCode();
     game.Signal(SIGTERM);
     // The lost window took the focus with it, so the settings need not be the first run's.
-    ASSERT_TRUE(game.WaitForExit()) << game.LogText();
+    ASSERT_TRUE(game.WaitForQuit(GameProcess::kQuit)) << game.LogText();
     EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
     const std::vector<std::string> lines = test::Lines(game.LogText());
     EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(lines, "System::Shutdown"));
@@ -307,7 +314,7 @@ TEST_F(GameRunTest, ResizedWindowEndsCleanly)
         EXPECT_TRUE(game.RunFor(300));
     }
     game.Signal(SIGTERM);
-    ASSERT_TRUE(game.WaitForExit()) << game.LogText();
+    ASSERT_TRUE(game.WaitForQuit(GameProcess::kQuit)) << game.LogText();
     EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
     EXPECT_EQ("800", SettingsIn(game.SettingsPath())["Width"]);
 }
@@ -328,8 +335,7 @@ TEST_F(GameRunTest, LeftoversOfAnEarlierRunAreMended)
                             std::to_string(width) + " x " + std::to_string(height)));
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(game.LogHas("SaveManager::Load | Removed Save.xml.tmpK1ll3d, left by an interrupted save"));
-    game.Signal(SIGTERM);
-    ExpectCleanEnd(game);
+    ExpectCleanQuit(game);
     EXPECT_EQ(std::to_string(width), SettingsIn(game.SettingsPath())["Width"]);
 }
 
@@ -344,7 +350,7 @@ TEST_F(GameRunTest, AMissingTemporaryFolderIsReportedAndTheGameRuns)
     // The log goes to the system's folder; the game runs, and writes its settings as ever.
     EXPECT_TRUE(game.RunFor(1000)) << game.StderrText();
     game.Signal(SIGTERM);
-    ASSERT_TRUE(game.WaitForExit());
+    ASSERT_TRUE(game.WaitForQuit(GameProcess::kQuit));
     EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
     EXPECT_EQ("1", SettingsIn(game.SettingsPath())["FullScreen"]);
 }
@@ -362,8 +368,7 @@ TEST_F(GameRunTest, AQuitRequestIsHonouredWhileAHugeLevelLoads)
     GameProcess game("huge", {}, folder);
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
-    game.Signal(SIGTERM);
-    ExpectCleanEnd(game);
+    ExpectCleanQuit(game);
     EXPECT_NE(std::string::npos, game.LogText().find(" | The game is quitting; assets\\levels\\"));
 }
 
@@ -385,8 +390,7 @@ TEST_F(GameRunTest, APileOfOverlappingBodiesKeepsTheGameResponsive)
     ExpectStarted(game);
     ASSERT_TRUE(game.WaitForLogLine("PhysicsManager::GenerateContacts | A step reached ", false)) << game.LogText();
     EXPECT_TRUE(game.RunFor(500)) << game.StderrText();
-    game.Signal(SIGTERM);
-    ExpectCleanEnd(game);
+    ExpectCleanQuit(game);
 }
 
 // The start-up fails without a display, a video driver or an OpenGL context, and says so
@@ -608,8 +612,7 @@ TEST_F(GameRunTest, QRewindsLevel0EPlaysItForwardAndWResumes)
     // the crates on the floor.
     test::Shell("xdotool keyup q keyup shift keydown e keyup e");
     const bool resumed = PressAndWaitFor(game, "key w", kResumed);
-    game.Signal(SIGTERM);
-    ExpectCleanEnd(game);
+    ExpectCleanQuit(game);
 
     const std::string log = game.LogText();
     ASSERT_TRUE(reachedOldest) << log;
@@ -702,8 +705,7 @@ TEST_F(GameRunTest, TheStreamGunHoldsALevel0CrateWhileTheLeftButtonIsDown)
         game.Screenshot("streamgun-held");
     test::Shell("xdotool mouseup 1");
     const bool wasReleased = wasHeld && game.WaitForLogLine(released, false);
-    game.Signal(SIGTERM);
-    ExpectCleanEnd(game);
+    ExpectCleanQuit(game);
 
     const std::string log = game.LogText();
     ASSERT_TRUE(wasHeld) << log;
@@ -916,8 +918,7 @@ TEST_F(GameRunTest, Level0sPadSinksItsGateTheSwitchTurnsTheDiscTheSpikesKillAndQ
     const bool resumed = reachedStart && PressAndWaitFor(game, "keydown w", kResumed);
     const bool openedAgain = resumed && game.WaitFor([&] { return CountLogLines(game, open) >= 2; });
     test::Shell("xdotool keyup w");
-    game.Signal(SIGTERM);
-    ExpectCleanEnd(game);
+    ExpectCleanQuit(game);
 
     const std::string log = game.LogText();
     ASSERT_TRUE(wasOpened) << log;
@@ -958,8 +959,7 @@ TEST_F(GameRunTest, Level0sHeroRunOffTheFloorsEdgeFallsDiesAndTheRewindStarts)
     const bool wasKilled = game.WaitForLogLine(killed);
     test::Shell("xdotool keyup w");
     const bool rewound = wasKilled && game.WaitForLogLine(kRewinding, false);
-    game.Signal(SIGTERM);
-    ExpectCleanEnd(game);
+    ExpectCleanQuit(game);
     const std::string log = game.LogText();
     ASSERT_TRUE(wasKilled) << log;
     EXPECT_TRUE(rewound) << log;
@@ -1190,8 +1190,7 @@ TEST_F(GameRunTest, Level0sHeroRunsJumpsLooksAroundWithoutEndAndRewindsUnderTheC
         return redDial > 800;
     });
     test::Shell("xdotool keyup q");
-    game.Signal(SIGTERM);
-    ExpectCleanEnd(game);
+    ExpectCleanQuit(game);
 
     const std::string log = game.LogText();
     ASSERT_TRUE(jumped) << log;

@@ -72,7 +72,7 @@ TEST_F(HeldPointerRunTest, AWindowWhoseCentreLeavesTheScreenLeavesTheGameAnsweri
         const size_t saved = run.Count("System::Shutdown | Saving SaveData");
         run.Signal(SIGTERM);
         // A game caught in the pump never ends on its own; a healthy one takes moments.
-        ASSERT_TRUE(run.WaitForQuit(std::chrono::seconds(60))) << "no answer to SIGTERM\n" << run.LogText();
+        ASSERT_TRUE(run.WaitForQuit(test::GameProcess::kQuit)) << "no answer to SIGTERM\n" << run.LogText();
         EXPECT_EQ(0, run.ExitCode()) << run.StderrText();
         EXPECT_EQ(saved + 1, run.Count("System::Shutdown | Saving SaveData"));
         const auto settings = test::SettingsIn(run.SettingsPath());

@@ -38,7 +38,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // What the game promises after SIGTERM, whatever it is doing.
 constexpr std::chrono::seconds kQuitWithin(10);
@@ -231,11 +230,9 @@ TEST_P(HostileAssetsRunTest, Level0StartsStaysResponsiveAndQuitsCleanly)
     // to quit.
     ASSERT_TRUE(game.RunFor(1500)) << game.StderrText();
 
-    const Clock::time_point signalled = Clock::now();
     game.Signal(SIGTERM);
-    ASSERT_TRUE(game.WaitFor([&] { return game.Exited(); })) << game.LogText();
-    const auto quitting = Clock::now() - signalled;
-    EXPECT_LT(quitting, kQuitWithin) << std::chrono::duration<double>(quitting).count() << " s";
+    ASSERT_TRUE(game.WaitForQuit(kQuitWithin))
+        << "no quit within " << kQuitWithin.count() << " s of SIGTERM\n" << game.LogText();
     EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
     EXPECT_EQ(std::string::npos, game.StderrText().find("Sanitizer")) << game.StderrText();
     // Its steps ran: the level clock moved on.

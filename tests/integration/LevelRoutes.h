@@ -12,7 +12,6 @@
 #include "DisplaySupport.h"
 #include "GameProcess.h"
 
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -89,7 +88,7 @@ inline bool HoldButtonUntil(GameProcess& run, const std::string& line)
     return reached;
 }
 
-// The line a log holds most often, numbers aside (each becomes "#"), and how often. A line
+// The kind of line a log holds most often (its numbers taken out), and how often. A line
 // that comes with an event (a hold, a point lost, a landing) stands a few dozen times in a
 // level's run; one written every step, or every few steps, hundreds of times.
 inline std::pair<std::string, size_t> MostRepeatedLine(const std::string& log)
@@ -98,15 +97,7 @@ inline std::pair<std::string, size_t> MostRepeatedLine(const std::string& log)
     std::pair<std::string, size_t> most;
     for (const std::string& line : Lines(log))
     {
-        std::string shape;
-        for (size_t i = 0; i < line.size(); ++i)
-        {
-            const bool digit = std::isdigit(static_cast<unsigned char>(line[i])) != 0;
-            if (!digit)
-                shape += line[i];
-            else if (shape.empty() || shape.back() != '#')
-                shape += '#';
-        }
+        const std::string shape = KindOf(line);
         if (++counts[shape] > most.second)
             most = {shape, counts[shape]};
     }
@@ -132,6 +123,10 @@ bool PlayLevel1(GameProcess& run);
 bool PlayLevel2(GameProcess& run);
 bool PlayLevel3(GameProcess& run);
 bool PlayLevelBoss(GameProcess& run);
+// In the keeper's arena once the keeper has fallen: down into the sunken lane and along it
+// with the stream gun's button held until the gun takes the obelisk and the level ends;
+// false (with a failure added) where a step of that was not reached.
+bool TakeTheObelisk(GameProcess& run);
 
 // In the keeper's arena, with the hero on its floor and the aim level before the keeper:
 // holds the left button on one charge after another until it has gone back into the keeper

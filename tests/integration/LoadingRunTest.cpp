@@ -10,6 +10,7 @@
 // Waits wake on what the game logs or draws and are bounded; the quarter-second looks only
 // sample the screen and nothing depends on their timing.
 #include "nox/Config.h"
+#include "support/AssetTree.h"
 #include "support/TestSupport.h"
 
 #include "platform/Files.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -31,7 +31,6 @@
 
 namespace
 {
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // The program that starts as the shipping build does, on the splash screen.
@@ -244,17 +243,16 @@ TEST_F(LoadingRunTest, TheLevelLauncherEndsWithTheErrorForALevelItCannotLoad)
 
 // A Continue whose level file is broken: the game goes back to the title menu, which
 // offers Continue again, the loader's error in the log; the level is never started and the
-// progress in "Save.xml" stays as it was. Played on a copy of the assets.
+// progress in "Save.xml" stays as it was. Played on a tree of the assets with level2 cut short.
 TEST_F(LoadingRunTest, AContinueIntoABrokenLevelGoesBackToTheTitleMenuAndKeepsTheProgress)
 {
     test::GameProcess run("loading-broken-continue", NOX_MAIN_MENU_LAUNCHER);
     run.Clear();
-    const std::string assets = run.Folder() + "/assets";
-    fs::copy(test::SourcePath("assets"), assets, fs::copy_options::recursive);
+    test::AssetTree tree;
     std::string level2;
-    ASSERT_TRUE(plat::ReadFile(assets + "/levels/level2.xml", level2));
-    ASSERT_TRUE(plat::WriteFileAtomic(assets + "/levels/level2.xml", level2.substr(0, level2.size() / 2)));
-    run.SetWorkingDirectory(run.Folder());
+    ASSERT_TRUE(plat::ReadFile(test::SourcePath("assets/levels/level2.xml"), level2));
+    tree.Write("levels/level2.xml", level2.substr(0, level2.size() / 2));
+    run.SetWorkingDirectory(tree.Root());
     run.StoreSettings("<LastCompletedLevel>level1.xml</LastCompletedLevel>\n");
 
     ASSERT_TRUE(run.Start());

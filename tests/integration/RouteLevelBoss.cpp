@@ -79,6 +79,11 @@ bool test::PlayLevelBoss(GameProcess& run)
     // Its own charges, sent back, until it falls.
     if (!Reached(SendBackChargesUntil(run, 0), run, "the keeper's end"))
         return false;
+    return TakeTheObelisk(run);
+}
+
+bool test::TakeTheObelisk(GameProcess& run)
+{
     // Down into the lane.
     if (!Reached(HoldKeysUntilLandingOn(run, "a", -6.0f), run, "the sunken lane"))
         return false;
@@ -88,9 +93,9 @@ bool test::PlayLevelBoss(GameProcess& run)
         return Reached(false, run, "the game's window");
     test::Shell("xdotool keydown w");
     test::Shell("xdotool mousedown 1");
-    const bool held = run.WaitForLog(std::string(kHolding) + "Obelisk (TimeObelisk.xml)");
+    const bool held = run.WaitForLine(std::string(kHolding) + "Obelisk (TimeObelisk.xml)");
     test::Shell("xdotool keyup w");
-    const bool done = held && run.WaitForLog(kBossDone);
+    const bool done = held && run.WaitForLine(kBossDone);
     test::Shell("xdotool mouseup 1");
     return Reached(held, run, "the obelisk, from the lane") && Reached(done, run, "the obelisk sent back up");
 }

@@ -233,18 +233,9 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
         ASSERT_TRUE(test::SendBackChargesUntil(run, health)) << run.LogText();
     }
     // The keeper gone: down into the sunken lane, and north along its west wall until the
-    // aim meets the obelisk on its dais.
-    ASSERT_TRUE(test::HoldKeysUntilLandingOn(run, "a", -6.0f)) << run.LogText();
-    test::Shell("xdotool keydown w");
-    test::Shell("xdotool mousedown 1");
-    const bool held = run.WaitForLine(std::string(kHolding) + "Obelisk (TimeObelisk.xml)");
-    test::Shell("xdotool keyup w");
+    // aim meets the obelisk on its dais, which ends the level.
+    EXPECT_TRUE(test::TakeTheObelisk(run));
     run.Screenshot("keeper-obelisk");
-    const bool completed =
-        held && run.WaitForLine("GameplayState::OnLevelComplete | levelboss.xml completed, next MenuMain.xml");
-    test::Shell("xdotool mouseup 1");
-    EXPECT_TRUE(held) << run.LogText();
-    EXPECT_TRUE(completed) << run.LogText();
     EXPECT_EQ(10u, test::KeeperHealthLines(run).size()) << "one line for each point the keeper lost";
     EXPECT_EQ(0u, run.LinesStarting("GameObjectManager::MakeInstance | Making instance of non-existing type: DeathText.xml"))
         << "the hero lived through the fight";

@@ -1,8 +1,9 @@
 // The engine's start-up and shutdown as its log shows them, and the helpers that pick
-// those lines out of a log. The system's own tests and the runs of the game binary check
-// the same sequences.
+// those lines out of a log or reduce one to its kind. The system's own tests and the runs of
+// the game binary check the same sequences.
 #pragma once
 
+#include <cstddef>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,52 @@ inline std::vector<std::string> LinesStartingWith(const std::vector<std::string>
             found.push_back(line);
     }
     return found;
+}
+
+// Where the number that starts at `at` in `line` ends ("-7", "0.25", "1e-05"), or `at` when
+// no number starts there.
+inline std::size_t NumberEnd(const std::string& line, std::size_t at)
+{
+    const auto digits = [&](std::size_t i)
+    {
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9')
+            ++i;
+        return i;
+    };
+    const std::size_t first = at < line.size() && line[at] == '-' ? at + 1 : at;
+    std::size_t end = digits(first);
+    if (end == first)
+        return at;
+    if (end < line.size() && line[end] == '.' && digits(end + 1) > end + 1)
+        end = digits(end + 1);
+    if (end < line.size() && line[end] == 'e')
+    {
+        const std::size_t exponent = end + 1 < line.size() && line[end + 1] == '-' ? end + 2 : end + 1;
+        if (digits(exponent) > exponent)
+            end = digits(exponent);
+    }
+    return end;
+}
+
+// A line with its numbers taken out, each becoming "#": lines that differ only in a frame,
+// a position or a count are one kind of line.
+inline std::string KindOf(const std::string& line)
+{
+    std::string kind;
+    for (std::size_t i = 0; i < line.size();)
+    {
+        const std::size_t end = NumberEnd(line, i);
+        if (end > i)
+        {
+            kind += '#';
+            i = end;
+        }
+        else
+        {
+            kind += line[i++];
+        }
+    }
+    return kind;
 }
 
 // Every "System::Init" line, in order: the managers are made in dependency order.
