@@ -40,7 +40,7 @@ bars::Model& TheModel()
 bool EditingText()
 {
     // ImGui's own record of a field taking the keyboard covers the bars' text fields too:
-    // while one is edited, its Enter or Esc ends the editing.
+    // while one is edited, its Esc gives the keyboard back.
     if (sState.editItem != 0)
         return !sState.editEnding;
     return sState.typing && !sState.typedEnding;
@@ -271,7 +271,11 @@ TwRoute TwOfferInput(const TwInput& input)
     const bool over = TheModel().BarAt(input.x, input.y) != nullptr || sState.popupOpen || typedValue || typedText;
     const bool editing = EditingText();
     const TwRoute route = TheModel().Route(input, over, editing);
-    if (input.kind == TwInput::KeyDown && !input.repeat && (input.key == 13 || input.key == 27))
+    // Esc drops what was typed: what follows it is the game's at once. After Enter the field
+    // keeps the keyboard and the presses until the frame that sets what was typed, so that
+    // a shortcut or a click that follows at once (a save, another object picked) comes
+    // after the value is set, not before it.
+    if (input.kind == TwInput::KeyDown && !input.repeat && input.key == 27)
     {
         if (typedValue)
             sState.typedEnding = true;

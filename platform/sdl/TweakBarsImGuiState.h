@@ -56,7 +56,7 @@ struct State
     int editBar = 0;
     int editItem = 0;
     std::string editBuffer;
-    // Enter or Esc has come for that field; the next frame ends its editing.
+    // Esc has come for that field; the next frame ends its editing.
     bool editEnding = false;
     // The field was drawn in the frame being built.
     bool editSeen = false;
@@ -74,8 +74,8 @@ struct State
     bool typedChanged = false;
     // The variable was drawn in the frame being built.
     bool typedSeen = false;
-    // Enter or Esc has come for the typing, and the frame that ends it has yet to come: the
-    // input after it is the game's again.
+    // Esc has come for the typing, and the frame that ends it has yet to come: the input
+    // after it is the game's again.
     bool typedEnding = false;
     bool textInputOn = false;
     u64 lastFrame = 0;
