@@ -293,8 +293,9 @@ void TimeRewindManager::UpdateRewinding()
     const s32 before = mFrameIndex;
     if (mRewindables)
         StepSnapshots(steps, *mRewindables);
-    // With step lines on, a line for every tenth frame played past, with where things stood,
-    // so that a test can follow the playback to the moment it stops it at.
+    // With step lines on (only tests turn them on), a line for every tenth frame played past,
+    // with where things stood, so that a test can follow the playback to the moment it stops
+    // it at.
     if (mFrameIndex / kPlaybackLogFrames != before / kPlaybackLogFrames && nox::StepLinesOn())
         LogRewindEvent("TimeRewindManager::UpdateRewinding | Playing back");
     // Once per arrival: from here the rewind can go no further back.

@@ -1,12 +1,17 @@
 #include "platform/StepReport.h"
 
+#include "nox/Config.h"
+
+#if NOX_TEST_HOOKS
 #include "platform/Files.h"
 
 #include <chrono>
 #include <string>
+#endif
 
 namespace plat
 {
+#if NOX_TEST_HOOKS
 namespace
 {
 constexpr std::chrono::milliseconds kInterval(200);
@@ -35,4 +40,9 @@ void ReportSteps(u64 steps)
     file.at = now;
     WriteFileAtomic(file.path, std::to_string(steps) + "\n", nullptr, false);
 }
+#else
+void ReportSteps(u64)
+{
+}
+#endif
 } // namespace plat

@@ -18,7 +18,7 @@ namespace
 {
 LogBoxHook sBoxHook = nullptr;
 DebugTextSink sDebugTextSink = nullptr;
-// -1 until the environment was read.
+// -1 until asked for (and, in the builds with the test programs, the environment read).
 int sStepLines = -1;
 } // namespace
 
@@ -39,11 +39,13 @@ void SetStepLines(bool on)
 
 bool StepLinesOn()
 {
+#if NOX_TEST_HOOKS
     if (sStepLines < 0)
     {
         const std::string value = plat::GetEnv("NOX_STEP_LINES");
         sStepLines = !value.empty() && value != "0" ? 1 : 0;
     }
+#endif
     return sStepLines == 1;
 }
 

@@ -39,9 +39,11 @@ void SetDebugTextSink(DebugTextSink sink);
 
 // Step lines follow a run step by step (where the rewind's playback stands, say) rather than
 // tell of an event, and would drown a long run's events: they are written, to the log file
-// only, while they are on. They are off unless SetStepLines turns them on, or for a whole run
-// the environment variable NOX_STEP_LINES is set to anything but "" or "0" (read at the first
-// question); tests that follow a run step by step turn them on.
+// only, while they are on. They are off unless SetStepLines turns them on, or, in the builds
+// that have the test programs (NOX_TEST_HOOKS), for a whole run the environment variable
+// NOX_STEP_LINES is set to anything but "" or "0" (read at the first question). Only tests
+// that follow a run step by step turn them on; the game a player builds never reads the
+// variable, so its log holds events only.
 void SetStepLines(bool on);
 bool StepLinesOn();
 

@@ -191,20 +191,12 @@ void GraphicsComponent::SetMeshByName(const std::string& name)
         SetMesh(meshes->GetResource(name));
 }
 
-void GraphicsComponent::SetGeneratedMesh(const std::string& name)
-{
-    MeshManager* meshes = Meshes();
-    NOX_ASSERT(meshes);
-    if (meshes)
-        SetMesh(meshes->GetGeneratedMesh(name));
-}
-
 void GraphicsComponent::SetOwnMesh(const std::string& name)
 {
     if (mOwnMesh && mMesh == mOwnMesh && mOwnMesh->GetName() == name)
         return;
     ReleaseOwnMesh();
-    TakeOwnMesh(name);
+    TakeOwnMesh(name, false);
     BindBounds();
 }
 
@@ -224,13 +216,13 @@ void GraphicsComponent::SetShader(const std::string& name)
         mShader = shaders->GetResource(name);
 }
 
-void GraphicsComponent::TakeOwnMesh(const std::string& name)
+void GraphicsComponent::TakeOwnMesh(const std::string& name, bool fromFile)
 {
     MeshManager* meshes = Meshes();
     NOX_ASSERT(meshes);
     if (!meshes)
         return;
-    mOwnMesh = meshes->GetGeneratedMesh(name);
+    mOwnMesh = fromFile ? meshes->GetResource(name) : meshes->GetGeneratedMesh(name);
     mOwnMeshHash = HashString(name);
     mOwnMesh->AddObjectUser();
     mMesh = mOwnMesh;
@@ -273,15 +265,13 @@ void GraphicsComponent::ParseXMLElement(const std::string& name, const std::stri
         const Mesh* existing = meshes ? meshes->FindResource(HashString(text)) : nullptr;
         if (existing && existing->ObjectUsers() > 0)
             SetOwnMesh(text);
-        else if (text.find(kTessellatedPrefix) != std::string::npos)
-            SetGeneratedMesh(text);
         else
             SetMeshByName(text);
     }
     else if (name == "TessellatedMesh")
     {
         const std::string archetype = mOwner ? mOwner->GetArchetypeName() : std::string();
-        SetGeneratedMesh(kTessellatedPrefix + text + archetype);
+        SetMeshByName(kTessellatedPrefix + text + archetype);
     }
     else if (name == "Color")
     {
@@ -343,13 +333,15 @@ void GraphicsComponent::CopyFrom(const Component* source)
     const bool fromArchetype = s->mOwner && !s->mOwner->mMaster;
     if (fromArchetype && mMesh->GetName().find(kTessellatedPrefix) != std::string::npos)
     {
+        // Asked for by name like any mesh: the first request of the name gives the cube, which
+        // the geometry component's tube then replaces.
         const u32 id = mOwner ? mOwner->GetID() : 0;
-        TakeOwnMesh(mMesh->GetName() + std::to_string(id));
+        TakeOwnMesh(mMesh->GetName() + std::to_string(id), true);
     }
     else if (s->mOwnMesh && s->mMesh == s->mOwnMesh)
     {
         // A copy of an object that has a mesh of its own shares it, as one more user.
-        TakeOwnMesh(s->mOwnMesh->GetName());
+        TakeOwnMesh(s->mOwnMesh->GetName(), false);
     }
     BindBounds();
 }

@@ -94,12 +94,10 @@ public:
     void SetMesh(Mesh* mesh);
     // The mesh manager's mesh of that name (a missing file gives the cube), then SetMesh.
     void SetMeshByName(const std::string& name);
-    // The mesh manager's run-time mesh of that name (MeshManager::GetGeneratedMesh: no file
-    // is read; a new one is empty), then SetMesh.
-    void SetGeneratedMesh(const std::string& name);
-    // Takes the mesh manager's run-time mesh `name` as this component's own per-object mesh
-    // (for geometry the object rebuilds itself, such as cloth), letting go of a per-object
-    // mesh it held before; the last component to let go of a per-object mesh unloads it.
+    // Takes the mesh manager's run-time mesh `name` (MeshManager::GetGeneratedMesh: no file
+    // is read) as this component's own per-object mesh, for a cloth, which rebuilds its
+    // geometry itself; lets go of a per-object mesh it held before. The last component to
+    // let go of a per-object mesh unloads it.
     void SetOwnMesh(const std::string& name);
     // The material or shader manager's resource of that name (loaded on first request).
     void SetMaterial(const std::string& name);
@@ -161,8 +159,9 @@ public:
 
 private:
     void BindBounds();
-    // Takes the per-object mesh `name` as this component's own.
-    void TakeOwnMesh(const std::string& name);
+    // Takes the per-object mesh `name` as this component's own: the mesh manager's mesh of
+    // that name when `fromFile` (a missing file gives the cube), else its run-time mesh.
+    void TakeOwnMesh(const std::string& name, bool fromFile);
     // Lets go of the per-object mesh; the last user unloads it.
     void ReleaseOwnMesh();
 

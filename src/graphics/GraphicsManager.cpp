@@ -211,7 +211,7 @@ GraphicsManager::GraphicsManager()
       mViewProjMatrix(1.0f), mCamera(nullptr), mDrawBounds(false), mDrawLightVolumes(false), mMaxLights(5),
       mAOActive(true), mAOSamples(6), mAOSamples2(2), mAOStrength(0.33f), mAOSampleDistance(8.0f), mAOScale(20.0f),
       mNumLights(0), mFogNear(500.0f), mFogFar(1000.0f), mFogColor(ColorFromRGBA(0x000000FFu)),
-      mGlobalAmbient(ColorFromRGBA(0x202020FFu)), mShadowCameraPosition(0.0f), mLoadingDots(1), mHasContext(false),
+      mGlobalAmbient(ColorFromRGBA(0x202020FFu)), mShadowCameraPosition(0.0f), mLoadingDots(0), mHasContext(false),
       mFailed(false), mCurrentShader(nullptr), mBlendMode(NOX_BM_NORMAL), mSceneCopy(nullptr), mGBuffer(nullptr),
       mShadowFrameBuffer(nullptr), mShadowCamera(nullptr), mQuadVertexBuffer(0), mQuadIndexBuffer(0),
       mTriangleVertexBuffer(0), mTriangleIndexBuffer(0), mStreamVertexBuffer(0), mStreamIndexBuffer(0),

@@ -87,7 +87,7 @@ public:
     static constexpr u32 kInstanceGrowth = 1024;
     // Index count above which DrawText flushes: 127 glyphs pending, room for one more.
     static constexpr u32 kTextFlushIndexCount = 762;
-    // The loading screen's row of dots runs from one to this many, then starts again.
+    // The loading screen's row of dots grows to this many, then starts again at one.
     static constexpr u32 kMaxLoadingDots = 5;
 
     // Makes the context and everything that lives as long as it. A context that cannot be
@@ -145,8 +145,8 @@ public:
     // warm a program up.
     void DrawFullScreenTriangle();
 
-    // One frame of the loading screen while a level loads: white, with a row of one to
-    // five dots that grows by one each call.
+    // One frame of the loading screen while a level loads: white, with a row of dots that
+    // grows by one each call: 0, 1, 2, 3, 4, 5, then 1 to 5 again.
     void DrawLoadingScreen();
 
     // Forgets what the finished state left with the renderer: the current program and
@@ -304,7 +304,7 @@ public:
     Color mGlobalAmbient;
     // Where the light gathering placed the shadow camera.
     glm::vec3 mShadowCameraPosition;
-    // Dots the next loading screen shows, 1 to kMaxLoadingDots.
+    // Dots the next loading screen shows: 0 for the run's first, then 1 to kMaxLoadingDots.
     u32 mLoadingDots;
     // Skyboxes of the level or menu, in drawing order.
     std::vector<Skybox> mSkyboxes;

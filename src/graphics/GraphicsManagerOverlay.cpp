@@ -453,12 +453,12 @@ void GraphicsManager::DrawLoadingScreen()
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    // Never a frame without a dot: that would be a plain white screen for as long as the
-    // next part of the level takes to load.
-    if (mLoadingDots < 1 || mLoadingDots > kMaxLoadingDots)
-        mLoadingDots = 1;
+    // The row grows by one dot a call up to five, then starts again at one; only the run's
+    // very first loading screen has none.
     const std::string dots(mLoadingDots, '.');
-    mLoadingDots = mLoadingDots % kMaxLoadingDots + 1;
+    if (mLoadingDots == kMaxLoadingDots)
+        mLoadingDots = 0;
+    ++mLoadingDots;
     const Window* window = System::Instance()->mWindow;
     const float height = static_cast<float>(window ? window->mClientHeight : Window::kDefaultHeight);
     DrawText(-20.0f, -height / 4.0f, 0.0f, dots, "AgencyFont.fnt", WindowProjection(), 48.0f, 0xFFAAAAAAu);

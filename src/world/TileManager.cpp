@@ -355,7 +355,7 @@ void TileManager::NewMeshContainer()
     NOX_LOG(1) << "creating mesh #:" << mCurrentWorkingIndex << std::endl;
     HexMeshContainer* container = new HexMeshContainer();
     container->mMeshName = "specialHexagonMesh" + std::to_string(mCurrentWorkingIndex);
-    container->mMesh = mMeshes.GetGeneratedMesh(container->mMeshName);
+    container->mMesh = mMeshes.LoadResource(container->mMeshName, false);
     mMeshDataContainer.push_back(container);
 }
 

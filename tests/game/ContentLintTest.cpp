@@ -267,12 +267,22 @@ std::vector<std::string> FileProblems(const fs::path& assets, const nox::StringT
     return problems;
 }
 
+// The meshes the game fills at run time (the stream gun's beams, the hex floor) are asked for
+// by names of its own making, which no model file bears: their missing-mesh line is expected.
+bool MadeAtRunTime(const std::string& line)
+{
+    for (const char* name : {"Unable to load mesh: Tessellated\\", "Unable to load mesh: specialHexagonMesh"})
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
 std::vector<std::string> Complaints(const std::string& log)
 {
     std::vector<std::string> found;
     for (const std::string& line : test::Lines(log))
         for (const char* complaint : kComplaints)
-            if (line.find(complaint) != std::string::npos)
+            if (line.find(complaint) != std::string::npos && !MadeAtRunTime(line))
             {
                 found.push_back(line);
                 break;

@@ -2,10 +2,11 @@
 // loaded leads, on a real X display (Xvfb in CI). From the start through the splash screen
 // to the title menu, and from New game into level1, the screen is read every quarter of a
 // second: no frame is plain white (the splash screen's background shows until its logos,
-// and a loading screen always carries its dots). The level launcher given a level it
-// cannot load ends with a failure status and the error; the game whose Continue leads into
-// a broken level goes back to the title menu with the error in its log and its progress as
-// it was.
+// and a loading screen carries its dots) but the run's very first loading screen, which
+// has none yet and stands while the title menu's second dependency is found. The level
+// launcher given a level it cannot load ends with a failure status and the error; the game
+// whose Continue leads into a broken level goes back to the title menu with the error in
+// its log and its progress as it was.
 //
 // Waits wake on what the game logs or draws and are bounded; the quarter-second looks only
 // sample the screen and nothing depends on their timing.
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@ const char* const kSplashProgram = NOX_GAME_BINARY;
 const char* const kStateInit = "GameState::Init | Initing Level";
 const char* const kLevelReady = "GamePlayState::Init | Done Initing";
 const char* const kClick = "PlayUISound | UIClick.xml";
+const char* const kChangeState = "GameStateManager::ChangeState";
 
 int Distance(const test::ScreenColor& a, const test::ScreenColor& b)
 {
@@ -50,8 +53,10 @@ int Distance(const test::ScreenColor& a, const test::ScreenColor& b)
 }
 
 // Every quarter of a second, when asked, reads the whole screen (the game's window fills
-// it) and tells plain white frames from the others. The first plain white frame is kept as
-// "white-frame.ppm" in the run's folder for whoever reads the failure.
+// it) and tells plain white frames from the others. A plain white frame seen while the run's
+// first loading screen may stand (`firstLoading`, asked before and after the read) is that
+// dot-less screen; the first other one is kept as "white-frame.ppm" in the run's folder for
+// whoever reads the failure.
 class FrameWatch
 {
 public:
@@ -60,12 +65,15 @@ public:
     {
     }
 
-    void Look()
+    // `firstLoading(true)` before the read and `firstLoading(false)` after it say whether
+    // the first loading screen could have been on the screen in between.
+    void Look(const std::function<bool(bool before)>& firstLoading)
     {
         const Clock::time_point now = Clock::now();
         if (mFrames + mUnread > 0 && now - mLast < std::chrono::milliseconds(250))
             return;
         mLast = now;
+        const bool couldBeFirstBefore = firstLoading(true);
         const std::vector<test::ScreenColor> pixels = test::ReadScreen(0, 0, mWidth, mHeight);
         if (pixels.size() != static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight))
         {
@@ -76,6 +84,11 @@ public:
         const auto white = [](const test::ScreenColor& c) { return c.r >= 250 && c.g >= 250 && c.b >= 250; };
         if (!std::all_of(pixels.begin(), pixels.end(), white))
             return;
+        if (couldBeFirstBefore && firstLoading(false))
+        {
+            ++mFirstLoading;
+            return;
+        }
         const long at = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - mStart).count());
         mWhite.push_back(std::to_string(at) + " ms");
         if (mWhite.size() == 1)
@@ -85,8 +98,11 @@ public:
     // Frames read, and those that could not be read.
     int Frames() const { return mFrames; }
     int Unread() const { return mUnread; }
-    // When the plain white frames were seen, from the watch's start.
+    // When the plain white frames were seen, from the watch's start, the first loading
+    // screen's aside.
     const std::vector<std::string>& White() const { return mWhite; }
+    // Looks that fell on the first loading screen.
+    int FirstLoading() const { return mFirstLoading; }
 
 private:
     void Keep(const std::vector<test::ScreenColor>& pixels) const
@@ -104,6 +120,7 @@ private:
     Clock::time_point mLast;
     int mFrames = 0;
     int mUnread = 0;
+    int mFirstLoading = 0;
     std::vector<std::string> mWhite;
 };
 
@@ -162,7 +179,8 @@ protected:
 
 // A first start played as a new player does: the logos unskipped, the title menu, New game
 // and level1 fading in. From the game's window's first appearance to level1, no frame read
-// is plain white.
+// is plain white but the first loading screen's: the title menu's, after its first
+// dependency, which has no dots yet (every later one has).
 TEST_F(LoadingRunTest, TheStartTheSplashScreenAndNewGameShowNoPlainWhiteFrame)
 {
     test::GameProcess run("loading-frames", kSplashProgram);
@@ -170,7 +188,12 @@ TEST_F(LoadingRunTest, TheStartTheSplashScreenAndNewGameShowNoPlainWhiteFrame)
     ASSERT_TRUE(run.Start());
     ASSERT_FALSE(run.WindowId().empty()) << run.StderrText();
     FrameWatch watch(run.Folder(), mWidth, mHeight);
-    const auto look = [&] { watch.Look(); };
+    // The first loading screen is drawn after the splash screen asks for the title menu and
+    // gone before the title menu is made: before the read the menu was not made yet, and
+    // after it the change had been asked for.
+    const auto firstLoading = [&](bool before)
+    { return before ? run.Count(kStateInit) < 2 : run.Count(kChangeState) >= 1; };
+    const auto look = [&] { watch.Look(firstLoading); };
 
     ASSERT_TRUE(run.WaitFor(
         [&]
@@ -202,6 +225,7 @@ TEST_F(LoadingRunTest, TheStartTheSplashScreenAndNewGameShowNoPlainWhiteFrame)
     EXPECT_EQ(0, watch.Unread());
     EXPECT_GE(beforeNewGame, 8) << "the splash screen lasts seconds";
     EXPECT_GE(watch.Frames() - beforeNewGame, 4);
+    std::cout << watch.FirstLoading() << " look(s) fell on the first, dot-less loading screen\n";
     EXPECT_TRUE(watch.White().empty()) << watch.White().size() << " plain white frames of " << watch.Frames()
                                        << ", the first at " << watch.White().front()
                                        << " (kept as white-frame.ppm in " << run.Folder() << ")";

@@ -3,10 +3,11 @@
 // own time, its steps, rather than in seconds of a machine that may be busy with other
 // work, and tells a game that runs slowly from one that stopped.
 //
-// Only when the environment variable NOX_STEP_FILE names a file: the count is written there
-// as decimal text, through a temporary file beside it and a rename, so that a reader never
-// sees half a number, at most five times a second. Without the variable nothing is written.
-// Nothing is logged either way.
+// Only in the builds that have the test programs (NOX_TEST_HOOKS), and there only when the
+// environment variable NOX_STEP_FILE names a file: the count is written there as decimal
+// text, through a temporary file beside it and a rename, so that a reader never sees half a
+// number, at most five times a second. Otherwise nothing is written, and the game a player
+// builds does not look at the variable. Nothing is logged either way.
 #pragma once
 
 #include "platform/Types.h"

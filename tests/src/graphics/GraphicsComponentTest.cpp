@@ -251,14 +251,26 @@ TEST_F(GraphicsComponentTest, TessellatedInstancesOwnAMeshThatGoesWithThem)
     objects()->RecycleDestroyedObjects();
     EXPECT_FALSE(meshes()->HasResource(own));
     EXPECT_TRUE(meshes()->HasResource(shared));
-    // A saved name whose maker is gone (another id) names a mesh made empty, never a file.
+    // A saved name whose maker is gone (another id) is asked for like any mesh.
     nox::GameObject* stray = objects()->MakeInstance("Plain.xml");
     stray->mGraphicsComponent->ParseXMLElement("Mesh", shared + "77", nullptr);
     ASSERT_NE(nullptr, stray->mGraphicsComponent->mMesh);
     EXPECT_EQ(shared + "77", stray->mGraphicsComponent->mMesh->GetName());
-    EXPECT_EQ(0u, stray->mGraphicsComponent->mMesh->GetIndexByteCount());
     EXPECT_TRUE(test::Caught().asserts.empty());
-    EXPECT_EQ(0u, test::Count(test::LogFile(), "Unable to load mesh")) << "made, not looked for as files";
+
+    // Every one of these names is looked for as a model file: each request of a name the
+    // mesh manager does not hold gives the named cube, which the tube later replaces, and
+    // the missing-mesh warning. The instance's own name was asked for twice, once after its
+    // recycling freed it; the re-creation within one step shared it.
+    EXPECT_EQ(12u * 6, stray->mGraphicsComponent->mMesh->GetIndexByteCount());
+    const auto warnings = [](const std::string& name)
+    {
+        return test::Count(test::LogFile(), "Unable to load mesh: " + name +
+                                                " using a default cube mesh instead (ignore if its for gunbeam#.xml\n");
+    };
+    EXPECT_EQ(1u, warnings(shared));
+    EXPECT_EQ(2u, warnings(own));
+    EXPECT_EQ(1u, warnings(shared + "77"));
 }
 
 TEST_F(GraphicsComponentTest, RecordsHoldWhatDiffersAndRestoreTheRestFromTheArchetype)

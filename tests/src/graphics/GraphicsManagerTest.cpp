@@ -83,8 +83,8 @@ TEST_F(GraphicsManagerTest, MakesTheContextOnTheWindowSwapsAtFrameEndAndReleases
     EXPECT_EQ(600, graphics.GetSceneCopy()->GetHeight());
     EXPECT_EQ(2048, graphics.GetShadowFrameBuffer()->GetWidth());
     EXPECT_EQ(255, graphics.GetShadowFrameBuffer()->mClearColor[0]);
-    // The run's first loading screen shows a dot, as every later one does.
-    EXPECT_EQ(1u, graphics.mLoadingDots);
+    // The run's first loading screen is the one without a dot.
+    EXPECT_EQ(0u, graphics.mLoadingDots);
 
     nox::Camera* camera = mSystem->mCameraManager->GetActiveCamera();
     graphics.StartFrame(camera);

@@ -84,11 +84,10 @@ TEST_F(MeshManagerTest, MissingGizmoStaysEmptyWithoutTheCube)
     EXPECT_EQ(0u, Count(LogFile(), "default cube"));
 }
 
-// The meshes the game fills at run time (a cloth's, a tube's, the hex floor's) are made
-// empty under their names, without a model file looked for or reported missing, even where
-// a file of that name lies in the meshes folder; asked for again, by either call, they are
-// the same mesh, one of the state's.
-TEST_F(MeshManagerTest, GeneratedMeshesAreMadeEmptyWithoutAFileOrAWarning)
+// A cloth's mesh, which the cloth fills at run time, is made empty under its name, without
+// a model file looked for or reported missing, even where a file of that name lies in the
+// meshes folder; asked for again, by either call, it is the same mesh, one of the state's.
+TEST_F(MeshManagerTest, ClothMeshesAreMadeEmptyWithoutAFileOrAWarning)
 {
     UseScratchAssets();
     nox::MeshData triangle;
@@ -96,7 +95,7 @@ TEST_F(MeshManagerTest, GeneratedMeshesAreMadeEmptyWithoutAFileOrAWarning)
     triangle.mIndices = {0, 1, 2};
     ASSERT_TRUE(nox::WriteMeshData("Tile.NOXModel", triangle));
     nox::MeshManager manager;
-    for (const char* name : {"Cloth\\Banner.xml\\10", "Tessellated\\BeamGunBeam3.xml59", "Tile.NOXModel"})
+    for (const char* name : {"Cloth\\Banner.xml\\10", "Tile.NOXModel"})
     {
         SCOPED_TRACE(name);
         nox::Mesh* mesh = manager.GetGeneratedMesh(name);
@@ -107,7 +106,7 @@ TEST_F(MeshManagerTest, GeneratedMeshesAreMadeEmptyWithoutAFileOrAWarning)
         EXPECT_EQ(mesh, manager.GetGeneratedMesh(name));
         EXPECT_EQ(mesh, manager.GetResource(name));
     }
-    EXPECT_EQ(3u, manager.GetStateResources().size());
+    EXPECT_EQ(2u, manager.GetStateResources().size());
     EXPECT_EQ(0u, Count(LogFile(), "Unable to load mesh"));
     EXPECT_EQ(0u, Count(LogFile(), "GetResource|"));
     EXPECT_TRUE(test::Caught().errorBoxes.empty());
@@ -204,7 +203,7 @@ void PutU32(std::string& bytes, std::size_t offset, u32 value)
 }
 } // namespace
 
-// Every broken model gives a mesh: the Part of it that can be trusted, or the named cube.
+// Every broken model gives a mesh: the part of it that can be trusted, or the named cube.
 TEST_F(MeshManagerTest, BadModelFilesGiveTheirResultOrTheCube)
 {
     UseScratchAssets();
