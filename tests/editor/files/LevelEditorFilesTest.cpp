@@ -663,6 +663,70 @@ TEST_F(LevelEditorFilesTest, ChoosingTheRunningLevelAgainAsksNothing)
     EXPECT_EQ(nullptr, mSystem->mStateManager->mNextState);
 }
 
+// A level file that cannot be read, chosen in "Loaded Level", opens empty under a new editor
+// with the loader's complaint: the designer stays in the editor and goes on to another file.
+TEST_F(LevelEditorFilesTest, ALevelThatCannotBeReadOpensEmptyInTheEditorAndAnotherFileCanBeChosen)
+{
+    struct Case
+    {
+        const char* file;
+        const char* bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Broken.xml", "<Level><Init><Objects><Object Type=\"Crate.xml\">",
+         "LevelLoader::LoadXMLFile | Unable to load Broken.xml: malformed XML"},
+        {"Empty.xml", "", "LevelLoader::LoadXMLFile | Unable to load Empty.xml"},
+    };
+    for (const Case& c : cases)
+        mTree.Write(std::string("levels/") + c.file, c.bytes);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        ReachMode(LevelEditor::kStopMode);
+        test::Caught().Clear();
+        plat::fake::ClearQuestions();
+        plat::fake::QueueAnswer(plat::Answer::No);
+        ASSERT_TRUE(plat::fake::ChooseBarEntry("File", "Loaded Level", c.file));
+        ASSERT_EQ(1u, plat::fake::Questions().size());
+        Step();
+        Step();
+
+        EXPECT_TRUE(mSystem->mRunning);
+        ASSERT_EQ(1u, mSystem->mStateManager->mStateStack.size());
+        GameplayState* state = static_cast<GameplayState*>(mSystem->mStateManager->GetCurrentState());
+        ASSERT_NE(nullptr, state);
+        EXPECT_EQ(c.file, state->GetLevelName());
+        EXPECT_TRUE(state->LoadFailed());
+        ASSERT_NE(nullptr, LevelEditor::sInstance) << "the editor runs on";
+        EXPECT_EQ(state, Editor().GetState());
+        EXPECT_EQ(c.file, Editor().mLevelName);
+        EXPECT_EQ(0u, state->mLevelObjects.Size()) << "an empty level";
+        EXPECT_EQ(nullptr, Named("Hero"));
+        EXPECT_EQ(1, test::BoxesContaining(c.error)) << "the loader's complaint, once";
+        EXPECT_EQ(std::vector<std::string>(), test::Caught().asserts);
+
+        // The new editor starts in Game mode; the backtick brings its bars, and the running
+        // (empty) level is the one "Loaded Level" shows.
+        Tap(kBacktick);
+        ASSERT_EQ(LevelEditor::kPauseMode, LevelEditor::CurrentMode());
+        plat::bars::Value shown;
+        ASSERT_TRUE(plat::fake::ReadBarValue("File", "Loaded Level", shown));
+        EXPECT_EQ(c.file, Editor().mLevelFiles[static_cast<size_t>(shown.number)]);
+        Steps(30);
+        EXPECT_TRUE(mSystem->mRunning);
+    }
+
+    // Another file chosen from there opens as usual.
+    plat::fake::QueueAnswer(plat::Answer::Ok);
+    ASSERT_TRUE(plat::fake::ChooseBarEntry("File", "Loaded Level", "level1.xml"));
+    Step();
+    Step();
+    EXPECT_EQ("level1.xml", Editor().mLevelName);
+    EXPECT_FALSE(Editor().GetState()->LoadFailed());
+    EXPECT_NE(nullptr, Named("Hero"));
+}
+
 TEST_F(LevelEditorFilesTest, APrefabHoldsTheSelectionAroundItsCentreAndIsPlacedBeforeTheCamera)
 {
     EnterMode(LevelEditor::kStopMode);
