@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -293,6 +294,88 @@ TEST_F(LevelEditorFilesTest, TypedSaveNamesAreWrittenAsTheyStandOrRefused)
     EXPECT_EQ("Cannot save over Level_Empty.xml, please set a new name", plat::fake::MessageBoxes()[0].text);
 }
 
+// A save name as long as the file system takes is written with every side file; past that,
+// the save writes nothing and says why, in a line that keeps the reason. The start level has
+// a grid and tiles, whose files are named after the level.
+TEST_F(LevelEditorFilesTest, AVeryLongSaveNameIsWrittenWhileItFitsAndRefusedWithTheReasonPastIt)
+{
+    const long limit = ::pathconf("assets/levels", _PC_NAME_MAX);
+    ASSERT_GT(limit, 20);
+    const std::size_t most = static_cast<std::size_t>(limit);
+    const auto name = [](std::size_t length) { return std::string(length - 4, 'n') + ".xml"; };
+    const std::string tooLong = "the file name is too long for the file system (";
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    struct Case
+    {
+        std::string typed;
+        std::string why; // what the failure line says, or empty when written
+    };
+    // The tile model is named after the typed name with ".NOXModel0": the longest that fits.
+    const Case cases[] = {
+        {name(most - 10), ""},
+        {name(most), ": its grid file n"},
+        {std::string(most, 'n'),
+         ".xml: " + tooLong + std::to_string(most + 4) + " bytes, at most " + std::to_string(most) + ")"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed.size());
+        test::Caught().Clear();
+        const std::string levelBefore = Editor().mLevelName;
+        LevelEditor::sSaveFileName = c.typed;
+        EXPECT_EQ(c.why.empty(), Editor().SaveLevel(nullptr, false));
+        Step();
+        Step();
+        const std::string sideFiles[] = {"assets/grids/" + c.typed + ".NOXGrid", "assets/tile/" + c.typed + ".NOXTile",
+                                         "assets/meshes/" + c.typed + ".NOXModel0"};
+        if (c.why.empty())
+        {
+            EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+            EXPECT_TRUE(std::filesystem::is_regular_file("assets/levels/" + c.typed));
+            for (const std::string& side : sideFiles)
+                EXPECT_TRUE(std::filesystem::is_regular_file(side)) << side;
+            EXPECT_EQ(c.typed, Editor().mLevelName) << "the level goes on from what was written";
+            continue;
+        }
+        ASSERT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
+        const std::string& line = test::Caught().errorBoxes[0];
+        EXPECT_EQ(0u, line.find("LevelLoader::SaveXMLFile | Failed to save assets\\levels\\nnnn")) << line;
+        EXPECT_NE(std::string::npos, line.find("...")) << "the name is shortened: " << line;
+        EXPECT_NE(std::string::npos, line.find(c.why)) << line;
+        EXPECT_NE(std::string::npos, line.find(tooLong)) << line;
+        EXPECT_EQ('\n', line.back()) << "the whole reason fits in the line";
+        EXPECT_LT(line.size(), 256u);
+        EXPECT_EQ(levelBefore, Editor().mLevelName);
+        // Nothing written: neither the level nor a side file, even where its name would fit.
+        const auto exists = [](const std::string& path)
+        {
+            std::error_code error;
+            return std::filesystem::exists(path, error);
+        };
+        EXPECT_FALSE(exists("assets/levels/" + name(most)));
+        for (const std::string& side : sideFiles)
+            EXPECT_FALSE(exists(side)) << side;
+    }
+
+    // A level without grid or tiles writes no side file: the longest name the file system
+    // takes is written, though its temporary file's name would be longer.
+    plat::fake::QueueAnswer(plat::Answer::No);
+    ASSERT_TRUE(plat::fake::ChooseBarEntry("File", "Loaded Level", "level1.xml"));
+    Step();
+    Step();
+    ReachMode(LevelEditor::kStopMode);
+    test::Caught().Clear();
+    LevelEditor::sSaveFileName = name(most);
+    EXPECT_TRUE(Editor().SaveLevel(nullptr, false));
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+    tinyxml2::XMLDocument saved;
+    EXPECT_TRUE(Parse("assets/levels/" + name(most), saved));
+    Step();
+    Step();
+    EXPECT_EQ(name(most), Editor().mLevelName);
+}
+
 TEST(LevelEditorBackupTest, BackupsTakeTheFirstFreeNameAndNeverOverwrite)
 {
     namespace fs = std::filesystem;
@@ -383,8 +466,10 @@ TEST_F(LevelEditorFilesTest, AFailedSaveKeepsTheRunningLevel)
 
     LevelEditor::sSaveFileName = "Blocked.xml";
     EXPECT_FALSE(Editor().SaveLevel(nullptr, false));
-    EXPECT_EQ(std::vector<std::string>{"LevelLoader::SaveXMLFile | Failed to save assets\\levels\\Blocked.xml\n"},
-              test::Caught().errorBoxes);
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "LevelLoader::SaveXMLFile | Failed to save assets\\levels\\Blocked.xml: Is a directory\n"},
+        test::Caught().errorBoxes);
     EXPECT_EQ("level0.xml", Editor().mLevelName);
     EXPECT_EQ(document, loader->mDocument);
     EXPECT_EQ(path, loader->mFilePath);
