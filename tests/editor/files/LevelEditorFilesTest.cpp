@@ -962,10 +962,18 @@ TEST_F(LevelEditorFilesTest, TheFileBarOffersNamesAndLevelSettingsOnlyInStop)
         EXPECT_TRUE(has(item)) << item;
     for (const char* item : stopOnly)
         EXPECT_FALSE(has(item)) << item;
-    // "Loaded Level" lists the levels folder and shows the running level, which is also the
-    // name a save proposes.
+    // "Loaded Level" lists the levels of the levels folder, without the backups a save
+    // leaves beside them, and shows the running level, which is also the name a save
+    // proposes.
     std::vector<std::string> listed = plat::ListFolder("assets/levels", "*");
     std::sort(listed.begin(), listed.end());
+    for (const char* backup : {"level0.xml.bak0", "level0.xml.bak12"})
+        mTree.Write(std::string("levels/") + backup, "<Level/>");
+    mTree.Write("levels/Kept.bak", "<Level/>");
+    listed.push_back("Kept.bak");
+    std::sort(listed.begin(), listed.end());
+    Editor().mRebuildFileBarPending = true;
+    Step();
     EXPECT_EQ(listed, plat::fake::BarEnumLabels("File", "Loaded Level"));
     plat::bars::Value shown;
     ASSERT_TRUE(plat::fake::ReadBarValue("File", "Loaded Level", shown));
