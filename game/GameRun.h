@@ -24,6 +24,8 @@ using FailedLevelHandler = nox::GameStateManager::LoadFailureHandler;
 // its OpenGL context could not be made, or when a level that could not be loaded left no
 // state to go on with). `makeFirstState` is called once, after the state stack exists and
 // before the engine starts; it must return a new state, which the engine owns. A level
-// that cannot be loaded gives way to the title menu unless `onFailedLevel` says otherwise.
+// that cannot be loaded gives way to the title menu unless `onFailedLevel` says otherwise
+// (a state that starts empty in its place, a menu page or a level under the level editor,
+// never reaches it).
 // Call once per process.
 int RunGame(const std::function<nox::GameState*()>& makeFirstState, FailedLevelHandler onFailedLevel = nullptr);

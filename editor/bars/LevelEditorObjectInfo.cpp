@@ -307,6 +307,26 @@ void LevelEditor::AddTransformVariables()
     AddAxes<Transform::Position>(mBars[kPositionBar], this, "precision=2 step=1");
     AddAxes<Transform::Rotation>(mBars[kRotationBar], this, "step=0.5");
     AddAxes<Transform::Scale>(mBars[kScaleBar], this, "");
+    ShowTransformVariables(GetSelectedObject().Resolve());
+}
+
+void LevelEditor::ShowTransformVariables(bool shown)
+{
+    // A get callback leaves the value shown when no object resolves, so the numbers would
+    // still be those of the last object shown.
+    const struct
+    {
+        int bar;
+        const char* name;
+    } bars[] = {{kPositionBar, "Position"}, {kRotationBar, "Rotation"}, {kScaleBar, "Scale"}};
+    for (const auto& bar : bars)
+    {
+        if (!mBars[bar.bar])
+            continue;
+        for (const char* axis : {"X", "Y", "Z"})
+            plat::TwDefine(
+                (std::string(" ") + bar.name + "/" + axis + (shown ? " visible=true" : " visible=false")).c_str());
+    }
 }
 
 void LevelEditor::ResetTransformVariables()

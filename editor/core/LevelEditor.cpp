@@ -165,6 +165,7 @@ void LevelEditor::Update()
     {
         mRebuildObjectInfoPending = false;
         BuildObjectInformationBar(GetSelectedObject());
+        ShowTransformVariables(GetSelectedObject().Resolve());
     }
 
     if (KeyTriggered(kKeyF1))

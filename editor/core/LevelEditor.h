@@ -308,8 +308,8 @@ public:
     void CreatePrefabXML(const std::string& fileName);
     // D without Shift, while nothing follows the mouse: the prefab chosen in the Create bar.
     void HandlePrefabKey();
-    // File bar: the levels folder into mLevelFiles, the running level's index and save name;
-    // the "AvailableFileType" enumeration.
+    // File bar: the levels folder, without the saves' backups, into mLevelFiles, the running
+    // level's index and save name; the "AvailableFileType" enumeration.
     plat::TwType BuildLevelList();
     // The File bar's file commands (top) and level settings (bottom, Stop mode only).
     void AddFileEntries(plat::TwBar* bar, int mode);
@@ -329,8 +329,11 @@ public:
     void BuildObjectInformationBar(nox::GameObjectHandle shown);
     // The inspector groups of the components the whole selection has in common.
     void BuildInspectorPanel(nox::GameObjectHandle shown);
-    // X, Y and Z on the Position, Rotation and Scale bars.
+    // X, Y and Z on the Position, Rotation and Scale bars, shown while an object is.
     void AddTransformVariables();
+    // Shows or hides the X, Y and Z of the three transform bars: with nothing shown they
+    // are hidden rather than left at the last object's numbers.
+    void ShowTransformVariables(bool shown);
     // The same, made anew: they show nothing of an object that is gone.
     void ResetTransformVariables();
     // Every binding's step, in creation order, while the shown object resolves.

@@ -94,10 +94,11 @@ std::string DocumentText(const tinyxml2::XMLDocument& document)
     return std::string(printer.CStr(), printer.CStrSize() > 0 ? static_cast<size_t>(printer.CStrSize() - 1) : 0);
 }
 
-// A user file through a temporary file and a rename; the old file stays when it fails.
-bool WriteDocument(const std::string& path, const tinyxml2::XMLDocument& document)
+// A user file through a temporary file and a rename; the old file stays when it fails,
+// and `error` says why.
+bool WriteDocument(const std::string& path, const tinyxml2::XMLDocument& document, std::string& error)
 {
-    return plat::WriteFileAtomic(plat::ToNativePath(path), DocumentText(document));
+    return plat::WriteFileAtomic(plat::ToNativePath(path), DocumentText(document), &error);
 }
 
 // The object's matrices follow its new transform.
@@ -294,9 +295,11 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
     }
     for (const nox::GameObjectHandle& spline : splines)
         nox::LevelLoader::SaveObjectInstance(spline, objects, level);
-    if (!WriteDocument(path, *level))
+    std::string error;
+    if (!WriteDocument(path, *level, error))
     {
-        NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << path << std::endl;
+        NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << nox::ShortenedForLog(path) << ": " << error
+                   << std::endl;
         return false;
     }
     // The level runs on as play left it, so the save looks like nothing happened: say what it
@@ -387,9 +390,11 @@ bool LevelEditor::BackupFile(const std::string& path)
     // it is, so nothing of it is lost when the save replaces it.
     tinyxml2::XMLDocument parsed;
     const bool xml = parsed.Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS;
-    if (!plat::WriteFileAtomic(backup, xml ? DocumentText(parsed) : bytes))
+    std::string error;
+    if (!plat::WriteFileAtomic(backup, xml ? DocumentText(parsed) : bytes, &error))
     {
-        NOX_LOG(2) << "LevelEditor::BackupFile | Failed to save " << backup << std::endl;
+        NOX_LOG(2) << "LevelEditor::BackupFile | Failed to save " << nox::ShortenedForLog(backup) << ": " << error
+                   << std::endl;
         return false;
     }
     return true;
@@ -488,8 +493,10 @@ void LevelEditor::SavePrefabXML()
     }
     // The prefab folder is made on the first save.
     plat::CreateFolder(plat::ToNativePath(nox::PathManager::Instance()->GetPath(NOX_PATH_PREFAB, "")));
-    if (!WriteDocument(path, document))
-        NOX_LOG(2) << "LevelEditor::SavePrefabXML | Failed to save " << path << std::endl;
+    std::string error;
+    if (!WriteDocument(path, document, error))
+        NOX_LOG(2) << "LevelEditor::SavePrefabXML | Failed to save " << nox::ShortenedForLog(path) << ": " << error
+                   << std::endl;
 }
 
 void LevelEditor::CreatePrefabXML(const std::string& fileName)

@@ -115,9 +115,9 @@ void GameplayState::Load()
         mSavedFogFar = graphics->mFogFar;
     }
     nox::GameState::Load();
-    // A level that could not be read is never started: no editor, no post-processing, and
-    // the cursor as the state before left it.
-    if (LoadFailed())
+    // A level that could not be read and is never started makes no editor and no
+    // post-processing, and leaves the cursor as the state before left it.
+    if (LoadFailed() && !StartsEmptyWhenLoadFails())
         return;
     CreateEditor();
     // The fog closes in over the last third of what the camera sees.
@@ -134,6 +134,11 @@ void GameplayState::Load()
         input->mCursorShown = false;
         input->LockCursor(false);
     }
+}
+
+bool GameplayState::StartsEmptyWhenLoadFails() const
+{
+    return HasLevelEditor();
 }
 
 void GameplayState::Init()

@@ -62,6 +62,9 @@ public:
     ~GameplayState() override;
 
     void Load() override;
+    // With the level editor, a level that cannot be read opens empty under the editor, whose
+    // designer goes on to another file; without it the level is never played.
+    bool StartsEmptyWhenLoadFails() const override;
     void Init() override;
     void Update() override;
     void UnInit() override;

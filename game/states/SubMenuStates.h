@@ -19,6 +19,9 @@ public:
 
     // Reads the page, remembers the cursor and frees it.
     void Load() override;
+    // A page that cannot be read opens empty, and Esc closes it: the state below stays as it
+    // was, a level under it frozen and whole.
+    bool StartsEmptyWhenLoadFails() const override { return true; }
     // The page's objects (the level clock stays) and its UI group.
     void Init() override;
     void Update() override;

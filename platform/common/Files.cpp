@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,42 @@ namespace
 const char* const kTempSuffix = ".tmpXXXXXX";
 const char* const kTempPattern = ".tmp[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9]";
 
+// The folder part of a native path (with its last "/", "" for none) and the file name.
+void SplitPath(const std::string& native, std::string& folder, std::string& name)
+{
+    const size_t slash = native.rfind('/');
+    folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+    name = slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
+// The longest file name, in bytes, the folder's file system takes.
+std::size_t MaxNameBytes(const std::string& folder)
+{
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : static_cast<std::size_t>(NAME_MAX);
+}
+
+// The part of the name that a temporary file beside it starts with: the whole name, or as
+// much of it as leaves room for the suffix within the longest name the folder takes.
+std::string TempBase(const std::string& folder, const std::string& name)
+{
+    const std::size_t suffix = std::strlen(kTempSuffix);
+    const std::size_t room = MaxNameBytes(folder);
+    return name.size() + suffix <= room || room <= suffix ? name : name.substr(0, room - suffix);
+}
+
+// What a failed call's error number says, as a reason without the path.
+std::string Reason(int error, const std::string& native)
+{
+    if (error == ENAMETOOLONG)
+    {
+        const std::string tooLong = NameTooLongReason(native);
+        if (!tooLong.empty())
+            return tooLong;
+    }
+    return std::strerror(error);
+}
+
 // The name with the wildcard characters of fnmatch escaped.
 std::string LiteralPattern(const std::string& name)
 {
@@ -104,16 +141,31 @@ std::string LiteralPattern(const std::string& name)
 }
 } // namespace
 
+std::string NameTooLongReason(const std::string& path)
+{
+    const std::string native = ToNativePath(path);
+    std::string folder;
+    std::string name;
+    SplitPath(native, folder, name);
+    const std::size_t most = MaxNameBytes(folder);
+    if (name.size() > most)
+        return "the file name is too long for the file system (" + std::to_string(name.size()) + " bytes, at most " +
+               std::to_string(most) + ")";
+    if (native.size() >= static_cast<std::size_t>(PATH_MAX))
+        return "the path is too long for the file system (" + std::to_string(native.size()) + " bytes, at most " +
+               std::to_string(PATH_MAX - 1) + ")";
+    return std::string();
+}
+
 std::vector<std::string> RemoveStaleTempFiles(const std::string& path)
 {
     std::vector<std::string> removed;
-    const std::string native = ToNativePath(path);
-    const size_t slash = native.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+    std::string folder;
+    std::string name;
+    SplitPath(ToNativePath(path), folder, name);
     if (name.empty())
         return removed;
-    for (const std::string& entry : ListFolder(folder, LiteralPattern(name) + kTempPattern))
+    for (const std::string& entry : ListFolder(folder, LiteralPattern(TempBase(folder, name)) + kTempPattern))
     {
         const std::string full = folder + entry;
         struct stat st;
@@ -129,14 +181,17 @@ std::vector<std::string> RemoveStaleTempFiles(const std::string& path)
 bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string* error, bool durable)
 {
     const std::string native = ToNativePath(path);
-    std::string temp = native + kTempSuffix;
+    std::string folder;
+    std::string base;
+    SplitPath(native, folder, base);
+    const std::string temp = folder + TempBase(folder, base) + kTempSuffix;
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0)
     {
         if (error)
-            *error = std::string("cannot create a temporary file beside ") + native + ": " + std::strerror(errno);
+            *error = "cannot create its temporary file: " + Reason(errno, temp);
         return false;
     }
     ::fchmod(fd, 0644);
@@ -164,7 +219,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& contents, std::
     {
         ::unlink(name.data());
         if (error)
-            *error = std::string("cannot write ") + native + ": " + std::strerror(savedErrno);
+            *error = Reason(savedErrno, native);
     }
     return ok;
 }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 
 #include "SdlInternal.h"
 
@@ -40,7 +41,9 @@ void ShowMessageBox(const char* caption, const char* text, bool owned)
     }
     sShowing = true;
     SDL_Window* parent = owned ? sdl::GameWindow() : nullptr;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, parent) != 0)
+    // The box is as wide as its longest line.
+    const std::string shown = WrapMessageText(text);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, shown.c_str(), parent) != 0)
         std::fprintf(stderr, "[%s] %s\n", caption, text);
     sShowing = false;
     // The box took the focus from the game window and gave it back; that is no reason to
@@ -71,7 +74,8 @@ Answer AskQuestion(const char* caption, const char* text, QuestionButtons button
     box.flags = SDL_MESSAGEBOX_ERROR | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.window = sdl::GameWindow();
     box.title = caption;
-    box.message = text;
+    const std::string shown = WrapMessageText(text);
+    box.message = shown.c_str();
     box.numbuttons = yesNo ? 3 : 2;
     box.buttons = yesNo ? yesNoCancel : okCancel;
     int pressed = -1;

@@ -32,6 +32,17 @@ void SetDebugTextSink(DebugTextSink sink)
     sDebugTextSink = sink;
 }
 
+std::string ShortenedForLog(const std::string& text, std::size_t maxChars)
+{
+    const std::size_t dots = 3;
+    if (text.size() <= maxChars || maxChars <= dots + 1)
+        return text;
+    const std::size_t kept = maxChars - dots;
+    // The end keeps the extension and the start the folder: the start takes the odd one.
+    const std::size_t head = kept - kept / 2;
+    return text.substr(0, head) + "..." + text.substr(text.size() - kept / 2);
+}
+
 void SetStepLines(bool on)
 {
     sStepLines = on ? 1 : 0;

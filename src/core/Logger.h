@@ -13,6 +13,7 @@
 
 #include "core/Singleton.h"
 
+#include <cstddef>
 #include <fstream>
 #include <ostream>
 #include <streambuf>
@@ -46,6 +47,10 @@ void SetDebugTextSink(DebugTextSink sink);
 // variable, so its log holds events only.
 void SetStepLines(bool on);
 bool StepLinesOn();
+
+// `text` cut in its middle to at most `maxChars` characters, "..." standing for what is left
+// out: a long file name named in a message leaves room in it for what is said about it.
+std::string ShortenedForLog(const std::string& text, std::size_t maxChars = 96);
 
 class LoggerStreamBuf : public std::streambuf
 {

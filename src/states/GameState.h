@@ -42,10 +42,13 @@ public:
 
     // Reads the level file and preloads what it lists. A level file that cannot be read
     // (missing, malformed, outside the levels folder) loads nothing and marks the load
-    // failed: the state manager then never starts the state.
+    // failed: the state manager then never starts the state, unless the state starts empty.
     virtual void Load();
     // True after a Load whose level file could not be read.
     bool LoadFailed() const { return mLoadFailed; }
+    // Whether the state is started all the same, empty, after such a Load. By default it is
+    // not: the state manager removes it and its load-failure handler says what comes instead.
+    virtual bool StartsEmptyWhenLoadFails() const { return false; }
     // Makes the level's initial objects and resets the level clock.
     virtual void Init();
     // One fixed step of the world: the level clock, StepObjects, then the tiles.

@@ -97,11 +97,17 @@ void GameStateManager::StartTopState(bool load)
     if (load)
     {
         state->Load();
-        // An empty level in place of the one asked for would be played as if it were it.
         if (state->LoadFailed())
         {
-            FailTopState();
-            return;
+            // An empty level in place of the one asked for would be played as if it were it;
+            // only a state that means to go on empty does.
+            if (!state->StartsEmptyWhenLoadFails())
+            {
+                FailTopState();
+                return;
+            }
+            NOX_LOG(1) << "GameStateManager::Update | " << state->GetLevelName()
+                       << " could not be loaded; the state starts empty" << std::endl;
         }
     }
     state->Init();

@@ -11,7 +11,8 @@
 // collection manager, in the same order; every command keeps the two stacks in step.
 //
 // A state whose level cannot be loaded is never started: it is removed at once and the
-// load-failure handler the game installed decides where to go instead.
+// load-failure handler the game installed decides where to go instead. A state that says it
+// starts empty (StartsEmptyWhenLoadFails) is started as any other, with no objects.
 #pragma once
 
 #include "core/Logger.h"
@@ -126,7 +127,7 @@ private:
     static void DeleteState(GameState* state);
     void ResetFrameTiming();
     // Load, Init, then the first Update between two timing resets; a failed load goes to
-    // FailTopState instead.
+    // FailTopState instead, unless the state starts empty.
     void StartTopState(bool load);
     // Removes the top state, whose load failed, and lets the handler choose what follows.
     void FailTopState();

@@ -1,6 +1,7 @@
 // Writing levels back: the editor's save and undo snapshots, single objects as differences
 // from their archetypes, and the dependency list rebuilt from what the state loaded.
 #include "core/Logger.h"
+#include "core/PathManager.h"
 #include "core/System.h"
 #include "core/XMLHelpers.h"
 #include "graphics/GraphicsManager.h"
@@ -33,6 +34,43 @@ std::string DocumentText(tinyxml2::XMLDocument& document)
 }
 
 #if NOX_EDITOR
+// Why the save of `path` cannot be written for a name the file system refuses, the level's
+// own or that of a side file it writes (grid, tiles and their model, named after
+// `baseName`), as the end of the failure line; "" when every name fits.
+std::string SaveNameTooLong(const std::string& path, const std::string& baseName)
+{
+    const std::string own = plat::NameTooLongReason(plat::ToNativePath(path));
+    if (!own.empty())
+        return ShortenedForLog(path) + ": " + own;
+    System* system = System::Instance();
+    PathManager* paths = PathManager::Instance();
+    struct SideFile
+    {
+        const char* kind;
+        std::string name;
+        NOX_PATH_TYPE folder;
+    };
+    std::vector<SideFile> sideFiles;
+    if (system->mGridManager && system->mGridManager->GetCellCount() > 0)
+        sideFiles.push_back({"grid", baseName + ".NOXGrid", NOX_PATH_GRIDS});
+    if (const TileManager* tiles = system->mTileManager; tiles && tiles->GetTileCount() > 0)
+    {
+        sideFiles.push_back({"tile", baseName + ".NOXTile", NOX_PATH_TILE});
+        const std::size_t meshes = tiles->GetMeshContainers().size();
+        sideFiles.push_back(
+            {"tile model", baseName + ".NOXModel" + std::to_string(meshes > 0 ? meshes - 1 : 0), NOX_PATH_MESHES});
+    }
+    for (const SideFile& side : sideFiles)
+    {
+        // The line holds at most 256 characters: the names are cut to leave room for why.
+        const std::string reason = plat::NameTooLongReason(plat::ToNativePath(paths->GetPath(side.folder, side.name)));
+        if (!reason.empty())
+            return ShortenedForLog(path, 80) + ": its " + side.kind + " file " + ShortenedForLog(side.name, 32) + ": " +
+                   reason;
+    }
+    return std::string();
+}
+
 void DeleteFirstChild(tinyxml2::XMLElement* parent, const char* name)
 {
     if (tinyxml2::XMLElement* child = parent->FirstChildElement(name))
@@ -53,6 +91,17 @@ bool LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseNa
 {
     System* system = System::Instance();
     const bool toFile = target == nullptr;
+    if (toFile)
+    {
+        // Checked before anything is written: a name the file system refuses would otherwise
+        // stop the save half way, the level or its side files written and the rest not.
+        const std::string tooLong = SaveNameTooLong(path, baseName);
+        if (!tooLong.empty())
+        {
+            NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << tooLong << std::endl;
+            return false;
+        }
+    }
     // A save is built apart and only becomes the loader's document once it is on disk, so a
     // failed write leaves the running level's data as it was.
     tinyxml2::XMLDocument* document = toFile ? new tinyxml2::XMLDocument() : target;
@@ -152,7 +201,8 @@ bool LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseNa
     std::string error;
     if (!plat::WriteFileAtomic(plat::ToNativePath(path), DocumentText(*document), &error))
     {
-        NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << path << std::endl;
+        NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << ShortenedForLog(path) << ": " << error
+                   << std::endl;
         delete document;
         return false;
     }

@@ -664,3 +664,76 @@ TEST_F(EditorRunTest, OneClickPutsDownANewObjectWhileTheHiddenPointerLiesOverABa
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 #endif
 }
+
+// A level file that cannot be read, chosen in "Loaded Level", opens empty under the editor
+// after the loader's box: the program runs on, and backtick brings the bars back, from which
+// another file can be chosen.
+TEST_F(EditorRunTest, ABrokenLevelChosenInLoadedLevelOpensEmptyUnderTheEditor)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build has no level editor";
+#else
+    test::AssetTree tree;
+    // Sorts first in the list.
+    tree.Write("levels/A0Broken.xml", "<Level><Init><Objects><Object Type=\"Crate.xml\">");
+    EditorRun run("broken-level");
+    ASSERT_TRUE(StartDrawn(run));
+    ASSERT_TRUE(EnterPause(run));
+    int comboY = 0;
+    ASSERT_TRUE(run.WaitFor([&] { return (comboY = FileBarFieldY(Bars::Pause)) > 0; })) << "no Loaded Level";
+    test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(comboY) + " click 1");
+    const int entryY = comboY + 11;
+    ASSERT_TRUE(run.WaitFor(
+        [&]
+        {
+            size_t dark = 0;
+            const std::vector<test::ScreenColor> strip = test::ReadScreen(FileBarValueX() - 20, entryY + 6, 60, 1);
+            for (const test::ScreenColor& c : strip)
+                dark += c.r < 60 && c.g < 60 && c.b < 60 ? 1 : 0;
+            return dark * 2 > strip.size();
+        }))
+        << "the level list does not open";
+    test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(entryY) + " click 1");
+    test::ShownWindow box;
+    ASSERT_TRUE(WaitForBox(run, "Loading new level", box)) << test::Shell("xwininfo -root -children");
+    std::vector<std::pair<int, int>> buttons;
+    ASSERT_TRUE(run.WaitFor([&] { return (buttons = BoxButtons(box, 2)).size() == 2; })) << "OK and Cancel";
+    test::Shell("xdotool mousemove " + std::to_string(buttons[0].first) + " " + std::to_string(buttons[0].second) +
+                " click 1");
+    ASSERT_TRUE(BoxGone(run, "Loading new level"));
+
+    // The loader's complaint, in a box of its own.
+    ASSERT_TRUE(WaitForBox(run, "Error", box)) << run.LogText();
+    EXPECT_TRUE(run.LogHas("LevelLoader::LoadXMLFile | Unable to load A0Broken.xml: malformed XML", false))
+        << run.LogText();
+    run.Screenshot("editor-broken-level-box");
+    // Its one button, OK, takes Return.
+    ASSERT_TRUE(NudgeUntil(run, "key Return",
+                           [&]
+                           {
+                               test::ShownWindow open;
+                               return !test::FindShownWindow("Error", open);
+                           }))
+        << "the box stays";
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") == 2; })) << run.LogText();
+    EXPECT_TRUE(run.LogHas("GameStateManager::Update | A0Broken.xml could not be loaded; the state starts empty"))
+        << run.LogText();
+    ASSERT_TRUE(FocusGame(run));
+    // The new editor starts in Game mode, on the empty level: where the box stood the scene
+    // is drawn again, black without a sky.
+    const auto drawnEmpty = [&]
+    {
+        const std::vector<test::ScreenColor> pixels = test::ReadScreen(box.x, box.y, box.width, box.height);
+        size_t black = 0;
+        for (const test::ScreenColor& c : pixels)
+            black += c.r < 16 && c.g < 16 && c.b < 16 ? 1 : 0;
+        return !pixels.empty() && black * 10 > pixels.size() * 9;
+    };
+    ASSERT_TRUE(run.WaitFor(drawnEmpty)) << "the empty level is not drawn";
+    ASSERT_TRUE(EnterPause(run));
+    EXPECT_TRUE(run.WaitFor(drawnEmpty));
+    run.Screenshot("editor-broken-level-empty");
+    EXPECT_FALSE(run.Exited()) << "the program runs on";
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+#endif
+}

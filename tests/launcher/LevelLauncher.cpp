@@ -4,7 +4,8 @@
 // second argument "editor" gives the editor-enabled build's level its level editor, as the
 // editor-enabled program has. A level that cannot be loaded ends the run with exit status 1,
 // the loader's error in the log and a line on standard error naming the level and the log,
-// where the game would go back to the title menu. Everything else is the game's own run.
+// where the game would go back to the title menu; with the editor it opens empty, as in the
+// editor-enabled program. Everything else is the game's own run.
 #include "core/Logger.h"
 #include "game/GameRun.h"
 #include "game/states/GameplayState.h"

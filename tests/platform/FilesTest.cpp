@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -84,6 +86,49 @@ TEST(FilesTest, StaleTemporaryFilesOfAnInterruptedWriteAreRemoved)
     // A file written afterwards goes through a temporary file of the same form, and leaves none.
     ASSERT_TRUE(plat::WriteFileAtomic(folder + "/Save.xml", "<Width>1024</Width>"));
     EXPECT_TRUE(plat::RemoveStaleTempFiles(folder + "/Save.xml").empty());
+}
+
+// A name as long as the file system takes is written, though the temporary file beside it
+// would be longer; a longer one is refused with the reason and leaves nothing behind.
+TEST(FilesTest, ANameTheFileSystemTakesIsWrittenAndALongerOneIsRefusedWithTheReason)
+{
+    const std::string folder = test::ScratchFolder() + "/long-names";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 20);
+    const std::size_t most = static_cast<std::size_t>(limit);
+    for (const std::size_t length : {most - 9, most})
+    {
+        SCOPED_TRACE(length);
+        const std::string path = folder + "/" + std::string(length - 4, 'n') + ".xml";
+        std::string error;
+        EXPECT_TRUE(plat::WriteFileAtomic(path, "<Level/>", &error)) << error;
+        std::string read;
+        EXPECT_TRUE(plat::ReadFile(path, read));
+        EXPECT_EQ("<Level/>", read);
+        EXPECT_TRUE(plat::NameTooLongReason(path).empty());
+        // Written a second time, over the first: the temporary name is the same shortened one.
+        EXPECT_TRUE(plat::WriteFileAtomic(path, "<Level></Level>", &error)) << error;
+        EXPECT_TRUE(plat::RemoveStaleTempFiles(path).empty());
+    }
+    EXPECT_EQ(2, std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+
+    const std::string tooLong = folder + "/" + std::string(most - 3, 'n') + ".xml";
+    const std::string reason = "the file name is too long for the file system (" + std::to_string(most + 1) +
+                               " bytes, at most " + std::to_string(most) + ")";
+    std::string error;
+    EXPECT_FALSE(plat::WriteFileAtomic(tooLong, "<Level/>", &error));
+    EXPECT_EQ(reason, error);
+    EXPECT_EQ(reason, plat::NameTooLongReason(tooLong));
+    EXPECT_EQ(2, std::distance(fs::directory_iterator(folder), fs::directory_iterator())) << "no temporary file left";
+
+    // What an interrupted write of the longest name leaves is found by the same shortened name.
+    const std::string longest = folder + "/" + std::string(most - 4, 'n') + ".xml";
+    const std::string leftover = folder + "/" + std::string(most - 10, 'n') + ".tmpAb12Cd";
+    Touch(leftover);
+    EXPECT_EQ(std::vector<std::string>{leftover.substr(folder.size() + 1)}, plat::RemoveStaleTempFiles(longest));
+    EXPECT_FALSE(fs::exists(leftover));
 }
 
 // A name that leads nowhere is missing; anything else there that cannot be read says what

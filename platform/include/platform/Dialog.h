@@ -5,11 +5,20 @@
 // standard error instead. Unit tests replace the whole thing with a hook.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace plat
 {
 // Shows a box with a single OK button. `owned` asks for the game window as owner when one
 // exists.
 void ShowMessageBox(const char* caption, const char* text, bool owned);
+
+// The text of a box in lines of at most `width` bytes, so that a box never grows wider than
+// the window for a long line: each line is broken at its last blank that fits, else after
+// its last folder separator that fits (a long path), else at the width itself, never inside
+// a UTF-8 character. The boxes show their text so.
+std::string WrapMessageText(const std::string& text, std::size_t width = 72);
 
 // True when no dialog may block: NOX_NONINTERACTIVE is set or there is no display.
 bool IsNonInteractive();

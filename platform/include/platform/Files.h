@@ -31,7 +31,10 @@ bool FileExists(const std::string& path);
 std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern);
 
 // Writes the whole file through a temporary file in the same folder and a rename, so the
-// old file stays intact when anything fails. Returns false with a reason on failure.
+// old file stays intact when anything fails. Returns false with a reason on failure: what
+// stood in the way, without the path, which the caller names ("Permission denied", "the
+// file name is too long for the file system (260 bytes, at most 255)"). A name the file
+// system takes is never refused for its temporary file's longer name.
 // `durable` also waits for the contents to reach the disk before the rename; a file only
 // another process reads while this one runs may go without.
 bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string* error = nullptr,
@@ -40,6 +43,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& contents, std::
 // Removes what an interrupted WriteFileAtomic of `path` left beside it: this user's regular
 // files named as its temporary files ("Save.xml.tmpAbc123"). Returns the names removed.
 std::vector<std::string> RemoveStaleTempFiles(const std::string& path);
+
+// Why no file can be made at `path` for its name alone, or "" when the name fits: a file
+// name longer than its folder's file system takes, or a path longer than the system takes.
+std::string NameTooLongReason(const std::string& path);
 
 // What ReadFile found.
 enum class ReadStatus

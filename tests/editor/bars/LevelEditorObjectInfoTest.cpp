@@ -176,6 +176,54 @@ TEST_F(LevelEditorObjectInfoTest, PositionAndScaleEditsReachTheWholeSelectionAft
     EXPECT_EQ(3, Snapshots());
 }
 
+// With nothing shown the Position, Rotation and Scale bars hide their numbers, which would
+// otherwise stay those of the last object shown: after Esc, after F1 restarts the level,
+// and in Stop mode before anything is selected. Selecting shows the new object's numbers.
+TEST_F(LevelEditorObjectInfoTest, WithNothingShownTheTransformBarsHideTheLastObjectsNumbers)
+{
+    const auto shown = []
+    {
+        std::vector<std::string> visible;
+        for (const char* bar : {"Position", "Rotation", "Scale"})
+            for (const char* axis : {"X", "Y", "Z"})
+            {
+                const plat::bars::Item* item = plat::fake::FindBarItem(bar, axis);
+                EXPECT_NE(nullptr, item) << bar << "/" << axis;
+                if (item && item->visible)
+                    visible.push_back(std::string(bar) + "/" + axis);
+            }
+        return visible;
+    };
+    const std::vector<std::string> all = {"Position/X", "Position/Y", "Position/Z", "Rotation/X", "Rotation/Y",
+                                          "Rotation/Z", "Scale/X",    "Scale/Y",    "Scale/Z"};
+    const std::vector<std::string> none;
+    Select({mA});
+    EXPECT_EQ(all, shown());
+    EXPECT_DOUBLE_EQ(1000.0, Number("Position", "X"));
+
+    Tap(27);
+    EXPECT_EQ(0u, Editor().GetActiveSelection().Size());
+    EXPECT_EQ(none, shown()) << "after Esc";
+
+    Select({mB});
+    EXPECT_EQ(all, shown());
+    EXPECT_DOUBLE_EQ(1100.0, Number("Position", "X"));
+    plat::fake::QueueAnswer(plat::Answer::Ok);
+    Tap(kF1);
+    Step();
+    ASSERT_EQ(LevelEditor::kStopMode, LevelEditor::CurrentMode());
+    EXPECT_EQ(none, shown()) << "after F1";
+    // F1 again in Stop mode changes nothing.
+    Tap(kF1);
+    EXPECT_EQ(none, shown());
+
+    nox::GameObject* hero = Named("Hero");
+    ASSERT_NE(nullptr, hero);
+    Select({nox::GameObjectHandle(hero->GetID(), hero)});
+    EXPECT_EQ(all, shown());
+    EXPECT_DOUBLE_EQ(hero->mPosition.x, Number("Position", "X"));
+}
+
 // A number typed into Position X is set once, when the typing ends, and one Ctrl+Z takes it
 // back; Esc changes nothing; a drag on the bar follows the pointer and is undone whole.
 TEST_F(LevelEditorObjectInfoTest, ANumberTypedOrDraggedIsOneEditThatOneUndoTakesBack)

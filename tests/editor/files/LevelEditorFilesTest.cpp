@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -293,6 +294,88 @@ TEST_F(LevelEditorFilesTest, TypedSaveNamesAreWrittenAsTheyStandOrRefused)
     EXPECT_EQ("Cannot save over Level_Empty.xml, please set a new name", plat::fake::MessageBoxes()[0].text);
 }
 
+// A save name as long as the file system takes is written with every side file; past that,
+// the save writes nothing and says why, in a line that keeps the reason. The start level has
+// a grid and tiles, whose files are named after the level.
+TEST_F(LevelEditorFilesTest, AVeryLongSaveNameIsWrittenWhileItFitsAndRefusedWithTheReasonPastIt)
+{
+    const long limit = ::pathconf("assets/levels", _PC_NAME_MAX);
+    ASSERT_GT(limit, 20);
+    const std::size_t most = static_cast<std::size_t>(limit);
+    const auto name = [](std::size_t length) { return std::string(length - 4, 'n') + ".xml"; };
+    const std::string tooLong = "the file name is too long for the file system (";
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    struct Case
+    {
+        std::string typed;
+        std::string why; // what the failure line says, or empty when written
+    };
+    // The tile model is named after the typed name with ".NOXModel0": the longest that fits.
+    const Case cases[] = {
+        {name(most - 10), ""},
+        {name(most), ": its grid file n"},
+        {std::string(most, 'n'),
+         ".xml: " + tooLong + std::to_string(most + 4) + " bytes, at most " + std::to_string(most) + ")"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed.size());
+        test::Caught().Clear();
+        const std::string levelBefore = Editor().mLevelName;
+        LevelEditor::sSaveFileName = c.typed;
+        EXPECT_EQ(c.why.empty(), Editor().SaveLevel(nullptr, false));
+        Step();
+        Step();
+        const std::string sideFiles[] = {"assets/grids/" + c.typed + ".NOXGrid", "assets/tile/" + c.typed + ".NOXTile",
+                                         "assets/meshes/" + c.typed + ".NOXModel0"};
+        if (c.why.empty())
+        {
+            EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+            EXPECT_TRUE(std::filesystem::is_regular_file("assets/levels/" + c.typed));
+            for (const std::string& side : sideFiles)
+                EXPECT_TRUE(std::filesystem::is_regular_file(side)) << side;
+            EXPECT_EQ(c.typed, Editor().mLevelName) << "the level goes on from what was written";
+            continue;
+        }
+        ASSERT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
+        const std::string& line = test::Caught().errorBoxes[0];
+        EXPECT_EQ(0u, line.find("LevelLoader::SaveXMLFile | Failed to save assets\\levels\\nnnn")) << line;
+        EXPECT_NE(std::string::npos, line.find("...")) << "the name is shortened: " << line;
+        EXPECT_NE(std::string::npos, line.find(c.why)) << line;
+        EXPECT_NE(std::string::npos, line.find(tooLong)) << line;
+        EXPECT_EQ('\n', line.back()) << "the whole reason fits in the line";
+        EXPECT_LT(line.size(), 256u);
+        EXPECT_EQ(levelBefore, Editor().mLevelName);
+        // Nothing written: neither the level nor a side file, even where its name would fit.
+        const auto exists = [](const std::string& path)
+        {
+            std::error_code error;
+            return std::filesystem::exists(path, error);
+        };
+        EXPECT_FALSE(exists("assets/levels/" + name(most)));
+        for (const std::string& side : sideFiles)
+            EXPECT_FALSE(exists(side)) << side;
+    }
+
+    // A level without grid or tiles writes no side file: the longest name the file system
+    // takes is written, though its temporary file's name would be longer.
+    plat::fake::QueueAnswer(plat::Answer::No);
+    ASSERT_TRUE(plat::fake::ChooseBarEntry("File", "Loaded Level", "level1.xml"));
+    Step();
+    Step();
+    ReachMode(LevelEditor::kStopMode);
+    test::Caught().Clear();
+    LevelEditor::sSaveFileName = name(most);
+    EXPECT_TRUE(Editor().SaveLevel(nullptr, false));
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+    tinyxml2::XMLDocument saved;
+    EXPECT_TRUE(Parse("assets/levels/" + name(most), saved));
+    Step();
+    Step();
+    EXPECT_EQ(name(most), Editor().mLevelName);
+}
+
 TEST(LevelEditorBackupTest, BackupsTakeTheFirstFreeNameAndNeverOverwrite)
 {
     namespace fs = std::filesystem;
@@ -383,8 +466,10 @@ TEST_F(LevelEditorFilesTest, AFailedSaveKeepsTheRunningLevel)
 
     LevelEditor::sSaveFileName = "Blocked.xml";
     EXPECT_FALSE(Editor().SaveLevel(nullptr, false));
-    EXPECT_EQ(std::vector<std::string>{"LevelLoader::SaveXMLFile | Failed to save assets\\levels\\Blocked.xml\n"},
-              test::Caught().errorBoxes);
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "LevelLoader::SaveXMLFile | Failed to save assets\\levels\\Blocked.xml: Is a directory\n"},
+        test::Caught().errorBoxes);
     EXPECT_EQ("level0.xml", Editor().mLevelName);
     EXPECT_EQ(document, loader->mDocument);
     EXPECT_EQ(path, loader->mFilePath);
@@ -663,6 +748,70 @@ TEST_F(LevelEditorFilesTest, ChoosingTheRunningLevelAgainAsksNothing)
     EXPECT_EQ(nullptr, mSystem->mStateManager->mNextState);
 }
 
+// A level file that cannot be read, chosen in "Loaded Level", opens empty under a new editor
+// with the loader's complaint: the designer stays in the editor and goes on to another file.
+TEST_F(LevelEditorFilesTest, ALevelThatCannotBeReadOpensEmptyInTheEditorAndAnotherFileCanBeChosen)
+{
+    struct Case
+    {
+        const char* file;
+        const char* bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Broken.xml", "<Level><Init><Objects><Object Type=\"Crate.xml\">",
+         "LevelLoader::LoadXMLFile | Unable to load Broken.xml: malformed XML"},
+        {"Empty.xml", "", "LevelLoader::LoadXMLFile | Unable to load Empty.xml"},
+    };
+    for (const Case& c : cases)
+        mTree.Write(std::string("levels/") + c.file, c.bytes);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        ReachMode(LevelEditor::kStopMode);
+        test::Caught().Clear();
+        plat::fake::ClearQuestions();
+        plat::fake::QueueAnswer(plat::Answer::No);
+        ASSERT_TRUE(plat::fake::ChooseBarEntry("File", "Loaded Level", c.file));
+        ASSERT_EQ(1u, plat::fake::Questions().size());
+        Step();
+        Step();
+
+        EXPECT_TRUE(mSystem->mRunning);
+        ASSERT_EQ(1u, mSystem->mStateManager->mStateStack.size());
+        GameplayState* state = static_cast<GameplayState*>(mSystem->mStateManager->GetCurrentState());
+        ASSERT_NE(nullptr, state);
+        EXPECT_EQ(c.file, state->GetLevelName());
+        EXPECT_TRUE(state->LoadFailed());
+        ASSERT_NE(nullptr, LevelEditor::sInstance) << "the editor runs on";
+        EXPECT_EQ(state, Editor().GetState());
+        EXPECT_EQ(c.file, Editor().mLevelName);
+        EXPECT_EQ(0u, state->mLevelObjects.Size()) << "an empty level";
+        EXPECT_EQ(nullptr, Named("Hero"));
+        EXPECT_EQ(1, test::BoxesContaining(c.error)) << "the loader's complaint, once";
+        EXPECT_EQ(std::vector<std::string>(), test::Caught().asserts);
+
+        // The new editor starts in Game mode; the backtick brings its bars, and the running
+        // (empty) level is the one "Loaded Level" shows.
+        Tap(kBacktick);
+        ASSERT_EQ(LevelEditor::kPauseMode, LevelEditor::CurrentMode());
+        plat::bars::Value shown;
+        ASSERT_TRUE(plat::fake::ReadBarValue("File", "Loaded Level", shown));
+        EXPECT_EQ(c.file, Editor().mLevelFiles[static_cast<size_t>(shown.number)]);
+        Steps(30);
+        EXPECT_TRUE(mSystem->mRunning);
+    }
+
+    // Another file chosen from there opens as usual.
+    plat::fake::QueueAnswer(plat::Answer::Ok);
+    ASSERT_TRUE(plat::fake::ChooseBarEntry("File", "Loaded Level", "level1.xml"));
+    Step();
+    Step();
+    EXPECT_EQ("level1.xml", Editor().mLevelName);
+    EXPECT_FALSE(Editor().GetState()->LoadFailed());
+    EXPECT_NE(nullptr, Named("Hero"));
+}
+
 TEST_F(LevelEditorFilesTest, APrefabHoldsTheSelectionAroundItsCentreAndIsPlacedBeforeTheCamera)
 {
     EnterMode(LevelEditor::kStopMode);
@@ -813,10 +962,18 @@ TEST_F(LevelEditorFilesTest, TheFileBarOffersNamesAndLevelSettingsOnlyInStop)
         EXPECT_TRUE(has(item)) << item;
     for (const char* item : stopOnly)
         EXPECT_FALSE(has(item)) << item;
-    // "Loaded Level" lists the levels folder and shows the running level, which is also the
-    // name a save proposes.
+    // "Loaded Level" lists the levels of the levels folder, without the backups a save
+    // leaves beside them, and shows the running level, which is also the name a save
+    // proposes.
     std::vector<std::string> listed = plat::ListFolder("assets/levels", "*");
     std::sort(listed.begin(), listed.end());
+    for (const char* backup : {"level0.xml.bak0", "level0.xml.bak12"})
+        mTree.Write(std::string("levels/") + backup, "<Level/>");
+    mTree.Write("levels/Kept.bak", "<Level/>");
+    listed.push_back("Kept.bak");
+    std::sort(listed.begin(), listed.end());
+    Editor().mRebuildFileBarPending = true;
+    Step();
     EXPECT_EQ(listed, plat::fake::BarEnumLabels("File", "Loaded Level"));
     plat::bars::Value shown;
     ASSERT_TRUE(plat::fake::ReadBarValue("File", "Loaded Level", shown));

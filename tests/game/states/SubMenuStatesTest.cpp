@@ -1,17 +1,20 @@
 // Menu pages over a level and over the title menu: the cursor they free and give back, the
-// level's sounds that only the last page to go lets play again, the back keys, and what
-// runs below a page.
+// level's sounds that only the last page to go lets play again, the back keys, what runs
+// below a page, and a page that cannot be read.
 #include "game/states/SubMenuStates.h"
 
 #include "audio/SoundManager.h"
+#include "core/FrameRateController.h"
 #include "core/Input.h"
 #include "game/audio/GameSoundManager.h"
 #include "game/states/GameplayState.h"
 #include "game/states/MainMenuState.h"
+#include "objects/GameObjectManager.h"
 #include "support/FlowTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,4 +130,47 @@ TEST_F(SubMenuStatesTest, OverTheTitleMenuAPageNeitherPausesNorResumesAndTheScen
     }
     EXPECT_EQ(std::vector<std::string>(), test::Caught().asserts);
     EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+}
+
+// An in-game menu page that cannot be read opens empty over the frozen level, with the
+// loader's complaint; Esc closes it and the level goes on as it was, never left for the
+// title menu.
+TEST_F(SubMenuStatesTest, AMissingInGameMenuPageIsAnEmptyPageThatEscClosesOverTheLevel)
+{
+    std::filesystem::remove(mWorld + "/assets/levels/MenuInGameMain.xml");
+    Start(new GameplayState("Level.xml"));
+    GameplayState* level = static_cast<GameplayState*>(Top());
+    const nox::GameObjectHandle hero = mSystem->mObjectManager->FindObjectByName("Hero");
+    ASSERT_TRUE(hero.IsValid());
+    test::Caught().Clear();
+
+    Tap(NOX_KEY_ESC);
+    Step();
+    ASSERT_EQ(1u, Pages());
+    EXPECT_EQ(level, mSystem->mStateManager->mStateStack[0]);
+    EXPECT_EQ(nox::GameState::kSubMenu, Top()->GetStateKind());
+    EXPECT_TRUE(Top()->LoadFailed());
+    EXPECT_EQ(0u, Top()->mStateObjects.Size()) << "an empty page";
+    EXPECT_EQ(test::Boxes(1), static_cast<size_t>(test::BoxesContaining(
+                                  "LevelLoader::LoadXMLFile | Unable to load MenuInGameMain.xml")));
+    EXPECT_EQ(1u, test::Count(test::LogFile(), "GameStateManager::Update | MenuInGameMain.xml could not be loaded; "
+                                               "the state starts empty"));
+    EXPECT_TRUE(mSystem->mInput->mCursorShown);
+    ExpectLevelSounds(*level, true);
+    // The level below is frozen while the page is open.
+    const float clock = mSystem->mFrameRateController->mLevelClock;
+    Step(10);
+    EXPECT_EQ(clock, mSystem->mFrameRateController->mLevelClock);
+
+    Tap(NOX_KEY_ESC);
+    Step();
+    ASSERT_EQ(0u, Pages());
+    EXPECT_EQ(level, Top()) << "the same level, never unloaded";
+    EXPECT_TRUE(hero.IsValid());
+    EXPECT_FALSE(mSystem->mInput->mCursorShown);
+    EXPECT_TRUE(mSystem->mInput->mCursorLocked);
+    ExpectLevelSounds(*level, false);
+    Step(10);
+    EXPECT_GT(mSystem->mFrameRateController->mLevelClock, clock) << "the level runs on";
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().asserts);
 }

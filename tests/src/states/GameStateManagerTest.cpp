@@ -49,12 +49,13 @@ public:
     }
     ~Probe() override { Calls().push_back(mName + " delete"); }
 
-    // A level named "broken..." cannot be read.
+    // A level named "broken..." cannot be read; "brokenempty" starts all the same.
     void Load() override
     {
         Calls().push_back(mName + " Load");
         mLoadFailed = mName.compare(0, 6, "broken") == 0;
     }
+    bool StartsEmptyWhenLoadFails() const override { return mName == "brokenempty"; }
     void Init() override
     {
         Calls().push_back(mName + " Init");
@@ -367,22 +368,27 @@ TEST_F(GameStateManagerTest, SecondRequestInAStepSupersedesTheFirstAndKeepsTheCo
 // UnInit finds nothing to discard), it is never initialised, updated or drawn. The
 // handler the game installed learns the level and the kind and may schedule what comes
 // instead; when nothing is scheduled, the state below a failed push goes on, and a run
-// left without a state ends with exit status 1.
+// left without a state ends with exit status 1. A state that starts empty is started as
+// any other, the handler never told.
 TEST_F(GameStateManagerTest, AStateWhoseLevelCannotBeLoadedIsNeverStartedAndTheHandlerChoosesWhatFollows)
 {
     OpenRenderer();
     struct Case
     {
         const char* name;
-        bool handler;      // installed; it schedules "menu" unless the failed level is "brokenmenu"
+        bool handler;      // installed; it schedules "menu"
         bool first;        // the failed state is the first one, else it comes by `push` or a change
         bool push;
         std::vector<std::string> calls; // from the request through two more steps
         std::vector<std::string> failed; // what the handler was told
         size_t states;     // on the stack at the end
         bool running;
+        bool empty = false; // the failed level is "brokenempty.xml", whose state starts empty
     };
     const std::vector<std::string> brokenEnds = {"broken Load", "broken UnInit", "broken Unload", "broken delete"};
+    const std::vector<std::string> emptyStarts = {"brokenempty Load", "brokenempty Init", "brokenempty Update",
+                                                  "brokenempty Update", "brokenempty Update with time left"};
+    const std::vector<std::string> levelEnds = {"level Draw", "level UnInit", "level Unload", "level delete"};
     const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b)
     {
         a.insert(a.end(), b.begin(), b.end());
@@ -406,14 +412,20 @@ TEST_F(GameStateManagerTest, AStateWhoseLevelCannotBeLoadedIsNeverStartedAndTheH
               {"menu new", "level Draw", "level UnInit", "level Unload", "level delete", "menu Load", "menu Init",
                "menu Update", "menu Update"}),
          {"broken.xml 0"}, 1, true},
+        {"first state, starts empty", true, true, false, emptyStarts, {}, 1, true, true},
+        {"change, starts empty", true, false, false,
+         with(with({"brokenempty new"}, levelEnds), emptyStarts), {}, 1, true, true},
+        {"push, starts empty", true, false, true, with({"brokenempty new"}, emptyStarts), {}, 2, true, true},
     };
     long failures = 0;
+    long empties = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         test::Caught().Clear();
         mSystem->mRunning = true;
         mSystem->mExitCode = 0;
+        const std::string broken = c.empty ? "brokenempty.xml" : "broken.xml";
         std::vector<std::string> failed;
         const auto install = [&](nox::GameStateManager& manager)
         {
@@ -428,7 +440,7 @@ TEST_F(GameStateManagerTest, AStateWhoseLevelCannotBeLoadedIsNeverStartedAndTheH
         };
         if (c.first)
         {
-            mManager = new nox::GameStateManager(new Probe("broken.xml"));
+            mManager = new nox::GameStateManager(new Probe(broken));
             install(*mManager);
             Calls().clear();
             mManager->Update();
@@ -438,9 +450,9 @@ TEST_F(GameStateManagerTest, AStateWhoseLevelCannotBeLoadedIsNeverStartedAndTheH
             Start();
             install(*mManager);
             if (c.push)
-                mManager->PushState<Probe>("broken.xml");
+                mManager->PushState<Probe>(broken);
             else
-                mManager->ChangeState<Probe>("broken.xml");
+                mManager->ChangeState<Probe>(broken);
             mManager->Update();
         }
         mManager->Update();
@@ -457,9 +469,14 @@ TEST_F(GameStateManagerTest, AStateWhoseLevelCannotBeLoadedIsNeverStartedAndTheH
         EXPECT_EQ(c.states ? swaps + 1 : swaps, plat::fake::Window().swapCount);
         EXPECT_TRUE(test::Caught().asserts.empty());
         const std::vector<std::string> lines = LogLines();
-        EXPECT_EQ(++failures, std::count(lines.begin(), lines.end(),
-                                         "GameStateManager::Update | broken.xml could not be loaded; the state is not "
-                                         "started"));
+        failures += c.empty ? 0 : 1;
+        empties += c.empty ? 1 : 0;
+        EXPECT_EQ(failures, std::count(lines.begin(), lines.end(),
+                                       "GameStateManager::Update | broken.xml could not be loaded; the state is not "
+                                       "started"));
+        EXPECT_EQ(empties, std::count(lines.begin(), lines.end(),
+                                      "GameStateManager::Update | brokenempty.xml could not be loaded; the state starts "
+                                      "empty"));
 
         delete mManager;
         mManager = nullptr;

@@ -301,7 +301,9 @@ TEST_F(LevelTest, SavingANewLevelCreatesItAndAnUnwritableOneIsReported)
     // The failed save leaves the loader on the level it had.
     EXPECT_EQ(kept, loader.mDocument);
     EXPECT_EQ("assets\\levels\\Fresh.xml", loader.mFilePath);
-    EXPECT_EQ((std::vector<std::string>{"LevelLoader::SaveXMLFile | Failed to save assets\\nowhere\\Lost.xml\n"}),
+    // The line says why.
+    EXPECT_EQ((std::vector<std::string>{"LevelLoader::SaveXMLFile | Failed to save assets\\nowhere\\Lost.xml: cannot "
+                                        "create its temporary file: No such file or directory\n"}),
               test::Caught().errorBoxes);
 }
 #endif
