@@ -665,9 +665,12 @@ TEST_F(EditorRunTest, EveryCtrlSRightAfterReturnSavesTheValueJustTyped)
     ASSERT_TRUE(emptied) << "the field keeps its text";
     test::Shell("xdotool type A0Typed.xml");
     ASSERT_TRUE(run.WaitFor([&] { return FieldText(fieldY) > 0; })) << "the name does not show";
-    // A save writes the file (after its backup), then restarts the level from it.
+    // A save writes the file (after its backup), then asks for the level to restart from
+    // it; the next step starts it again.
     const auto saves = [&] { return run.Count("GameStateManager::Restart"); };
+    const auto starts = [&] { return run.Count("GamePlayState::Init | Done Initing"); };
     size_t restarts = saves();
+    size_t started = starts();
     test::Shell("xdotool key Return ctrl+s");
     ASSERT_TRUE(run.WaitFor([&] { return saves() > restarts; })) << run.LogText();
     EXPECT_DOUBLE_EQ(30.0, heroX(saved)) << "level0's hero";
@@ -689,10 +692,11 @@ TEST_F(EditorRunTest, EveryCtrlSRightAfterReturnSavesTheValueJustTyped)
     for (int save = 0; save < 10; ++save)
     {
         SCOPED_TRACE(std::string("save ") + std::to_string(save) + ", x " + typed[save]);
-        // After the restart the bars come back in Stop, and the hero stands where the last
-        // save put it.
+        // Once the level has started again the hero stands where the last save put it.
+        ASSERT_TRUE(run.WaitFor([&] { return starts() > started; })) << run.LogText();
         ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Stop; }));
         restarts = saves();
+        started = starts();
         const int heroX0 = ScreenX(x, 0.0);
         const int heroY0 = ScreenY(5.0, 0.0);
         const size_t unselected = WhiteAround(heroX0, heroY0).count;
