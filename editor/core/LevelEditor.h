@@ -40,7 +40,7 @@ namespace tinyxml2
 {
 class XMLDocument;
 class XMLElement;
-}
+} // namespace tinyxml2
 
 namespace nox
 {
@@ -519,6 +519,10 @@ public:
     float mPreviousUniformScale;
     // The bindings of the ObjectInformation bar as built last, owned, in creation order.
     std::vector<BaseData*> mDataBindings;
+    // The Collision inspector has said that a primitive type has no shape group to show
+    // (the capsule). The bar asks for the type whenever it draws, and a box at each of those
+    // would come back as fast as it is closed: this editor says it once.
+    bool mShapeGroupMissingSaid = false;
     // One inspector per inspected component type id, owned.
     std::map<int, InspectorBase*> mInspectors;
     // Resource names the inspectors' enumerations choose from.

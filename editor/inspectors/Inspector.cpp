@@ -176,10 +176,18 @@ void GetPrimitiveCB(void* value, void* clientData)
         return;
     *static_cast<int*>(value) = primitive->mType;
     if (const char* group = PrimitiveShapeGroup(primitive->mType))
+    {
         plat::TwDefine((std::string(" ObjectInformation/") + group + " visible=true").c_str());
-    else
-        NOX_LOG(2) << "Forgot to add new primitive to GetPrimitiveCB(), their stats cannot be displayed properly"
-                   << std::endl;
+        return;
+    }
+    // Said once per editor: the line names no object, and every later box would say the
+    // same thing again at the bar's next draw.
+    LevelEditor* editor = static_cast<LevelEditor*>(clientData);
+    if (editor->mShapeGroupMissingSaid)
+        return;
+    editor->mShapeGroupMissingSaid = true;
+    NOX_LOG(2) << "Forgot to add new primitive to GetPrimitiveCB(), their stats cannot be displayed properly"
+               << std::endl;
 }
 
 void GetSelectedPrimitiveOffset(void* value, void* clientData, int index)

@@ -319,7 +319,8 @@ void AddContainerVars(plat::TwBar* bar, const std::string& baseName, plat::TwTyp
 
 // The get callbacks of the Collision inspector's primitive variables (client data: the
 // editor). They read the shown object's collision primitive and write nothing when there is
-// none. GetPrimitiveCB also shows the shape group of the primitive's type.
+// none. GetPrimitiveCB also shows the shape group of the primitive's type; a type without
+// one (the capsule) is reported once per editor, not at every draw.
 void GetPrimitiveCB(void* value, void* clientData);
 void GetSelectedPrimitiveOffset(void* value, void* clientData, int index);
 // Indexed by axis (x, y, z).

@@ -213,10 +213,85 @@ Bar* Model::BarAt(int x, int y)
     return top;
 }
 
+namespace
+{
+constexpr int kEnter = 13;
+constexpr int kFirstFunctionKey = 112; // F1
+constexpr int kLastFunctionKey = 135;  // F24
+
+// Input that does something when it comes: what waits for a value typed. Releases and
+// moves do nothing by themselves and pass; whatever follows a held event waits with it
+// anyway, since the pump holds every event after it.
+bool Acts(const TwInput& input)
+{
+    return input.kind == TwInput::KeyDown || input.kind == TwInput::MouseDown || input.kind == TwInput::MouseWheel ||
+           input.kind == TwInput::Text;
+}
+} // namespace
+
+bool Model::FieldTakesKey(int key, int modifiers)
+{
+    if (key >= kFirstFunctionKey && key <= kLastFunctionKey)
+        return false;
+    // Ctrl with Alt is AltGr, which types.
+    if ((modifiers & TW_MOD_CTRL) == 0 || (modifiers & TW_MOD_ALT) != 0)
+        return true;
+    switch (key)
+    {
+    // Shift, Ctrl and Alt themselves.
+    case 16:
+    case 17:
+    case 18:
+    // Select all, copy, paste, cut, redo, undo.
+    case 'A':
+    case 'C':
+    case 'V':
+    case 'X':
+    case 'Y':
+    case 'Z':
+    // Backspace, Tab, Enter, Esc, Page Up and Down, End, Home, the arrows, Insert, Delete.
+    case 8:
+    case 9:
+    case 13:
+    case 27:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 45:
+    case 46:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Model::HoldsInput()
+{
+    // No bar, no frame to end the wait: the bars went while a value was typed.
+    if (mHold != Hold::None && (!mStarted || mBars.empty()))
+        mHold = Hold::None;
+    return mHold != Hold::None;
+}
+
+void Model::FrameDrawn(bool endingLater)
+{
+    if (mHold == Hold::Settling)
+        mHold = Hold::None;
+    else if (mHold == Hold::Ending && !endingLater)
+        mHold = Hold::Settling;
+}
+
 TwRoute Model::Route(const TwInput& input, bool overBars, bool editingText)
 {
     if (!mStarted)
         return TwRoute::Pass;
+    if (HoldsInput() && Acts(input))
+        return TwRoute::Hold;
     // A held pointer stands at the game's own point, whatever lies under the window
     // system's.
     if (input.pointerHeld)
@@ -226,6 +301,13 @@ TwRoute Model::Route(const TwInput& input, bool overBars, bool editingText)
     case TwInput::MouseDown:
         if (input.button != 0)
             return TwRoute::Pass;
+        // A press in the scene leaves the field; it picks there once the value typed is
+        // set on what the bars show now.
+        if (editingText && !overBars)
+        {
+            mHold = Hold::Ending;
+            return TwRoute::Hold;
+        }
         mLeftTaken = overBars;
         return overBars ? TwRoute::BarButton : TwRoute::Pass;
     case TwInput::MouseUp:
@@ -236,9 +318,19 @@ TwRoute Model::Route(const TwInput& input, bool overBars, bool editingText)
     case TwInput::MouseWheel:
         return overBars ? TwRoute::Consumed : TwRoute::Pass;
     case TwInput::KeyDown:
-        if (editingText)
-            return TwRoute::Consumed;
-        return HandleShortcut(input.key, input.modifiers, input.repeat) ? TwRoute::Consumed : TwRoute::Pass;
+        if (!editingText)
+            return HandleShortcut(input.key, input.modifiers, input.repeat) ? TwRoute::Consumed : TwRoute::Pass;
+        // The game goes on knowing which modifiers are held.
+        if (input.key == 16 || input.key == 17 || input.key == 18)
+            return TwRoute::Pass;
+        if (!FieldTakesKey(input.key, input.modifiers))
+        {
+            mHold = Hold::Ending;
+            return TwRoute::Hold;
+        }
+        if (input.key == kEnter && !input.repeat)
+            mHold = Hold::Ending;
+        return TwRoute::Consumed;
     case TwInput::Text:
         return editingText ? TwRoute::Consumed : TwRoute::Pass;
     case TwInput::KeyUp:

@@ -62,6 +62,7 @@ void Model::Stop()
     mEnums.clear();
     mStarted = false;
     mLeftTaken = false;
+    mHold = Hold::None;
     mErrorHandler = nullptr;
     mCopyToClient = nullptr;
     mContained = false;

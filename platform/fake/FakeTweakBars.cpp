@@ -19,10 +19,13 @@ bool sStarted = false;
 bool sPointerScripted = false;
 bool sPointerOverBar = false;
 int sDrawCount = 0;
-// The number being typed into (ids; 0 when none) and the text typed so far.
+// The number or text being typed into (ids; 0 when none) and the text typed so far.
 int sTypedBar = 0;
 int sTypedItem = 0;
 std::string sTyped;
+// Enter, or input the field does not take, has come: the next TwDraw sets what was typed,
+// as the Dear ImGui bars' next frame does.
+bool sTypingEnds = false;
 
 bars::Model& TheModel()
 {
@@ -46,6 +49,7 @@ void ForgetTyping()
     sTypedBar = 0;
     sTypedItem = 0;
     sTyped.clear();
+    sTypingEnds = false;
 }
 
 bars::Bar* BarNamed(const std::string& name)
@@ -221,7 +225,7 @@ bool StartTypingBarValue(const std::string& barName, const std::string& itemName
     bars::Bar* bar = BarNamed(barName);
     const int id = bar ? FindId(*bar, itemName) : 0;
     const bars::Item* item = id ? bar->Find(id) : nullptr;
-    if (!item || !item->IsEditable() || !bars::IsNumeric(item->type))
+    if (!item || !item->IsEditable() || (!bars::IsNumeric(item->type) && item->type != TW_TYPE_STDSTRING))
         return false;
     sTypedBar = bar->id;
     sTypedItem = id;
@@ -245,9 +249,18 @@ bool EndTypingBarValue(bool keep)
     ForgetTyping();
     double number = 0.0;
     bars::Value value;
-    if (!keep || itemId == 0 || !bars::ParseNumber(typed, number) || !TheModel().Read(barId, itemId, value))
+    if (!keep || itemId == 0 || !TheModel().Read(barId, itemId, value))
         return false;
     const bars::Item* item = TheModel().FindBarById(barId)->Find(itemId);
+    if (item->type == TW_TYPE_STDSTRING)
+    {
+        if (typed == value.text)
+            return false;
+        value.text = typed;
+        return TheModel().Write(barId, itemId, value);
+    }
+    if (!bars::ParseNumber(typed, number))
+        return false;
     if (item->type != TW_TYPE_FLOAT)
         number = std::round(number);
     if (number == value.number)
@@ -281,7 +294,7 @@ bool InitTweakBarsHeadless(int width, int height)
     fake::sStarted = true;
     fake::sDrawCount = 0;
     fake::sPointerScripted = false;
-    fake::SetBarRouter(fake::RouteInput);
+    fake::SetBarRouter(fake::RouteInput, TwHoldsInput);
     return true;
 }
 
@@ -289,7 +302,7 @@ void TerminateTweakBars()
 {
     if (!fake::sStarted)
         return;
-    fake::SetBarRouter(nullptr);
+    fake::SetBarRouter(nullptr, nullptr);
     fake::ForgetTyping();
     fake::TheModel().Stop();
     fake::sStarted = false;
@@ -306,12 +319,15 @@ int TwDraw()
         return 0;
     ++fake::sDrawCount;
     bars::Model& model = fake::TheModel();
+    if (fake::sTypingEnds)
+        fake::EndTypingBarValue(true);
     for (int barId : model.BarIds())
     {
         const bars::Bar* bar = model.FindBarById(barId);
         if (bar && bar->visible)
             model.ReadVisible(barId, true);
     }
+    model.FrameDrawn(false);
     return 1;
 }
 
@@ -320,7 +336,23 @@ TwRoute TwOfferInput(const TwInput& input)
     if (!fake::sStarted)
         return TwRoute::Pass;
     const bool typing = TwIsEditingText();
-    return fake::TheModel().Route(input, typing || fake::OverBars(input), typing);
+    bars::Model& model = fake::TheModel();
+    const bool holding = model.HoldsInput();
+    const TwRoute route = model.Route(input, fake::OverBars(input), typing);
+    if (!typing || holding)
+        return route;
+    // Enter, and input the field does not take (which the model holds), end the typing at
+    // the next frame, keeping what was typed; Esc drops it at once.
+    if (route == TwRoute::Hold || (input.kind == TwInput::KeyDown && input.key == 13))
+        fake::sTypingEnds = true;
+    else if (input.kind == TwInput::KeyDown && input.key == 27)
+        fake::ForgetTyping();
+    return route;
+}
+
+bool TwHoldsInput()
+{
+    return fake::sStarted && fake::TheModel().HoldsInput();
 }
 
 bool TwIsEditingText()

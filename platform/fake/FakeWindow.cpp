@@ -37,6 +37,10 @@ bool sQuitPosted = false;
 bool sQuitDue = false;
 DisplayErrorHook sDisplayErrorHook = nullptr;
 BarRouter sBarRouter = nullptr;
+BarHolding sBarHolding = nullptr;
+// Input the bars hold while a value typed goes to the program, with every input event
+// after it, in order; offered to them again once they let go.
+std::deque<Event> sBarsHeld;
 // Keys down as the pump delivered them: a key-down of a key already down is a repeat.
 bool sKeysDown[256] = {};
 
@@ -72,6 +76,7 @@ void ResetWindowState()
     sQuitPosted = false;
     sQuitDue = false;
     sDisplayErrorHook = nullptr;
+    sBarsHeld.clear();
     std::fill(std::begin(sKeysDown), std::end(sKeysDown), false);
 }
 
@@ -82,17 +87,35 @@ int HeldModifiers()
     return (sKeysDown[16] ? TW_MOD_SHIFT : 0) | (sKeysDown[17] ? TW_MOD_CTRL : 0) | (sKeysDown[18] ? TW_MOD_ALT : 0);
 }
 
-// Offers the event to the bars; false when it ends there. A left press or release the bars
-// took reaches the window as button 3.
-bool PassBars(Event& event)
+// What the bars made of an event for the window.
+enum class Offered
+{
+    Deliver,
+    Drop,
+    // Held by the bars: it waits in sBarsHeld.
+    Held
+};
+
+// The input events the bars are offered.
+bool IsBarInput(const Event& event)
+{
+    return event.type == EventType::KeyDown || event.type == EventType::KeyUp || event.type == EventType::MouseDown ||
+           event.type == EventType::MouseUp || event.type == EventType::MouseWheel ||
+           event.type == EventType::MouseMove;
+}
+
+// Offers the event to the bars. A left press or release the bars took reaches the window as
+// button 3; an event they hold goes to sBarsHeld (to its front when it came from there).
+Offered PassBars(Event& event, bool wasHeld)
 {
     TwInput input{};
+    const int key = event.key & 255;
+    const bool wasDown = sKeysDown[key];
     switch (event.type)
     {
     case EventType::KeyDown:
     case EventType::KeyUp:
     {
-        const int key = event.key & 255;
         const bool down = event.type == EventType::KeyDown;
         input.kind = down ? TwInput::KeyDown : TwInput::KeyUp;
         input.repeat = down && sKeysDown[key];
@@ -114,30 +137,48 @@ bool PassBars(Event& event)
         input.kind = TwInput::MouseMove;
         break;
     default:
-        return true;
+        return Offered::Deliver;
     }
-    input.x = event.type == EventType::MouseMove ? event.x : sWindow.cursorX;
-    input.y = event.type == EventType::MouseMove ? event.y : sWindow.cursorY;
+    // A button or wheel event happens where the pointer stands when it is first offered,
+    // and keeps that place should it be held.
+    if (event.type != EventType::MouseMove && !wasHeld)
+    {
+        event.x = sWindow.cursorX;
+        event.y = sWindow.cursorY;
+    }
+    input.x = event.x;
+    input.y = event.y;
     input.pointerHeld = sWindow.relativeMouse;
     if (!sBarRouter)
-        return true;
+        return Offered::Deliver;
     switch (sBarRouter(input))
     {
     case TwRoute::Consumed:
-        return false;
+        return Offered::Drop;
     case TwRoute::BarButton:
         event.button = 3;
-        return true;
+        return Offered::Deliver;
+    case TwRoute::Hold:
+        // Not delivered: a key held keeps the state it had, so that it is no repeat when it
+        // comes again.
+        if (event.type == EventType::KeyDown || event.type == EventType::KeyUp)
+            sKeysDown[key] = wasDown;
+        if (wasHeld)
+            sBarsHeld.push_front(event);
+        else
+            sBarsHeld.push_back(event);
+        return Offered::Held;
     case TwRoute::Pass:
     default:
-        return true;
+        return Offered::Deliver;
     }
 }
 } // namespace
 
-void SetBarRouter(BarRouter router)
+void SetBarRouter(BarRouter router, BarHolding holding)
 {
     sBarRouter = router;
+    sBarHolding = holding;
 }
 
 void SetDesktopSize(int width, int height)
@@ -426,6 +467,18 @@ bool PollEvent(Event& event)
         event = fake::MakeEvent(EventType::Quit);
         return true;
     }
+    // What the bars held comes first once they let go, in the order it came.
+    while (!fake::sBarsHeld.empty() && !(fake::sBarRouter && fake::sBarHolding && fake::sBarHolding()))
+    {
+        event = fake::sBarsHeld.front();
+        fake::sBarsHeld.pop_front();
+        const fake::Offered offered = fake::PassBars(event, true);
+        if (offered == fake::Offered::Deliver)
+            return true;
+        // Held again: a typing began in what came back.
+        if (offered == fake::Offered::Held)
+            break;
+    }
     if (fake::sEvents.empty())
     {
         // The pump ends here; a quit posted during it arrives with the next one.
@@ -435,7 +488,13 @@ bool PollEvent(Event& event)
     }
     event = fake::sEvents.front();
     fake::sEvents.pop_front();
-    if (!fake::PassBars(event))
+    // Input after input that waits, waits behind it.
+    if (!fake::sBarsHeld.empty() && fake::IsBarInput(event))
+    {
+        fake::sBarsHeld.push_back(event);
+        return PollEvent(event);
+    }
+    if (fake::PassBars(event, false) != fake::Offered::Deliver)
         return PollEvent(event);
     return true;
 }

@@ -46,6 +46,10 @@ int sPointerX = 0;
 int sPointerY = 0;
 bool sPointerKnown = false;
 BarRouter sBarRouter = nullptr;
+BarHolding sBarHolding = nullptr;
+// Input the bars hold while a value typed goes to the program, with every input event
+// after it, in order; offered to them again once they let go.
+std::deque<SDL_Event> sBarsHeld;
 
 // A hidden or minimised window has no player in front of it, whatever the keyboard focus
 // says: a window another client destroys while the game holds the pointer and keyboard
@@ -286,6 +290,57 @@ void MoveBeforeButton(Event& event)
     MoveBeforeButton(event);
 }
 
+// The input events the bars are offered.
+bool IsBarInput(const SDL_Event& in)
+{
+    switch (in.type)
+    {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BarsHolding()
+{
+    return sBarRouter && sBarHolding && sBarHolding();
+}
+
+// One event of the window system's, as the game hears of it. The editor's bars come first:
+// what they consume ends there, what they hold waits in sBarsHeld (at its front when it
+// came from there), and a left press or release they take reaches the game as mouse
+// button 3. False when the game hears nothing of it now.
+bool TakeInput(const SDL_Event& in, Event& event, bool wasHeld)
+{
+    TwRoute route = TwRoute::Pass;
+    if (sBarRouter && OfferToBars(in, route))
+    {
+        if (route == TwRoute::Hold)
+        {
+            if (wasHeld)
+                sBarsHeld.push_front(in);
+            else
+                sBarsHeld.push_back(in);
+            return false;
+        }
+        if (route == TwRoute::Consumed)
+            return false;
+    }
+    if (!Translate(in, event))
+        return false;
+    if (route == TwRoute::BarButton && (event.type == EventType::MouseDown || event.type == EventType::MouseUp))
+        event.button = 3;
+    FocusBeforeInput(event);
+    return true;
+}
+
 // The next event: one held back, else the next of the window system's that the game hears
 // of. False when none is left.
 bool TakeEvent(Event& event)
@@ -295,6 +350,19 @@ bool TakeEvent(Event& event)
         event = sHeld.front();
         sHeld.pop_front();
         return true;
+    }
+    // What the bars held comes first once they let go, in the order it came; bars that
+    // went (the game's own mode) hold nothing.
+    while (!sBarsHeld.empty() && !BarsHolding())
+    {
+        const SDL_Event in = sBarsHeld.front();
+        sBarsHeld.pop_front();
+        const size_t waiting = sBarsHeld.size();
+        if (TakeInput(in, event, true))
+            return true;
+        // Held again: a typing began in what came back.
+        if (sBarsHeld.size() > waiting)
+            break;
     }
     SDL_Event in;
     while (SDL_PollEvent(&in))
@@ -309,18 +377,14 @@ bool TakeEvent(Event& event)
                 return true;
             continue;
         }
-        // The editor's bars come first: what they consume ends there, and a left press or
-        // release they take reaches the game as mouse button 3.
-        TwRoute route = TwRoute::Pass;
-        if (sBarRouter && OfferToBars(in, route) && route == TwRoute::Consumed)
-            continue;
-        if (Translate(in, event))
+        // Input after input that waits, waits behind it.
+        if (!sBarsHeld.empty() && IsBarInput(in))
         {
-            if (route == TwRoute::BarButton && (event.type == EventType::MouseDown || event.type == EventType::MouseUp))
-                event.button = 3;
-            FocusBeforeInput(event);
-            return true;
+            sBarsHeld.push_back(in);
+            continue;
         }
+        if (TakeInput(in, event, false))
+            return true;
     }
     return TakeFocusChange(event);
 }
@@ -332,9 +396,10 @@ void HoldFocusLoss()
     sHoldTimed = false;
 }
 
-void SetBarRouter(BarRouter router)
+void SetBarRouter(BarRouter router, BarHolding holding)
 {
     sBarRouter = router;
+    sBarHolding = holding;
 }
 
 void ResetEventState()
@@ -346,6 +411,7 @@ void ResetEventState()
     sLossSeen = false;
     sPumping = false;
     sHeld.clear();
+    sBarsHeld.clear();
     sPointerKnown = false;
 }
 } // namespace sdl

@@ -72,8 +72,10 @@ void ResetEventState();
 void UnmapBeforeDestroy(SDL_Window* window);
 
 // The editor's tweak bars see every input event of the pump first; null while they are not
-// started (always in the shipping build, which has no bars).
+// started (always in the shipping build, which has no bars). Input they hold (TwRoute::Hold)
+// waits in the pump, with every input event after it, while `holding` answers true.
 using BarRouter = TwRoute (*)(const TwInput& input);
-void SetBarRouter(BarRouter router);
+using BarHolding = bool (*)();
+void SetBarRouter(BarRouter router, BarHolding holding);
 } // namespace sdl
 } // namespace plat

@@ -227,7 +227,7 @@ bool InitTweakBars(const char** error)
     sState.glBackEnd = ImGui_ImplOpenGL2_Init();
     // Typed text is delivered only while a field is edited.
     SDL_StopTextInput();
-    sdl::SetBarRouter(TwOfferInput);
+    sdl::SetBarRouter(TwOfferInput, TwHoldsInput);
     return true;
 }
 
@@ -242,7 +242,7 @@ void TerminateTweakBars()
 {
     if (!sState.started)
         return;
-    sdl::SetBarRouter(nullptr);
+    sdl::SetBarRouter(nullptr, nullptr);
     // The OpenGL objects are made on the first drawn frame and go with the context; the
     // back end only lets go of its own records here.
     if (sState.glBackEnd)
@@ -263,18 +263,32 @@ TwRoute TwOfferInput(const TwInput& input)
         return TwRoute::Pass;
     ForgetGoneField();
     UpdateTextInput();
-    // While a list is open, or a value or text is typed, a press anywhere is the bars': it
-    // closes the list, or ends the typing and sets the value on what the bars show, before
-    // the game may change what that is.
+    // While a list is open a press anywhere is the bars': it closes the list. A press in the
+    // scene while a value or text is typed is held, and ends the typing first (the model's
+    // route).
     const bool typedValue = sState.typedItem != 0 && !sState.typedEnding;
     const bool typedText = sState.editItem != 0 && !sState.editEnding;
-    const bool over = TheModel().BarAt(input.x, input.y) != nullptr || sState.popupOpen || typedValue || typedText;
+    const bool over = TheModel().BarAt(input.x, input.y) != nullptr || sState.popupOpen;
     const bool editing = EditingText();
+    const bool holding = TheModel().HoldsInput();
     const TwRoute route = TheModel().Route(input, over, editing);
-    // Esc drops what was typed: what follows it is the game's at once. After Enter the field
-    // keeps the keyboard and the presses until the frame that sets what was typed, so that
-    // a shortcut or a click that follows at once (a save, another object picked) comes
-    // after the value is set, not before it.
+    if (route == TwRoute::Hold)
+    {
+        // ImGui hears held input when it is offered again. Input that ends the typing ends
+        // it after what the field has heard, as leaving the field would: the value typed is
+        // set in the next frame.
+        if (editing && !holding)
+        {
+            Heard end;
+            end.endsTyping = true;
+            Hear(std::move(end));
+        }
+        return route;
+    }
+    // Esc drops what was typed: what follows it is the game's at once. After Enter the
+    // model holds what follows until the frame that sets what was typed has been drawn and
+    // one more, so that a shortcut or a click that follows at once (a save, another object
+    // picked) acts after the value is set, not before it.
     if (input.kind == TwInput::KeyDown && !input.repeat && input.key == 27)
     {
         if (typedValue)
@@ -311,6 +325,11 @@ TwRoute TwOfferInput(const TwInput& input)
     if (TheModel().BarIds().empty())
         ForgetUnseenInput();
     return route;
+}
+
+bool TwHoldsInput()
+{
+    return sState.started && TheModel().HoldsInput();
 }
 
 bool TwIsEditingText()
@@ -358,6 +377,9 @@ int TwDraw()
         io.AddInputCharactersUTF8(sState.typed.c_str());
         sState.typed.clear();
     }
+    // Everything heard so far is in this frame: an end of the typing among it is over when
+    // the frame is.
+    const bool allHeard = sState.waiting.empty();
     if (sState.glBackEnd)
         ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();
@@ -368,6 +390,7 @@ int TwDraw()
     if (sState.glBackEnd && !sState.headless)
         ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     TakeWaiting();
+    TheModel().FrameDrawn(!allHeard);
     UpdateTextInput();
     return 1;
 }

@@ -434,6 +434,21 @@ void DrawBars()
         ImGui::End();
         ImGui::PopStyleColor(10);
     }
+    // Input the field does not take came after what this frame typed (a shortcut, a press
+    // in the scene): the field is left, as a press elsewhere leaves it, once it has its text.
+    if (sState.leaveField)
+    {
+        sState.leaveField = false;
+        if (TextFieldActive())
+            ImGui::ClearActiveID();
+        EndTyping();
+        if (sState.editItem != 0)
+        {
+            bars::Value shown;
+            TheModel().Read(sState.editBar, sState.editItem, shown);
+            EndTextEdit(shown.text, true, false);
+        }
+    }
     // A field no longer drawn (its group closed, its bar hidden) is left.
     if (!sState.typedSeen)
         EndTyping();

@@ -17,6 +17,8 @@
 //   click is no click without a frame between them;
 // - a move of the pointer while a press or a release waits for its frame: ImGui reads
 //   both where the pointer is in the frame that shows them.
+// The end of a typing that the bars ask for (input the field does not take came) goes into
+// the frame of what was heard before it, and ends the field after the frame's input.
 #include "platform/TweakBars.h"
 
 #include <algorithm>
@@ -81,6 +83,11 @@ bool IsEdit(const Heard& event)
 
 void Latch(const Heard& event)
 {
+    if (event.endsTyping)
+    {
+        sState.leaveField = true;
+        return;
+    }
     if (IsEdit(event))
         sState.edited = true;
     if (IsPress(event))
@@ -157,13 +164,16 @@ bool MoveNeedsButtonSeen(const Heard& event)
 // Input that has to wait for a frame that shows a button or key as it is now.
 bool NeedsAFrame(const Heard& event)
 {
-    return PressNeedsRelease(event) || MoveNeedsButtonSeen(event);
+    return !event.endsTyping && (PressNeedsRelease(event) || MoveNeedsButtonSeen(event));
 }
 
 // Whether the event, read in the frame with what it already holds, would change what that
 // input means.
 bool Clashes(const Heard& event)
 {
+    // The end of the typing goes into the frame that holds what was typed before it.
+    if (event.endsTyping)
+        return false;
     if (NeedsAFrame(event))
         return true;
     if (event.kind == TwInput::Text)
@@ -225,6 +235,7 @@ void ForgetUnseenInput()
     sState.pressed = false;
     sState.modifiersAtPress = TW_MOD_NONE;
     sState.edited = false;
+    sState.leaveField = false;
 }
 } // namespace imguibars
 } // namespace plat

@@ -26,6 +26,9 @@ struct Heard
     int key = 0;
     int modifiers = TW_MOD_NONE;
     std::string text;
+    // No input of ImGui's: the typing ends here, after what was heard before it, as leaving
+    // the field ends it (input the field does not take came and waits for the value).
+    bool endsTyping = false;
 };
 
 struct State
@@ -47,6 +50,8 @@ struct State
     int modifiersAtPress = TW_MOD_NONE;
     // This frame holds a press of an editing key.
     bool edited = false;
+    // This frame ends the typing into a field once its input is in, keeping what was typed.
+    bool leaveField = false;
     std::string typed;
     // Input for the frames after the next one, oldest first.
     std::vector<Heard> waiting;

@@ -559,16 +559,9 @@ TEST_F(EditorRunTest, ALevelSavedUnderANewNameIsListedLoadedAndBackedUp)
         ASSERT_TRUE(emptied) << "the field keeps its text";
         test::Shell("xdotool type A0Saved.xml");
         ASSERT_TRUE(run.WaitFor([&] { return FieldText(fieldY) > 0; })) << "the name does not show";
-        // Return hands the name over; Ctrl+S saves once the field is left.
-        test::Shell("xdotool keydown Return");
-        const bool written = run.WaitFor(
-            [&]
-            {
-                test::Shell("xdotool key ctrl+s");
-                return run.WaitFor([&] { return exists(saved); }, std::chrono::seconds(2));
-            });
-        test::Shell("xdotool keyup Return");
-        ASSERT_TRUE(written) << run.LogText();
+        // Return hands the name over; Ctrl+S right after it saves once the name is set.
+        test::Shell("xdotool key Return ctrl+s");
+        ASSERT_TRUE(run.WaitFor([&] { return exists(saved); })) << run.LogText();
         EXPECT_FALSE(exists(saved + ".bak0")) << "a first save under a new name has nothing to back up";
         // The save restarts the level from the new file; the bars come back in Stop.
         ASSERT_TRUE(run.WaitFor([&] { return run.Count("GameStateManager::Restart") == 2; })) << run.LogText();
@@ -622,6 +615,107 @@ TEST_F(EditorRunTest, ALevelSavedUnderANewNameIsListedLoadedAndBackedUp)
     test::Shell("xdotool key ctrl+s");
     ASSERT_TRUE(run.WaitFor([&] { return exists(saved + ".bak1"); })) << run.LogText();
     EXPECT_EQ(asSaved, LevelObjectTypes(saved)) << "the loaded level holds what was saved";
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+#endif
+}
+
+// A designer in Stop names the level, then ten times over types a new x for the hero into
+// the Position bar and saves with Return and Ctrl+S as fast as xdotool sends them: every
+// save lands (each keeps the one before as a backup), and each file holds the x typed just
+// before it. The values typed hold no 0, 1, 2 or letter, which would be the editor's keys
+// should the field not have taken them.
+TEST_F(EditorRunTest, EveryCtrlSRightAfterReturnSavesTheValueJustTyped)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build has no level editor";
+#else
+    test::AssetTree tree;
+    const std::string saved = "assets/levels/A0Typed.xml";
+    const auto exists = [](const std::string& path) { return std::filesystem::exists(path); };
+    // The hero's x as the file has it, NaN when the file or the hero is missing.
+    const auto heroX = [](const std::string& path)
+    {
+        tinyxml2::XMLDocument document;
+        const std::string text = test::ReadText(path);
+        if (text.empty() || document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
+            return std::nan("");
+        const tinyxml2::XMLElement* init = document.RootElement()->FirstChildElement("Init");
+        const tinyxml2::XMLElement* objects = init ? init->FirstChildElement("Objects") : nullptr;
+        for (const tinyxml2::XMLElement* o = objects ? objects->FirstChildElement("Object") : nullptr; o;
+             o = o->NextSiblingElement("Object"))
+        {
+            const char* type = o->Attribute("Type");
+            const tinyxml2::XMLElement* position = o->FirstChildElement("Position");
+            if (type && std::string(type) == "Hero.xml" && position && position->GetText())
+                return std::strtod(position->GetText(), nullptr);
+        }
+        return std::nan("");
+    };
+    EditorRun run("typed-saves");
+    ASSERT_TRUE(StartDrawn(run));
+    ASSERT_TRUE(EnterStop(run));
+
+    // The name first, saved the same way: the first save under a new name.
+    int fieldY = 0;
+    ASSERT_TRUE(run.WaitFor([&] { return (fieldY = FileBarFieldY(Bars::Stop)) > 0; })) << "no Filename field";
+    test::Shell("xdotool mousemove " + std::to_string(FileBarWidth() - 80 + 3) + " " + std::to_string(fieldY) +
+                " click 1 keydown Delete");
+    const bool emptied = run.WaitFor([&] { return FieldText(fieldY) == 0; });
+    test::Shell("xdotool keyup Delete");
+    ASSERT_TRUE(emptied) << "the field keeps its text";
+    test::Shell("xdotool type A0Typed.xml");
+    ASSERT_TRUE(run.WaitFor([&] { return FieldText(fieldY) > 0; })) << "the name does not show";
+    // A save writes the file (after its backup), then asks for the level to restart from
+    // it; the next step starts it again.
+    const auto saves = [&] { return run.Count("GameStateManager::Restart"); };
+    const auto starts = [&] { return run.Count("GamePlayState::Init | Done Initing"); };
+    size_t restarts = saves();
+    size_t started = starts();
+    test::Shell("xdotool key Return ctrl+s");
+    ASSERT_TRUE(run.WaitFor([&] { return saves() > restarts; })) << run.LogText();
+    EXPECT_DOUBLE_EQ(30.0, heroX(saved)) << "level0's hero";
+
+    // The Position bar's place in the top row: the eight row bars share out what the window
+    // has beyond their 1010 pixels. Its X field is the first row's value.
+    const int share = (mWidth - 1010) / 8;
+    const int positionX = 140 + 180 + 100 + 150 + 120 + 5 * share + 110 + share - 70 + 20;
+    // Text selected in a field of the Stop bars: ImGui's selection blue over the field.
+    const auto fieldOpen = [&]
+    {
+        size_t selected = 0;
+        for (const test::ScreenColor& c : test::ReadScreen(positionX - 20, 11, 50, 9))
+            selected += std::abs(c.r - 31) <= 8 && std::abs(c.g - 66) <= 8 && std::abs(c.b - 100) <= 8 ? 1 : 0;
+        return selected > 30;
+    };
+    const char* const typed[] = {"33", "34", "35", "36", "37", "38", "39", "43", "44", "45"};
+    double x = 30.0;
+    for (int save = 0; save < 10; ++save)
+    {
+        SCOPED_TRACE(std::string("save ") + std::to_string(save) + ", x " + typed[save]);
+        // Once the level has started again the hero stands where the last save put it.
+        ASSERT_TRUE(run.WaitFor([&] { return starts() > started; })) << run.LogText();
+        ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Stop; }));
+        restarts = saves();
+        started = starts();
+        const int heroX0 = ScreenX(x, 0.0);
+        const int heroY0 = ScreenY(5.0, 0.0);
+        const size_t unselected = WhiteAround(heroX0, heroY0).count;
+        test::Shell("xdotool mousemove " + std::to_string(heroX0) + " " + std::to_string(heroY0) + " click 1");
+        ASSERT_TRUE(run.WaitFor([&] { return WhiteAround(heroX0, heroY0).count > unselected + 40; }))
+            << "the hero is boxed";
+        test::Shell("xdotool mousemove " + std::to_string(positionX) + " 15 keydown ctrl click 1 keyup ctrl");
+        ASSERT_TRUE(run.WaitFor(fieldOpen)) << "Ctrl+click opens Position X for typing";
+        test::Shell(std::string("xdotool type ") + typed[save]);
+        // Half of them with no time at all between the keys.
+        test::Shell(save % 2 == 0 ? "xdotool key Return ctrl+s" : "xdotool key --delay 0 Return ctrl+s");
+        ASSERT_TRUE(run.WaitFor([&] { return saves() > restarts; })) << "the save does not land\n" << run.LogText();
+        const std::string backup = saved + ".bak" + std::to_string(save);
+        EXPECT_TRUE(exists(backup));
+        x = std::strtod(typed[save], nullptr);
+        EXPECT_DOUBLE_EQ(x, heroX(saved)) << "the file holds the x typed";
+        EXPECT_DOUBLE_EQ(save == 0 ? 30.0 : std::strtod(typed[save - 1], nullptr), heroX(backup));
+    }
+    EXPECT_FALSE(exists(saved + ".bak10")) << "one save each";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 #endif
 }

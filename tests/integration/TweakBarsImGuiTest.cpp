@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -304,14 +305,19 @@ TEST_F(TweakBarsImGuiTest, TypedTextReachesTheProgramOnceOnEnter)
 
 // Leaving a text field with a press elsewhere sets what was typed, once, as Enter does; Esc
 // leaves the value as it was, and leaving a field typed back to its value sets nothing. A
-// field the program hides while it is typed into is left the same way.
+// field the program hides while it is typed into is left the same way. A press in the scene
+// that leaves the field waits until the value is set, and is then the game's.
 TEST_F(TweakBarsImGuiTest, TypedTextLeftWithAPressElsewhereIsSetOnceAndEscDropsIt)
 {
     const auto pressInTheScene = []
     {
         Offer(plat::TwInput::MouseMove, 600, 400);
         plat::TwDraw();
-        EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 600, 400)) << "the press ends the typing";
+        EXPECT_EQ(plat::TwRoute::Hold, Offer(plat::TwInput::MouseDown, 600, 400)) << "the press ends the typing";
+        plat::TwDraw();
+        plat::TwDraw();
+        EXPECT_FALSE(plat::TwHoldsInput());
+        EXPECT_EQ(plat::TwRoute::Pass, Offer(plat::TwInput::MouseDown, 600, 400)) << "offered again, it is the game's";
         plat::TwDraw();
         Offer(plat::TwInput::MouseUp, 600, 400);
     };
@@ -492,9 +498,8 @@ TEST_F(TweakBarsImGuiTest, ANumberTypedAfterCtrlClickReplacesItsValueAndKeepsThe
 }
 
 // A number typed into (after a Ctrl+click) is set once, when the typing ends: Enter, or a
-// press anywhere else, which ends the typing and is the bars' (the game does not act on it
-// while the value goes to what the bars show); Esc leaves it. A drag sets every value on
-// its way.
+// press anywhere else; one in the scene waits until the value is set on what the bars show,
+// and then is the game's. Esc leaves the value. A drag sets every value on its way.
 TEST_F(TweakBarsImGuiTest, ANumberTypedIsSetOnceWhenTheTypingEndsAndADragFollowsThePointer)
 {
     static std::vector<float> sets;
@@ -565,9 +570,11 @@ TEST_F(TweakBarsImGuiTest, ANumberTypedIsSetOnceWhenTheTypingEndsAndADragFollows
          {
              Offer(plat::TwInput::MouseMove, 600, 400);
              plat::TwDraw();
-             EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 600, 400));
+             EXPECT_EQ(plat::TwRoute::Hold, Offer(plat::TwInput::MouseDown, 600, 400));
              plat::TwDraw();
-             EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseUp, 600, 400));
+             plat::TwDraw();
+             EXPECT_EQ(plat::TwRoute::Pass, Offer(plat::TwInput::MouseDown, 600, 400));
+             EXPECT_EQ(plat::TwRoute::Pass, Offer(plat::TwInput::MouseUp, 600, 400));
          },
          {25.0f}},
         {"a Ctrl+click on another number",
@@ -835,4 +842,253 @@ TEST_F(TweakBarsImGuiTest, InputWhileNoBarIsShownDoesNotReachTheBarsThatComeBack
     Offer(plat::TwInput::MouseUp, 100, RowY(1));
     plat::TwDraw();
     EXPECT_EQ(1, sButtonPresses[1]);
+}
+
+namespace
+{
+// The window's pump as far as the bars go: input offered in order; what the bars hold waits,
+// with all input after it, and is offered again (before the next frame) once they let go.
+// It records what reached the game, with the text and number the program held then.
+class Pump
+{
+public:
+    struct Reached
+    {
+        plat::TwInput::Kind kind;
+        int key;
+        int button;
+        std::string text;
+        float number;
+    };
+
+    void Offer(const plat::TwInput& input)
+    {
+        if (!mHeld.empty())
+            mHeld.push_back(input);
+        else
+            Route(input, false);
+    }
+
+    void Key(int key, bool down, int modifiers)
+    {
+        plat::TwInput input{};
+        input.kind = down ? plat::TwInput::KeyDown : plat::TwInput::KeyUp;
+        input.key = key;
+        input.modifiers = modifiers;
+        Offer(input);
+    }
+
+    // A text the caller keeps alive.
+    void Type(const char* text)
+    {
+        plat::TwInput input{};
+        input.kind = plat::TwInput::Text;
+        input.text = text;
+        Offer(input);
+    }
+
+    void Mouse(plat::TwInput::Kind kind, int x, int y)
+    {
+        plat::TwInput input{};
+        input.kind = kind;
+        input.x = x;
+        input.y = y;
+        Offer(input);
+    }
+
+    // What waits, offered again once the bars let go; then one frame of the bars.
+    void Frame()
+    {
+        while (!mHeld.empty() && !plat::TwHoldsInput())
+        {
+            const plat::TwInput input = mHeld.front();
+            mHeld.pop_front();
+            const size_t waiting = mHeld.size();
+            Route(input, true);
+            if (mHeld.size() > waiting)
+                break;
+        }
+        plat::TwDraw();
+    }
+
+    const std::vector<Reached>& Game() const { return mGame; }
+    bool Holds() const { return !mHeld.empty(); }
+
+private:
+    void Route(const plat::TwInput& input, bool wasHeld)
+    {
+        const plat::TwRoute route = plat::TwOfferInput(input);
+        if (route == plat::TwRoute::Hold)
+        {
+            if (wasHeld)
+                mHeld.push_front(input);
+            else
+                mHeld.push_back(input);
+        }
+        else if (route != plat::TwRoute::Consumed)
+            mGame.push_back(
+                {input.kind, input.key, route == plat::TwRoute::BarButton ? 3 : input.button, sText, sNumber});
+    }
+
+    std::deque<plat::TwInput> mHeld;
+    std::vector<Reached> mGame;
+};
+
+struct Saved
+{
+    std::string text;
+    float number;
+};
+std::vector<Saved> sSaves;
+} // namespace
+
+// Enter and Ctrl+S as fast as a script sends them, or Ctrl+S while a text or a number is
+// still typed into, save once, with what was typed; a click in the scene right after Enter
+// reaches the game once the value is set. Without the wait the shortcut fired before the
+// frame that sets the value (the old value saved), or was taken by the field (no save).
+TEST_F(TweakBarsImGuiTest, ASaveOrAClickRightAfterTypingActsOnceWithTheValueTyped)
+{
+    const int ctrl = plat::TW_MOD_CTRL;
+    const auto ctrlS = [ctrl](Pump& pump)
+    {
+        pump.Key(17, true, ctrl);
+        pump.Key('S', true, ctrl);
+        pump.Key('S', false, ctrl);
+        pump.Key(17, false, plat::TW_MOD_NONE);
+    };
+    const auto enter = [](Pump& pump)
+    {
+        pump.Key(13, true, plat::TW_MOD_NONE);
+        pump.Key(13, false, plat::TW_MOD_NONE);
+    };
+    const auto click = [](Pump& pump)
+    {
+        pump.Mouse(plat::TwInput::MouseMove, 600, 400);
+        pump.Mouse(plat::TwInput::MouseDown, 600, 400);
+        pump.Mouse(plat::TwInput::MouseUp, 600, 400);
+    };
+    struct AfterCase
+    {
+        const char* what;
+        // The Name field (row 0) or the Sleep number (row 1) is opened, then this is sent.
+        bool number;
+        std::function<void(Pump&)> send;
+        bool save;
+        const char* text;
+        float value;
+    };
+    const AfterCase cases[] = {
+        {"text typed, Enter and Ctrl+S within one frame", false,
+         [&](Pump& pump)
+         {
+             pump.Type("W");
+             enter(pump);
+             ctrlS(pump);
+         },
+         true, "oldW", 280.0f},
+        {"Ctrl+S within the frame of the text typed", false,
+         [&](Pump& pump)
+         {
+             pump.Type("W");
+             ctrlS(pump);
+         },
+         true, "oldW", 280.0f},
+        {"Ctrl+S a frame after the text typed", false,
+         [&](Pump& pump)
+         {
+             pump.Type("W");
+             pump.Frame();
+             ctrlS(pump);
+         },
+         true, "oldW", 280.0f},
+        {"a number typed, Enter and Ctrl+S within one frame", true,
+         [&](Pump& pump)
+         {
+             pump.Type("55");
+             enter(pump);
+             ctrlS(pump);
+         },
+         true, "old", 55.0f},
+        {"Ctrl+S within the frame of a number typed", true,
+         [&](Pump& pump)
+         {
+             pump.Type("55");
+             ctrlS(pump);
+         },
+         true, "old", 55.0f},
+        {"text typed, Enter and a click in the scene within one frame", false,
+         [&](Pump& pump)
+         {
+             pump.Type("W");
+             enter(pump);
+             click(pump);
+         },
+         false, "oldW", 280.0f},
+        {"a number typed, and a click in the scene within its frame", true,
+         [&](Pump& pump)
+         {
+             pump.Type("55");
+             click(pump);
+         },
+         false, "old", 55.0f},
+    };
+    for (const AfterCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(OpenNameField());
+        sNumber = 280.0f;
+        ASSERT_TRUE(plat::TwAddVarCB(
+            mBar, "Sleep", plat::TW_TYPE_FLOAT,
+            [](const void* value, void*) { sNumber = *static_cast<const float*>(value); },
+            [](void* value, void*) { *static_cast<float*>(value) = sNumber; }, nullptr, "min=0.0"));
+        sSaves.clear();
+        ASSERT_TRUE(plat::TwAddButton(
+            mBar, "Save",
+            [](void*) {
+                sSaves.push_back({sText, sNumber});
+            },
+            nullptr, "key=CTRL+s"));
+        plat::TwDraw();
+        if (c.number)
+        {
+            // The Name field left with Esc, the number opened for typing.
+            Key(27, true);
+            plat::TwDraw();
+            Key(27, false);
+            Key(17, true, ctrl);
+            Click(220, RowY(1));
+            Key(17, false);
+            plat::TwDraw();
+        }
+        ASSERT_TRUE(plat::TwIsEditingText());
+
+        Pump pump;
+        c.send(pump);
+        for (int frame = 0; frame < 8; ++frame)
+            pump.Frame();
+        EXPECT_FALSE(pump.Holds());
+        EXPECT_FALSE(plat::TwIsEditingText());
+        EXPECT_EQ(c.text, sText);
+        EXPECT_EQ(c.value, sNumber);
+        EXPECT_EQ(c.number ? 0 : 1, sTextSets);
+        std::vector<Pump::Reached> presses;
+        for (const Pump::Reached& reached : pump.Game())
+            if (reached.kind == plat::TwInput::MouseDown)
+                presses.push_back(reached);
+        if (c.save)
+        {
+            ASSERT_EQ(1u, sSaves.size());
+            EXPECT_EQ(c.text, sSaves[0].text);
+            EXPECT_EQ(c.value, sSaves[0].number);
+            EXPECT_TRUE(presses.empty());
+        }
+        else
+        {
+            EXPECT_TRUE(sSaves.empty());
+            ASSERT_EQ(1u, presses.size()) << "the click reaches the game";
+            EXPECT_EQ(0, presses[0].button) << "as the game's own press";
+            EXPECT_EQ(c.text, presses[0].text);
+            EXPECT_EQ(c.value, presses[0].number);
+        }
+    }
 }

@@ -170,13 +170,31 @@ enum class TwRoute
     Consumed, // it ends in the bars
     // A left press or release the bars took: the game sees it as mouse button 3. A release
     // is taken only when its press was.
-    BarButton
+    BarButton,
+    // Not yet: a value typed into a field is on its way to the program. The pump keeps the
+    // event, and every input event after it, and offers them again, in order, once
+    // TwHoldsInput is false; they then act after the value typed is set (a save writes it,
+    // a click in the scene picks after it).
+    Hold
 };
 
 // Offers one event to the bars (every event passes when they are not started). Left
-// presses and wheel turns over a bar or an open list, unless the game holds the pointer, and keys typed into a text
-// field being edited or that fire a shortcut, end in the bars; key releases always pass.
+// presses and wheel turns over a bar or an open list, unless the game holds the pointer,
+// keys typed into a text field being edited, and keys that fire a shortcut end in the bars;
+// key releases always pass.
+//
+// While a field is typed into, the keys it acts on are its own (characters, the editing
+// keys, Enter and Esc, Ctrl with A, C, V, X, Y, Z or an editing key); modifier keys pass as
+// well, so that the game knows what is held. Any other key pressed (a shortcut such as
+// Ctrl+S, a function key) and a left press outside the bars end the typing, keeping what was
+// typed as leaving the field does, and are held. From Enter on, and from such an end on,
+// key presses, button presses, wheel turns and characters are held until the frame that
+// sets the value typed has been drawn, and one frame more, in which the program has had a
+// step with the value set. Esc drops what was typed and holds nothing.
 TwRoute TwOfferInput(const TwInput& input);
+// True while input offered now would be held (see TwRoute::Hold); false when the bars are
+// not started or have no bar.
+bool TwHoldsInput();
 // True while a text field is being edited: the window then delivers typed text.
 bool TwIsEditingText();
 } // namespace plat

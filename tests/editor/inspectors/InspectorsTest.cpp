@@ -309,3 +309,46 @@ TEST_F(InspectorsTest, ThePrimitiveAndGeneratorEntriesShowTheShownObjectsValues)
     EXPECT_DOUBLE_EQ(gravity->GetGravity().y, Number(Bar(), "GravityY"));
 }
 } // namespace
+
+namespace
+{
+// The hero's capsule has no shape group. The bar asks for the type at every draw, and each
+// answer used to raise a box, back as fast as it was closed: it is said once per editor,
+// whichever object showed the Primitive group before and however often the hero comes back.
+TEST_F(InspectorsTest, ACapsuleWithoutAShapeGroupIsReportedOnceAndLocksNothing)
+{
+    const std::string said =
+        "Forgot to add new primitive to GetPrimitiveCB(), their stats cannot be displayed properly\n";
+    struct SelectCase
+    {
+        const char* what;
+        // Selected in turn, each for a few steps with its Primitive group open.
+        std::vector<const char*> shown;
+    };
+    const SelectCase cases[] = {
+        {"the hero selected", {"Hero"}},
+        {"the group open on a crate, then the hero, the crate and the hero again", {"Crate", "Hero", "Crate", "Hero"}},
+    };
+    for (const SelectCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each case on an editor of its own.
+        TearDown();
+        SetUp();
+        Make("RewindCrate.xml", "Crate", glm::vec3(1000.0f, 1000.0f, 0.0f));
+        const size_t logged = test::Count(test::LogFile(), said);
+        for (const char* name : c.shown)
+        {
+            nox::GameObjectHandle shown = mSystem->mObjectManager->FindObjectByName(name);
+            ASSERT_TRUE(shown.IsValid()) << name;
+            Select({shown});
+            ASSERT_TRUE(plat::TwDefine("ObjectInformation/Primitive opened=true"));
+            for (int step = 0; step < 5; ++step)
+                Step();
+        }
+        EXPECT_DOUBLE_EQ(NOX_PR_CAPSULE, Number(Bar(), "Type")) << "the hero's type still shows";
+        EXPECT_EQ(std::vector<std::string>{said}, test::Caught().errorBoxes);
+        EXPECT_EQ(logged + 1, test::Count(test::LogFile(), said));
+    }
+}
+} // namespace

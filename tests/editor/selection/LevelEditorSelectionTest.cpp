@@ -314,3 +314,48 @@ TEST_F(LevelEditorSelectionTest, SearchWalksThroughObjectsOfOneName)
     ASSERT_TRUE(plat::fake::PressBarButton("Search", "Select All Object"));
     EXPECT_EQ(0u, editor.GetActiveSelection().Size());
 }
+
+// A click on another object as fast as a script sends it after Enter, or while a value is
+// still typed, selects that object, once the value typed is set on the object shown before.
+TEST_F(LevelEditorSelectionTest, AClickRightAfterAValueTypedSelectsOnceTheValueIsSet)
+{
+    struct TypedCase
+    {
+        const char* what;
+        bool enter;
+        const char* typed;
+        float y;
+    };
+    const TypedCase cases[] = {
+        {"Enter and the click within one step", true, "1050", 1050.0f},
+        {"the click while the value is typed", false, "1060", 1060.0f},
+    };
+    for (const TypedCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Editor().ClearSelection();
+        Editor().SelectObject(mA);
+        Step();
+        ASSERT_TRUE(plat::fake::StartTypingBarValue("Position", "Y"));
+        ASSERT_TRUE(plat::fake::TypeIntoBar(c.typed));
+        Step();
+        int x = 0;
+        int y = 0;
+        ToScreen(kC + glm::vec3(-0.8f, -0.8f, 0.0f), x, y);
+        if (c.enter)
+        {
+            plat::fake::PushKey(13, true);
+            plat::fake::PushKey(13, false);
+        }
+        plat::fake::MoveCursor(x, y);
+        plat::fake::PushMouseButton(0, true);
+        plat::fake::PushMouseButton(0, false);
+        for (int step = 0; step < 4; ++step)
+            Step();
+        EXPECT_EQ(std::set<std::string>{"C"}, Selected());
+        EXPECT_EQ(c.y, mA->mPosition.y) << "the value typed is A's";
+        EXPECT_EQ(kC.y, mC->mPosition.y);
+        EXPECT_FALSE(plat::TwIsEditingText());
+    }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}

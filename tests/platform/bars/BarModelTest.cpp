@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -385,4 +386,140 @@ TEST_F(BarModelTest, ThePumpGivesTheBarsTheirPressesWheelAndKeys)
     events = pump();
     ASSERT_EQ(1u, events.size());
     EXPECT_EQ(3, events[0].button);
+}
+
+// While a number is typed into, the keys it acts on stay its own; the modifiers reach the
+// game too; any other key ends the typing, keeping what was typed, and waits for the value.
+TEST_F(BarModelTest, AFieldKeepsItsOwnKeysAndAnyOtherKeyEndsTheTyping)
+{
+    struct KeyCase
+    {
+        const char* what;
+        int key;
+        int modifiers;
+        plat::TwRoute route;
+        bool stillTyping;
+    };
+    const KeyCase cases[] = {
+        {"a letter types", 'W', plat::TW_MOD_NONE, plat::TwRoute::Consumed, true},
+        {"Shift+letter types", 'W', plat::TW_MOD_SHIFT, plat::TwRoute::Consumed, true},
+        {"AltGr types", 'Q', plat::TW_MOD_CTRL | plat::TW_MOD_ALT, plat::TwRoute::Consumed, true},
+        {"Home moves the caret", 36, plat::TW_MOD_NONE, plat::TwRoute::Consumed, true},
+        {"Ctrl+A selects the text", 'A', plat::TW_MOD_CTRL, plat::TwRoute::Consumed, true},
+        {"Ctrl+V pastes", 'V', plat::TW_MOD_CTRL, plat::TwRoute::Consumed, true},
+        {"Ctrl+Left moves a word", 37, plat::TW_MOD_CTRL, plat::TwRoute::Consumed, true},
+        {"Ctrl itself reaches the game", 17, plat::TW_MOD_CTRL, plat::TwRoute::Pass, true},
+        {"Ctrl+S ends the typing", 'S', plat::TW_MOD_CTRL, plat::TwRoute::Hold, false},
+        {"Ctrl+N ends the typing", 'N', plat::TW_MOD_CTRL, plat::TwRoute::Hold, false},
+        {"F1 ends the typing", 112, plat::TW_MOD_NONE, plat::TwRoute::Hold, false},
+    };
+    static float scale = 0.0f;
+    for (const KeyCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scale = 40.0f;
+        ASSERT_TRUE(plat::TwAddVarRW(mBar, "Scale", plat::TW_TYPE_FLOAT, &scale, ""));
+        ASSERT_TRUE(plat::fake::StartTypingBarValue("Bar", "Scale"));
+        ASSERT_TRUE(plat::fake::TypeIntoBar("25"));
+        plat::TwInput input{};
+        input.kind = plat::TwInput::KeyDown;
+        input.key = c.key;
+        input.modifiers = c.modifiers;
+        EXPECT_EQ(c.route, plat::TwOfferInput(input));
+        plat::TwDraw();
+        EXPECT_EQ(c.stillTyping, plat::TwIsEditingText());
+        EXPECT_EQ(c.stillTyping ? 40.0f : 25.0f, scale);
+    }
+}
+
+// A value typed reaches the program before what comes right after it. Enter, a shortcut of
+// the bars or a press in the scene that comes while the field is open (ending the typing,
+// keeping what was typed), and everything after them, wait in the pump for the frame that
+// sets the value and one frame more, in which the program has a step with it (a binding of
+// the editor applies it there); then they come in order, each once: the save sees the value
+// typed, the press reaches the game as its own (button 0). Esc drops the value and holds
+// nothing.
+TEST_F(BarModelTest, WhatComesRightAfterAValueTypedActsOnceTheValueIsSet)
+{
+    ASSERT_TRUE(plat::TwDefine("Bar size='200 100' position='0 0'"));
+    static float scale = 0.0f;
+    static std::vector<float> saved;
+    ASSERT_TRUE(plat::TwAddVarRW(mBar, "Scale", plat::TW_TYPE_FLOAT, &scale, ""));
+    ASSERT_TRUE(plat::TwAddButton(
+        mBar, "Save", [](void*) { saved.push_back(scale); }, nullptr, "key=CTRL+s"));
+    const auto tap = [](int key)
+    {
+        plat::fake::PushKey(key, true);
+        plat::fake::PushKey(key, false);
+    };
+    const auto ctrlS = []
+    {
+        plat::fake::PushKey(17, true);
+        plat::fake::PushKey('S', true);
+        plat::fake::PushKey('S', false);
+        plat::fake::PushKey(17, false);
+    };
+    const auto click = []
+    {
+        plat::fake::MoveCursor(500, 500);
+        plat::fake::PushMouseButton(0, true);
+        plat::fake::PushMouseButton(0, false);
+    };
+    struct AfterCase
+    {
+        const char* what;
+        std::function<void()> input;
+        bool save;
+        // The value the save or the press sees, and the pump (from 0, one frame after
+        // another) that gives it to the program.
+        float seen;
+        int pump;
+    };
+    const AfterCase cases[] = {
+        {"Enter, then Ctrl+S before the next frame", [&] { tap(13), ctrlS(); }, true, 25.0f, 2},
+        {"Ctrl+S while the value is typed", ctrlS, true, 25.0f, 2},
+        {"Esc, then Ctrl+S", [&] { tap(27), ctrlS(); }, true, 40.0f, 0},
+        {"Enter, then a click in the scene", [&] { tap(13), click(); }, false, 25.0f, 2},
+        {"a click in the scene while the value is typed", click, false, 25.0f, 2},
+    };
+    for (const AfterCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        scale = 40.0f;
+        saved.clear();
+        plat::TwDraw();
+        ASSERT_TRUE(plat::fake::StartTypingBarValue("Bar", "Scale"));
+        ASSERT_TRUE(plat::fake::TypeIntoBar("25"));
+        c.input();
+        int actedAt = -1;
+        int acts = 0;
+        float seen = 0.0f;
+        for (int pump = 0; pump < 5; ++pump)
+        {
+            plat::Event event{};
+            while (plat::PollEvent(event))
+            {
+                if (event.type != plat::EventType::MouseDown)
+                    continue;
+                EXPECT_EQ(0, event.button) << "the press is the game's";
+                ++acts;
+                actedAt = pump;
+                seen = scale;
+            }
+            if (c.save && !saved.empty() && actedAt < 0)
+            {
+                acts = static_cast<int>(saved.size());
+                actedAt = pump;
+                seen = saved[0];
+            }
+            plat::TwDraw();
+        }
+        EXPECT_EQ(1, c.save ? static_cast<int>(saved.size()) : acts);
+        EXPECT_EQ(c.pump, actedAt);
+        EXPECT_EQ(c.seen, seen);
+        EXPECT_FALSE(plat::TwIsEditingText());
+        EXPECT_FALSE(plat::TwHoldsInput());
+    }
 }

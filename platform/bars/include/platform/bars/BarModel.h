@@ -233,8 +233,18 @@ public:
     // The bar whose rectangle holds the point, the last one drawn on top; null for none.
     Bar* BarAt(int x, int y);
     // Routes one input event, given whether the pointer is over a bar (or an open list)
-    // and whether a text field is being edited.
+    // and whether a text field is being edited. Hold (see platform/TweakBars.h) while
+    // HoldsInput, or for input that ends the typing: the back end then ends it, keeping
+    // what was typed.
     TwRoute Route(const TwInput& input, bool overBars, bool editingText);
+    // Input waits for a value typed (TwHoldsInput); false without a bar, since no frame
+    // would come to end the wait.
+    bool HoldsInput();
+    // After each frame of the back end: `endingLater` when the typing's end (Enter, or the
+    // end that Route asked for) has not been through a frame yet.
+    void FrameDrawn(bool endingLater);
+    // Whether a field being typed into acts on a key pressed with these modifiers.
+    static bool FieldTakesKey(int key, int modifiers);
 
     void SetWindowSize(int width, int height);
     int WindowWidth() const { return mWidth; }
@@ -267,6 +277,15 @@ private:
     std::string mLastError;
     // The left press that went down over a bar; its release is the bars' too.
     bool mLeftTaken = false;
+    // Where a value typed stands while input waits for it: the typing is ending (Enter came,
+    // or input that ends it), then the frame after the one that set it.
+    enum class Hold
+    {
+        None,
+        Ending,
+        Settling
+    };
+    Hold mHold = Hold::None;
 };
 
 // Bytes a variable of that type takes in the program (enumerations: an int).

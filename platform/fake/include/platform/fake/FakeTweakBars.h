@@ -47,16 +47,22 @@ bool EditBarColor(const std::string& bar, const std::string& item, u8 red, u8 gr
 bool ChooseBarEntry(const std::string& bar, const std::string& item, const std::string& entry);
 bool PressBarButton(const std::string& bar, const std::string& item);
 
-// Typing into a number, as the Dear ImGui bars have it: the user opens the variable's value
-// for typing (a Ctrl+click), types, and ends the typing. Nothing reaches the program while
-// the value is typed; the keyboard is the field's (TwIsEditingText). False for a variable
-// that is no number or cannot be edited; opening another first ends the typing before.
+// Typing into a number or a text, as the Dear ImGui bars have it: the user opens the
+// variable's value for typing (a Ctrl+click on a number, a click on a text), types, and ends
+// the typing; what is typed replaces the value. Nothing reaches the program while the value
+// is typed; the keyboard is the field's (TwIsEditingText). False for a variable that is
+// neither or cannot be edited; opening another first ends the typing before.
+//
+// Key events of the pump act on the open field as the Dear ImGui bars' do: Enter, a key the
+// field does not take (Ctrl+S) or a left press outside the bars ends the typing at the next
+// TwDraw, keeping what was typed, and the input after it waits for that (TwRoute::Hold);
+// Esc drops what was typed at once.
 bool StartTypingBarValue(const std::string& bar, const std::string& item);
 // Characters typed into the open value; false when none is open.
 bool TypeIntoBar(const std::string& text);
-// Ends the typing: with Enter or by leaving the field (`keep`) the value typed is set, once,
-// when it reads as a number and differs from the value shown; with Esc nothing changes.
-// True when a value was set.
+// Ends the typing now: with Enter or by leaving the field (`keep`) the value typed is set,
+// once, when it reads as a number (for a number) and differs from the value shown; with Esc
+// nothing changes. True when a value was set.
 bool EndTypingBarValue(bool keep);
 } // namespace fake
 } // namespace plat
