@@ -109,10 +109,8 @@ void GamePlayDataComponent::OnDestroy()
 {
 }
 
-void GamePlayDataComponent::TakeDamage(float amount, bool evenWhileBlinking)
+void GamePlayDataComponent::TakeDamage(float amount)
 {
-    if (evenWhileBlinking)
-        mHit = false;
     if (mHit)
         return;
     mHealth -= amount;

@@ -48,10 +48,9 @@ public:
     void OnCollision(nox::GameObjectHandle* other) override;
     bool SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument* document, nox::GameObject* master) override;
 
-    // Takes `amount` off the health unless still blinking from a hit: above zero the
-    // blinking starts, otherwise the owner is destroyed (once). `evenWhileBlinking` ends any
-    // blinking first, so the hit always lands.
-    void TakeDamage(float amount, bool evenWhileBlinking = false);
+    // Takes `amount` off the health unless still blinking from a hit (then the hit costs
+    // nothing): above zero the blinking starts, otherwise the owner is destroyed (once).
+    void TakeDamage(float amount);
 
     // Fields in their documented order.
     float mHealth;

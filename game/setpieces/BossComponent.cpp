@@ -9,7 +9,6 @@
 #include "game/gameplay/GameplayServices.h"
 #include "game/hazards/GamePlayDataComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
-#include "nox/Config.h"
 #include "objects/ComponentSettings.h"
 #include "objects/ComponentState.h"
 #include "objects/GameObject.h"
@@ -20,6 +19,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -104,46 +104,45 @@ void BossComponent::OnCollision(nox::GameObjectHandle* other)
     // hit.
     if ((explosive.mTypeMask & GAME_GOT_CAN_EXPLODE) == 0 || !rewind || explosive.mDestroyPending)
         return;
-    LogContact(rewind->IsGhost());
-    if (!rewind->IsGhost())
+    const bool ghost = rewind->IsGhost();
+    // A rewound explosive is gone after this touch; one that is not may touch the boss for
+    // several steps (a charge leaving its body after it was fired): one line for the touch.
+    if (ghost || NewTouch(explosive.GetID()))
+        NOX_LOG(1) << "is rewinding flag : " << (ghost ? 1 : 0) << std::endl;
+    if (!ghost)
         return;
     GamePlayDataComponent* data = mOwner->FindComponent<GamePlayDataComponent>();
+    // A charge that lands while the boss still blinks from the last one costs nothing, but
+    // blows up all the same.
     if (data)
-        LosePoint(*data);
+        data->TakeDamage(1.0f);
     SpawnTimeExplosion(*other);
     if (nox::GameObjectManager* objects = Objects())
         objects->DestroyObject(*other);
+    if (data)
+        NOX_LOG(1) << "HP: " << data->mHealth << std::endl;
 }
 
-void BossComponent::LosePoint(GamePlayDataComponent& data)
+bool BossComponent::NewTouch(u32 id)
 {
-    if (data.mHealth <= 0.0f)
-        return;
-    // The blinking after a hit spares other objects the next touch; the boss loses a point to
-    // every charge that reaches it, however close behind the last.
-    data.TakeDamage(1.0f, true);
-    NOX_LOG(1) << "HP: " << data.mHealth << std::endl;
-}
-
-void BossComponent::LogContact(bool ghost)
-{
-    // Every step an explosive touches the boss: on-screen debug text only, so that a charge
-    // leaving the boss's body does not fill the log.
-#if NOX_EDITOR
-    NOX_LOG(3) << "is rewinding flag : " << (ghost ? 1 : 0) << std::endl;
-#else
-    (void)ghost;
-#endif
+    const auto touching = [id](const std::vector<u32>& ids)
+    { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    if (touching(mTouchingNow))
+        return false;
+    mTouchingNow.push_back(id);
+    return !touching(mTouchingBefore);
 }
 
 void BossComponent::Update()
 {
+    mTouchingBefore.swap(mTouchingNow);
+    mTouchingNow.clear();
     if (!mOwner)
         return;
     GamePlayDataComponent* data = mOwner->FindComponent<GamePlayDataComponent>();
     const nox::Input* input = nox::System::Instance()->mInput;
     if (data && input && input->IsKeyTriggered(kDamageKey))
-        LosePoint(*data);
+        data->TakeDamage(1.0f);
 
     const nox::AIComponent* ai = mOwner->FindComponent<nox::AIComponent>();
     if (!data || !ai)

@@ -1,9 +1,11 @@
 // The boss: it takes no harm from touches or weapons, only from an explosive object
 // (GAME_GOT_CAN_EXPLODE) that the player is rewinding with the stream gun (its
 // TimeRewindComponent in ghost mode) running into it. Each such hit costs one point of the
-// health its GamePlayDataComponent keeps, however soon after the last, sets off a time
-// explosion at the explosive and removes it; each point lost is logged ("HP: " and what is
-// left). The health drives three phases:
+// health its GamePlayDataComponent keeps (nothing while the boss still blinks from the last
+// point it lost), sets off a time explosion at the explosive and removes it, and is logged
+// ("HP: " and the health left). Every touch of an explosive logs its ghost flag ("is
+// rewinding flag : " 0 or 1) once, however many steps it lasts. The health drives three
+// phases:
 //   0  as the archetype sets it up: "Phase0 SM" runs, seeking is kept off;
 //   1  once the health drops below HealthPhase1: "Phase1 SM" and seeking;
 //   2  once it drops below 5: "Phase2 SM" and "Phase3 SM" (restarted) together, arriving,
@@ -11,7 +13,8 @@
 //      and the level's "KillPlane" removed.
 // Once the health is gone the stream gun can no longer take the boss. Phases advance only
 // while time runs forward; the rewind record restores the phase of a moment together with
-// the health. The O key takes one point of health off, for testing, in both builds.
+// the health. The O key takes one point of health off (unless the boss blinks), for testing,
+// in both builds.
 //
 // The boss is meant to carry a GamePlayDataComponent, an AIComponent with the four machines,
 // a body with a seek and an arrive steering generator, and a collider. Without its health
@@ -27,7 +30,7 @@
 
 #include "platform/Types.h"
 
-class GamePlayDataComponent;
+#include <vector>
 
 class BossComponent : public nox::Component
 {
@@ -48,7 +51,7 @@ public:
     void CopyFrom(const nox::Component* source) override;
     // A boss typed as an enemy bullet hums "Laser.xml" as bullets do.
     void Init() override;
-    // The test key, then the phase switches.
+    // A new step's list of touching explosives, the test key, then the phase switches.
     void Update() override;
     void OnDestroy() override;
     // A rewinding explosive hurts the boss (see above); any explosive logs its ghost flag.
@@ -61,13 +64,15 @@ public:
     u32 mHealthPhase2;
 
 private:
-    // One point off the health, logged as "HP: " and what is left; every call costs its
-    // point, blinking or not. Nothing once the health is gone.
-    void LosePoint(GamePlayDataComponent& data);
-    // The ghost flag of an explosive touching the boss, as on-screen debug text (the
-    // editor-enabled build; the shipping build writes it nowhere).
-    static void LogContact(bool ghost);
+    // Whether the explosive (its ID) that is not being rewound starts touching the boss with
+    // this contact: it touched it neither in the last step nor before in this one.
+    bool NewTouch(u32 id);
     // Into phase 1, or phase 2.
     void EnterPhaseOne();
     void EnterPhaseTwo();
+
+    // The explosives (IDs) not being rewound that touched the boss in the last step and in
+    // this one; not recorded.
+    std::vector<u32> mTouchingBefore;
+    std::vector<u32> mTouchingNow;
 };

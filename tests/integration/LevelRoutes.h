@@ -104,10 +104,10 @@ inline std::pair<std::string, size_t> MostRepeatedLine(const std::string& log)
     return most;
 }
 
-// The keeper's health lines of a run's log, in order: one for each point it lost.
-inline std::vector<std::string> KeeperHealthLines(const GameProcess& run)
+// The keeper's health lines of a run's log that tell a point lost, in order.
+inline std::vector<std::string> KeeperHealthFalls(const GameProcess& run)
 {
-    return LinesStartingWith(Lines(run.LogText()), "HP: ");
+    return KeeperHealthFalls(Lines(run.LogText()));
 }
 
 // The game's step lines on for a run (before its start): a route that follows the

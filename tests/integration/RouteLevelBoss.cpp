@@ -120,7 +120,7 @@ TEST_F(RouteLevelBoss, OutThroughTheArchTheKeepersChargesGoBackIntoItAndTheObeli
     std::vector<std::string> points;
     for (int health = 9; health >= 0; --health)
         points.push_back("HP: " + std::to_string(health));
-    EXPECT_EQ(points, test::KeeperHealthLines(run)) << "each charge sent back cost the keeper one point";
+    EXPECT_EQ(points, test::KeeperHealthFalls(run)) << "the keeper lost its points one at a time";
     EXPECT_TRUE(run.LogContains(std::string(kHolding) + "Obelisk (TimeObelisk.xml)")) << run.LogText();
     EXPECT_EQ(0u, run.Count("DeathText.xml")) << "the hero lived through the fight";
     EXPECT_TRUE(run.WaitFor([&] { return run.Settings().find("<LastCompletedLevel>levelboss.xml</LastCompletedLevel>") !=

@@ -236,7 +236,7 @@ TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
     // aim meets the obelisk on its dais, which ends the level.
     EXPECT_TRUE(test::TakeTheObelisk(run));
     run.Screenshot("keeper-obelisk");
-    EXPECT_EQ(10u, test::KeeperHealthLines(run).size()) << "one line for each point the keeper lost";
+    EXPECT_EQ(10u, test::KeeperHealthFalls(run).size()) << "the keeper lost its ten points";
     EXPECT_EQ(0u, run.LinesStarting("GameObjectManager::MakeInstance | Making instance of non-existing type: DeathText.xml"))
         << "the hero lived through the fight";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +56,22 @@ inline std::size_t NumberEnd(const std::string& line, std::size_t at)
             end = digits(exponent);
     }
     return end;
+}
+
+// The keeper's "HP: " lines that name a health lower than every one before them, in order:
+// one for each point it lost. A charge that lands while the keeper still blinks names the
+// same health again, and a point a rewind gave back and a charge took again names one it
+// had fallen to before; neither is a point lost.
+inline std::vector<std::string> KeeperHealthFalls(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> falls;
+    for (const std::string& line : LinesStartingWith(lines, "HP: "))
+    {
+        const float health = std::strtof(line.c_str() + 4, nullptr);
+        if (falls.empty() || health < std::strtof(falls.back().c_str() + 4, nullptr))
+            falls.push_back(line);
+    }
+    return falls;
 }
 
 // A line with its numbers taken out, each becoming "#": lines that differ only in a frame,

@@ -1,7 +1,8 @@
-// The boss loses a point of health to every explosive the stream gun is rewinding into it,
-// logs each point it loses, moves through its three phases as the health drops, switching its
-// machines, steering, ball, kill plane and collider, and skips only the switch whose part it
-// lacks.
+// The boss loses a point of health to an explosive the stream gun is rewinding into it (none
+// while it still blinks from the last), logs every touch of an explosive once and the health
+// after every charge that bursts on it, moves through its three phases as the health drops,
+// switching its machines, steering, ball, kill plane and collider, and skips only the switch
+// whose part it lacks.
 #include "game/setpieces/BossComponent.h"
 
 #include "ai/AIComponent.h"
@@ -12,7 +13,6 @@
 #include "core/MemoryPool.h"
 #include "game/hazards/GamePlayDataComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
-#include "nox/Config.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/PhysicsComponent.h"
 #include "physics/SteeringGenerator.h"
@@ -27,17 +27,6 @@
 
 namespace
 {
-std::string& DebugText()
-{
-    static std::string text;
-    return text;
-}
-
-void CollectDebugText(const std::string& text)
-{
-    DebugText() += text;
-}
-
 class BossTest : public settest::SetPieceTest
 {
 protected:
@@ -65,6 +54,16 @@ protected:
         explosive->GetComponent<TimeRewindComponent>().mGhost = ghost;
         boss->GetComponent<BossComponent>().OnCollision(&explosive);
         return explosive;
+    }
+
+    // The O key pressed for one step, as the world's input rolls at the start of a step.
+    void PressO()
+    {
+        nox::Input& input = *nox::System::Instance()->mInput;
+        input.OnKeyDown(BossComponent::kDamageKey);
+        Step();
+        input.OnKeyUp(BossComponent::kDamageKey);
+        input.Update();
     }
 
     // The boss's lines (health and touches) the log gained since it held `before`.
@@ -97,31 +96,38 @@ protected:
 TEST_F(BossTest, OnlyARewoundExplosiveHurtsAndIsBlownUp)
 {
     nox::GameObjectHandle boss = Make("Boss.xml");
-    DebugText().clear();
-    nox::SetDebugTextSink(&CollectDebugText);
+    BossComponent& fight = boss->GetComponent<BossComponent>();
+    nox::GameObjectHandle bounced = Make("Explosive.xml", glm::vec3(3.0f));
     const std::string logBefore = test::LogFile();
-    nox::GameObjectHandle bounced = HitWith(boss, false);
-    Step();
+    // Touching the boss for three steps, twice in the first: one touch.
+    fight.OnCollision(&bounced);
+    fight.OnCollision(&bounced);
+    for (int i = 0; i < 3; ++i)
+    {
+        if (i > 0)
+            fight.OnCollision(&bounced);
+        Step();
+    }
     EXPECT_TRUE(bounced.IsValid()) << "it bounces off unharmed";
     EXPECT_EQ(10.0f, Health(boss));
     EXPECT_EQ(0, Count("ExplosionTimeCube.xml"));
+    EXPECT_EQ(std::vector<std::string>{"is rewinding flag : 0"}, test::Lines(test::LogFile().substr(logBefore.size())))
+        << "the one line of the touch, and nothing else";
+    // A step apart from the boss, then back against it: a touch of its own.
+    Step();
+    fight.OnCollision(&bounced);
+    EXPECT_EQ((std::vector<std::string>{"is rewinding flag : 0", "is rewinding flag : 0"}), LinesSince(logBefore));
 
     // Anything that is not an explosive with a timeline is ignored without a word.
     nox::GameObjectHandle crate = Make("Crate.xml", glm::vec3(3.0f));
-    boss->GetComponent<BossComponent>().OnCollision(&crate);
-    boss->GetComponent<BossComponent>().OnCollision(nullptr);
+    fight.OnCollision(&crate);
+    fight.OnCollision(nullptr);
 
+    const std::string rewoundBefore = test::LogFile();
     nox::GameObjectHandle rewound = HitWith(boss, true, glm::vec3(5.0f, 1.0f, 0.0f));
-    nox::SetDebugTextSink(nullptr);
-    // The touches are on-screen debug text of the editor-enabled build; the log holds only
-    // what the hit cost.
-    const std::vector<std::string> touches = test::LinesStartingWith(test::Lines(DebugText()), "is rewinding flag");
-#if NOX_EDITOR
-    EXPECT_EQ((std::vector<std::string>{"is rewinding flag : 0", "is rewinding flag : 1"}), touches);
-#else
-    EXPECT_TRUE(touches.empty());
-#endif
-    EXPECT_EQ(std::vector<std::string>{"HP: 9"}, LinesSince(logBefore));
+    // It touches again in the same step, before it is gone: it has had its hit.
+    fight.OnCollision(&rewound);
+    EXPECT_EQ((std::vector<std::string>{"is rewinding flag : 1", "HP: 9"}), LinesSince(rewoundBefore));
     Step();
     EXPECT_FALSE(rewound.IsValid()) << "the explosive is removed";
     EXPECT_EQ(9.0f, Health(boss));
@@ -135,36 +141,47 @@ TEST_F(BossTest, OnlyARewoundExplosiveHurtsAndIsBlownUp)
     }
 }
 
-TEST_F(BossTest, EveryChargeThatReachesTheBossCostsOnePoint)
+TEST_F(BossTest, HitsWithinTheBlinkCostOnePointAndEveryChargeIsLogged)
 {
-    nox::GameObjectHandle boss = Make("Boss.xml");
-    BossComponent& fight = boss->GetComponent<BossComponent>();
-    const std::string logBefore = test::LogFile();
-
-    // Two charges in one step, both sent back: two points, though the first hit set the
-    // boss blinking.
-    nox::GameObjectHandle first = HitWith(boss, true);
-    nox::GameObjectHandle second = HitWith(boss, true, glm::vec3(-3.0f));
-    // The first touches again in the same step, before it is gone: no second point.
-    fight.OnCollision(&first);
-    EXPECT_EQ(8.0f, Health(boss));
-    Step();
-    EXPECT_FALSE(first.IsValid());
-    EXPECT_FALSE(second.IsValid());
-    EXPECT_EQ(2, Count("ExplosionTimeCube.xml")) << "one time explosion each";
-
-    // The O key, still within the blinking time, and another charge a few steps later.
-    nox::Input& input = *nox::System::Instance()->mInput;
-    input.OnKeyDown(BossComponent::kDamageKey);
-    Step();
-    input.OnKeyUp(BossComponent::kDamageKey);
-    input.Update();
-    Step(5);
-    HitWith(boss, true);
-    Step();
-    EXPECT_EQ(6.0f, Health(boss));
-    EXPECT_EQ((std::vector<std::string>{"HP: 9", "HP: 8", "HP: 7", "HP: 6"}), LinesSince(logBefore))
-        << "one line for each point, nothing for the touch that cost none";
+    // A first hit (a charge sent back, or the O key), a second charge that many steps later,
+    // the health that leaves and the boss's lines. The blinking a hit starts lasts 90 steps.
+    const struct
+    {
+        bool firstByKey;
+        int steps;
+        float health;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {false, 0, 9, {"is rewinding flag : 1", "HP: 9", "is rewinding flag : 1", "HP: 9"}},
+        {false, 45, 9, {"is rewinding flag : 1", "HP: 9", "is rewinding flag : 1", "HP: 9"}},
+        {false, 80, 9, {"is rewinding flag : 1", "HP: 9", "is rewinding flag : 1", "HP: 9"}},
+        {false, 100, 8, {"is rewinding flag : 1", "HP: 9", "is rewinding flag : 1", "HP: 8"}},
+        {true, 45, 9, {"is rewinding flag : 1", "HP: 9"}},
+        {true, 100, 8, {"is rewinding flag : 1", "HP: 8"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.firstByKey ? "O key" : "charge") + ", then a charge " + std::to_string(c.steps) +
+                     " steps later");
+        nox::GameObjectHandle boss = Make("Boss.xml");
+        const int explosions = Count("ExplosionTimeCube.xml");
+        const std::string before = test::LogFile();
+        nox::GameObjectHandle first;
+        if (c.firstByKey)
+            PressO();
+        else
+            first = HitWith(boss, true);
+        EXPECT_EQ(9.0f, Health(boss));
+        Step(c.steps - (c.firstByKey ? 1 : 0));
+        nox::GameObjectHandle second = HitWith(boss, true, glm::vec3(-3.0f));
+        Step();
+        EXPECT_EQ(c.health, Health(boss));
+        EXPECT_FALSE(first.IsValid() || second.IsValid()) << "each charge blows up, whatever it cost";
+        EXPECT_EQ(explosions + (c.firstByKey ? 1 : 2), Count("ExplosionTimeCube.xml"));
+        EXPECT_EQ(c.lines, LinesSince(before));
+        Objects().DestroyObject(boss);
+        Step();
+    }
 }
 
 TEST_F(BossTest, PhasesFollowTheHealthOverHits)
@@ -186,6 +203,7 @@ TEST_F(BossTest, PhasesFollowTheHealthOverHits)
     {
         SCOPED_TRACE(++hit);
         HitWith(boss, true);
+        HitWith(boss, true); // within the blinking time: costs nothing
         Step();
         EXPECT_EQ(h.health, Health(boss));
         EXPECT_EQ(h.phase, fight.mPhase);

@@ -13,6 +13,7 @@
 #include "game/setpieces/BossComponent.h"
 #include "physics/CollisionDetComponent.h"
 #include "support/StartLevelWorld.h"
+#include "support/SystemLogLines.h"
 
 #include "platform/fake/FakePlatform.h"
 
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -122,8 +124,11 @@ protected:
         return hero && hero->GetPosition().z < kFloorSouthEdge && std::abs(hero->GetPosition().y - 1.0f) < 1.0f;
     }
 
-    // The keeper's health lines, one for each point it lost.
-    static size_t HealthLines() { return test::Count(test::LogFile(), "\nHP: "); }
+    // The keeper's health lines since the log's `from`th character, one for each point lost.
+    static std::vector<std::string> HealthFalls(size_t from = 0)
+    {
+        return test::KeeperHealthFalls(test::Lines(test::LogFile().substr(from)));
+    }
 
     size_t Completed() const
     {
@@ -142,7 +147,7 @@ TEST_F(BossLevelTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsTheLevel)
     hero.mWorldMatrixValid = 0;
     hero.mInvWorldMatrixValid = 0;
     const BossComponent& keeper = Named("Keeper")->GetComponent<BossComponent>();
-    const size_t hits = HealthLines();
+    const size_t logBefore = test::LogFile().size();
 
     // Ten health points: the first hit starts the chase, the sixth the last phase.
     const struct
@@ -164,7 +169,8 @@ TEST_F(BossLevelTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsTheLevel)
         ASSERT_EQ(3.0f, Health("Hero")) << "the keeper keeps its distance and the charges pass through";
     }
     EXPECT_TRUE(Named("Keeper")->mCollisionDetComponent->IsEthereal());
-    EXPECT_EQ(hits + 6, HealthLines()) << "a line for each point lost";
+    EXPECT_EQ((std::vector<std::string>{"HP: 9", "HP: 8", "HP: 7", "HP: 6", "HP: 5", "HP: 4"}), HealthFalls(logBefore))
+        << "a line for each point lost";
 
     // Its last points, then the obelisk beyond where the barrier stood.
     for (float health = 3.0f; health >= 0.0f; health -= 1.0f)
@@ -195,7 +201,7 @@ TEST_F(BossLevelTest, StandingInTheYardWithTheButtonHeldWinsNothing)
     EXPECT_FALSE(won);
     ASSERT_NE(nullptr, Named("Keeper"));
     EXPECT_EQ(10.0f, Health("Keeper"));
-    EXPECT_EQ(0u, HealthLines());
+    EXPECT_TRUE(HealthFalls().empty());
     EXPECT_GT(Live("BossCharge.xml"), 0) << "it fires at the hero all the same";
     EXPECT_EQ(3.0f, Health("Hero"));
     const glm::vec3 end = Named("Hero")->GetPosition();
