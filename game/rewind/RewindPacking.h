@@ -96,6 +96,19 @@ inline u64 RecordWord(const u8* record, u32 bytes, u32 offset)
     return LoadWord(record + offset) & ((u64(1) << (8 * (bytes - offset))) - 1);
 }
 
+// One bit per byte of the 64-byte block `block` (bit 0 its first byte), set for the bytes
+// that lie within a record of `bytes` bytes: the wide way loads and applies a block under
+// it. Not BZHI of the bytes left: it takes only the low 8 bits of its count, so a block
+// with 256 bytes or more after its start would lose bytes that changed.
+inline u64 BytesInBlock(u32 bytes, u32 block)
+{
+    const u32 offset = block * 64;
+    if (bytes <= offset)
+        return 0;
+    const u32 left = bytes - offset;
+    return left >= 64 ? ~u64(0) : (u64(1) << left) - 1;
+}
+
 // One bit per byte of the word, set for the non-zero bytes (bit 0 the lowest byte).
 inline u32 NonZeroBytes(u64 word)
 {

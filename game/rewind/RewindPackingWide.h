@@ -28,11 +28,8 @@ NOX_REWIND_WIDE_TARGET inline __m512i BlockDifference(const u8* prev, u32 prevBy
                                                       u32 block)
 {
     const u32 offset = block * 64;
-    const u32 inPrev = prevBytes > offset ? prevBytes - offset : 0;
-    const u32 inCur = curBytes > offset ? curBytes - offset : 0;
-    // BZHI keeps every bit for counts of 64 and more.
-    const __m512i p = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, inPrev), prev + offset);
-    const __m512i c = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, inCur), cur + offset);
+    const __m512i p = _mm512_maskz_loadu_epi8(BytesInBlock(prevBytes, block), prev + offset);
+    const __m512i c = _mm512_maskz_loadu_epi8(BytesInBlock(curBytes, block), cur + offset);
     return _mm512_xor_si512(p, c);
 }
 
@@ -112,7 +109,7 @@ NOX_REWIND_WIDE_TARGET __attribute__((always_inline)) inline const u8* ApplyBody
             continue;
         // The set groups' masks spread to their groups' bytes: one bit per changed byte,
         // none past the record.
-        const u64 changed = _pdep_u64(LoadWord(masks), GroupBytes(groups)) & _bzhi_u64(~0ull, bytes - block * 64);
+        const u64 changed = _pdep_u64(LoadWord(masks), GroupBytes(groups)) & BytesInBlock(bytes, block);
         masks += static_cast<u32>(_mm_popcnt_u32(groups));
         const u32 count = static_cast<u32>(_mm_popcnt_u64(changed));
         const __m512i packed = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, count), data);

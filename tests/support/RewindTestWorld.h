@@ -12,6 +12,7 @@
 #include "game/GameEnums.h"
 #include "game/Registration.h"
 #include "game/audio/GameSoundManager.h"
+#include "game/rewind/RewindRecords.h"
 #include "game/rewind/TimeRewindComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "game/rewind/TimeUpdateMessage.h"
@@ -127,6 +128,35 @@ inline std::vector<u8> WorldRecord(nox::GameObject& object, nox::MemoryPool& poo
     if (time)
         time->mLastMoved = lastMoved;
     return std::vector<u8>(pool.mBegin, pool.mWritePos);
+}
+
+// Every record the recorder writes of the manager's rewindable objects as they are now, by
+// ID: a minimal-rewind object's minimal record, any other rewindable object's full record
+// against its archetype.
+inline std::map<u32, std::vector<u8>> RecorderRecords(const TimeRewindManager& rewind)
+{
+    std::map<u32, std::vector<u8>> records;
+    if (!rewind.GetRewindables())
+        return records;
+    nox::MemoryPool pool(1 << 16);
+    for (const auto& entry : rewind.GetRewindables()->mHandles)
+    {
+        if (!entry.second.IsValid())
+            continue;
+        nox::GameObject& object = *entry.second.mObject;
+        TimeRewindComponent* time = FindTimeRewindComponent(object);
+        if (object.mFlags & GAME_GOF_DONT_REWIND)
+            continue;
+        pool.mWritePos = pool.mBegin;
+        if ((object.mTypeMask & GAME_GOT_CAN_MINIMAL_REWIND) && time)
+            WriteMinimalRecord(pool, object, *time);
+        else if (object.mTypeMask & GAME_GOT_CAN_REWIND)
+            object.SaveState(&pool, true);
+        else
+            continue;
+        records[entry.first] = std::vector<u8>(pool.mBegin, pool.mWritePos);
+    }
+    return records;
 }
 
 class RewindWorld : public ::testing::Test

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <numeric>
+#include <set>
 #include <vector>
 
 namespace
@@ -57,7 +59,9 @@ std::vector<u8> FoundRecord(const RewindHistory& history, u32 index, u32 id)
 } // namespace
 
 // A difference costs the bytes that changed; an unchanged record costs nothing; records
-// that appear, disappear, grow or shrink come back exactly, in both directions.
+// that appear, disappear, grow or shrink come back exactly, in both directions, also
+// records of several hundred and many thousand bytes and records whose length crosses
+// 256 bytes (the keeper's, between its phases).
 TEST(RewindHistoryTest, AStepKeepsOnlyWhatChangedAndReadsBackBothWays)
 {
     const std::vector<u8> base = Made(41, 1);
@@ -70,6 +74,18 @@ TEST(RewindHistoryTest, AStepKeepsOnlyWhatChangedAndReadsBackBothWays)
     longer.insert(longer.end(), {9, 8, 7, 6, 5});
     const std::vector<u8> shorter(base.begin(), base.begin() + 30);
     const std::vector<u8> none;
+    // Records of one seed share their first bytes whatever their length.
+    const std::vector<u8> keeper = Made(236, 16);
+    const std::vector<u8> keeperHit = Made(263, 16);
+    const std::vector<u8> keeperLong = Made(281, 16);
+    std::vector<u8> keeperShort = Made(241, 16);
+    keeperShort[40] ^= 0x21;
+    const std::vector<u8> long1100 = Made(1100, 4);
+    std::vector<u8> long1100Changed = long1100;
+    long1100Changed[100] ^= 0x08;
+    const std::vector<u8> huge = Made(70000, 5);
+    std::vector<u8> hugeChanged = huge;
+    hugeChanged[69990] ^= 0x80;
 
     struct Case
     {
@@ -87,6 +103,12 @@ TEST(RewindHistoryTest, AStepKeepsOnlyWhatChangedAndReadsBackBothWays)
         {"disappearing", base, none, 1, 41 + 6 + 1 + 6 + 8},
         {"growing by five bytes", base, longer, 1, 3 + 4 + 2 + 6 + 8},
         {"shrinking", base, shorter, 1, 12 + 4 + 2 + 6 + 8},
+        // The 27 new bytes, a head of 5, a summary of 5 and 4 masks.
+        {"growing past 256 bytes", keeper, keeperHit, 1, 27 + 5 + 5 + 4 + 8},
+        // The 40 bytes gone and the one changed, a head of 5, a summary of 5 and 7 masks.
+        {"shrinking below 256 bytes", keeperLong, keeperShort, 1, 41 + 5 + 5 + 7 + 8},
+        {"one byte of 1100 changed", long1100, long1100Changed, 1, 1 + 3 + 18 + 1 + 8},
+        {"one byte of 70000 changed", huge, hugeChanged, 1, 1 + 4 + 1094 + 1 + 8},
     };
     for (const Case& c : cases)
     {
@@ -182,6 +204,108 @@ TEST(RewindHistoryTest, AKeyStepEveryNBoundsTheDifferencesALoadWalks)
     history.DropFrom(static_cast<u32>(history.FindFrame(22)));
     steps(22, 37, 100);
     expectAll("resumed at frame 22");
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// Steps of many shapes read back whole and object by object, in any order, including the
+// objects a step does not hold: more records than one row of a section's block table
+// covers, IDs far apart, objects that live for one step only, records that grow past 256
+// bytes and shrink back, and steps that wrap round the end of a pool too small for them all.
+TEST(RewindHistoryTest, StepsOfEveryShapeReadBackWholeAndObjectByObject)
+{
+    struct Case
+    {
+        const char* name;
+        s32 poolBytes;
+        // The records of the step of that frame.
+        Records (*records)(s32 frame);
+    };
+    const Case cases[] = {
+        {"200 records, each changing every step", 1 << 20,
+         [](s32 frame)
+         {
+             Records records;
+             for (u32 id = 1; id <= 200; ++id)
+                 records[id * 3] = Made(24 + id % 9, id + static_cast<u32>(frame));
+             return records;
+         }},
+        {"200 records, one in seventy changing", 1 << 20,
+         [](s32 frame)
+         {
+             Records records;
+             for (u32 id = 1; id <= 200; ++id)
+                 records[id] = Made(30, id % 70 == 5 ? id + static_cast<u32>(frame) : id);
+             return records;
+         }},
+        {"IDs far apart", 1 << 20,
+         [](s32 frame)
+         {
+             Records records;
+             for (u32 id : {1u, 130u, 20000u, 3000000u, 400000000u, 4000000000u})
+                 records[id] = Made(20, id / 7 + static_cast<u32>(frame) % 4);
+             return records;
+         }},
+        {"objects that live for one step", 1 << 20,
+         [](s32 frame)
+         {
+             Records records{{1, Made(40, static_cast<u32>(frame))}};
+             records[10 + static_cast<u32>(frame)] = Made(36, static_cast<u32>(frame) * 5);
+             if (frame % 3 == 0)
+                 records[1000 + static_cast<u32>(frame)] = Made(300, static_cast<u32>(frame));
+             return records;
+         }},
+        {"a record growing past 256 bytes and shrinking back", 1 << 20,
+         [](s32 frame)
+         {
+             const u32 lengths[] = {218, 236, 263, 286, 281, 241, 236};
+             return Records{{4, Made(lengths[frame % 7], 16 + static_cast<u32>(frame))}, {9, Made(50, 9)}};
+         }},
+        {"a pool the steps wrap round", 6 * 1024,
+         [](s32 frame)
+         {
+             Records records;
+             for (u32 id = 1; id <= 12; ++id)
+                 records[id] = Made(id % 4 == 0 ? 290 : 40, id * (static_cast<u32>(frame) / 2 + 1));
+             return records;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RewindHistory history(c.poolBytes, 1000);
+        std::map<s32, Records> recorded;
+        std::set<u32> everyID;
+        u64 written = 0;
+        for (s32 frame = 0; frame < 60; ++frame)
+        {
+            recorded[frame] = c.records(frame);
+            for (const auto& record : recorded[frame])
+                everyID.insert(record.first);
+            Record(history, frame, recorded[frame]);
+            written += history.Newest().mByteCount;
+        }
+        const u32 count = history.Count();
+        ASSERT_GT(count, 10u);
+        EXPECT_TRUE(c.poolBytes == (1 << 20) || written > 2u * static_cast<u64>(c.poolBytes)) << "the ring came round";
+        u32 stride = 7;
+        while (std::gcd(stride, count) != 1)
+            stride += 2;
+        for (u32 k = 0; k < count; ++k)
+        {
+            const u32 index = (k * stride + 3) % count;
+            ASSERT_EQ(recorded.at(history.At(index).mFrameIndex), FrameRecords(history, index)) << "step " << index;
+        }
+        for (u32 index = 0; index < count; ++index)
+        {
+            const Records& step = recorded.at(history.At(index).mFrameIndex);
+            for (u32 id : everyID)
+            {
+                const auto held = step.find(id);
+                ASSERT_EQ(held == step.end() ? std::vector<u8>() : held->second, FoundRecord(history, index, id))
+                    << "object " << id << ", step " << index;
+            }
+        }
+    }
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
 

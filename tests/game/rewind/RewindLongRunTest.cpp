@@ -49,29 +49,7 @@ protected:
     }
 
     // Every record the recorder would write of the world now, by object ID.
-    RecordMap WorldRecords()
-    {
-        RecordMap records;
-        nox::MemoryPool pool(1 << 16);
-        for (const auto& entry : rewind().GetRewindables()->mHandles)
-        {
-            if (!entry.second.IsValid())
-                continue;
-            nox::GameObject& object = *entry.second.mObject;
-            TimeRewindComponent* time = FindTimeRewindComponent(object);
-            if (object.mFlags & GAME_GOF_DONT_REWIND)
-                continue;
-            pool.mWritePos = pool.mBegin;
-            if ((object.mTypeMask & GAME_GOT_CAN_MINIMAL_REWIND) && time)
-                WriteMinimalRecord(pool, object, *time);
-            else if (object.mTypeMask & GAME_GOT_CAN_REWIND)
-                object.SaveState(&pool, true);
-            else
-                continue;
-            records[entry.first] = std::vector<u8>(pool.mBegin, pool.mWritePos);
-        }
-        return records;
-    }
+    RecordMap WorldRecords() { return rewindtest::RecorderRecords(rewind()); }
 
     // The records the history hands out one by one for snapshot `index`.
     RecordMap FoundRecords(u32 index, const RecordMap& expected)

@@ -1,11 +1,13 @@
 // A record's difference from the one before, packed a byte at a time, with byte shuffles
 // and 64 bytes at a time: every way writes the same bytes, and applying the body turns
 // either record into the other, over records of every length round the 8-byte groups, the
-// 16-byte runs and the 64-byte blocks.
+// 16-byte runs and the 64-byte blocks, and records of several hundred bytes whose length
+// crosses 256 bytes (as the keeper's does between its phases).
 #include "game/rewind/RewindPacking.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,9 +122,33 @@ TEST(RewindPackingTest, BothWaysPackTheSameBytesAndTurnEachRecordIntoTheOther)
         {"shrunk", [](const std::vector<u8>& p, std::mt19937& r)
          { return std::vector<u8>(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(r() % (p.size() + 1))); }},
         {"gone", [](const std::vector<u8>&, std::mt19937&) { return std::vector<u8>(); }},
+        {"27 bytes longer", [](const std::vector<u8>& p, std::mt19937& r)
+         {
+             std::vector<u8> c = p;
+             for (int extra = 0; extra < 27; ++extra)
+                 c.push_back(static_cast<u8>(r() | 1));
+             c[c.size() / 3] ^= 0x22;
+             return c;
+         }},
+        {"40 bytes shorter", [](const std::vector<u8>& p, std::mt19937&)
+         {
+             std::vector<u8> c(p.begin(), p.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(40, p.size())));
+             if (!c.empty())
+                 c[c.size() / 2] ^= 0x05;
+             return c;
+         }},
     };
-    const std::vector<Way> ways = Ways();
+    // Every length up to a little over two blocks, then round 256 bytes and the blocks
+    // after it, and a long record.
+    std::vector<u32> lengths;
     for (u32 length = 1; length <= 140; ++length)
+        lengths.push_back(length);
+    for (u32 length = 225; length <= 300; ++length)
+        lengths.push_back(length);
+    for (u32 length : {319u, 320u, 321u, 511u, 512u, 513u, 1100u})
+        lengths.push_back(length);
+    const std::vector<Way> ways = Ways();
+    for (u32 length : lengths)
     {
         for (const Change& change : changes)
         {
@@ -151,6 +177,26 @@ TEST(RewindPackingTest, BothWaysPackTheSameBytesAndTurnEachRecordIntoTheOther)
                     EXPECT_EQ(prev, Apply(reader.apply, body, cur, span, static_cast<u32>(prev.size())));
                 }
             }
+        }
+    }
+}
+
+// The bytes of a block that lie within a record, for records of any length: a mask that
+// wrapped at 256 bytes lost the changes of the keeper's record (263 bytes) and read its
+// history back misaligned.
+TEST(RewindPackingTest, ABlocksMaskHoldsExactlyTheRecordsBytesInTheBlock)
+{
+    for (u32 bytes :
+         {0u, 1u, 63u, 64u, 65u, 128u, 255u, 256u, 257u, 263u, 300u, 319u, 320u, 321u, 511u, 512u, 513u, 1100u, 70000u})
+    {
+        SCOPED_TRACE(std::to_string(bytes) + " bytes");
+        for (u32 block = 0; block <= bytes / 64 + 1; ++block)
+        {
+            u64 expected = 0;
+            for (u32 byte = 0; byte < 64; ++byte)
+                if (block * 64 + byte < bytes)
+                    expected |= u64(1) << byte;
+            ASSERT_EQ(expected, rewindpack::BytesInBlock(bytes, block)) << "block " << block;
         }
     }
 }
