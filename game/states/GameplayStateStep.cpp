@@ -78,7 +78,7 @@ void Discard(nox::GameObjectHandle& handle)
 void LogHintShown(const char* method, const char* archetype, const nox::GameObjectHandle& hint)
 {
     if (hint.IsValid())
-        NOX_LOG(0) << "GameplayState::" << method << " | " << archetype << " shows \"" << nox::SignWords(*hint.mObject)
+        NOX_LOG(0) << "GameplayState::" << method << " | " << archetype << " shows \"" << nox::ShownWords(*hint.mObject)
                    << "\"" << std::endl;
 }
 

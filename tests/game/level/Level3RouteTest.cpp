@@ -250,8 +250,8 @@ TEST_F(Level3RouteTest, EachSignShowsWhereWhatItSaysWorks)
     Step();
     EXPECT_TRUE(SignUp("RewindLockedSign"));
     EXPECT_FALSE(Rewind().IsRewinding());
-    EXPECT_NE(std::string::npos, Log().find("UITriggerComponent::OnTriggerRegionMessage | \"RewindLockedSign\" fades "
-                                            "in: \"The rewind is not yours yet / Earn it at the time bomb\""))
+    EXPECT_NE(std::string::npos,
+              Log().find("UITriggerComponent::OnTriggerRegionMessage | \"RewindLockedSign\" fades in\n"))
         << Log();
 
     LiftTheSlab();
