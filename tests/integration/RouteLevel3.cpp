@@ -4,9 +4,9 @@
 // and for the rewind the time bomb grants (the plank that a blast breaks under the hero is
 // mended by turning time back to before the blast fell; the line that let it fall keeps no
 // history and springs once only). And before the time bomb, where the rewind is still
-// locked, running into every wall and back and forth over the line that drops the slabs
-// kills nobody, and Q only brings up the sign that says the rewind is not yet earned. The
-// log names each sign as it shows, and each hint with its words.
+// locked and a sign says so, running into every wall and back and forth over the line that
+// drops the slabs kills nobody, and Q turns nothing back. The log names each sign as it
+// shows, and each hint with its words.
 //
 // Every step waits for a line the game logs, never for a fixed time.
 #include <gtest/gtest.h>
@@ -150,17 +150,17 @@ TEST_F(Level3RunTest, TheStreamGunAndTheRewindLeadToTheGoal)
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
 }
 
-// The hall before the time bomb has no edge and no hazard: Q there turns nothing back and
-// shows the sign that the rewind is not yet earned; the hero runs into its west, east and
-// south walls, north into the slab that falls, south again over the line and back north into
-// the fresh slab it drops, each for two balls' time, and is never killed, nor is the rewind
-// ever started, which could not be turned back yet.
-TEST_F(Level3RunTest, BeforeTheTimeBombQSaysTheRewindIsNotYetEarnedAndRunningIntoEachWallKillsNobody)
+// The hall before the time bomb has no edge and no hazard: the sign that the rewind is not
+// yet earned shows there from the start, and Q turns nothing back; the hero runs into its
+// west, east and south walls, north into the slab that falls, south again over the line and
+// back north into the fresh slab it drops, each for two balls' time, and is never killed,
+// nor is the rewind ever started, which could not be turned back yet.
+TEST_F(Level3RunTest, BeforeTheTimeBombASignSaysTheRewindIsNotYetEarnedAndRunningIntoEachWallKillsNobody)
 {
     test::GameProcess run("level3-walls", NOX_LEVEL_LAUNCHER, {"level3.xml"});
     ASSERT_TRUE(StartLevel3(run)) << run.StderrText() << run.LogText();
-    ASSERT_TRUE(test::TapKey(run, "q"));
     ASSERT_TRUE(run.WaitForLog(kLockedSign)) << run.LogText();
+    ASSERT_TRUE(test::TapKey(run, "q"));
     for (const char* key : {"a", "d", "s", "w", "s", "w"})
     {
         SCOPED_TRACE(key);
