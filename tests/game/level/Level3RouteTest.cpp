@@ -235,8 +235,8 @@ TEST_F(Level3RouteTest, RunningForwardEndsAtTheFallenSlab)
 // rewind is still to be earned shows from the start, all the way to the time bomb, while Q
 // does nothing; it goes as the bomb is taken and never shows again, not even when a rewind
 // takes the hero back before the bomb. The stream gun's sign shows while the hero stands
-// before the fallen stone slab, however long, and is gone soon after the hero has passed
-// under the slab sent back up: not over the glass slab the gun cannot take, nor at the bomb.
+// before the fallen stone slab, however long, and goes once the slab is back up, though the
+// hero stays where it stood: not over the glass slab the gun cannot take, nor at the bomb.
 TEST_F(Level3RouteTest, EachSignShowsWhileWhatItSaysWorks)
 {
     EXPECT_TRUE(SignUp("RewindLockedSign")) << "on the way to the time bomb from the start";
@@ -259,10 +259,14 @@ TEST_F(Level3RouteTest, EachSignShowsWhileWhatItSaysWorks)
     EXPECT_FALSE(Rewind().IsRewinding());
     EXPECT_TRUE(SignUp("RewindLockedSign"));
 
+    // The slab sent back up, the hero still before it.
     LiftTheSlab();
+    const float stood = Hero().GetPosition().z;
+    EXPECT_GT(StepUntil([&] { return !SignUp("GunSign"); }, 3 * 60), 0) << "gone soon after the slab is back";
+    EXPECT_NEAR(stood, Hero().GetPosition().z, 1.0f) << "with the hero where it stood";
     Hold(NOX_KEY_W, true);
     ASSERT_GT(StepUntil([&] { return Hero().GetPosition().z < -150.0f; }, 300), 0) << "on the turret's pad";
-    EXPECT_GT(StepUntil([&] { return !SignUp("GunSign"); }, 3 * 60), 0) << "gone soon after the slab";
+    EXPECT_FALSE(SignUp("GunSign"));
     EXPECT_TRUE(SignUp("RewindLockedSign")) << "the bomb is still ahead";
     ASSERT_GT(StepUntil([&] { return Rewind().IsRewindAllowed(); }, 600), 0) << "the time bomb";
     Hold(NOX_KEY_W, false);

@@ -293,8 +293,8 @@ TEST_F(GameplayStateFlowTest, WithoutItsHeroTheLevelRewindsAfterASecondAndSaysSo
     EXPECT_EQ(1u, CountOf("DeathText.xml")) << "shown in the step the rewind starts";
     EXPECT_TRUE(Top()->mUIObjects.Find(Play().mDeathText.GetID()).IsValid());
     const glm::vec2 centre = HintCentre(Play().mDeathText);
-    EXPECT_NEAR(0.0f, centre.x, 1.0f) << "its words centred on the screen";
-    EXPECT_NEAR(0.0f, centre.y, 1.0f);
+    EXPECT_NEAR(0.0f, centre.x, 1.0f) << "its words centred over the crosshair, clear of it";
+    EXPECT_NEAR(72.0f, centre.y, 1.0f);
     EXPECT_EQ(1u, test::Count(test::LogFile(), "GameplayState::UpdateDeath | DeathText.xml shows \"Lost in time: hold Q\""))
         << "the log tells what the screen says";
     const auto rewindLines = [] { return test::Count(test::LogFile(), "TimeRewindManager::StartRewind | Rewinding"); };
