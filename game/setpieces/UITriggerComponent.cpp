@@ -7,7 +7,6 @@
 #include "objects/ComponentSettings.h"
 #include "objects/ComponentState.h"
 #include "objects/GameObject.h"
-#include "ui/TextComponent.h"
 
 #include <algorithm>
 
@@ -25,8 +24,7 @@ u8 FadeAlpha(float timer, float duration)
 UITriggerComponent::UITriggerComponent()
     : nox::MessageHandlingComponent<UITriggerComponent>(kComponentType), mTriggerHash(0), mStartAlpha(0), mEndAlpha(0),
       mFadeInTime(0.0f), mFadeOutTime(0.0f), mFadeTimer(0.0f), mTriggerDelay(0.0f), mDelayTimer(0.0f),
-      mCloseDelay(0.0f), mCloseTimer(0.0f), mTriggerUIType(GAME_TRIGGERUI_TOGGLE), mTarget(kHidden), mCurrent(kHidden),
-      mTextAlpha(0)
+      mCloseDelay(0.0f), mCloseTimer(0.0f), mTriggerUIType(GAME_TRIGGERUI_TOGGLE), mTarget(kHidden), mCurrent(kHidden)
 {
 }
 
@@ -103,8 +101,6 @@ void UITriggerComponent::Init()
     nox::Color color = graphics->GetColor();
     color.a = mStartAlpha;
     graphics->SetColor(color);
-    nox::SetSignTextAlpha(*mOwner, mStartAlpha);
-    mTextAlpha = mStartAlpha;
     // A time-limited plate keeps the visibility it was loaded with.
     if ((mTriggerUIType & 1) == 0)
         graphics->SetVisible(true);
@@ -113,16 +109,10 @@ void UITriggerComponent::Init()
 void UITriggerComponent::OnTriggerRegionMessage(nox::TriggerRegionMessage*)
 {
     // A region sends its message every step something stands in it: only a change of
-    // target is told, with the words the sign shows.
+    // target is told.
     if (mOwner && mTarget == kHidden && mCurrent == kHidden)
-    {
-        const std::string words = nox::SignWords(*mOwner);
-        auto& line = NOX_LOG(1) << "UITriggerComponent::OnTriggerRegionMessage | \"" << mOwner->GetLogName()
-                                << "\" fades in";
-        if (!words.empty())
-            line << ": \"" << words << "\"";
-        line << std::endl;
-    }
+        NOX_LOG(1) << "UITriggerComponent::OnTriggerRegionMessage | \"" << mOwner->GetLogName() << "\" fades in"
+                   << std::endl;
     switch (mTriggerUIType)
     {
     case GAME_TRIGGERUI_TOGGLE:
@@ -224,13 +214,6 @@ void UITriggerComponent::Update()
         }
     }
     graphics->SetColor(color);
-    // The words on the plate fade with it; walking them is left for the steps that change
-    // the alpha, or that find it moved by a rewind.
-    if (color.a != mTextAlpha)
-    {
-        nox::SetSignTextAlpha(*mOwner, color.a);
-        mTextAlpha = color.a;
-    }
 }
 
 void UITriggerComponent::PostUpdate()

@@ -1,8 +1,7 @@
 // Fades an object (a heads-up picture or text plate of a level) in and out when a trigger
 // region tells it that an agent is inside. It works only on the alpha of its object's
-// graphics colour, which the words of the sign (its own text and the texts hanging from
-// it) take as well; the log names the sign and its words as it starts to show. Three
-// behaviours (GAME_TRIGGERUI_TYPES):
+// graphics colour (a sign's words are drawn into its plate's texture, so they fade with it);
+// the log names the object as it starts to show. Three behaviours (GAME_TRIGGERUI_TYPES):
 //   TOGGLE       each trigger shows a hidden object, or starts hiding a shown one after
 //                CloseDelay;
 //   TIMELIMIT    a trigger shows a hidden object, which then hides by itself after
@@ -88,7 +87,4 @@ public:
     u8 mTriggerUIType;
     u8 mTarget;
     u8 mCurrent;
-    // The alpha last given to the words of the sign. The words are not recorded: after a
-    // rewind they keep this alpha until the step brings them to the plate's restored one.
-    u8 mTextAlpha;
 };

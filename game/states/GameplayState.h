@@ -221,10 +221,6 @@ private:
     void RestoreObstructingObjects();
     // The death check: the rewind starts once the hero has been gone for a second.
     void UpdateDeath(const nox::GameObjectHandle& hero);
-    // Q in running time while the level still withholds the rewind (and is not being
-    // left): the object named "RewindLockedSign", when the level has one, is sent a
-    // trigger message, so that its sign tells why nothing happens.
-    void TellRewindLocked();
     void UpdateRewound();
     void UpdateRunning();
     // The hero turns towards the goal while the camera drifts to it.

@@ -1,6 +1,5 @@
 // GameplayState's step: the game logic, death and the hints, the in-game menu, the bars and
 // the crosshair, level completion and the listener.
-#include "ai/TriggerRegionMessage.h"
 #include "core/EngineEnums.h"
 #include "core/FrameRateController.h"
 #include "core/Input.h"
@@ -40,8 +39,6 @@ namespace
 // hint to resume.
 constexpr float kDeathDelay = 1.0f;
 constexpr float kResumeHintDelay = 5.0f;
-// The sign a level whose rewind is locked shows when Q is pressed before it is granted.
-const char* const kRewindLockedSign = "RewindLockedSign";
 
 float StepSeconds()
 {
@@ -78,7 +75,7 @@ void Discard(nox::GameObjectHandle& handle)
 void LogHintShown(const char* method, const char* archetype, const nox::GameObjectHandle& hint)
 {
     if (hint.IsValid())
-        NOX_LOG(0) << "GameplayState::" << method << " | " << archetype << " shows \"" << nox::SignWords(*hint.mObject)
+        NOX_LOG(0) << "GameplayState::" << method << " | " << archetype << " shows \"" << nox::ShownWords(*hint.mObject)
                    << "\"" << std::endl;
 }
 
@@ -131,10 +128,7 @@ void GameplayState::UpdateGame()
     else
         UpdateRunning();
     if (mode == EDITOR_MODE_GAME)
-    {
-        TellRewindLocked();
         mRewind->HandleInput();
-    }
 
     if (mExitFade.IsValid())
         CarryHeroToGoal(hero);
@@ -163,21 +157,6 @@ void GameplayState::UpdateDeath(const nox::GameObjectHandle& hero)
         mDeathText = SpawnUIObject("DeathText.xml", glm::vec3(0.0f, 0.0f, 4.0f));
         LogHintShown("UpdateDeath", "DeathText.xml", mDeathText);
     }
-}
-
-void GameplayState::TellRewindLocked()
-{
-    const nox::Input* input = nox::System::Instance()->mInput;
-    if (!input || !input->IsKeyTriggered(NOX_KEY_Q) || mRewind->IsRewinding() || mRewind->IsRewindAllowed() ||
-        mExitFade.IsValid())
-        return;
-    // The sign is an ordinary trigger client: it shows as it would for a region the hero
-    // walked into, and fades by itself.
-    const nox::GameObjectHandle sign = FindNamed(kRewindLockedSign);
-    if (!sign.IsValid())
-        return;
-    nox::TriggerRegionMessage message("RewindKey", 0, 0, "Hero", 0, kRewindLockedSign, 0);
-    sign->SendMessage(message);
 }
 
 void GameplayState::UpdateRewound()

@@ -111,36 +111,31 @@ bool TextComponent::SaveXML(tinyxml2::XMLElement* element, tinyxml2::XMLDocument
     return own;
 }
 
-void ForEachSignText(const GameObject& object, const std::function<void(TextComponent&)>& visit)
+namespace
 {
-    if (TextComponent* text = object.FindComponent<TextComponent>())
-        visit(*text);
+void CollectWords(const GameObject& object, std::string& words)
+{
+    if (const TextComponent* text = object.FindComponent<TextComponent>())
+        if (!text->mText.empty())
+        {
+            if (!words.empty())
+                words += " / ";
+            words += text->mText;
+        }
     const AttachmentComponent* attachments = object.mAttachmentComponent;
     if (!attachments)
         return;
     for (const auto& group : attachments->mGroups)
         for (const AttachedObject* record : group.second)
             if (record && record->mObj.IsValid())
-                ForEachSignText(*record->mObj.mObject, visit);
+                CollectWords(*record->mObj.mObject, words);
 }
+} // namespace
 
-std::string SignWords(const GameObject& object)
+std::string ShownWords(const GameObject& object)
 {
     std::string words;
-    ForEachSignText(object,
-                    [&](TextComponent& text)
-                    {
-                        if (text.mText.empty())
-                            return;
-                        if (!words.empty())
-                            words += " / ";
-                        words += text.mText;
-                    });
+    CollectWords(object, words);
     return words;
-}
-
-void SetSignTextAlpha(const GameObject& object, u8 alpha)
-{
-    ForEachSignText(object, [alpha](TextComponent& text) { text.mColor.a = alpha; });
 }
 } // namespace nox

@@ -24,7 +24,6 @@
 #include "graphics/TextSource.h"
 #include "objects/Component.h"
 
-#include <functional>
 #include <string>
 
 namespace nox
@@ -82,11 +81,8 @@ public:
     int mFlushType;
 };
 
-// The texts an object shows as one sign: its own text component's, then those of the
-// objects hanging from it (its attachments, depth first, in group and record order).
-void ForEachSignText(const GameObject& object, const std::function<void(TextComponent&)>& visit);
-// The words of those texts, joined by " / "; empty when there are none.
-std::string SignWords(const GameObject& object);
-// Each of those texts takes `alpha` as its colour's alpha.
-void SetSignTextAlpha(const GameObject& object, u8 alpha);
+// The words an object shows, for the log: its own text's, then those of the objects hanging
+// from it (its attachments, depth first, in group and record order; a hint of the game hangs
+// its line so), joined by " / "; empty when there are none.
+std::string ShownWords(const GameObject& object);
 } // namespace nox

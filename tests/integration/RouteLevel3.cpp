@@ -4,9 +4,9 @@
 // and for the rewind the time bomb grants (the plank that a blast breaks under the hero is
 // mended by turning time back to before the blast fell; the line that let it fall keeps no
 // history and springs once only). And before the time bomb, where the rewind is still
-// locked, running into every wall and back and forth over the line that drops the slabs
-// kills nobody, and Q only brings up the sign that says the rewind is not yet earned. What
-// the signs say is read from the log, which names each sign with its words as it shows.
+// locked and a sign says so, running into every wall and back and forth over the line that
+// drops the slabs kills nobody, and Q turns nothing back. The log names each sign as it
+// shows, and each hint with its words.
 //
 // Every step waits for a line the game logs, never for a fixed time.
 #include <gtest/gtest.h>
@@ -28,24 +28,22 @@ const std::string kCompleted = "GameplayState::OnLevelComplete | level3.xml comp
 const std::string kBallEaten = "EatOnTouchComponent::OnCollision | Devourer eats HazardBallShort.xml";
 const std::string kHeroKilled = "kills Hero";
 const std::string kRewinding = "TimeRewindManager::StartRewind | Rewinding";
-// The signs as they show, with their words.
-const std::string kLockedSign = "UITriggerComponent::OnTriggerRegionMessage | \"RewindLockedSign\" fades in: \"The "
-                                "rewind is not yours yet / Earn it at the time bomb\"";
-const std::string kRewindSign = "UITriggerComponent::OnTriggerRegionMessage | \"RewindSign\" fades in: \"Time can be "
-                                "turned back / Hold Q to rewind it\"";
+// The signs as they show.
+const std::string kLockedSign = "UITriggerComponent::OnTriggerRegionMessage | \"RewindLockedSign\" fades in";
+const std::string kRewindSign = "UITriggerComponent::OnTriggerRegionMessage | \"RewindSign\" fades in";
 const std::string kDeathText = "GameplayState::UpdateDeath | DeathText.xml shows \"Lost in time: hold Q\"";
 
-// The words of every sign and hint the log says showed in `log`.
+// The words of every hint the log says showed in `log`.
 std::vector<std::string> ShownWords(const std::string& log)
 {
     std::vector<std::string> words;
+    const std::string mark = " shows \"";
     for (const std::string& line : test::Lines(log))
-        for (const char* mark : {" fades in: \"", " shows \""})
-        {
-            const size_t at = line.find(mark);
-            if (at != std::string::npos)
-                words.push_back(line.substr(at + std::string(mark).size()));
-        }
+    {
+        const size_t at = line.find(mark);
+        if (at != std::string::npos)
+            words.push_back(line.substr(at + mark.size()));
+    }
     return words;
 }
 
@@ -152,17 +150,17 @@ TEST_F(Level3RunTest, TheStreamGunAndTheRewindLeadToTheGoal)
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
 }
 
-// The hall before the time bomb has no edge and no hazard: Q there turns nothing back and
-// shows the sign that the rewind is not yet earned; the hero runs into its west, east and
-// south walls, north into the slab that falls, south again over the line and back north into
-// the fresh slab it drops, each for two balls' time, and is never killed, nor is the rewind
-// ever started, which could not be turned back yet.
-TEST_F(Level3RunTest, BeforeTheTimeBombQSaysTheRewindIsNotYetEarnedAndRunningIntoEachWallKillsNobody)
+// The hall before the time bomb has no edge and no hazard: the sign that the rewind is not
+// yet earned shows there from the start, and Q turns nothing back; the hero runs into its
+// west, east and south walls, north into the slab that falls, south again over the line and
+// back north into the fresh slab it drops, each for two balls' time, and is never killed,
+// nor is the rewind ever started, which could not be turned back yet.
+TEST_F(Level3RunTest, BeforeTheTimeBombASignSaysTheRewindIsNotYetEarnedAndRunningIntoEachWallKillsNobody)
 {
     test::GameProcess run("level3-walls", NOX_LEVEL_LAUNCHER, {"level3.xml"});
     ASSERT_TRUE(StartLevel3(run)) << run.StderrText() << run.LogText();
-    ASSERT_TRUE(test::TapKey(run, "q"));
     ASSERT_TRUE(run.WaitForLog(kLockedSign)) << run.LogText();
+    ASSERT_TRUE(test::TapKey(run, "q"));
     for (const char* key : {"a", "d", "s", "w", "s", "w"})
     {
         SCOPED_TRACE(key);

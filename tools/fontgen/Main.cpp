@@ -1,7 +1,8 @@
 // fontgen: rasterises the game's two bitmap fonts from DejaVu outline fonts (free licence,
 // Debian packages fonts-dejavu-core and fonts-dejavu-extra) and writes their descriptions
 // into "assets/fonts/" and their page images into "assets/textures/", together with the
-// panel the levels' signs stand on (their words are text objects in the bold font).
+// levels' signs: their words drawn in the bold font onto a translucent plate, so that a
+// sign fades in and out whole with its plate's colour.
 //
 //     fontgen [root [font folder]]
 //
@@ -55,8 +56,11 @@ int main(int argc, char** argv)
             failed += result < 0 ? 1 : 0;
         }
     }
+    const std::string bold = fonts + "/DejaVuSansCondensed-Bold.ttf";
     const fontgen::PlateRequest plates[] = {
-        {fonts + "/DejaVuSansCondensed-Bold.ttf", "SignPanel.png", {}, 34, 512, 128},
+        {bold, "PlateRewind.png", {"Time can be turned back", "Hold Q to rewind it"}, 34, 512, 128},
+        {bold, "PlateRewindLocked.png", {"The rewind is not yours yet", "Earn it at the time bomb"}, 34, 512, 128},
+        {bold, "PlateStreamGun.png", {"Hold the left button on it", "and it goes back in time"}, 34, 512, 128},
     };
     for (const fontgen::PlateRequest& request : plates)
     {

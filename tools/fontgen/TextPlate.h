@@ -1,5 +1,5 @@
-// Text plates: a few centred lines of an outline font (or none, for a bare panel) on a
-// translucent panel with a thin border, for the signs levels fade in over the screen.
+// Text plates: a few centred lines of an outline font on a translucent panel with a thin
+// border, for the signs levels fade in over the screen.
 #pragma once
 
 #include <string>

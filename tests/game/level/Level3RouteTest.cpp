@@ -6,9 +6,11 @@
 // before the blast fell. Holding W alone ends at the slab, and nothing before the time bomb
 // can kill the hero. Neither place leaves a hero stuck once time has run on for longer than
 // the rewind keeps its past: the line before the slabs drops fresh ones on every crossing,
-// and the blast line kills whoever springs it, which stops time. Each sign shows where what
-// it says works, and the camera keeps the falling hero in sight.
+// and the blast line kills whoever springs it, which stops time. No hop through the narrows
+// leaves the time bomb behind. Each sign shows while what it says works, and the camera
+// keeps the falling hero in sight.
 #include "core/EngineEnums.h"
+#include "game/pickups/DetonateOnTouchComponent.h"
 #include "game/rewind/TimeRewindComponent.h"
 #include "game/rewind/TimeRewindManager.h"
 #include "game/rewind/TimeRewindStreamGunComponent.h"
@@ -229,49 +231,110 @@ TEST_F(Level3RouteTest, RunningForwardEndsAtTheFallenSlab)
     }
 }
 
-// The stream gun's sign shows while the hero stands before the fallen stone slab, which is
-// what it tells of, and is gone soon after the hero has passed under the slab sent back up:
-// not over the glass slab the gun cannot take, nor at the time bomb. Q there, before the
-// rewind is granted, shows the sign that says so and rewinds nothing.
-TEST_F(Level3RouteTest, EachSignShowsWhereWhatItSaysWorks)
+// Each sign shows while what it says works and goes once it is done. The sign that the
+// rewind is still to be earned shows from the start, all the way to the time bomb, while Q
+// does nothing; it goes as the bomb is taken and never shows again, not even when a rewind
+// takes the hero back before the bomb. The stream gun's sign shows while the hero stands
+// before the fallen stone slab, however long, and goes once the slab is back up, though the
+// hero stays where it stood: not over the glass slab the gun cannot take, nor at the bomb.
+TEST_F(Level3RouteTest, EachSignShowsWhileWhatItSaysWorks)
 {
+    EXPECT_TRUE(SignUp("RewindLockedSign")) << "on the way to the time bomb from the start";
+    EXPECT_NE(std::string::npos, test::LogFile().find("UITriggerComponent::OnTriggerRegionMessage | "
+                                                      "\"RewindLockedSign\" fades in\n"));
     EXPECT_FALSE(SignUp("GunSign"));
     Hold(NOX_KEY_W, true);
     ASSERT_GT(StepUntil([&] { return SlabDown(); }, 300), 0);
+    Steps(30);
     EXPECT_TRUE(SignUp("GunSign")) << "before the fallen slab";
     Hold(NOX_KEY_W, false);
     Steps(600);
     EXPECT_TRUE(SignUp("GunSign")) << "however long the hero stands there";
 
-    EXPECT_FALSE(SignUp("RewindLockedSign"));
+    // Q does nothing here.
     Hold(NOX_KEY_Q, true);
-    Step();
+    Steps(30);
     Hold(NOX_KEY_Q, false);
     Step();
-    EXPECT_TRUE(SignUp("RewindLockedSign"));
     EXPECT_FALSE(Rewind().IsRewinding());
-    EXPECT_NE(std::string::npos, Log().find("UITriggerComponent::OnTriggerRegionMessage | \"RewindLockedSign\" fades "
-                                            "in: \"The rewind is not yours yet / Earn it at the time bomb\""))
-        << Log();
+    EXPECT_TRUE(SignUp("RewindLockedSign"));
 
+    // The slab sent back up, the hero still before it.
     LiftTheSlab();
+    const float stood = Hero().GetPosition().z;
+    EXPECT_GT(StepUntil([&] { return !SignUp("GunSign"); }, 3 * 60), 0) << "gone soon after the slab is back";
+    EXPECT_NEAR(stood, Hero().GetPosition().z, 1.0f) << "with the hero where it stood";
     Hold(NOX_KEY_W, true);
     ASSERT_GT(StepUntil([&] { return Hero().GetPosition().z < -150.0f; }, 300), 0) << "on the turret's pad";
-    Hold(NOX_KEY_W, false);
-    EXPECT_GT(StepUntil([&] { return !SignUp("GunSign"); }, 3 * 60), 0) << "gone soon after the slab";
-    EXPECT_GT(StepUntil([&] { return !SignUp("RewindLockedSign"); }, 6 * 60), 0) << "the lock's sign fades by itself";
-    Hold(NOX_KEY_W, true);
+    EXPECT_FALSE(SignUp("GunSign"));
+    EXPECT_TRUE(SignUp("RewindLockedSign")) << "the bomb is still ahead";
     ASSERT_GT(StepUntil([&] { return Rewind().IsRewindAllowed(); }, 600), 0) << "the time bomb";
     Hold(NOX_KEY_W, false);
+    EXPECT_GT(StepUntil([&] { return !SignUp("RewindLockedSign"); }, 3 * 60), 0) << "gone with the bomb";
     EXPECT_FALSE(SignUp("GunSign"));
 
-    // With the rewind granted, Q turns time back and the lock's sign stays away.
+    // Back in the hall, and back before the bomb in time: Q turns time back, and the sign
+    // stays away.
+    PlaceHero(-120.0f);
+    Steps(60);
+    EXPECT_FALSE(SignUp("RewindLockedSign")) << "back on the way";
     Hold(NOX_KEY_Q, true);
     Step();
-    Hold(NOX_KEY_Q, false);
-    Step();
     EXPECT_TRUE(Rewind().IsRewinding());
+    ASSERT_GT(StepUntil([&] { return Named("Bomb") != nullptr; }, 600), 0) << "back to before the bomb was taken";
+    Hold(NOX_KEY_Q, false);
+    Hold(NOX_KEY_W, true);
+    Steps(120);
+    Hold(NOX_KEY_W, false);
+    EXPECT_FALSE(Rewind().IsRewinding());
     EXPECT_FALSE(SignUp("RewindLockedSign"));
+}
+
+// A hop through the narrows takes the time bomb however it is timed and wherever across
+// the narrows it is made: the bomb's trigger fills them from wall to wall and above any
+// jump. W held and Space tapped every 0.7 s from a run-up before the narrows, the taps
+// falling at every point of the hero's stride: the bomb bursts, once, before the hero is
+// through.
+TEST_F(Level3RouteTest, HopsThroughTheNarrowsTakeTheTimeBomb)
+{
+    constexpr int kTapEvery = 42;
+    // From under the stone slab and from just past the glass one (the slabs still hang after
+    // a restart), down the middle and along either wall of the narrows.
+    for (const float start : {-100.0f, -205.0f})
+        for (const float x : {-8.0f, 0.0f, 8.0f})
+            for (int phase = 0; phase < kTapEvery; phase += 6)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "from z " << start << ", x " << x << ", first tap after " << phase << " steps");
+                Restart();
+                mLogMark = test::LogFile().size();
+                PlaceHero(start);
+                Hero().mPosition.x = x;
+                Steps(5);
+                Hold(NOX_KEY_W, true);
+                float takenAt = 0.0f;
+                int step = 0;
+                StepUntil(
+                    [&]
+                    {
+                        Hold(NOX_KEY_SPACE, (step++ + kTapEvery - phase) % kTapEvery < 6);
+                        nox::GameObject* bomb = Named("Bomb");
+                        if (takenAt == 0.0f && (!bomb || bomb->GetComponent<DetonateOnTouchComponent>().mDetonated))
+                            takenAt = Hero().GetPosition().z;
+                        return Hero().GetPosition().z < -290.0f;
+                    },
+                    600);
+                Hold(NOX_KEY_W, false);
+                Hold(NOX_KEY_SPACE, false);
+                Steps(90);
+                EXPECT_LT(takenAt, -200.0f) << "taken";
+                EXPECT_GT(takenAt, -252.0f) << "before the hero was through";
+                EXPECT_EQ(1u, test::Count(
+                                  Log(), "DetonateOnTouchComponent::OnTriggerRegionMessage | Bomb is taken and bursts"))
+                    << Log();
+                EXPECT_TRUE(Rewind().IsRewindAllowed());
+                EXPECT_FALSE(HeroDied());
+            }
 }
 
 // Before the time bomb the rewind is locked, so nothing there may kill: the hero runs into

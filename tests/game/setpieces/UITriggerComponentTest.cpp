@@ -1,6 +1,6 @@
 // A text plate fades in and out on trigger messages by its type: toggled, shown for a
-// while, or kept shown while triggers keep coming; zero fade times finish at once. The
-// words that hang from a plate fade with it, and the log says what it shows.
+// while, or kept shown while triggers keep coming; zero fade times finish at once. The log
+// names the plate as it starts to show.
 #include "game/setpieces/UITriggerComponent.h"
 
 #include "ai/TriggerRegionMessage.h"
@@ -8,7 +8,6 @@
 #include "core/MemoryPool.h"
 #include "graphics/GraphicsComponent.h"
 #include "support/SetPieceTestWorld.h"
-#include "ui/TextComponent.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -19,10 +18,9 @@ class UITriggerTest : public settest::SetPieceTest
 {
 protected:
     // An initialised plate of `type` with the given times (seconds).
-    UITriggerComponent& Plate(int type, float fadeIn, float fadeOut, float triggerDelay, float closeDelay,
-                              const char* archetype = "Plate.xml")
+    UITriggerComponent& Plate(int type, float fadeIn, float fadeOut, float triggerDelay, float closeDelay)
     {
-        mPlate = Make(archetype);
+        mPlate = Make("Plate.xml");
         UITriggerComponent& plate = mPlate->GetComponent<UITriggerComponent>();
         plate.mTriggerUIType = static_cast<u8>(type);
         plate.mFadeInTime = fadeIn;
@@ -172,76 +170,25 @@ TEST_F(UITriggerTest, ZeroFadeTimesFinishAtOnceForEveryType)
     EXPECT_EQ(255, Alpha());
 }
 
-TEST_F(UITriggerTest, TheWordsHangingFromAPlateFadeWithItAndTheLogSaysThem)
+// A region sends its message every step the hero stands in it: the log names the sign once
+// as it starts to show, by its object's name, and again only once it has hidden.
+TEST_F(UITriggerTest, TheLogNamesTheSignOnceEachTimeItStartsToShow)
 {
-    UITriggerComponent& plate = Plate(GAME_TRIGGERUI_TIMELIMIT, 0.5f, 0.5f, 0.0f, 0.25f, "WordedPlate.xml");
-    std::vector<const nox::TextComponent*> words;
-    nox::ForEachSignText(*mPlate.mObject, [&](nox::TextComponent& text) { words.push_back(&text); });
-    ASSERT_EQ(2u, words.size()) << "both lines, in their order";
-    EXPECT_EQ("Mind the gap", words[0]->mText);
-    const auto wordsAlpha = [&](int alpha)
-    {
-        for (const nox::TextComponent* text : words)
-            if (text->mColor.a != alpha)
-                return false;
-        return true;
-    };
-    EXPECT_TRUE(wordsAlpha(0)) << "hidden with the plate from the start, whatever their own colour";
-
+    Plate(GAME_TRIGGERUI_FULLPERSIST, 0.25f, 0.25f, 0.0f, 0.25f);
+    mPlate->SetName("RewindLockedSign");
+    const std::string line = "UITriggerComponent::OnTriggerRegionMessage | \"RewindLockedSign\" fades in\n";
     const size_t logged = test::LogFile().size();
-    Trigger();
-    EXPECT_NE(std::string::npos, test::LogFile().find("UITriggerComponent::OnTriggerRegionMessage | \"WordedPlate.xml\" "
-                                                      "fades in: \"Mind the gap / Hold Q\"",
-                                                      logged));
-    bool followed = true;
-    bool seenBetween = false;
-    // Half a second in, a quarter shown, half a second out.
-    for (int step = 0; step < 90; ++step)
+    for (int step = 0; step < 60; ++step)
     {
+        Trigger();
         Step();
-        followed = followed && wordsAlpha(Alpha());
-        seenBetween = seenBetween || (Alpha() > 0 && Alpha() < 255);
     }
-    EXPECT_TRUE(followed) << "each step the words have the plate's alpha";
-    EXPECT_TRUE(seenBetween);
-    EXPECT_EQ(UITriggerComponent::kHidden, plate.mCurrent);
-    EXPECT_TRUE(wordsAlpha(0)) << "and are gone with it";
-    // Another trigger on the plain plate logs no words: it has none.
-    Plate(GAME_TRIGGERUI_TIMELIMIT, 0.5f, 0.5f, 0.0f, 0.25f);
-    Trigger();
-    EXPECT_NE(std::string::npos, test::LogFile().find("| \"Plate.xml\" fades in\n", logged));
-}
-
-TEST_F(UITriggerTest, TheWordsTakeThePlatesAlphaBackWhenARewindRestoresIt)
-{
-    UITriggerComponent& plate = Plate(GAME_TRIGGERUI_TOGGLE, 0.25f, 0.25f, 0.0f, 0.0f, "WordedPlate.xml");
-    std::vector<const nox::TextComponent*> words;
-    nox::ForEachSignText(*mPlate.mObject, [&](nox::TextComponent& text) { words.push_back(&text); });
-    ASSERT_FALSE(words.empty());
-    Trigger();
-    Step(30);
     ASSERT_EQ(255, Alpha());
-
-    // The plate and its graphics recorded while shown; the words themselves are not recorded.
-    const UITriggerComponent* master = mPlate->mMaster->FindComponent<UITriggerComponent>();
-    const nox::GraphicsComponent* graphicsMaster = mPlate->mMaster->mGraphicsComponent;
-    nox::MemoryPool pool(1024);
-    plate.SaveState(&pool, master, true);
-    mPlate->mGraphicsComponent->SaveState(&pool, graphicsMaster, true);
-    Trigger();
-    Step(30);
+    EXPECT_EQ(1u, test::Count(test::LogFile().substr(logged), line)) << test::LogFile().substr(logged);
+    Step(60);
     ASSERT_EQ(0, Alpha());
-    for (const nox::TextComponent* text : words)
-        ASSERT_EQ(0, text->mColor.a);
-
-    pool.mReadPos = pool.mBegin;
-    plate.LoadState(&pool, master);
-    mPlate->mGraphicsComponent->LoadState(&pool, graphicsMaster);
-    ASSERT_EQ(255, Alpha());
-    Step();
-    EXPECT_EQ(255, Alpha());
-    for (const nox::TextComponent* text : words)
-        EXPECT_EQ(255, text->mColor.a) << "the words show the restored plate at the next step";
+    Trigger();
+    EXPECT_EQ(2u, test::Count(test::LogFile().substr(logged), line)) << "shown again once hidden";
 }
 
 TEST_F(UITriggerTest, SettingsRecordAndCopyFollowTheirTables)

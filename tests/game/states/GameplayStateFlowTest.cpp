@@ -293,8 +293,8 @@ TEST_F(GameplayStateFlowTest, WithoutItsHeroTheLevelRewindsAfterASecondAndSaysSo
     EXPECT_EQ(1u, CountOf("DeathText.xml")) << "shown in the step the rewind starts";
     EXPECT_TRUE(Top()->mUIObjects.Find(Play().mDeathText.GetID()).IsValid());
     const glm::vec2 centre = HintCentre(Play().mDeathText);
-    EXPECT_NEAR(0.0f, centre.x, 1.0f) << "its words centred on the screen";
-    EXPECT_NEAR(0.0f, centre.y, 1.0f);
+    EXPECT_NEAR(0.0f, centre.x, 1.0f) << "its words centred over the crosshair, clear of it";
+    EXPECT_NEAR(72.0f, centre.y, 1.0f);
     EXPECT_EQ(1u, test::Count(test::LogFile(), "GameplayState::UpdateDeath | DeathText.xml shows \"Lost in time: hold Q\""))
         << "the log tells what the screen says";
     const auto rewindLines = [] { return test::Count(test::LogFile(), "TimeRewindManager::StartRewind | Rewinding"); };
@@ -373,42 +373,68 @@ TEST_F(GameplayStateFlowTest, FiveIdleSecondsOfRewindingBringTheHintWhichQEOrRun
     }
 }
 
-// Q in a level that withholds the rewind turns nothing back: the object named
-// "RewindLockedSign" is sent a trigger, so that its sign says why. Once the rewind is
-// granted, or while the level is being left, Q sends it nothing.
-TEST_F(GameplayStateFlowTest, QWhileTheLevelWithholdsTheRewindTriggersItsSign)
+// Q in a level that withholds the rewind does nothing at all: a stone falling meanwhile
+// ends where it would have without the key, the level's clock is where it would have been,
+// and nothing in the level hears of it (a sign named "RewindLockedSign" stays hidden). Once
+// the rewind is granted, the same Q turns time back.
+TEST_F(GameplayStateFlowTest, QWhileTheRewindIsWithheldChangesNothing)
 {
+    WriteAsset("objects/Faller.xml",
+               "<Object><Type>GAME_GOT_CAN_REWIND</Type><Component Type=\"NOX_CT_PHYSICS\"><Mass>1</Mass>"
+               "<CanSleep>0</CanSleep><ForceGen Type=\"NOX_FG_GRAVITY\"><Gravity>0 -10 0</Gravity></ForceGen>"
+               "</Component><Component Type=\"NOX_CT_COLLISION\"><Primitive Type=\"NOX_PR_SPHERE\"><Radius>0.5"
+               "</Radius></Primitive></Component><Component Type=\"GAME_CT_TIMEREWIND\"/></Object>");
     WriteAsset("objects/LockSign.xml", "<Object><Component Type=\"GAME_CT_TRIGGERUI\"><TriggerUIType>"
-                                       "GAME_TRIGGERUI_TIMELIMIT</TriggerUIType></Component></Object>");
+                                       "GAME_TRIGGERUI_FULLPERSIST</TriggerUIType></Component></Object>");
     WriteAsset("levels/Locked.xml",
-               Level(Instance("Walker.xml", "Hero", "0 0.5 0") + Instance("LockSign.xml", "RewindLockedSign", "0 0 5") +
-                         Goal("0 0.5 -500", "Next.xml"),
-                     "<TimeRewind><GlobalRewindEnabled>0</GlobalRewindEnabled></TimeRewind>"));
-    struct Case
+               "<Level><Dependencies><Object>Walker.xml</Object><Object>Faller.xml</Object><Object>LockSign.xml"
+               "</Object></Dependencies><TimeRewind><GlobalRewindEnabled>0</GlobalRewindEnabled></TimeRewind>"
+               "<Init><Objects>" +
+                   Instance("Walker.xml", "Hero", "0 0.5 0") + Instance("Faller.xml", "Stone", "10 50 0") +
+                   Instance("LockSign.xml", "RewindLockedSign", "0 0 5") + "</Objects></Init></Level>");
+    struct Outcome
     {
-        const char* name;
-        bool granted;
-        bool leaving;
-        bool shows;
+        glm::vec3 stone;
+        float clock;
+        bool rewinding;
+        bool signShown;
     };
-    const Case cases[] = {{"withheld", false, false, true}, {"granted", true, false, false}, {"leaving", false, true, false}};
-    for (const Case& c : cases)
+    // A second of the level, with Q tapped and then held for half a second in its middle
+    // when `q`, and with the rewind granted first when `granted`.
+    const auto run = [&](bool q, bool granted)
     {
-        SCOPED_TRACE(c.name);
         PlayLevel("Locked.xml");
-        Step(30);
-        if (c.granted)
+        if (granted)
             Rewind().SetRewindAllowed(true);
-        if (c.leaving)
-            Play().OnLevelComplete("Next.xml");
-        const UITriggerComponent& sign = Named("RewindLockedSign")->GetComponent<UITriggerComponent>();
-        plat::fake::PushKey(NOX_KEY_Q, true);
-        Step();
+        Step(20);
+        if (q)
+        {
+            plat::fake::PushKey(NOX_KEY_Q, true);
+            Step();
+            plat::fake::PushKey(NOX_KEY_Q, false);
+            Step();
+            plat::fake::PushKey(NOX_KEY_Q, true);
+        }
+        Step(q ? 28 : 30);
         plat::fake::PushKey(NOX_KEY_Q, false);
-        Step();
-        EXPECT_EQ(c.shows, sign.mTarget == UITriggerComponent::kShown);
-        EXPECT_EQ(c.granted, Rewind().IsRewinding());
-    }
+        Step(10);
+        const UITriggerComponent& sign = Named("RewindLockedSign")->GetComponent<UITriggerComponent>();
+        return Outcome{Named("Stone")->mPosition, mSystem->mFrameRateController->mLevelClock, Rewind().IsRewinding(),
+                       sign.mTarget == UITriggerComponent::kShown || sign.mCurrent == UITriggerComponent::kShown};
+    };
+
+    const Outcome without = run(false, false);
+    const Outcome withheld = run(true, false);
+    EXPECT_LT(without.stone.y, 49.0f) << "the stone fell";
+    EXPECT_EQ(without.stone, withheld.stone);
+    EXPECT_EQ(without.clock, withheld.clock);
+    EXPECT_FALSE(withheld.rewinding);
+    EXPECT_FALSE(withheld.signShown);
+
+    const Outcome granted = run(true, true);
+    EXPECT_TRUE(granted.rewinding);
+    EXPECT_GT(granted.stone.y, without.stone.y) << "time went back";
+    EXPECT_FALSE(granted.signShown);
 }
 
 TEST_F(GameplayStateFlowTest, EscOrF10OpenTheInGameMenuOverTheFrozenLevelWithItsSoundsPaused)
