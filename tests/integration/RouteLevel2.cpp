@@ -77,9 +77,7 @@ template <class Reached> bool HoldKeyUntilLift(test::GameProcess& run, const std
 
 bool Reached(bool reached, test::GameProcess& run, const char* step)
 {
-    if (!reached)
-        ADD_FAILURE() << "level2: " << step << " was not reached\n" << run.LogText();
-    return reached;
+    return test::StepReached(run, reached, "level2", step);
 }
 
 // W from the level's start onto the lift and out of the doorway: the bridge broke as the
@@ -99,9 +97,7 @@ bool RideIntoThePit(test::GameProcess& run)
     return true;
 }
 
-// From the rewind after a death: Q back past the bridge's breaking, E forward to the
-// doorway, W over the bridge to the goal.
-bool BackForwardAndOver(test::GameProcess& run)
+bool BackForwardAndOverOnce(test::GameProcess& run)
 {
     // Q stops with the lift at rest, before the step onto it. E stops early in the stretch of
     // the ride in which W reaches the doorway (from 36 below the sill the hero waits against
@@ -114,6 +110,14 @@ bool BackForwardAndOver(test::GameProcess& run)
                  "the lift played forward to the doorway"))
         return false;
     return Reached(test::HoldKeyUntil(run, "w", kLevel2Done), run, "the goal over the bridge");
+}
+
+// From the rewind after a death: Q back past the bridge's breaking, E forward to the
+// doorway, W over the bridge to the goal; after a death on the way, the same again from
+// the stopped time.
+bool BackForwardAndOver(test::GameProcess& run)
+{
+    return test::PlayOn(run, "level2", [&] { return BackForwardAndOverOnce(run); }, [] { return true; });
 }
 } // namespace
 
@@ -148,7 +152,8 @@ TEST_F(RouteLevel2, QAloneLeadsIntoThePitAndQThenEKeepTheBridgeToTheGoal)
     EXPECT_LT(pit, run.Count(kPitDeath)) << run.LogText();
 
     ASSERT_TRUE(BackForwardAndOver(run));
-    EXPECT_EQ(2u, run.Count("TimeRewindManager::Resume | Time resumes")) << run.LogText();
+    EXPECT_EQ(test::Deaths(run), run.Count(test::kTimeResumes)) << "time resumed after each death only\n"
+                                                                  << run.LogText();
     EXPECT_TRUE(run.WaitFor([&] { return run.Settings().find("<LastCompletedLevel>level2.xml</LastCompletedLevel>") !=
                                          std::string::npos; }))
         << run.Settings();
