@@ -32,6 +32,8 @@ constexpr std::chrono::seconds kChargeBack(8);
 // Long enough for the game to run a frame between a release and the next press, so that it
 // does not see the two as one held button.
 constexpr int kButtonUp = 500;
+// How long, in the game's own time, the hero runs aside out of the ball's way.
+constexpr int kStepAside = 400;
 
 // A step of the way: false, with a failure naming it, when it was not reached.
 bool Reached(bool reached, test::GameProcess& run, const char* step)
@@ -77,11 +79,23 @@ bool test::PlayLevelBoss(GameProcess& run)
     if (!PlayOn(run, "levelboss", toTheFloor, [&] { return RewindToTheStart(run); }))
         return false;
     // Its own charges, sent back, until it falls, and the obelisk. The deadly ball of its
-    // last phase rolls where the blasts push it: after a death, time played back a little
-    // past the hero's return puts the ball some way off, and the fight goes on from there
-    // until the keeper falls in the time that runs on.
-    const auto toTheObelisk = [&] { return Reached(SendBackChargesUntil(run, 0), run, "the keeper's end") && TakeTheObelisk(run); };
-    return PlayOn(run, "levelboss", toTheObelisk, [&] { return RewindPastTheDeath(run, std::chrono::seconds(2)); });
+    // last phase rolls where the blasts push it, and a fight that takes long may see it roll
+    // over the hero: after a death, time played back a little past the hero's return puts the
+    // ball some way off again, a step aside (east, away from the lane) takes the hero out of
+    // its way, and the fight goes on from there until the keeper falls in the time that runs
+    // on.
+    const auto toTheObelisk = [&]
+    { return Reached(SendBackChargesUntil(run, 0), run, "the keeper's end") && TakeTheObelisk(run); };
+    const auto stepAside = [&]
+    {
+        if (!RewindPastTheDeath(run, std::chrono::seconds(1)))
+            return false;
+        Shell("xdotool keydown d");
+        const bool stepped = run.RunFor(kStepAside);
+        Shell("xdotool keyup d");
+        return stepped;
+    };
+    return PlayOn(run, "levelboss", toTheObelisk, stepAside);
 }
 
 bool test::TakeTheObelisk(GameProcess& run)
