@@ -130,14 +130,15 @@ bool RideIntoThePit(test::GameProcess& run)
 bool BackForwardAndOverOnce(test::GameProcess& run)
 {
     // Q stops with the lift at rest, before the step onto it (held on for longer, it only
-    // goes further back). E, in short presses, stops early in the stretch of the ride in
-    // which W reaches the doorway (from 36 below the sill the hero waits against the wall for
-    // the lift to lift it through), once the blast has come and gone in the playback: a press
-    // that goes on for long after that stays well inside the stretch.
+    // goes further back). E, in short presses, stops at the start of the stretch of the ride
+    // in which W reaches the doorway (from 36 below the sill the hero waits against the wall
+    // for the lift to lift it through), with the hero above the step and the blast, which
+    // falls within moments of the step, come and gone in the playback: a press that goes on
+    // for long after that stays well inside the stretch, which lasts over three seconds.
     if (!Reached(HoldKeyUntilLift(run, "q", [](float top) { return top < kAtRest; }), run,
                  "the lift played back to rest, before the blast"))
         return false;
-    if (!Reached(PressKeyUntilLift(run, "e", [](float top) { return top > kSill - 28.0f; }), run,
+    if (!Reached(PressKeyUntilLift(run, "e", [](float top) { return top > kSill - 33.0f; }), run,
                  "the lift played forward to the doorway"))
         return false;
     return Reached(test::HoldKeyUntil(run, "w", kLevel2Done), run, "the goal over the bridge");
