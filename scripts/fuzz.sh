@@ -4,7 +4,8 @@
 #                                    crash it, leak, hit undefined behaviour or break a round
 #                                    trip, e.g. scripts/fuzz.sh LevelFile 600
 #   scripts/fuzz.sh --corpora        builds every target and runs each over its committed
-#                                    corpus only (no new inputs): the regression test CI runs
+#                                    corpus only (no new inputs); the test script runs the
+#                                    same corpora in the sanitizer build, without libFuzzer
 # TARGET is one of the names in fuzz/CMakeLists.txt (with or without the "fuzz_" prefix). The
 # committed seeds in fuzz/corpus/TARGET are only read; new inputs go to
 # build/fuzz/corpus/TARGET, crashes to build/fuzz/artifacts/.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both configurations (and the sanitizer build of the
-# editor-enabled one), and runs every test under Xvfb with no dialog able to block; then
-# builds the fuzz targets (clang) and runs each over its committed corpus.
+# editor-enabled one), and runs every test under Xvfb with no dialog able to block. The
+# sanitizer build's tests include every fuzz target run over its committed corpus (the
+# libFuzzer build itself is scripts/fuzz.sh's).
 #   NOX_SKIP_ASAN=1   leaves the sanitizer build out (quicker local runs)
-#   NOX_SKIP_FUZZ=1   leaves the fuzz targets out (quicker local runs)
+#   NOX_SKIP_FUZZ=1   leaves the fuzz corpora out of the sanitizer build's tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -51,19 +52,15 @@ for entry in "${configs[@]}"; do
   took "$name: build" $start
   echo "=== $name: test"
   start=$SECONDS
+  exclude=()
+  if [ -n "${NOX_SKIP_FUZZ:-}" ]; then
+    exclude=(-LE fuzz)
+  fi
   if ! xvfb-run -a -s "-screen 0 1280x1024x24" \
-      ctest --test-dir "build/$name" -j "$JOBS" --output-on-failure --timeout 600; then
+      ctest --test-dir "build/$name" -j "$JOBS" --output-on-failure --timeout 600 "${exclude[@]}"; then
     status=1
   fi
   took "$name: test" $start
 done
-if [ -z "${NOX_SKIP_FUZZ:-}" ]; then
-  echo "=== fuzz: build and run the corpora"
-  start=$SECONDS
-  if ! ./scripts/fuzz.sh --corpora; then
-    status=1
-  fi
-  took "fuzz" $start
-fi
 took "all" 0
 exit $status

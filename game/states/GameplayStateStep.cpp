@@ -145,6 +145,10 @@ void GameplayState::UpdateDeath(const nox::GameObjectHandle& hero)
     if (hero.IsValid())
     {
         mDeathTimer = 0.0f;
+        // The rewind brought the hero back: whoever plays on (a player, a scripted run)
+        // reads it from the screen or the log.
+        if (mDeathText.IsValid())
+            NOX_LOG(0) << "GameplayState::UpdateDeath | Hero is back; DeathText.xml goes" << std::endl;
         Discard(mDeathText);
         return;
     }

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/GLSurface.h"
 
 #include "SdlInternal.h"
@@ -70,6 +74,14 @@ bool EnsureVideo(std::string* error)
     // one pump (a long step, a loaded machine) lose the press, however far apart they came.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     InstallDisplayErrorHandler();
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's video start opens a D-Bus connection that it keeps, and never frees, for the life
+    // of the process. The leak checker leaves what the start allocates alone: a leak it
+    // found at exit would have to be matched against the system libraries' list of known
+    // leaks, which symbolises its stack, and loading the symbols took seconds, more on a
+    // loaded machine, every time the sanitizer build ended, after a termination signal too.
+    __lsan::ScopedDisabler leaksOfTheVideoStart;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         if (error)

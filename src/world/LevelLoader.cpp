@@ -139,16 +139,20 @@ bool LevelLoader::LoadXMLFile(const std::string& name)
         return false;
     }
     tinyxml2::XMLDocument* document = new tinyxml2::XMLDocument();
-    bool found = false;
     std::string error;
-    if (!ReadXMLDocument(mFilePath, *document, &found, &error))
+    plat::ReadStatus read = plat::ReadStatus::Ok;
+    if (!ReadXMLDocument(mFilePath, *document, nullptr, &error, &read))
     {
-        // A missing level and a malformed one need different fixes.
-        if (found)
+        // A missing level, one that is there but cannot be read (a folder, a pipe, no
+        // permission) and a malformed one need different fixes.
+        if (read == plat::ReadStatus::Missing)
+            NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << ": no such file "
+                       << plat::ToNativePath(mFilePath) << std::endl;
+        else if (read == plat::ReadStatus::Ok)
             NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << ": malformed XML: " << error
                        << std::endl;
         else
-            NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << ": no such file "
+            NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << ": " << error << ": "
                        << plat::ToNativePath(mFilePath) << std::endl;
         // No document at all: nothing can later be written back over the file as if it
         // were this level.

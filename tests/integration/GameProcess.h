@@ -260,18 +260,23 @@ public:
     // ---- Waiting ----
     // Waits until `done` holds, checking whenever the run's folder changes and at least every
     // 50 ms (for what the screen shows), or the game has ended, or it has run `within` of
-    // its own time, or it has hung.
+    // its own time, or it has hung, or what ends every wait holds (see EndWaitsWhen).
     bool WaitFor(const std::function<bool()>& done, Clock::duration within = kDeadline)
     {
         Progress progress(*this, StepsIn(within));
         while (!done())
         {
-            if (Exited() || !progress.Continues())
+            if (Exited() || !progress.Continues() || WaitsEnded())
                 return done();
             WaitForChange(50);
         }
         return true;
     }
+    // From now on every wait also ends, unmet, once `ended` holds (a death on a stretch of a
+    // level that the route plays again after a rewind); nothing ends them early again.
+    void EndWaitsWhen(std::function<bool()> ended) { mWaitsEnd = std::move(ended); }
+    // Whether what ends every wait holds.
+    bool WaitsEnded() const { return mWaitsEnd && mWaitsEnd(); }
     // Waits until the log holds `text` at least `count` times.
     bool WaitForLog(const std::string& text, size_t count = 1)
     {
@@ -288,11 +293,12 @@ public:
         return WaitFor([&] { return LogHas(line, whole); });
     }
     // Lets the game run for about that much of its own time (at least until its next report
-    // of its steps, which it makes after a frame); false if it ended or hung meanwhile.
+    // of its steps, which it makes after a frame); false if it ended or hung meanwhile, or
+    // what ends every wait came.
     bool RunFor(int milliseconds)
     {
         Progress progress(*this, StepsIn(std::chrono::milliseconds(milliseconds)));
-        while (!Exited())
+        while (!Exited() && !WaitsEnded())
         {
             if (!progress.Continues())
                 return !progress.Stalled() && !Exited();
@@ -442,6 +448,7 @@ private:
     std::vector<std::string> mArguments;
     std::vector<std::pair<std::string, std::optional<std::string>>> mEnvironment;
     std::string mWorkingDirectory;
+    std::function<bool()> mWaitsEnd;
     pid_t mPid = -1;
     int mPidFd = -1;
     int mWatch = -1;

@@ -235,6 +235,9 @@ TEST_P(HostileAssetsRunTest, Level0StartsStaysResponsiveAndQuitsCleanly)
         << "no quit within " << kQuitWithin.count() << " s of SIGTERM\n" << game.LogText();
     EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
     EXPECT_EQ(std::string::npos, game.StderrText().find("Sanitizer")) << game.StderrText();
+    // Nor did the sanitizer build's leak checker meet a known leak of a system library at
+    // the exit: matching one against the list symbolises its stack, seconds of the quit.
+    EXPECT_EQ(std::string::npos, game.StderrText().find("Suppressions used")) << game.StderrText();
     // Its steps ran: the level clock moved on.
     EXPECT_GT(LevelClockAtExit(game.LogText()), 0.0f);
     EXPECT_TRUE(game.LogContains("NOXDeleteSingletons | Deleting Singletons"));

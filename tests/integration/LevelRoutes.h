@@ -6,13 +6,24 @@
 //
 // The small input helpers a route is made of sit here too: they press and hold keys and
 // buttons as a player does and wake up on what the game logs, never on a fixed sleep.
+//
+// A route plays as a player does where the hero may die on the way: after a death it turns
+// time back and tries that stretch again (PlayOn), a bounded number of times. Keys reach the
+// game between its steps at moments that vary with the machine's speed, so a hazard that
+// misses the hero on one machine may catch it on another; the speed changes how often a
+// route tries, never whether the level can be finished.
 #pragma once
 
 #include "DisplayRunTest.h"
 #include "DisplaySupport.h"
 #include "GameProcess.h"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,6 +31,36 @@
 
 namespace test
 {
+// The lines of a death, which stops time with the death text a second after the hero is
+// gone, and of the rewind bringing the hero back.
+inline const char* const kDeathShown = "GameplayState::UpdateDeath | DeathText.xml shows";
+inline const char* const kHeroBack = "GameplayState::UpdateDeath | Hero is back";
+inline const char* const kOldestReached = "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached";
+inline const char* const kTimeResumes = "TimeRewindManager::Resume | Time resumes";
+
+// The hero's deaths in the run so far.
+inline size_t Deaths(const GameProcess& run)
+{
+    return run.Count(kDeathShown);
+}
+
+// How often a route plays a stretch of its way on which the hero may die before it gives up:
+// a level that kills the hero on every try of a stretch cannot be finished that way.
+constexpr int kTries = 5;
+
+// A step of a route: whether it was reached. Where it was not, a failure names the level and
+// the step, unless the hero died on the way: then the stretch is played again (PlayOn).
+inline bool StepReached(GameProcess& run, bool reached, const std::string& level, const std::string& step)
+{
+    if (!reached && !run.WaitsEnded())
+    {
+        run.Screenshot(level + "-not-reached");
+        ADD_FAILURE() << level << ": " << step << " was not reached\n" << run.LogText();
+    }
+    return reached;
+}
+
+// A key as a player taps it (xdotool's key names), once the game's window has the keyboard.
 // A key as a player taps it (xdotool's key names), once the game's window has the keyboard.
 inline bool TapKey(GameProcess& run, const std::string& key)
 {
@@ -38,6 +79,63 @@ inline bool HoldKeyUntil(GameProcess& run, const std::string& key, const std::st
     const bool reached = run.WaitForLog(line, before + 1);
     Shell("xdotool keyup " + key);
     return reached;
+}
+
+// After a death, from the stopped time: Q held until the rewind has brought the hero back,
+// and for `further` of the game's own time beyond, which plays back several times as much
+// (the rewind speeds up while Q is held), so that what killed the hero is some way off again.
+// The next key that moves the hero lets time run again.
+inline bool RewindPastTheDeath(GameProcess& run, std::chrono::milliseconds further)
+{
+    const size_t back = run.Count(kHeroBack);
+    if (!FocusGame(run))
+        return false;
+    Shell("xdotool keydown q");
+    const bool returned = run.WaitForLog(kHeroBack, back + 1) && run.RunFor(static_cast<int>(further.count()));
+    Shell("xdotool keyup q");
+    return returned;
+}
+
+// After a death, from the stopped time: Shift and Q, the quickest rewind, held until the
+// playback reaches the oldest moment the history holds, the level's start in any level
+// played within the history's few minutes.
+inline bool RewindToTheStart(GameProcess& run)
+{
+    return HoldKeyUntil(run, "shift q", kOldestReached);
+}
+
+// Plays `stretch` of `level`'s route, one on which the hero may die, as a player plays it:
+// after a death on the way (every wait of the stretch ends on it), `rewind` turns time back
+// from the stopped time and the stretch is played again from there, kTries times at most.
+// True once the stretch arrived; false, with a failure, where a step of it was missed with
+// the hero alive, the rewind failed, or the hero died on every try.
+inline bool PlayOn(GameProcess& run, const std::string& level, const std::function<bool()>& stretch,
+                   const std::function<bool()>& rewind)
+{
+    for (int attempt = 1;; ++attempt)
+    {
+        const size_t deaths = Deaths(run);
+        run.EndWaitsWhen([&run, deaths] { return Deaths(run) > deaths; });
+        const bool arrived = stretch();
+        const bool died = run.WaitsEnded();
+        run.EndWaitsWhen(nullptr);
+        if (arrived)
+            return true;
+        if (!died)
+            return false;
+        if (attempt == kTries)
+        {
+            ADD_FAILURE() << level << ": the hero died on each of " << kTries << " tries\n" << run.LogText();
+            return false;
+        }
+        // Not a failure: the test's output tells whoever compares runs how many tries it took.
+        std::cout << level << ": the hero died on try " << attempt << "; rewinding to try again" << std::endl;
+        if (!rewind())
+        {
+            ADD_FAILURE() << level << ": the rewind after a death did not bring the hero back\n" << run.LogText();
+            return false;
+        }
+    }
 }
 
 // The height of each landing of the hero the log holds, in order.

@@ -21,9 +21,11 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "DisplayRunTest.h"
@@ -233,9 +235,14 @@ TEST_F(LoadingRunTest, TheStartTheSplashScreenAndNewGameShowNoPlainWhiteFrame)
 }
 
 // The level launcher given a level it cannot load names it and ends with exit status 1,
-// the loader's error in its log; the level is never started.
+// the loader's error in its log; the level is never started. A folder or a named pipe in
+// the level's place is said to be one, and the pipe, which no program writes, is never
+// waited on.
 TEST_F(LoadingRunTest, TheLevelLauncherEndsWithTheErrorForALevelItCannotLoad)
 {
+    test::AssetTree tree;
+    ASSERT_TRUE(std::filesystem::create_directory(tree.Root() + "/assets/levels/Folder.xml"));
+    ASSERT_EQ(0, mkfifo((tree.Root() + "/assets/levels/Pipe.xml").c_str(), 0600));
     struct Case
     {
         const char* level;
@@ -243,6 +250,9 @@ TEST_F(LoadingRunTest, TheLevelLauncherEndsWithTheErrorForALevelItCannotLoad)
     };
     const Case cases[] = {
         {"NoSuchLevel.xml", "LevelLoader::LoadXMLFile | Unable to load NoSuchLevel.xml: no such file"},
+        {"Folder.xml", "LevelLoader::LoadXMLFile | Unable to load Folder.xml: it is a folder: assets/levels/Folder.xml"},
+        {"Pipe.xml",
+         "LevelLoader::LoadXMLFile | Unable to load Pipe.xml: it is not a regular file: assets/levels/Pipe.xml"},
         {"../objects/Hero.xml",
          "LevelLoader::LoadXMLFile | Unable to load ../objects/Hero.xml: refusing a level name outside the levels "
          "folder"},
@@ -252,6 +262,7 @@ TEST_F(LoadingRunTest, TheLevelLauncherEndsWithTheErrorForALevelItCannotLoad)
         SCOPED_TRACE(c.level);
         test::GameProcess run("loading-launcher", NOX_LEVEL_LAUNCHER, {c.level});
         run.Clear();
+        run.SetWorkingDirectory(tree.Root());
         ASSERT_TRUE(run.Start());
         ASSERT_TRUE(run.WaitForExit()) << run.LogText();
         EXPECT_EQ(1, run.ExitCode()) << run.LogText();

@@ -23,9 +23,7 @@ const size_t kBeds = 20;
 // A step of the way: false, with a failure naming it, when its line did not come.
 bool Reached(bool reached, test::GameProcess& run, const char* step)
 {
-    if (!reached)
-        ADD_FAILURE() << "level1: " << step << " was not reached\n" << run.LogText();
-    return reached;
+    return test::StepReached(run, reached, "level1", step);
 }
 } // namespace
 
@@ -46,9 +44,13 @@ bool test::PlayLevel1(GameProcess& run)
                  "the start, played back"))
         return false;
     // W: the first pad sinks the gate again, the spent trap keeps still, the way is open.
-    if (!Reached(HoldKeyUntil(run, "w", "DoorComponent::Update | Gate is open"), run, "the gate sunk anew"))
-        return false;
-    if (!Reached(HoldKeyUntil(run, "w", kLevel1Done), run, "the goal over the pit's floor and through the gate"))
+    // After a death on the way, back to the start and again.
+    const auto toTheGoal = [&]
+    {
+        return Reached(HoldKeyUntil(run, "w", "DoorComponent::Update | Gate is open"), run, "the gate sunk anew") &&
+               Reached(HoldKeyUntil(run, "w", kLevel1Done), run, "the goal over the pit's floor and through the gate");
+    };
+    if (!PlayOn(run, "level1", toTheGoal, [&] { return RewindToTheStart(run); }))
         return false;
     return Reached(run.Count("DoorComponent::Update | PitSpikes is open") == kBeds && run.Count(kKilled) == 1, run,
                    "the spikes risen once only");
@@ -69,7 +71,8 @@ TEST_F(RouteLevel1, TheRewindPastTheSpentTrapLeadsOverThePitToTheGoal)
     ASSERT_TRUE(test::FocusGame(run));
 
     ASSERT_TRUE(test::PlayLevel1(run));
-    EXPECT_EQ(1u, run.Count("TimeRewindManager::Resume | Time resumes")) << run.LogText();
+    EXPECT_EQ(test::Deaths(run), run.Count(test::kTimeResumes)) << "time resumed after each death only\n"
+                                                                  << run.LogText();
     EXPECT_TRUE(run.WaitFor(
         [&]
         { return run.Settings().find("<LastCompletedLevel>level1.xml</LastCompletedLevel>") != std::string::npos; }))

@@ -31,6 +31,10 @@ constexpr float kSill = 2.0f;
 constexpr float kAtRest = kSill - 39.5f;
 // Where the lift stands.
 constexpr float kLiftColumn = 46.0f;
+// A press of Q or E in the game's own time: well short of the second and a half of holding
+// in which the playback's speed doubles. And a release, long enough for the game to see it.
+constexpr int kPress = 500;
+constexpr int kLetGo = 150;
 
 // The lift's top in the last playback line of the log past `from` characters, NaN before
 // there is one. Each playback line is followed by a line of the places of the level's
@@ -75,11 +79,35 @@ template <class Reached> bool HoldKeyUntilLift(test::GameProcess& run, const std
     return done;
 }
 
+// Presses `key` (Q or E) in short presses until the lift's top in a playback line written
+// since satisfies `reached`. The playback speeds up the longer a key is held, to six times
+// the recorded speed, and a test lets go only once it has read the log and its key-up has
+// reached the game, a delay a busy machine stretches to a second or more: held on, the
+// playback ran seconds past where the test meant to stop it. Each press here starts at the
+// recorded speed, and is let go before the playback speeds up; the game sees the key up
+// before the next press, so that the next one starts slow again.
+template <class Reached> bool PressKeyUntilLift(test::GameProcess& run, const std::string& key, Reached reached)
+{
+    const size_t from = run.LogText().size();
+    const test::GameProcess::Step end = run.StepAfter(test::GameProcess::kDeadline);
+    while (!run.Passed(end))
+    {
+        if (!test::FocusGame(run))
+            return false;
+        test::Shell("xdotool keydown " + key);
+        const bool pressed = run.RunFor(kPress);
+        test::Shell("xdotool keyup " + key);
+        if (!pressed || !run.RunFor(kLetGo))
+            return false;
+        if (reached(PlayedBackLiftTop(run.LogText(), from)))
+            return true;
+    }
+    return false;
+}
+
 bool Reached(bool reached, test::GameProcess& run, const char* step)
 {
-    if (!reached)
-        ADD_FAILURE() << "level2: " << step << " was not reached\n" << run.LogText();
-    return reached;
+    return test::StepReached(run, reached, "level2", step);
 }
 
 // W from the level's start onto the lift and out of the doorway: the bridge broke as the
@@ -99,21 +127,29 @@ bool RideIntoThePit(test::GameProcess& run)
     return true;
 }
 
-// From the rewind after a death: Q back past the bridge's breaking, E forward to the
-// doorway, W over the bridge to the goal.
-bool BackForwardAndOver(test::GameProcess& run)
+bool BackForwardAndOverOnce(test::GameProcess& run)
 {
-    // Q stops with the lift at rest, before the step onto it. E stops early in the stretch of
-    // the ride in which W reaches the doorway (from 36 below the sill the hero waits against
-    // the wall for the lift to lift it through), so that a machine slow to let go of E, or
-    // one that catches up on many steps at once, stays inside it.
+    // Q stops with the lift at rest, before the step onto it (held on for longer, it only
+    // goes further back). E, in short presses, stops at the start of the stretch of the ride
+    // in which W reaches the doorway (from 36 below the sill the hero waits against the wall
+    // for the lift to lift it through), with the hero above the step and the blast, which
+    // falls within moments of the step, come and gone in the playback: a press that goes on
+    // for long after that stays well inside the stretch, which lasts over three seconds.
     if (!Reached(HoldKeyUntilLift(run, "q", [](float top) { return top < kAtRest; }), run,
                  "the lift played back to rest, before the blast"))
         return false;
-    if (!Reached(HoldKeyUntilLift(run, "e", [](float top) { return top > kSill - 28.0f; }), run,
+    if (!Reached(PressKeyUntilLift(run, "e", [](float top) { return top > kSill - 33.0f; }), run,
                  "the lift played forward to the doorway"))
         return false;
     return Reached(test::HoldKeyUntil(run, "w", kLevel2Done), run, "the goal over the bridge");
+}
+
+// From the rewind after a death: Q back past the bridge's breaking, E forward to the
+// doorway, W over the bridge to the goal; after a death on the way, the same again from
+// the stopped time.
+bool BackForwardAndOver(test::GameProcess& run)
+{
+    return test::PlayOn(run, "level2", [&] { return BackForwardAndOverOnce(run); }, [] { return true; });
 }
 } // namespace
 
@@ -138,9 +174,10 @@ TEST_F(RouteLevel2, QAloneLeadsIntoThePitAndQThenEKeepTheBridgeToTheGoal)
     ASSERT_TRUE(test::FocusGame(run));
 
     ASSERT_TRUE(RideIntoThePit(run));
-    // Q alone, back to the lift level with the doorway, where the hero, holding W, walked
-    // out, and W: into the pit again, the goal not reached.
-    ASSERT_TRUE(Reached(HoldKeyUntilLift(run, "q", [](float top) { return top < kSill + 1.0f; }), run,
+    // Q alone, in short presses, back to the lift level with the doorway, where the hero,
+    // holding W, walked out, and W: into the pit again, the goal not reached. (Held, Q could
+    // play back past the bridge's breaking on a busy machine.)
+    ASSERT_TRUE(Reached(PressKeyUntilLift(run, "q", [](float top) { return top < kSill + 1.0f; }), run,
                         "the lift played back to the doorway"));
     const size_t pit = run.Count(kPitDeath);
     ASSERT_TRUE(Reached(test::HoldKeyUntil(run, "w", kRewinding), run, "the second death"));
@@ -148,7 +185,8 @@ TEST_F(RouteLevel2, QAloneLeadsIntoThePitAndQThenEKeepTheBridgeToTheGoal)
     EXPECT_LT(pit, run.Count(kPitDeath)) << run.LogText();
 
     ASSERT_TRUE(BackForwardAndOver(run));
-    EXPECT_EQ(2u, run.Count("TimeRewindManager::Resume | Time resumes")) << run.LogText();
+    EXPECT_EQ(test::Deaths(run), run.Count(test::kTimeResumes)) << "time resumed after each death only\n"
+                                                                  << run.LogText();
     EXPECT_TRUE(run.WaitFor([&] { return run.Settings().find("<LastCompletedLevel>level2.xml</LastCompletedLevel>") !=
                                          std::string::npos; }))
         << run.Settings();

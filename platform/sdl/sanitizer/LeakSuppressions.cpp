@@ -2,7 +2,8 @@
 // integration tests). The checker looks the function below up by name. Only memory that a
 // system library allocated and keeps for the life of the process is listed, never our own:
 // - SDL opens a D-Bus connection with its video subsystem and, on purpose, never shuts the
-//   library down;
+//   library down (the window layer also has the checker leave what that start allocates
+//   alone, so that a run ends without matching a leak against this list);
 // - Mesa's OpenGL driver (its DRI module, its GLX and dispatch libraries, the LLVM code of
 //   its software renderer) keeps allocations of its own, for example across a window
 //   resize. Such a leak's stack lies wholly in the driver: every frame above the allocator

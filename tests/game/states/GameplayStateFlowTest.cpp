@@ -324,9 +324,13 @@ TEST_F(GameplayStateFlowTest, TheTextGoesOnceTheRewoundWorldHoldsTheHeroAgain)
     ASSERT_NE(nullptr, Named("Hero"));
     EXPECT_EQ(1u, CountOf("DeathText.xml"));
     EXPECT_EQ(1u, CountOf("DeathTextLine.xml"));
+    const std::string back = "GameplayState::UpdateDeath | Hero is back; DeathText.xml goes";
+    EXPECT_EQ(0u, test::Count(test::LogFile(), back));
     Step();
     EXPECT_EQ(0u, CountOf("DeathText.xml"));
     EXPECT_EQ(0u, CountOf("DeathTextLine.xml")) << "its words go with it";
+    Step(30);
+    EXPECT_EQ(1u, test::Count(test::LogFile(), back)) << "the log tells of the hero's return once";
     plat::fake::PushKey(NOX_KEY_Q, false);
 }
 

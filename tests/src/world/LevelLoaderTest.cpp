@@ -246,6 +246,11 @@ TEST_F(LevelTest, BadLevelFilesAreReportedAndAnUnreadableOneIsNeverPlayed)
           "ErrorID=14 (0xe) Line number=7: XMLElement name=Object\n"},
          false,
          0},
+        // Something there that is no file to read says what it is.
+        {"Folder.xml",
+         {"LevelLoader::LoadXMLFile | Unable to load Folder.xml: it is a folder: assets/levels/Folder.xml\n"},
+         false,
+         0},
         // Level names come from files too (a menu button's): none leads out of the folder.
         {"../../../../etc/passwd",
          {"LevelLoader::LoadXMLFile | Unable to load ../../../../etc/passwd: refusing a level name outside the levels "
@@ -261,6 +266,7 @@ TEST_F(LevelTest, BadLevelFilesAreReportedAndAnUnreadableOneIsNeverPlayed)
          true,
          2},
     };
+    std::filesystem::create_directories("assets/levels/Folder.xml");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.level);

@@ -1,0 +1,74 @@
+// A route's stretch on which the hero dies is played again after a rewind, as a player plays
+// it, and still fails where every try dies: how often it is tried may change with the
+// machine's speed, never the verdict.
+#include "nox/Config.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "LevelRoutes.h"
+
+namespace
+{
+const char* const kLevel1Done = "GameplayState::OnLevelComplete | level1.xml completed, next level2.xml";
+
+class RouteRetryRunTest : public test::DisplayRunTest
+{
+protected:
+    static void StartIn(test::GameProcess& run)
+    {
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.StderrText();
+        ASSERT_TRUE(test::FocusGame(run));
+    }
+};
+
+// The run the stretch that always dies plays: gtest's check for the failure it adds takes
+// no local variables.
+test::GameProcess* sDoomed = nullptr;
+} // namespace
+
+// W alone towards level1's goal: the first try dies on the pit's spikes; the rewind to the
+// start and a second try over the spent trap reach the goal.
+TEST_F(RouteRetryRunTest, AStretchTheHeroDiesOnIsPlayedAgainAfterTheRewind)
+{
+    test::GameProcess run("route-retry", NOX_LEVEL_LAUNCHER, {"level1.xml"});
+    StartIn(run);
+    int tries = 0;
+    const auto toTheGoal = [&]
+    {
+        ++tries;
+        return test::StepReached(run, test::HoldKeyUntil(run, "w", kLevel1Done), "level1", "the goal");
+    };
+    EXPECT_TRUE(test::PlayOn(run, "level1", toTheGoal, [&] { return test::RewindToTheStart(run); }));
+    EXPECT_EQ(2, tries);
+    EXPECT_EQ(1u, test::Deaths(run)) << run.LogText();
+    EXPECT_EQ(1u, run.Count(test::kHeroBack)) << "the rewind brought the hero back\n" << run.LogText();
+    EXPECT_EQ(1u, run.Count(test::kTimeResumes)) << run.LogText();
+    EXPECT_FALSE(run.WaitsEnded()) << "a death ends no wait after the stretch";
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+}
+
+// In the keeper's arena D runs the hero off the yard's east edge into the abyss; played
+// back to just past the hero's return, it runs off again, every time.
+TEST_F(RouteRetryRunTest, AStretchTheHeroDiesOnAtEveryTryFails)
+{
+    test::GameProcess run("route-retry-doomed", NOX_LEVEL_LAUNCHER, {"levelboss.xml"});
+    StartIn(run);
+    sDoomed = &run;
+    EXPECT_NONFATAL_FAILURE(test::PlayOn(
+                                *sDoomed, "levelboss",
+                                [] {
+                                    return test::StepReached(*sDoomed, test::HoldKeyUntil(*sDoomed, "d", "never logged"),
+                                                             "levelboss", "the far side of the abyss");
+                                },
+                                [] { return test::RewindPastTheDeath(*sDoomed, std::chrono::milliseconds(500)); }),
+                            "levelboss: the hero died on each of");
+    sDoomed = nullptr;
+    EXPECT_EQ(static_cast<size_t>(test::kTries), test::Deaths(run)) << run.LogText();
+    EXPECT_EQ(static_cast<size_t>(test::kTries - 1), run.Count(test::kHeroBack)) << run.LogText();
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+}
