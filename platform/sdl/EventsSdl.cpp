@@ -45,6 +45,8 @@ std::deque<Event> sHeld;
 int sPointerX = 0;
 int sPointerY = 0;
 bool sPointerKnown = false;
+// A MouseMove of this pump took the pointer somewhere new.
+bool sMovedInPump = false;
 BarRouter sBarRouter = nullptr;
 BarHolding sBarHolding = nullptr;
 // Input the bars hold while a value typed goes to the program, with every input event
@@ -388,6 +390,38 @@ bool TakeEvent(Event& event)
     }
     return TakeFocusChange(event);
 }
+
+// A press that comes in the pump that brought the pointer to where it happens (a pointer
+// moved and pressed within one step: a quick flick and click, a tap on a tablet, a step
+// that ran long while the hand moved on) is held for the next pump. The game picks what
+// lies under the pointer once per step, so the step that sees the pointer arrive sees what
+// it arrived on, and the next one the press on it, as if the pointer had rested there for
+// a moment; in one step the press would fall on the arrival and be lost. The pointer's
+// place means nothing in relative mode, and the bars take their own presses at once.
+bool HoldPressForNextPump(const Event& event)
+{
+    if (event.type != EventType::MouseDown || event.button == 3 || !sMovedInPump || SDL_GetRelativeMouseMode())
+        return false;
+    sHeld.push_front(event);
+    return true;
+}
+
+// Notes a move that took the pointer somewhere new, given where it stood before.
+void NoteMove(const Event& event, int fromX, int fromY, bool fromKnown)
+{
+    if (event.type == EventType::MouseMove && !SDL_GetRelativeMouseMode() &&
+        (!fromKnown || event.x != fromX || event.y != fromY))
+        sMovedInPump = true;
+}
+
+// The pump ends: a quit posted during it arrives with the next one.
+void EndPump()
+{
+    sPumping = false;
+    sMovedInPump = false;
+    sQuitDue = sQuitPosted;
+    sQuitPosted = false;
+}
 } // namespace
 
 void HoldFocusLoss()
@@ -413,6 +447,7 @@ void ResetEventState()
     sHeld.clear();
     sBarsHeld.clear();
     sPointerKnown = false;
+    sMovedInPump = false;
 }
 } // namespace sdl
 
@@ -432,13 +467,17 @@ bool PollEvent(Event& event)
     }
     if (sdl::TakeEvent(event))
     {
+        const int fromX = sdl::sPointerX;
+        const int fromY = sdl::sPointerY;
+        const bool fromKnown = sdl::sPointerKnown;
         sdl::MoveBeforeButton(event);
-        return true;
+        if (!sdl::HoldPressForNextPump(event))
+        {
+            sdl::NoteMove(event, fromX, fromY, fromKnown);
+            return true;
+        }
     }
-    // The pump ends here; a quit posted during it arrives with the next one.
-    sdl::sPumping = false;
-    sdl::sQuitDue = sdl::sQuitPosted;
-    sdl::sQuitPosted = false;
+    sdl::EndPump();
     return false;
 }
 

@@ -2,7 +2,8 @@
 // player does it: Q held, the level played back red and swirling, Esc. Under the menu the
 // level stands still, and its picture settles as standing time shows it: the swirl dies
 // away and the colour goes, instead of the tint and the swirl of the last step played
-// growing on with every frame drawn.
+// growing on with every frame drawn. And the menu opened over a dead hero takes the first
+// click on its buttons.
 //
 // Every wait wakes up on what the game logs or draws and is bounded by a generous deadline.
 #include "support/TestSupport.h"
@@ -18,6 +19,7 @@
 #include "DisplayRunTest.h"
 #include "DisplaySupport.h"
 #include "GameProcess.h"
+#include "LevelRoutes.h"
 #include "XRequests.h"
 
 namespace
@@ -54,6 +56,14 @@ protected:
     {
         const std::vector<test::ScreenColor> sky = Sky();
         return std::all_of(sky.begin(), sky.end(), [](const test::ScreenColor& c) { return c.r > c.b + 5; });
+    }
+
+    // The menu button whose panel's right half stands at the UI-space point is lit, as it is
+    // under the pointer.
+    bool PanelLit(int x, int y) const
+    {
+        const std::vector<test::ScreenColor> pixel = test::ReadScreen(mWidth / 2 + x, mHeight / 2 - y, 1, 1);
+        return !pixel.empty() && pixel[0].r < 150 && pixel[0].g >= 120 && pixel[0].b >= 160;
     }
 
     // Lit, but without colour, as rewound time standing still shows the level.
@@ -101,6 +111,41 @@ TEST_F(PauseRunTest, EscWhileTheRewindPlaysBackHoldsTheLevelStillAndGreyUnderThe
     test::Shell("xdotool key Escape");
     ASSERT_TRUE(run.WaitForLog("GameState::UnInit | UnIniting Level", closed + 1)) << run.LogText();
     EXPECT_EQ(0u, run.Count("TimeRewindManager::Resume | Time resumes")) << run.LogText();
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+    EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
+}
+
+// Level1: W into the spikes, and while the hero lies dead one click of the left button,
+// which resumes time until the dead hero stops it again. Esc opens the menu; the pointer,
+// let go at the centre, lights Options. One click on Restart level, pressed as the pointer
+// gets there, restarts the level.
+TEST_F(PauseRunTest, AClickWhileDeadThenEscAndOneClickOnRestartLevelRestarts)
+{
+    GameRun run("pause-dead-click", NOX_LEVEL_LAUNCHER, {"level1.xml"});
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.StderrText();
+    ASSERT_TRUE(test::FocusGame(run));
+
+    const char* const stands = "TimeRewindManager::StartRewind | Rewinding";
+    const size_t stood = run.Count(stands);
+    ASSERT_TRUE(test::HoldKeyUntil(run, "w", "KillOnTouchComponent::OnCollision | PitSpikes kills Hero"))
+        << run.LogText();
+    ASSERT_TRUE(run.WaitForLog(stands, stood + 1)) << run.LogText();
+    ASSERT_TRUE(test::FocusGame(run));
+    test::Shell("xdotool click 1");
+    ASSERT_TRUE(run.WaitForLog("TimeRewindManager::Resume | Time resumes")) << run.LogText();
+    ASSERT_TRUE(run.WaitForLog(stands, stood + 2)) << "the dead hero stops time again\n" << run.LogText();
+
+    ASSERT_TRUE(test::TapKey(run, "Escape"));
+    ASSERT_TRUE(run.WaitForLog("InGameMenuState::Init | Initing Level")) << run.LogText();
+    // Options stands at the centre, 10 pixels below it; Restart level 70 above it.
+    ASSERT_TRUE(run.WaitFor([&] { return PanelLit(120, -10); })) << "Options under the pointer let go at the centre";
+    const size_t clicks = run.Count("PlayUISound | UIClick.xml");
+    test::Shell("xdotool mousemove " + std::to_string(mWidth / 2 + 120) + " " + std::to_string(mHeight / 2 - 70) +
+                " click 1");
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing", 2)) << run.LogText();
+    EXPECT_EQ(1u, run.Count("GameStateManager::Restart"));
+    EXPECT_EQ(clicks + 1, run.Count("PlayUISound | UIClick.xml")) << "one click, heard once";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
 }

@@ -3,7 +3,8 @@
 // the pit, where the trap raises the spikes under the sign "hold Q" and the hero dies on
 // them; once time stands still, Q plays it back to the start; W runs the hero over the first
 // pad again, which sinks the gate anew, down into the pit over the spent trap and through the
-// gate to the goal.
+// gate to the goal. And played as a player tries to get round the rewind: hopping all the
+// way, the pit is never cleared.
 #include "nox/Config.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,51 @@ TEST_F(RouteLevel1, TheRewindPastTheSpentTrapLeadsOverThePitToTheGoal)
         << run.Settings();
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
+}
+
+// W held all the way, with a hop every 0.7 s of the game's time, Space tapped or held through
+// each hop's rise: the camera's sweep over the pit plays at the first pad, and the hops end
+// in the pit, on the spikes, however the last one leaves the red band. Time stops there.
+TEST_F(RouteLevel1, NoHopOrRunClearsThePit)
+{
+    const struct
+    {
+        const char* what;
+        const char* folder;
+        int held; // milliseconds of the game's time Space stays down; 0: a tap
+    } hops[] = {{"tapped", "route-level1-hops", 0}, {"held through the rise", "route-level1-high-hops", 250}};
+    for (const auto& hop : hops)
+    {
+        SCOPED_TRACE(hop.what);
+        test::GameProcess run(hop.folder, NOX_LEVEL_LAUNCHER, {"level1.xml"});
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.StderrText();
+        ASSERT_TRUE(test::FocusGame(run));
+
+        const size_t stood = run.Count(kStands);
+        const test::GameProcess::Step end = run.StepAfter(test::GameProcess::kDeadline);
+        test::Shell("xdotool keydown w");
+        while (!run.LogContains(kKilled) && !run.LogContains(kLevel1Done) && !run.Passed(end))
+        {
+            bool running = true;
+            if (hop.held)
+            {
+                test::Shell("xdotool keydown space");
+                running = run.RunFor(hop.held);
+                test::Shell("xdotool keyup space");
+            }
+            else
+                test::Shell("xdotool key space");
+            if (!running || !run.RunFor(700 - hop.held))
+                break;
+        }
+        test::Shell("xdotool keyup w");
+        EXPECT_TRUE(run.LogContains("BSplineComponent::StartCinematic | GateSweep's cinematic starts"))
+            << run.LogText();
+        EXPECT_TRUE(run.LogContains(kKilled)) << run.LogText();
+        EXPECT_TRUE(run.WaitForLog(kStands, stood + 1)) << "time stands still\n" << run.LogText();
+        EXPECT_FALSE(run.LogContains(kLevel1Done)) << run.LogText();
+        EXPECT_EQ(0, run.Stop()) << run.StderrText();
+        EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
+    }
 }

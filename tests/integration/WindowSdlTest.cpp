@@ -368,6 +368,30 @@ TEST_F(WindowSdlTest, XTestPointerMotionArrivesWithoutAButton)
     EXPECT_LE(moved, -10.0f);
 }
 
+// A pointer moved and pressed between two steps (a flick and a click within one step, or a
+// step that ran long): the step that sees it arrive sees no press, and a later step sees the
+// press where it arrived, so that what the game picks under the pointer in the first step is
+// what the press falls on.
+TEST_F(WindowSdlTest, APressThatComesWithThePointersArrivalCountsFromTheNextStep)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    Open(640, 480, false);
+    Step();
+    nox::Input& input = *mSystem->mInput;
+    const glm::vec3 rest(100.0f, 100.0f, 0.0f);
+    const glm::vec3 target(320.0f, 240.0f, 0.0f);
+    test::Shell("xdotool mousemove 100 100");
+    ASSERT_TRUE(StepUntil([&] { return input.mMousePosition == rest; }));
+
+    test::Shell("xdotool mousemove 320 240 click 1");
+    ASSERT_TRUE(StepUntil([&] { return input.mMousePosition == target; }));
+    EXPECT_FALSE(input.IsMousePressed(NOX_INPUT_MOUSE_1)) << "pressed in the step the pointer arrived in";
+    EXPECT_TRUE(StepUntil([&] { return input.IsMouseTriggered(NOX_INPUT_MOUSE_1); }));
+    EXPECT_EQ(target, input.mMousePosition);
+    EXPECT_TRUE(StepUntil([&] { return input.IsMouseReleased(NOX_INPUT_MOUSE_1); }));
+}
+
 // A press counts however soon it follows the window's getting the keyboard: the click that
 // brings the window back, or one the game reads in the same pump as the focus gain because
 // its step ran long. Here the keyboard goes away and comes back and the button goes down,

@@ -13,7 +13,9 @@ enum class EventType
     KeyDown,     // `key` is a virtual-key code; held keys repeat their key-down
     KeyUp,
     // `button`: 0 left, 1 right, 2 middle, 3 a left press or release that the editor's
-    // tweak bars took; pressed where the last MouseMove put the pointer
+    // tweak bars took; pressed where the last MouseMove put the pointer. A press of 0 to 2
+    // that follows a move of the shown pointer within one pump comes with the next pump,
+    // so that a step sees the pointer arrive before it sees the press.
     MouseDown,
     MouseUp,
     MouseWheel, // `wheelDelta`: 120 per notch, positive when turned forward

@@ -17,6 +17,7 @@
 #include "states/GameStateManager.h"
 #include "support/LevelRouteWorld.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 #include <functional>
@@ -27,14 +28,17 @@ namespace
 {
 const char* const kCompleted = "GameplayState::OnLevelComplete | level1.xml completed, next level2.xml";
 
-// Keys held together for a stretch of play, with a jump every `jumpEvery` steps when given;
-// the stretch ends after `steps` steps, or once `until` holds.
+// Keys held together for a stretch of play, with a jump every `jumpEvery` steps when given
+// (Space down for `jumpFor` steps, the first `jumpPhase` steps into the stretch); the
+// stretch ends after `steps` steps, or once `until` holds.
 struct Stretch
 {
     std::vector<int> keys;
     int jumpEvery;
     int steps;
     std::function<bool()> until;
+    int jumpFor = 2;
+    int jumpPhase = 0;
 };
 
 class Level1RouteTest : public test::LevelRouteWorld
@@ -101,9 +105,11 @@ protected:
             Hold(key, true);
         for (int step = 1; step <= stretch.steps && !Completed(); ++step)
         {
-            if (stretch.jumpEvery && step % stretch.jumpEvery == 0)
+            const int beat =
+                stretch.jumpEvery ? (step + stretch.jumpEvery - stretch.jumpPhase) % stretch.jumpEvery : -1;
+            if (beat == 0)
                 Hold(NOX_KEY_SPACE, true);
-            if (stretch.jumpEvery && step % stretch.jumpEvery == 2)
+            if (beat == stretch.jumpFor)
                 Hold(NOX_KEY_SPACE, false);
             Track();
             reached = stretch.until && stretch.until();
@@ -165,11 +171,12 @@ TEST_F(Level1RouteTest, WithoutTheRewindEveryWayDiesOnTheSpikesInThePit)
 {
     const int w = NOX_KEY_W;
     const int s = NOX_KEY_S;
-    const struct
+    struct Case
     {
-        const char* what;
+        std::string what;
         std::vector<Stretch> stretches;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"W alone", {{{w}, 0, 3600, nullptr}}},
         {"W with jumps", {{{w}, 40, 3600, nullptr}}},
         {"W with quick jumps", {{{w}, 17, 3600, nullptr}}},
@@ -183,6 +190,17 @@ TEST_F(Level1RouteTest, WithoutTheRewindEveryWayDiesOnTheSpikesInThePit)
           {{w}, 0, 120, nullptr},
           {{w}, 37, 3600, nullptr}}},
     };
+    // Hopping all the way: a hop every 0.7 s with Space tapped, and a high hop (Space held
+    // through its rise) every 0.83 s. Where the last hop before the pit takes off depends on
+    // when the first one did: 36 steps in, the last high hop flies the pit's whole length.
+    // Each ends once time stands still: a hop of a dead hero only resumes time for a step.
+    const auto standsStill = [] { return TimeRewindManager::Global().IsRewinding(); };
+    for (const int phase : {0, 14, 28})
+        cases.push_back(
+            {"a hop every 0.7 s, " + std::to_string(phase) + " steps in", {{{w}, 42, 3600, standsStill, 2, phase}}});
+    for (const int phase : {12, 36})
+        cases.push_back({"a high hop every 0.83 s, " + std::to_string(phase) + " steps in",
+                         {{{w}, 50, 3600, standsStill, 15, phase}}});
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -197,6 +215,48 @@ TEST_F(Level1RouteTest, WithoutTheRewindEveryWayDiesOnTheSpikesInThePit)
         EXPECT_TRUE(SpikesUp());
         EXPECT_TRUE(TimeRewindManager::Global().IsRewinding()) << "time stands still";
     }
+}
+
+// The hero's reach, from its controller: a jump is one step of ForceUp 4000 on a body of mass
+// 1 (64 units a second up once gravity's 160 has had its step), so it rises about 13; Space
+// held adds ForceAir 300 in each of the next 10 steps (5 units a second each), about 33. On
+// the ground W pushes ForceForward 900 while the hero runs at MaxSpeed 60 or slower (up to 75),
+// and the jump's step adds it once more: about 90 across at take-off, and no steering in the
+// air above 36. From the lip (0) to the pit's floor (-40) it flies 1.2 s tapped and 1.7 s
+// held, up to 100 and 130 units on: as far as the pit is long (100) and well beyond. The
+// pit's far wall is what stops it: its underside 18 above the floor lets a hero 16 tall
+// through only with its feet below the points of the risen spikes, and the unseen wall on it
+// reaches twice as high as any jump. So a jump from anywhere on the red band, with Space
+// tapped or held for as long as it lifts, comes down on the spikes south of the far wall,
+// the strongest of them against it.
+TEST_F(Level1RouteTest, NoJumpFromTheRedBandGetsPastThePitsFarWall)
+{
+    float furthest = 0.0f;
+    for (const float takeoff : {-160.0f, -175.0f, -185.0f, -190.0f})
+        for (const int held : {1, 6, 11, 20})
+        {
+            SCOPED_TRACE("Space down at z " + std::to_string(takeoff) + " for " + std::to_string(held) + " steps");
+            Restart();
+            Hold(NOX_KEY_W, true);
+            ASSERT_GT(StepUntil([&] { return Hero().GetPosition().z < takeoff; }, 1800), 0);
+            Hold(NOX_KEY_SPACE, true);
+            for (int step = 0; step < 600 && !Dead() && !Completed(); ++step)
+            {
+                if (step == held)
+                    Hold(NOX_KEY_SPACE, false);
+                Track();
+                if (!Dead())
+                    furthest = std::min(furthest, Hero().GetPosition().z);
+            }
+            Hold(NOX_KEY_SPACE, false);
+            Hold(NOX_KEY_W, false);
+            EXPECT_FALSE(Completed());
+            ASSERT_TRUE(Dead()) << "alive at " << Hero().GetPosition().x << ", " << Hero().GetPosition().y << ", "
+                                << Hero().GetPosition().z;
+            EXPECT_LT(mLastAlive.y, -20.0f) << "died in the pit";
+            EXPECT_GT(mLastAlive.z, -290.0f) << "died in the pit, south of its far wall";
+        }
+    EXPECT_LT(furthest, -285.0f) << "the strongest jumps fly the pit's length, to its far wall";
 }
 
 // The trap springs only under a hero already falling into the pit, and then the hero is dead
@@ -363,6 +423,34 @@ TEST_F(Level1RouteTest, QPlayedBackPartWayOrToTheStartThenWLeadsThroughTheGate)
         RunToTheGoal();
     }
     EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// The camera's sweep over the pit plays however the hero crosses the first pad: a hop over
+// it, tapped or held high, starts the sweep in the air, and the hero, held for it, comes down
+// on the causeway by the pad and stands there until the sweep gives it back.
+TEST_F(Level1RouteTest, AHopOverTheFirstPadStillPlaysTheSweep)
+{
+    for (const float takeoff : {-2.0f, -8.0f, -14.0f})
+        for (const int held : {2, 15})
+        {
+            SCOPED_TRACE("Space down at z " + std::to_string(takeoff) + " for " + std::to_string(held) + " steps");
+            Restart();
+            const nox::BSplineComponent& sweep = Named("GateSweep")->GetComponent<nox::BSplineComponent>();
+            Hold(NOX_KEY_W, true);
+            ASSERT_GT(StepUntil([&] { return Hero().GetPosition().z < takeoff; }, 600), 0);
+            Hold(NOX_KEY_SPACE, true);
+            Steps(held);
+            Hold(NOX_KEY_SPACE, false);
+            ASSERT_GT(StepUntil([&] { return sweep.IsRunning(); }, 120), 0) << "the sweep plays";
+            Hold(NOX_KEY_W, false);
+            Steps(120);
+            ASSERT_TRUE(sweep.IsRunning());
+            const glm::vec3 stood = Hero().GetPosition();
+            EXPECT_NEAR(0.0f, stood.y, 0.5f) << "down on the causeway";
+            EXPECT_GT(stood.z, -50.0f) << "by the pad";
+            ASSERT_GT(StepUntil([&] { return !sweep.IsRunning(); }, 600), 0);
+            EXPECT_TRUE(Hero().GetComponent<HeroControlComponent>().HasControl());
+        }
 }
 
 // Time played back into the camera's sweep over the pit, which ended long before, plays the

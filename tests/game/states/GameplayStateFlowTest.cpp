@@ -526,6 +526,57 @@ TEST_F(GameplayStateFlowTest, PausedWhileTimeMovesTheLevelStandsStillUnderTheMen
     }
 }
 
+// While the hero lies dead a click of the left button (which resumes time for a step) or a
+// press held over Esc and let go under the menu leaves the menu's buttons as they were:
+// pointed at, one click on Restart level plays its click sound once and restarts the level.
+TEST_F(GameplayStateFlowTest, AfterAClickWhileDeadOneClickOnRestartLevelRestarts)
+{
+    struct Case
+    {
+        const char* what;
+        bool heldOverEsc; // the press goes down while dead and comes up under the menu
+    };
+    const Case cases[] = {{"a click while dead", false}, {"a press while dead let go under the menu", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlayLevel("Field.xml");
+        Step(30);
+        mSystem->mObjectManager->DestroyObject(mSystem->mObjectManager->FindObjectByName("Hero"));
+        Step(61);
+        ASSERT_TRUE(Rewind().IsRewinding());
+        Press();
+        Step();
+        if (!c.heldOverEsc)
+        {
+            Release();
+            Step();
+        }
+        Step();
+        EXPECT_TRUE(Rewind().IsRewinding()) << "time stands still for the dead hero";
+
+        Tap(NOX_KEY_ESC);
+        // The page lets the pointer go at the start of the step after the one it opens in.
+        Step(2);
+        ASSERT_EQ(2u, mSystem->mStateManager->mStateStack.size());
+        if (c.heldOverEsc)
+        {
+            Release();
+            Step();
+        }
+        const size_t clicks = SoundsPlayed("UIClick.xml");
+        const size_t restarts = test::Count(test::LogFile(), "GameStateManager::Restart");
+        MoveOnto(Named("Restart"));
+        Step(2);
+        Click();
+        Step();
+        EXPECT_EQ(clicks + 1, SoundsPlayed("UIClick.xml")) << "the click is heard";
+        EXPECT_EQ(restarts + 1, test::Count(test::LogFile(), "GameStateManager::Restart"));
+        EXPECT_EQ(1u, mSystem->mStateManager->mStateStack.size()) << "the menu is gone";
+        EXPECT_NE(nullptr, Named("Hero")) << "the level starts again";
+    }
+}
+
 TEST_F(GameplayStateFlowTest, TheBarsSlideInUnderACinematicAndOutAgainWithTheCrosshair)
 {
     Start(new GameplayState("Field.xml"));
