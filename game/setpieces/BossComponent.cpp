@@ -19,7 +19,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include <algorithm>
 #include <string>
 
 namespace
@@ -105,10 +104,7 @@ void BossComponent::OnCollision(nox::GameObjectHandle* other)
     if ((explosive.mTypeMask & GAME_GOT_CAN_EXPLODE) == 0 || !rewind || explosive.mDestroyPending)
         return;
     const bool ghost = rewind->IsGhost();
-    // A rewound explosive is gone after this touch; one that is not may touch the boss for
-    // several steps (a charge leaving its body after it was fired): one line for the touch.
-    if (ghost || NewTouch(explosive.GetID()))
-        NOX_LOG(1) << "is rewinding flag : " << (ghost ? 1 : 0) << std::endl;
+    NOX_LOG(1) << "is rewinding flag : " << (ghost ? 1 : 0) << std::endl;
     if (!ghost)
         return;
     GamePlayDataComponent* data = mOwner->FindComponent<GamePlayDataComponent>();
@@ -123,20 +119,8 @@ void BossComponent::OnCollision(nox::GameObjectHandle* other)
         NOX_LOG(1) << "HP: " << data->mHealth << std::endl;
 }
 
-bool BossComponent::NewTouch(u32 id)
-{
-    const auto touching = [id](const std::vector<u32>& ids)
-    { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
-    if (touching(mTouchingNow))
-        return false;
-    mTouchingNow.push_back(id);
-    return !touching(mTouchingBefore);
-}
-
 void BossComponent::Update()
 {
-    mTouchingBefore.swap(mTouchingNow);
-    mTouchingNow.clear();
     if (!mOwner)
         return;
     GamePlayDataComponent* data = mOwner->FindComponent<GamePlayDataComponent>();

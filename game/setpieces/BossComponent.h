@@ -3,9 +3,8 @@
 // TimeRewindComponent in ghost mode) running into it. Each such hit costs one point of the
 // health its GamePlayDataComponent keeps (nothing while the boss still blinks from the last
 // point it lost), sets off a time explosion at the explosive and removes it, and is logged
-// ("HP: " and the health left). Every touch of an explosive logs its ghost flag ("is
-// rewinding flag : " 0 or 1) once, however many steps it lasts. The health drives three
-// phases:
+// ("HP: " and the health left). Every contact with an explosive logs its ghost flag ("is
+// rewinding flag : " 0 or 1). The health drives three phases:
 //   0  as the archetype sets it up: "Phase0 SM" runs, seeking is kept off;
 //   1  once the health drops below HealthPhase1: "Phase1 SM" and seeking;
 //   2  once it drops below 5: "Phase2 SM" and "Phase3 SM" (restarted) together, arriving,
@@ -30,8 +29,6 @@
 
 #include "platform/Types.h"
 
-#include <vector>
-
 class BossComponent : public nox::Component
 {
 public:
@@ -51,7 +48,7 @@ public:
     void CopyFrom(const nox::Component* source) override;
     // A boss typed as an enemy bullet hums "Laser.xml" as bullets do.
     void Init() override;
-    // A new step's list of touching explosives, the test key, then the phase switches.
+    // The test key, then the phase switches.
     void Update() override;
     void OnDestroy() override;
     // A rewinding explosive hurts the boss (see above); any explosive logs its ghost flag.
@@ -64,15 +61,7 @@ public:
     u32 mHealthPhase2;
 
 private:
-    // Whether the explosive (its ID) that is not being rewound starts touching the boss with
-    // this contact: it touched it neither in the last step nor before in this one.
-    bool NewTouch(u32 id);
     // Into phase 1, or phase 2.
     void EnterPhaseOne();
     void EnterPhaseTwo();
-
-    // The explosives (IDs) not being rewound that touched the boss in the last step and in
-    // this one; not recorded.
-    std::vector<u32> mTouchingBefore;
-    std::vector<u32> mTouchingNow;
 };

@@ -1,8 +1,8 @@
 // The boss loses a point of health to an explosive the stream gun is rewinding into it (none
-// while it still blinks from the last), logs every touch of an explosive once and the health
-// after every charge that bursts on it, moves through its three phases as the health drops,
-// switching its machines, steering, ball, kill plane and collider, and skips only the switch
-// whose part it lacks.
+// while it still blinks from the last), logs the ghost flag of each contact with an explosive
+// and the health after every charge that bursts on it, moves through its three phases as the
+// health drops, switching its machines, steering, ball, kill plane and collider, and skips
+// only the switch whose part it lacks.
 #include "game/setpieces/BossComponent.h"
 
 #include "ai/AIComponent.h"
@@ -99,24 +99,19 @@ TEST_F(BossTest, OnlyARewoundExplosiveHurtsAndIsBlownUp)
     BossComponent& fight = boss->GetComponent<BossComponent>();
     nox::GameObjectHandle bounced = Make("Explosive.xml", glm::vec3(3.0f));
     const std::string logBefore = test::LogFile();
-    // Touching the boss for three steps, twice in the first: one touch.
-    fight.OnCollision(&bounced);
+    // Against the boss for three steps, with two contacts in the first: a line for each.
     fight.OnCollision(&bounced);
     for (int i = 0; i < 3; ++i)
     {
-        if (i > 0)
-            fight.OnCollision(&bounced);
+        fight.OnCollision(&bounced);
         Step();
     }
     EXPECT_TRUE(bounced.IsValid()) << "it bounces off unharmed";
     EXPECT_EQ(10.0f, Health(boss));
     EXPECT_EQ(0, Count("ExplosionTimeCube.xml"));
-    EXPECT_EQ(std::vector<std::string>{"is rewinding flag : 0"}, test::Lines(test::LogFile().substr(logBefore.size())))
-        << "the one line of the touch, and nothing else";
-    // A step apart from the boss, then back against it: a touch of its own.
-    Step();
-    fight.OnCollision(&bounced);
-    EXPECT_EQ((std::vector<std::string>{"is rewinding flag : 0", "is rewinding flag : 0"}), LinesSince(logBefore));
+    EXPECT_EQ(std::vector<std::string>(4, "is rewinding flag : 0"),
+              test::Lines(test::LogFile().substr(logBefore.size())))
+        << "the contacts' lines, and nothing else";
 
     // Anything that is not an explosive with a timeline is ignored without a word.
     nox::GameObjectHandle crate = Make("Crate.xml", glm::vec3(3.0f));

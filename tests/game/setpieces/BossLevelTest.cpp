@@ -1,8 +1,9 @@
 // The keeper's arena under the whole engine on the scripted platform, with the game's own
-// archetypes: the keeper fires its charges, each charge sent back along its flight (ghost
-// mode, as the stream gun does it) blows up in the keeper and costs it a point of health,
-// the last phase lifts the barrier and drops the deadly ball, and sending the fallen obelisk
-// back up completes the level. The keeper and its charges never harm the hero. Played as a
+// archetypes: the keeper fires its charges, which touch it only in the step they are fired,
+// each charge sent back along its flight (ghost mode, as the stream gun does it) blows up in
+// the keeper on its one touch and costs it a point of health, the last phase lifts the
+// barrier and drops the deadly ball, and sending the fallen obelisk back up completes the
+// level. The keeper and its charges never harm the hero. Played as a
 // player plays it, with the keys and the left button only: a hero who stays in the yard
 // behind its wall holding the button never gets at a charge, while one who runs out through
 // the arch and up the ramp onto the arena floor, fights there with the stream gun, and then
@@ -188,6 +189,74 @@ TEST_F(BossLevelTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsTheLevel)
     EXPECT_EQ(1u, test::Count(test::LogFile(),
                               "GameplayState::OnLevelComplete | levelboss.xml completed, next MenuMain.xml"));
     EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+TEST_F(BossLevelTest, AChargeIsClearOfTheKeeperAfterItsFirstStepAndBurstsOnItsOneTouchBack)
+{
+    Step();
+    nox::GameObject& hero = *Named("Hero");
+    hero.mPosition = glm::vec3(0.0f, 1.0f, 90.0f);
+    hero.mWorldMatrixValid = 0;
+    hero.mInvWorldMatrixValid = 0;
+    // The keeper's ghost-flag and health lines of the log from its `from`th character.
+    const auto keeperLines = [](size_t from)
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : test::Lines(test::LogFile().substr(from)))
+            if (line.rfind("HP: ", 0) == 0 || line.rfind("is rewinding flag : ", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    };
+    // A charge of each phase (the last fires them faster), from where the keeper stands when
+    // it fires.
+    const struct
+    {
+        int phase;
+        float healthBefore; // set before the charge is fired, when above 0
+        const char* lineAfter;
+    } cases[] = {{0, 0.0f, "HP: 9"}, {1, 0.0f, "HP: 8"}, {2, 4.0f, "HP: 3"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.phase);
+        nox::GameObject& keeper = *Named("Keeper");
+        if (c.healthBefore > 0.0f)
+        {
+            keeper.GetComponent<GamePlayDataComponent>().mHealth = c.healthBefore;
+            ASSERT_TRUE(StepUntil([&] { return keeper.GetComponent<BossComponent>().mPhase == c.phase; }, 10));
+            // Back at its place before it fires.
+            ASSERT_TRUE(StepUntil([&] { return glm::length(keeper.mPosition - glm::vec3(0.0f, 47.0f, -20.0f)) < 0.5f; },
+                                  20 * kSecond));
+            // Charges it fired on its way there start from elsewhere.
+            if (const nox::GameObject* earlier = Newest("BossCharge.xml"))
+                mLastCharge = earlier->GetID();
+        }
+        size_t fired = test::LogFile().size();
+        nox::GameObject* charge = nullptr;
+        ASSERT_TRUE(StepUntil(
+            [&]
+            {
+                if ((charge = Newest("BossCharge.xml")) && charge->GetID() > mLastCharge)
+                    return true;
+                fired = test::LogFile().size();
+                return false;
+            },
+            10 * kSecond));
+        ASSERT_EQ(c.phase, keeper.GetComponent<BossComponent>().mPhase);
+        mLastCharge = charge->GetID();
+        const nox::GameObjectHandle taken(charge->GetID(), charge);
+        for (int i = 0; i < kSecond; ++i)
+            Step();
+        ASSERT_TRUE(taken.IsValid());
+        EXPECT_EQ(std::vector<std::string>{"is rewinding flag : 0"}, keeperLines(fired))
+            << "it touches the keeper only in the step it is fired";
+
+        const size_t sent = test::LogFile().size();
+        charge->GetComponent<TimeRewindComponent>().EnterGhostMode();
+        EXPECT_TRUE(StepUntil([&] { return !taken.IsValid(); }, 4 * kSecond)) << "it burst on the keeper";
+        EXPECT_EQ((std::vector<std::string>{"is rewinding flag : 1", c.lineAfter}), keeperLines(sent));
+        for (int i = 0; i < 95; ++i)
+            Step();
+    }
 }
 
 TEST_F(BossLevelTest, StandingInTheYardWithTheButtonHeldWinsNothing)
