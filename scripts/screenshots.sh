@@ -30,14 +30,27 @@ XVFB=$!
 for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$WORK/display")"
 
+# The game's steps (sixty to a second of its time) the fade-in is given after the line:
+# counted in steps, not seconds, so a loaded machine that draws slowly still shows the
+# level clear of its veil.
+FADE_STEPS=150
+
+# steps: the count of steps the game has reported so far (0 before its first report).
+steps() {
+  local count
+  count="$(cat "$WORK/profile/steps" 2>/dev/null || true)"
+  echo "${count:-0}"
+}
+
 # shot NAME LOG-LINE PROGRAM [LEVEL]: starts the program with a profile of its own, waits
-# until its log holds the line, gives the fade-in two seconds and takes the screen.
+# until its log holds the line, lets the fade-in run out and takes the screen.
 shot() {
   local name="$1" line="$2"
   shift 2
   rm -rf "$WORK/profile"
   mkdir -p "$WORK/profile"
-  USERPROFILE="$WORK/profile" TMPDIR="$WORK/profile" NOX_NONINTERACTIVE=1 "$@" >/dev/null 2>&1 &
+  USERPROFILE="$WORK/profile" TMPDIR="$WORK/profile" NOX_NONINTERACTIVE=1 \
+    NOX_STEP_FILE="$WORK/profile/steps" "$@" >/dev/null 2>&1 &
   GAME=$!
   for _ in $(seq 1200); do
     grep -qsF "$line" "$WORK"/profile/NOXLog_* && break
@@ -45,7 +58,13 @@ shot() {
     sleep 0.1
   done
   grep -qsF "$line" "$WORK"/profile/NOXLog_* || { echo "screenshots.sh: $name: no \"$line\"" >&2; exit 1; }
-  sleep 2
+  local until=$(( $(steps) + FADE_STEPS ))
+  for _ in $(seq 1200); do
+    [ "$(steps)" -ge "$until" ] && break
+    kill -0 "$GAME" 2>/dev/null || { echo "screenshots.sh: $name: the game ended" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ "$(steps)" -ge "$until" ] || { echo "screenshots.sh: $name: the game stopped stepping" >&2; exit 1; }
   import -window root "$WORK/$name.png"
   convert "$WORK/$name.png" -resize 800x600 "docs/$name.png"
   kill "$GAME"
