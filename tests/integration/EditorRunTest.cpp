@@ -335,6 +335,50 @@ protected:
         return 0;
     }
 
+    // From the Pause bars' "Loaded Level" list, the first level listed, confirmed in the box
+    // that asks. `box` is left where that box stood.
+    bool LoadFirstListedLevel(EditorRun& run, test::ShownWindow& box)
+    {
+        int comboY = 0;
+        if (!run.WaitFor([&] { return (comboY = FileBarFieldY(Bars::Pause)) > 0; }))
+        {
+            ADD_FAILURE() << "no Loaded Level";
+            return false;
+        }
+        test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(comboY) + " click 1");
+        // The list opens below the field on the dark popup background.
+        const int entryY = comboY + 11;
+        if (!run.WaitFor(
+                [&]
+                {
+                    size_t dark = 0;
+                    const std::vector<test::ScreenColor> strip =
+                        test::ReadScreen(FileBarValueX() - 20, entryY + 6, 60, 1);
+                    for (const test::ScreenColor& c : strip)
+                        dark += c.r < 60 && c.g < 60 && c.b < 60 ? 1 : 0;
+                    return dark * 2 > strip.size();
+                }))
+        {
+            ADD_FAILURE() << "the level list does not open";
+            return false;
+        }
+        test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(entryY) + " click 1");
+        if (!WaitForBox(run, "Loading new level", box))
+        {
+            ADD_FAILURE() << test::Shell("xwininfo -root -children");
+            return false;
+        }
+        std::vector<std::pair<int, int>> buttons;
+        if (!run.WaitFor([&] { return (buttons = BoxButtons(box, 2)).size() == 2; }))
+        {
+            ADD_FAILURE() << "OK and Cancel";
+            return false;
+        }
+        test::Shell("xdotool mousemove " + std::to_string(buttons[0].first) + " " + std::to_string(buttons[0].second) +
+                    " click 1");
+        return BoxGone(run, "Loading new level");
+    }
+
     // The white pixels of the File bar's value field around `y`: its text, without the
     // blinking cursor at the field's left end.
     int FieldText(int y) const
@@ -581,32 +625,8 @@ TEST_F(EditorRunTest, ALevelSavedUnderANewNameIsListedLoadedAndBackedUp)
     ASSERT_TRUE(StartDrawn(run));
     ASSERT_TRUE(EnterPause(run));
     // In Pause the File bar's first field is "Loaded Level"; the saved level sorts first.
-    int comboY = 0;
-    ASSERT_TRUE(run.WaitFor([&] { return (comboY = FileBarFieldY(Bars::Pause)) > 0; })) << "no Loaded Level";
-    test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(comboY) + " click 1");
-    // The list opens below the field on the dark popup background; its first entry is the
-    // saved level.
-    const int entryY = comboY + 11;
-    ASSERT_TRUE(run.WaitFor(
-        [&]
-        {
-            size_t dark = 0;
-            const std::vector<test::ScreenColor> strip = test::ReadScreen(FileBarValueX() - 20, entryY + 6, 60, 1);
-            for (const test::ScreenColor& c : strip)
-                dark += c.r < 60 && c.g < 60 && c.b < 60 ? 1 : 0;
-            return dark * 2 > strip.size();
-        }))
-        << "the level list does not open";
-    test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(entryY) + " click 1");
     test::ShownWindow box;
-    ASSERT_TRUE(run.WaitFor([&] { return test::FindShownWindow("Loading new level", box); }))
-        << test::Shell("xwininfo -root -children");
-    ASSERT_TRUE(test::FocusWindow(box.id));
-    std::vector<std::pair<int, int>> buttons;
-    ASSERT_TRUE(run.WaitFor([&] { return (buttons = BoxButtons(box, 2)).size() == 2; })) << "OK and Cancel";
-    test::Shell("xdotool mousemove " + std::to_string(buttons[0].first) + " " + std::to_string(buttons[0].second) +
-                " click 1");
-    ASSERT_TRUE(BoxGone(run, "Loading new level"));
+    ASSERT_TRUE(LoadFirstListedLevel(run, box));
     ASSERT_TRUE(run.WaitFor([&] { return run.Count("GamePlayState::Init | Done Initing") == 2; })) << run.LogText();
     EXPECT_EQ(0u, run.Count("LevelLoader::LoadXMLFile | Unable to load")) << run.LogText();
     ASSERT_TRUE(FocusGame(run));
@@ -773,28 +793,8 @@ TEST_F(EditorRunTest, ABrokenLevelChosenInLoadedLevelOpensEmptyUnderTheEditor)
     EditorRun run("broken-level");
     ASSERT_TRUE(StartDrawn(run));
     ASSERT_TRUE(EnterPause(run));
-    int comboY = 0;
-    ASSERT_TRUE(run.WaitFor([&] { return (comboY = FileBarFieldY(Bars::Pause)) > 0; })) << "no Loaded Level";
-    test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(comboY) + " click 1");
-    const int entryY = comboY + 11;
-    ASSERT_TRUE(run.WaitFor(
-        [&]
-        {
-            size_t dark = 0;
-            const std::vector<test::ScreenColor> strip = test::ReadScreen(FileBarValueX() - 20, entryY + 6, 60, 1);
-            for (const test::ScreenColor& c : strip)
-                dark += c.r < 60 && c.g < 60 && c.b < 60 ? 1 : 0;
-            return dark * 2 > strip.size();
-        }))
-        << "the level list does not open";
-    test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(entryY) + " click 1");
     test::ShownWindow box;
-    ASSERT_TRUE(WaitForBox(run, "Loading new level", box)) << test::Shell("xwininfo -root -children");
-    std::vector<std::pair<int, int>> buttons;
-    ASSERT_TRUE(run.WaitFor([&] { return (buttons = BoxButtons(box, 2)).size() == 2; })) << "OK and Cancel";
-    test::Shell("xdotool mousemove " + std::to_string(buttons[0].first) + " " + std::to_string(buttons[0].second) +
-                " click 1");
-    ASSERT_TRUE(BoxGone(run, "Loading new level"));
+    ASSERT_TRUE(LoadFirstListedLevel(run, box));
 
     // The loader's complaint, in a box of its own.
     ASSERT_TRUE(WaitForBox(run, "Error", box)) << run.LogText();
