@@ -231,12 +231,13 @@ TEST_F(GameFlowRunTest, TheWholeChainFromTheSplashScreenThroughTheKeeperBackToTh
         ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing", 2)) << run.LogText();
         if (&level == &chain[0])
         {
-            // Quit from the in-game menu: once the page shows its Quit label, the level no
-            // longer holds the pointer.
+            // Quit from the in-game menu. The level lets go of the pointer in the step after
+            // the page shows, at the centre, where Options then lights: a move before that
+            // would be undone as the pointer is let go.
             ASSERT_TRUE(Key(run, "Escape"));
             ASSERT_TRUE(run.WaitForLog("InGameMenuState::Init | Initing Level")) << run.LogText();
-            ASSERT_TRUE(run.WaitFor([&] { return WhitePixels(-125, -158, 135, 20).size() > 20; }))
-                << run.LogText();
+            ASSERT_TRUE(run.WaitFor([&] { return LitAt(120, -10); }))
+                << "Options under the pointer let go at the centre: " << test::Describe(At(120, -10));
             ASSERT_TRUE(PointAt(run, 120, -170)) << run.LogText();
             ASSERT_TRUE(Click(run)) << run.LogText();
             ASSERT_TRUE(run.WaitFor([&] { return run.Exited(); })) << run.LogText();
