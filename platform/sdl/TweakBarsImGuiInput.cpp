@@ -42,8 +42,14 @@ const int kModifierKeys[] = {16, 17, 18};
 // The keys a text field acts on without Ctrl: Backspace, Tab, Enter, Escape, Page Up and
 // Down, End, Home, the arrows, Insert and Delete.
 const int kEditingKeys[] = {8, 9, 13, 27, 33, 34, 35, 36, 37, 38, 39, 40, 45, 46};
-// Events that may wait for a later frame.
-constexpr size_t kMostWaiting = 256;
+// Events that may wait for a later frame. Each frame takes at least one of them, most often
+// all up to the next clash, so they pile up only while frames do not come, or when keys
+// come faster than frames and each needs a frame of its own: a burst of Backspaces waits
+// two events a tap, and a name typed by a script after a Ctrl+A, all within one frame,
+// three or four a character. Should the queue fill all the same, what waits goes into one
+// frame, read as one state (characters beside a Ctrl+A dropped, a key tapped twice seen
+// once), and the bars report it.
+constexpr size_t kMostWaiting = 16384;
 
 // ImGui drops the characters of a frame that has Ctrl (without Alt, which makes AltGr).
 bool CtrlShortcut(int modifiers)
@@ -193,6 +199,9 @@ void Hear(Heard event)
 {
     if (sState.waiting.size() >= kMostWaiting)
     {
+        TheModel().Report("TwOfferInput: " + std::to_string(sState.waiting.size()) +
+                          " input events waited for the bars' frames; they are read in one frame, and some "
+                          "keys may be lost");
         for (const Heard& waited : sState.waiting)
             Latch(waited);
         sState.waiting.clear();
