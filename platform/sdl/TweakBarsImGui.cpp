@@ -60,6 +60,7 @@ using imguibars::EditingText;
 using imguibars::ForgetUnseenInput;
 using imguibars::Hear;
 using imguibars::Heard;
+using imguibars::PressedAgainWhileDown;
 using imguibars::sState;
 using imguibars::State;
 using imguibars::TakeWaiting;
@@ -323,6 +324,14 @@ TwRoute TwOfferInput(const TwInput& input)
         heard.wheel = static_cast<float>(input.wheel);
     if (input.kind == TwInput::KeyUp || (input.kind == TwInput::KeyDown && editing))
         heard.key = input.key;
+    // A press of a key ImGui has down goes down after a release of its own: ImGui counts a
+    // press only where a frame has the key up and the next down.
+    if (input.kind == TwInput::KeyDown && editing && !input.repeat && PressedAgainWhileDown(input.key, input.modifiers))
+    {
+        Heard release = heard;
+        release.kind = TwInput::KeyUp;
+        Hear(std::move(release));
+    }
     if (input.kind == TwInput::Text)
     {
         if (!editing || !input.text)

@@ -77,14 +77,20 @@ int PressModifiers(const Heard& event)
     return event.kind == TwInput::KeyDown ? event.modifiers : sState.modifiers;
 }
 
-// A press a text field acts on: an editing key or a Ctrl shortcut, newly down (a key held
-// down repeats without ImGui seeing it go down again).
+// A key a text field acts on with these modifiers: an editing key or a Ctrl shortcut.
+bool IsEditingKey(int key, int modifiers)
+{
+    return CtrlShortcut(modifiers) ||
+           std::find(std::begin(kEditingKeys), std::end(kEditingKeys), key) != std::end(kEditingKeys);
+}
+
+// A press a text field acts on, newly down (a key held down repeats without ImGui seeing it
+// go down again).
 bool IsEdit(const Heard& event)
 {
     if (event.kind != TwInput::KeyDown || !IsPress(event) || sState.keysHeld[event.key])
         return false;
-    return CtrlShortcut(event.modifiers) ||
-           std::find(std::begin(kEditingKeys), std::end(kEditingKeys), event.key) != std::end(kEditingKeys);
+    return IsEditingKey(event.key, event.modifiers);
 }
 
 void Latch(const Heard& event)
@@ -192,6 +198,16 @@ bool Clashes(const Heard& event)
 }
 
 } // namespace
+
+bool PressedAgainWhileDown(int key, int modifiers)
+{
+    if (key <= 0 || key >= 256 || !IsEditingKey(key, modifiers))
+        return false;
+    for (auto waited = sState.waiting.rbegin(); waited != sState.waiting.rend(); ++waited)
+        if ((waited->kind == TwInput::KeyDown || waited->kind == TwInput::KeyUp) && waited->key == key)
+            return waited->kind == TwInput::KeyDown;
+    return sState.keysHeld[key];
+}
 
 // Into the coming frame, or after what already waits. Should frames stop coming to take
 // what waits, it goes in at last rather than pile up.

@@ -189,12 +189,13 @@ public:
             Route(input, false);
     }
 
-    void Key(int key, bool down, int modifiers)
+    void Key(int key, bool down, int modifiers, bool repeat = false)
     {
         plat::TwInput input{};
         input.kind = down ? plat::TwInput::KeyDown : plat::TwInput::KeyUp;
         input.key = key;
         input.modifiers = modifiers;
+        input.repeat = repeat;
         Offer(input);
     }
 
@@ -1188,6 +1189,35 @@ TEST_F(TweakBarsImGuiTest, EveryKeyTypedAtAnyPaceLandsInTheField)
              pump.Key(13, false, plat::TW_MOD_NONE);
          },
          "oldaX", 280.0f},
+        // The window system, taking a key let go and pressed again at once for one held down,
+        // drops the releases between the taps.
+        {"Backspace tapped five times within one frame, the releases between the taps lost", false, false,
+         [&](Pump& pump)
+         {
+             TypeKeys(pump, "abcdef");
+             for (int tap = 0; tap < 5; ++tap)
+                 pump.Key(8, true, plat::TW_MOD_NONE);
+             pump.Key(8, false, plat::TW_MOD_NONE);
+             TypeKeys(pump, "X");
+             pump.Key(13, true, plat::TW_MOD_NONE);
+             pump.Key(13, false, plat::TW_MOD_NONE);
+         },
+         "oldaX", 280.0f},
+        // A key held down repeats in the field as ImGui times it, not once per repeat the
+        // window system sends.
+        {"Backspace held down, its repeats read with its press", false, false,
+         [&](Pump& pump)
+         {
+             TypeKeys(pump, "abcdef");
+             pump.Key(8, true, plat::TW_MOD_NONE);
+             for (int repeat = 0; repeat < 4; ++repeat)
+                 pump.Key(8, true, plat::TW_MOD_NONE, true);
+             pump.Key(8, false, plat::TW_MOD_NONE);
+             TypeKeys(pump, "X");
+             pump.Key(13, true, plat::TW_MOD_NONE);
+             pump.Key(13, false, plat::TW_MOD_NONE);
+         },
+         "oldabcdeX", 280.0f},
     };
     for (const PaceCase& c : cases)
     {
