@@ -278,12 +278,14 @@ bool Model::HoldsInput()
     return mHold != Hold::None;
 }
 
-void Model::FrameDrawn(bool endingLater)
+void Model::FrameDrawn(bool heardLater)
 {
     if (mHold == Hold::Settling)
         mHold = Hold::None;
-    else if (mHold == Hold::Ending && !endingLater)
+    else if (mHold == Hold::Ending && !heardLater)
         mHold = Hold::Settling;
+    else if (mHold == Hold::Pressed && !heardLater)
+        mHold = Hold::None;
 }
 
 TwRoute Model::Route(const TwInput& input, bool overBars, bool editingText)
@@ -309,7 +311,13 @@ TwRoute Model::Route(const TwInput& input, bool overBars, bool editingText)
             return TwRoute::Hold;
         }
         mLeftTaken = overBars;
-        return overBars ? TwRoute::BarButton : TwRoute::Pass;
+        if (!overBars)
+            return TwRoute::Pass;
+        // What the press does (a field it opens for typing, a field it leaves) is known
+        // once a frame has seen it: keys typed before that would reach the game as its
+        // keys, not the field's.
+        mHold = Hold::Pressed;
+        return TwRoute::BarButton;
     case TwInput::MouseUp:
         if (input.button != 0 || !mLeftTaken)
             return TwRoute::Pass;

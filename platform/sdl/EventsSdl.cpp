@@ -52,6 +52,11 @@ BarHolding sBarHolding = nullptr;
 // Input the bars hold while a value typed goes to the program, with every input event
 // after it, in order; offered to them again once they let go.
 std::deque<SDL_Event> sBarsHeld;
+// When each key (by scancode) last went down, as SDL stamped the reading of it.
+Uint32 sKeyDownAt[SDL_NUM_SCANCODES] = {};
+// A repeat read this soon after its key went down is a press again: SDL reads a burst of
+// events at once, and a key held by hand first repeats a good deal later than this.
+const Uint32 kReadTogetherMs = 30;
 
 // A hidden or minimised window has no player in front of it, whatever the keyboard focus
 // says: a window another client destroys while the game holds the pointer and keyboard
@@ -235,6 +240,17 @@ bool OfferToBars(const SDL_Event& in, TwRoute& route)
         input.repeat = in.key.repeat != 0;
         if (input.key == 0)
             return false;
+        // The window system takes a key let go and pressed again at once (a script's burst
+        // of Backspaces) for a key held down: the release is dropped and the press comes as
+        // a repeat. Read together with the key's press, it is a press of its own.
+        if (in.type == SDL_KEYDOWN)
+        {
+            const int scancode = in.key.keysym.scancode;
+            if (input.repeat && in.key.timestamp - sKeyDownAt[scancode] <= kReadTogetherMs)
+                input.repeat = false;
+            if (!input.repeat)
+                sKeyDownAt[scancode] = in.key.timestamp;
+        }
         break;
     case SDL_TEXTINPUT:
         input.kind = TwInput::Text;

@@ -60,6 +60,7 @@ using imguibars::EditingText;
 using imguibars::ForgetUnseenInput;
 using imguibars::Hear;
 using imguibars::Heard;
+using imguibars::PressedAgainWhileDown;
 using imguibars::sState;
 using imguibars::State;
 using imguibars::TakeWaiting;
@@ -196,11 +197,17 @@ void ForgetGoneField()
         sState.typing = false;
 }
 
+// The window delivers typed text while there are bars, not only while a field is edited: a
+// key's character is made when the window system's events are read, and the keys typed
+// right after the click that opens a field are often read with the click, before a frame
+// has opened it. Their characters wait with them (TwRoute::Hold) and are the field's. The
+// game's own mode has no bar, and its keys come as key events only.
 void UpdateTextInput()
 {
-    if (sState.headless || EditingText() == sState.textInputOn)
+    const bool wanted = !TheModel().BarIds().empty();
+    if (sState.headless || wanted == sState.textInputOn)
         return;
-    sState.textInputOn = EditingText();
+    sState.textInputOn = wanted;
     if (sState.textInputOn)
         SDL_StartTextInput();
     else
@@ -225,7 +232,7 @@ bool InitTweakBars(const char** error)
     SDL_GetWindowSize(window, &width, &height);
     StartContext(width, height, false);
     sState.glBackEnd = ImGui_ImplOpenGL2_Init();
-    // Typed text is delivered only while a field is edited.
+    // Typed text is delivered only while there are bars.
     SDL_StopTextInput();
     sdl::SetBarRouter(TwOfferInput, TwHoldsInput);
     return true;
@@ -243,6 +250,8 @@ void TerminateTweakBars()
     if (!sState.started)
         return;
     sdl::SetBarRouter(nullptr, nullptr);
+    if (sState.textInputOn)
+        SDL_StopTextInput();
     // The OpenGL objects are made on the first drawn frame and go with the context; the
     // back end only lets go of its own records here.
     if (sState.glBackEnd)
@@ -315,6 +324,14 @@ TwRoute TwOfferInput(const TwInput& input)
         heard.wheel = static_cast<float>(input.wheel);
     if (input.kind == TwInput::KeyUp || (input.kind == TwInput::KeyDown && editing))
         heard.key = input.key;
+    // A press of a key ImGui has down goes down after a release of its own: ImGui counts a
+    // press only where a frame has the key up and the next down.
+    if (input.kind == TwInput::KeyDown && editing && !input.repeat && PressedAgainWhileDown(input.key, input.modifiers))
+    {
+        Heard release = heard;
+        release.kind = TwInput::KeyUp;
+        Hear(std::move(release));
+    }
     if (input.kind == TwInput::Text)
     {
         if (!editing || !input.text)

@@ -42,8 +42,14 @@ const int kModifierKeys[] = {16, 17, 18};
 // The keys a text field acts on without Ctrl: Backspace, Tab, Enter, Escape, Page Up and
 // Down, End, Home, the arrows, Insert and Delete.
 const int kEditingKeys[] = {8, 9, 13, 27, 33, 34, 35, 36, 37, 38, 39, 40, 45, 46};
-// Events that may wait for a later frame.
-constexpr size_t kMostWaiting = 256;
+// Events that may wait for a later frame. Each frame takes at least one of them, most often
+// all up to the next clash, so they pile up only while frames do not come, or when keys
+// come faster than frames and each needs a frame of its own: a burst of Backspaces waits
+// two events a tap, and a name typed by a script after a Ctrl+A, all within one frame,
+// three or four a character. Should the queue fill all the same, what waits goes into one
+// frame, read as one state (characters beside a Ctrl+A dropped, a key tapped twice seen
+// once), and the bars report it.
+constexpr size_t kMostWaiting = 16384;
 
 // ImGui drops the characters of a frame that has Ctrl (without Alt, which makes AltGr).
 bool CtrlShortcut(int modifiers)
@@ -71,14 +77,20 @@ int PressModifiers(const Heard& event)
     return event.kind == TwInput::KeyDown ? event.modifiers : sState.modifiers;
 }
 
-// A press a text field acts on: an editing key or a Ctrl shortcut, newly down (a key held
-// down repeats without ImGui seeing it go down again).
+// A key a text field acts on with these modifiers: an editing key or a Ctrl shortcut.
+bool IsEditingKey(int key, int modifiers)
+{
+    return CtrlShortcut(modifiers) ||
+           std::find(std::begin(kEditingKeys), std::end(kEditingKeys), key) != std::end(kEditingKeys);
+}
+
+// A press a text field acts on, newly down (a key held down repeats without ImGui seeing it
+// go down again).
 bool IsEdit(const Heard& event)
 {
     if (event.kind != TwInput::KeyDown || !IsPress(event) || sState.keysHeld[event.key])
         return false;
-    return CtrlShortcut(event.modifiers) ||
-           std::find(std::begin(kEditingKeys), std::end(kEditingKeys), event.key) != std::end(kEditingKeys);
+    return IsEditingKey(event.key, event.modifiers);
 }
 
 void Latch(const Heard& event)
@@ -187,12 +199,25 @@ bool Clashes(const Heard& event)
 
 } // namespace
 
+bool PressedAgainWhileDown(int key, int modifiers)
+{
+    if (key <= 0 || key >= 256 || !IsEditingKey(key, modifiers))
+        return false;
+    for (auto waited = sState.waiting.rbegin(); waited != sState.waiting.rend(); ++waited)
+        if ((waited->kind == TwInput::KeyDown || waited->kind == TwInput::KeyUp) && waited->key == key)
+            return waited->kind == TwInput::KeyDown;
+    return sState.keysHeld[key];
+}
+
 // Into the coming frame, or after what already waits. Should frames stop coming to take
 // what waits, it goes in at last rather than pile up.
 void Hear(Heard event)
 {
     if (sState.waiting.size() >= kMostWaiting)
     {
+        TheModel().Report("TwOfferInput: " + std::to_string(sState.waiting.size()) +
+                          " input events waited for the bars' frames; they are read in one frame, and some "
+                          "keys may be lost");
         for (const Heard& waited : sState.waiting)
             Latch(waited);
         sState.waiting.clear();

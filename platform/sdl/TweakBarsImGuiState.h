@@ -101,6 +101,10 @@ void EndTyping();
 // reach the program through the model.
 void DrawBars();
 
+// Whether a press (no repeat) of this key, which a text field acts on, comes while ImGui
+// has it down: its release was lost on the way (the window system takes a key let go and
+// pressed again at once for one held down).
+bool PressedAgainWhileDown(int key, int modifiers);
 // Takes an event into the coming frame, or after what already waits for a later one.
 void Hear(Heard event);
 // After a frame: what waited goes into the next, up to the next clash.

@@ -389,6 +389,34 @@ protected:
         return white;
     }
 
+    // The hero's x as a level file has it, NaN when the file or the hero is missing.
+    static double HeroX(const std::string& path)
+    {
+        tinyxml2::XMLDocument document;
+        const std::string text = test::ReadText(path);
+        if (text.empty() || document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
+            return std::nan("");
+        const tinyxml2::XMLElement* init = document.RootElement()->FirstChildElement("Init");
+        const tinyxml2::XMLElement* objects = init ? init->FirstChildElement("Objects") : nullptr;
+        for (const tinyxml2::XMLElement* o = objects ? objects->FirstChildElement("Object") : nullptr; o;
+             o = o->NextSiblingElement("Object"))
+        {
+            const char* type = o->Attribute("Type");
+            const tinyxml2::XMLElement* position = o->FirstChildElement("Position");
+            if (type && std::string(type) == "Hero.xml" && position && position->GetText())
+                return std::strtod(position->GetText(), nullptr);
+        }
+        return std::nan("");
+    }
+
+    // The middle of the Position bar's X field in the top row: the eight row bars share out
+    // what the window has beyond their 1010 pixels.
+    int PositionFieldX() const
+    {
+        const int share = (mWidth - 1010) / 8;
+        return 140 + 180 + 100 + 150 + 120 + 5 * share + 110 + share - 70 + 20;
+    }
+
     // The archetypes of a level file's objects, counted.
     static std::map<std::string, int> LevelObjectTypes(const std::string& path)
     {
@@ -652,25 +680,6 @@ TEST_F(EditorRunTest, EveryCtrlSRightAfterReturnSavesTheValueJustTyped)
     test::AssetTree tree;
     const std::string saved = "assets/levels/A0Typed.xml";
     const auto exists = [](const std::string& path) { return std::filesystem::exists(path); };
-    // The hero's x as the file has it, NaN when the file or the hero is missing.
-    const auto heroX = [](const std::string& path)
-    {
-        tinyxml2::XMLDocument document;
-        const std::string text = test::ReadText(path);
-        if (text.empty() || document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
-            return std::nan("");
-        const tinyxml2::XMLElement* init = document.RootElement()->FirstChildElement("Init");
-        const tinyxml2::XMLElement* objects = init ? init->FirstChildElement("Objects") : nullptr;
-        for (const tinyxml2::XMLElement* o = objects ? objects->FirstChildElement("Object") : nullptr; o;
-             o = o->NextSiblingElement("Object"))
-        {
-            const char* type = o->Attribute("Type");
-            const tinyxml2::XMLElement* position = o->FirstChildElement("Position");
-            if (type && std::string(type) == "Hero.xml" && position && position->GetText())
-                return std::strtod(position->GetText(), nullptr);
-        }
-        return std::nan("");
-    };
     EditorRun run("typed-saves");
     ASSERT_TRUE(StartDrawn(run));
     ASSERT_TRUE(EnterStop(run));
@@ -693,12 +702,9 @@ TEST_F(EditorRunTest, EveryCtrlSRightAfterReturnSavesTheValueJustTyped)
     size_t started = starts();
     test::Shell("xdotool key Return ctrl+s");
     ASSERT_TRUE(run.WaitFor([&] { return saves() > restarts; })) << run.LogText();
-    EXPECT_DOUBLE_EQ(30.0, heroX(saved)) << "level0's hero";
+    EXPECT_DOUBLE_EQ(30.0, HeroX(saved)) << "level0's hero";
 
-    // The Position bar's place in the top row: the eight row bars share out what the window
-    // has beyond their 1010 pixels. Its X field is the first row's value.
-    const int share = (mWidth - 1010) / 8;
-    const int positionX = 140 + 180 + 100 + 150 + 120 + 5 * share + 110 + share - 70 + 20;
+    const int positionX = PositionFieldX();
     // Text selected in a field of the Stop bars: ImGui's selection blue over the field.
     const auto fieldOpen = [&]
     {
@@ -732,10 +738,70 @@ TEST_F(EditorRunTest, EveryCtrlSRightAfterReturnSavesTheValueJustTyped)
         const std::string backup = saved + ".bak" + std::to_string(save);
         EXPECT_TRUE(exists(backup));
         x = std::strtod(typed[save], nullptr);
-        EXPECT_DOUBLE_EQ(x, heroX(saved)) << "the file holds the x typed";
-        EXPECT_DOUBLE_EQ(save == 0 ? 30.0 : std::strtod(typed[save - 1], nullptr), heroX(backup));
+        EXPECT_DOUBLE_EQ(x, HeroX(saved)) << "the file holds the x typed";
+        EXPECT_DOUBLE_EQ(save == 0 ? 30.0 : std::strtod(typed[save - 1], nullptr), HeroX(backup));
     }
     EXPECT_FALSE(exists(saved + ".bak10")) << "one save each";
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+#endif
+}
+
+// A designer who types without waiting for the editor: each time, the click that opens a
+// field, what is typed into it and the save come in one burst, with no time between the keys,
+// long before the frame that shows the click. A 190-character Filename (Ctrl+A first, and
+// four characters too many that Backspaces tapped as fast take back), then the hero's x after
+// a Ctrl+click on it: each save writes what was typed, under the name typed. Keys the game
+// took in place of the field would fire its own shortcuts (0, 1, 2, b) and leave the name
+// cut; Backspaces the window system took for one held key would leave characters over.
+TEST_F(EditorRunTest, ANameAndANumberTypedInOneBurstWithTheClickAreSavedWhole)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build has no level editor";
+#else
+    test::AssetTree tree;
+    std::string name = "A0Burst";
+    while (name.size() < 186)
+        name += "aZ09bY12";
+    name.resize(186);
+    name += ".xml";
+    const std::string saved = "assets/levels/" + name;
+    EditorRun run("burst");
+    ASSERT_TRUE(StartDrawn(run));
+    ASSERT_TRUE(EnterStop(run));
+    int fieldY = 0;
+    ASSERT_TRUE(run.WaitFor([&] { return (fieldY = FileBarFieldY(Bars::Stop)) > 0; })) << "no Filename field";
+    const auto saves = [&] { return run.Count("GameStateManager::Restart"); };
+    const auto starts = [&] { return run.Count("GamePlayState::Init | Done Initing"); };
+    size_t restarts = saves();
+    size_t started = starts();
+    // xdotool types the rest of its command line: the keys after the name follow from a second one.
+    test::Shell("xdotool mousemove " + std::to_string(FileBarValueX()) + " " + std::to_string(fieldY) +
+                " click 1 key --delay 0 ctrl+a type --delay 0 " + name + "XXXX");
+    test::Shell("xdotool key --delay 0 BackSpace BackSpace BackSpace BackSpace Return ctrl+s");
+    ASSERT_TRUE(run.WaitFor([&] { return saves() > restarts; })) << run.LogText();
+    std::vector<std::string> burstFiles;
+    for (const auto& entry : std::filesystem::directory_iterator("assets/levels"))
+        if (entry.path().filename().string().compare(0, 7, "A0Burst") == 0)
+            burstFiles.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{name}, burstFiles) << run.LogText();
+    EXPECT_EQ(0u, run.Count("Dependencies saved")) << "a key typed reached the game";
+
+    ASSERT_TRUE(run.WaitFor([&] { return starts() > started; })) << run.LogText();
+    ASSERT_TRUE(run.WaitFor([&] { return ShownBars() == Bars::Stop; }));
+    restarts = saves();
+    const int heroX0 = ScreenX(30.0, 0.0);
+    const int heroY0 = ScreenY(5.0, 0.0);
+    const size_t unselected = WhiteAround(heroX0, heroY0).count;
+    test::Shell("xdotool mousemove " + std::to_string(heroX0) + " " + std::to_string(heroY0) + " click 1");
+    ASSERT_TRUE(run.WaitFor([&] { return WhiteAround(heroX0, heroY0).count > unselected + 40; }))
+        << "the hero is boxed";
+    test::Shell("xdotool mousemove " + std::to_string(PositionFieldX()) +
+                " 15 keydown ctrl click 1 keyup ctrl type --delay 0 37.5");
+    test::Shell("xdotool key --delay 0 Return ctrl+s");
+    ASSERT_TRUE(run.WaitFor([&] { return saves() > restarts; })) << run.LogText();
+    EXPECT_DOUBLE_EQ(37.5, HeroX(saved)) << "the file holds the x typed";
+    EXPECT_DOUBLE_EQ(30.0, HeroX(saved + ".bak0")) << "the save before it";
+    EXPECT_EQ(0u, run.Count("Dependencies saved")) << "a key typed reached the game";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 #endif
 }

@@ -166,6 +166,102 @@ int sChoice = 1;
 int sChoiceSets = 0;
 int sButtonPresses[2] = {0, 0};
 
+// The window's pump as far as the bars go: input offered in order; what the bars hold waits,
+// with all input after it, and is offered again (before the next frame) once they let go.
+// It records what reached the game, with the text and number the program held then.
+class Pump
+{
+public:
+    struct Reached
+    {
+        plat::TwInput::Kind kind;
+        int key;
+        int button;
+        std::string text;
+        float number;
+    };
+
+    void Offer(const plat::TwInput& input)
+    {
+        if (!mHeld.empty())
+            mHeld.push_back(input);
+        else
+            Route(input, false);
+    }
+
+    void Key(int key, bool down, int modifiers, bool repeat = false)
+    {
+        plat::TwInput input{};
+        input.kind = down ? plat::TwInput::KeyDown : plat::TwInput::KeyUp;
+        input.key = key;
+        input.modifiers = modifiers;
+        input.repeat = repeat;
+        Offer(input);
+    }
+
+    // A text the caller keeps alive.
+    void Type(const char* text)
+    {
+        plat::TwInput input{};
+        input.kind = plat::TwInput::Text;
+        input.text = text;
+        Offer(input);
+    }
+
+    void Mouse(plat::TwInput::Kind kind, int x, int y)
+    {
+        plat::TwInput input{};
+        input.kind = kind;
+        input.x = x;
+        input.y = y;
+        Offer(input);
+    }
+
+    // What waits, offered again once the bars let go; then one frame of the bars.
+    void Frame()
+    {
+        while (!mHeld.empty() && !plat::TwHoldsInput())
+        {
+            const plat::TwInput input = mHeld.front();
+            mHeld.pop_front();
+            const size_t waiting = mHeld.size();
+            Route(input, true);
+            if (mHeld.size() > waiting)
+                break;
+        }
+        plat::TwDraw();
+    }
+
+    const std::vector<Reached>& Game() const { return mGame; }
+    bool Holds() const { return !mHeld.empty(); }
+
+private:
+    void Route(const plat::TwInput& input, bool wasHeld)
+    {
+        const plat::TwRoute route = plat::TwOfferInput(input);
+        if (route == plat::TwRoute::Hold)
+        {
+            if (wasHeld)
+                mHeld.push_front(input);
+            else
+                mHeld.push_back(input);
+        }
+        else if (route != plat::TwRoute::Consumed)
+            mGame.push_back(
+                {input.kind, input.key, route == plat::TwRoute::BarButton ? 3 : input.button, sText, sNumber});
+    }
+
+    std::deque<plat::TwInput> mHeld;
+    std::vector<Reached> mGame;
+};
+
+struct Saved
+{
+    std::string text;
+    float number;
+};
+std::vector<Saved> sSaves;
+
 // A text field "Name" on `bar` over sText, which holds "old", with no set made yet.
 bool AddNameField(plat::TwBar* bar)
 {
@@ -261,16 +357,19 @@ TEST_F(TweakBarsImGuiTest, APointerTheGameHoldsIsNeverOverTheBars)
     }
     EXPECT_EQ(0, presses) << "the button under the held pointer";
 
-    // A list left open when the hold began does not take the press either.
+    // A list left open when the hold began does not take the press either; without the
+    // hold, it does.
     Click(220, RowY(1));
-    EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 600, 600)) << "the list is open";
-    EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseUp, 600, 600));
     EXPECT_EQ(plat::TwRoute::Pass, held(plat::TwInput::MouseDown, 600, 600));
     EXPECT_EQ(plat::TwRoute::Pass, held(plat::TwInput::MouseUp, 600, 600));
-    plat::TwDraw();
+    EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 600, 600)) << "the list is open";
+    EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseUp, 600, 600));
+    // The frames that show the presses, after which input is offered at once again.
+    for (int frame = 0; frame < 4; ++frame)
+        plat::TwDraw();
+    ASSERT_FALSE(plat::TwHoldsInput());
 
     // Pressed on the bar before the hold, released during it: the release is the bars'.
-    plat::TwDraw();
     EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 100, RowY(0)));
     EXPECT_EQ(plat::TwRoute::BarButton, held(plat::TwInput::MouseUp, 600, 600));
 }
@@ -789,21 +888,23 @@ TEST_F(TweakBarsImGuiTest, AClickCountsWhereItWasMadeHoweverSoonThePointerMovesO
                 mBar, which == &sButtonPresses[0] ? "First" : "Second", [](void* data) { ++*static_cast<int*>(data); },
                 which, ""));
         plat::TwDraw();
+        Pump pump;
         for (const std::vector<Gesture>& frame : c.frames)
         {
             for (const Gesture& gesture : frame)
             {
-                Offer(plat::TwInput::MouseMove, 100, RowY(gesture.row));
+                pump.Mouse(plat::TwInput::MouseMove, 100, RowY(gesture.row));
                 if (gesture.click)
                 {
-                    Offer(plat::TwInput::MouseDown, 100, RowY(gesture.row));
-                    Offer(plat::TwInput::MouseUp, 100, RowY(gesture.row));
+                    pump.Mouse(plat::TwInput::MouseDown, 100, RowY(gesture.row));
+                    pump.Mouse(plat::TwInput::MouseUp, 100, RowY(gesture.row));
                 }
             }
-            plat::TwDraw();
+            pump.Frame();
         }
         for (int frame = 0; frame < 6; ++frame)
-            plat::TwDraw();
+            pump.Frame();
+        EXPECT_FALSE(pump.Holds());
         EXPECT_EQ(c.presses[0], sButtonPresses[0]);
         EXPECT_EQ(c.presses[1], sButtonPresses[1]);
     }
@@ -843,104 +944,6 @@ TEST_F(TweakBarsImGuiTest, InputWhileNoBarIsShownDoesNotReachTheBarsThatComeBack
     plat::TwDraw();
     EXPECT_EQ(1, sButtonPresses[1]);
 }
-
-namespace
-{
-// The window's pump as far as the bars go: input offered in order; what the bars hold waits,
-// with all input after it, and is offered again (before the next frame) once they let go.
-// It records what reached the game, with the text and number the program held then.
-class Pump
-{
-public:
-    struct Reached
-    {
-        plat::TwInput::Kind kind;
-        int key;
-        int button;
-        std::string text;
-        float number;
-    };
-
-    void Offer(const plat::TwInput& input)
-    {
-        if (!mHeld.empty())
-            mHeld.push_back(input);
-        else
-            Route(input, false);
-    }
-
-    void Key(int key, bool down, int modifiers)
-    {
-        plat::TwInput input{};
-        input.kind = down ? plat::TwInput::KeyDown : plat::TwInput::KeyUp;
-        input.key = key;
-        input.modifiers = modifiers;
-        Offer(input);
-    }
-
-    // A text the caller keeps alive.
-    void Type(const char* text)
-    {
-        plat::TwInput input{};
-        input.kind = plat::TwInput::Text;
-        input.text = text;
-        Offer(input);
-    }
-
-    void Mouse(plat::TwInput::Kind kind, int x, int y)
-    {
-        plat::TwInput input{};
-        input.kind = kind;
-        input.x = x;
-        input.y = y;
-        Offer(input);
-    }
-
-    // What waits, offered again once the bars let go; then one frame of the bars.
-    void Frame()
-    {
-        while (!mHeld.empty() && !plat::TwHoldsInput())
-        {
-            const plat::TwInput input = mHeld.front();
-            mHeld.pop_front();
-            const size_t waiting = mHeld.size();
-            Route(input, true);
-            if (mHeld.size() > waiting)
-                break;
-        }
-        plat::TwDraw();
-    }
-
-    const std::vector<Reached>& Game() const { return mGame; }
-    bool Holds() const { return !mHeld.empty(); }
-
-private:
-    void Route(const plat::TwInput& input, bool wasHeld)
-    {
-        const plat::TwRoute route = plat::TwOfferInput(input);
-        if (route == plat::TwRoute::Hold)
-        {
-            if (wasHeld)
-                mHeld.push_front(input);
-            else
-                mHeld.push_back(input);
-        }
-        else if (route != plat::TwRoute::Consumed)
-            mGame.push_back(
-                {input.kind, input.key, route == plat::TwRoute::BarButton ? 3 : input.button, sText, sNumber});
-    }
-
-    std::deque<plat::TwInput> mHeld;
-    std::vector<Reached> mGame;
-};
-
-struct Saved
-{
-    std::string text;
-    float number;
-};
-std::vector<Saved> sSaves;
-} // namespace
 
 // Enter and Ctrl+S as fast as a script sends them, or Ctrl+S while a text or a number is
 // still typed into, save once, with what was typed; a click in the scene right after Enter
@@ -1091,4 +1094,194 @@ TEST_F(TweakBarsImGuiTest, ASaveOrAClickRightAfterTypingActsOnceWithTheValueType
             EXPECT_EQ(c.value, presses[0].number);
         }
     }
+}
+
+namespace
+{
+// Each character of `text` (letters, digits and '.') as the window delivers a key typed:
+// Shift around a capital, the key's press, the character, the key's release.
+void TypeKeys(Pump& pump, const std::string& text)
+{
+    // The pump keeps a pointer to the text of what it holds.
+    static std::deque<std::string> characters;
+    for (const char c : text)
+    {
+        const bool capital = c >= 'A' && c <= 'Z';
+        const int key = c == '.' ? 190 : (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+        const int modifiers = capital ? plat::TW_MOD_SHIFT : plat::TW_MOD_NONE;
+        if (capital)
+            pump.Key(16, true, modifiers);
+        pump.Key(key, true, modifiers);
+        characters.emplace_back(1, c);
+        pump.Type(characters.back().c_str());
+        pump.Key(key, false, modifiers);
+        if (capital)
+            pump.Key(16, false, plat::TW_MOD_NONE);
+    }
+}
+} // namespace
+
+// However fast a designer types, nothing typed is lost or reaches the game: the keys typed
+// right after the click that opens a field, before any frame has shown the click, are the
+// field's; a long name typed within one frame (a script's burst) lands whole, Ctrl+A before
+// it and all; Backspace tapped again and again acts each time.
+TEST_F(TweakBarsImGuiTest, EveryKeyTypedAtAnyPaceLandsInTheField)
+{
+    const int ctrl = plat::TW_MOD_CTRL;
+    std::string longName;
+    for (int i = 0; i < 150; ++i)
+        longName += "aZ9.bY"[i % 6];
+    struct PaceCase
+    {
+        const char* what;
+        // The Name field (row 0) or the Sleep number (row 1).
+        bool number;
+        // The field is opened by a click within the burst, not before it.
+        bool clickInBurst;
+        std::function<void(Pump&)> burst;
+        const char* text;
+        float value;
+    };
+    const PaceCase cases[] = {
+        {"a click on the text, Ctrl+A, a name and Enter within one frame", false, true,
+         [&](Pump& pump)
+         {
+             pump.Key(17, true, ctrl);
+             pump.Key('A', true, ctrl);
+             pump.Key('A', false, ctrl);
+             pump.Key(17, false, plat::TW_MOD_NONE);
+             TypeKeys(pump, "Ab1");
+             pump.Key(13, true, plat::TW_MOD_NONE);
+             pump.Key(13, false, plat::TW_MOD_NONE);
+         },
+         "Ab1", 280.0f},
+        {"a Ctrl+click on the number, digits and Enter within one frame", true, true,
+         [&](Pump& pump)
+         {
+             TypeKeys(pump, "55");
+             pump.Key(13, true, plat::TW_MOD_NONE);
+             pump.Key(13, false, plat::TW_MOD_NONE);
+         },
+         "old", 55.0f},
+        {"Ctrl+A and a long name within one frame", false, false,
+         [&](Pump& pump)
+         {
+             pump.Key(17, true, ctrl);
+             pump.Key('A', true, ctrl);
+             pump.Key('A', false, ctrl);
+             pump.Key(17, false, plat::TW_MOD_NONE);
+             TypeKeys(pump, longName);
+             pump.Key(13, true, plat::TW_MOD_NONE);
+             pump.Key(13, false, plat::TW_MOD_NONE);
+         },
+         longName.c_str(), 280.0f},
+        {"Backspace tapped five times within one frame", false, false,
+         [&](Pump& pump)
+         {
+             TypeKeys(pump, "abcdef");
+             for (int tap = 0; tap < 5; ++tap)
+             {
+                 pump.Key(8, true, plat::TW_MOD_NONE);
+                 pump.Key(8, false, plat::TW_MOD_NONE);
+             }
+             TypeKeys(pump, "X");
+             pump.Key(13, true, plat::TW_MOD_NONE);
+             pump.Key(13, false, plat::TW_MOD_NONE);
+         },
+         "oldaX", 280.0f},
+        // The window system, taking a key let go and pressed again at once for one held down,
+        // drops the releases between the taps.
+        {"Backspace tapped five times within one frame, the releases between the taps lost", false, false,
+         [&](Pump& pump)
+         {
+             TypeKeys(pump, "abcdef");
+             for (int tap = 0; tap < 5; ++tap)
+                 pump.Key(8, true, plat::TW_MOD_NONE);
+             pump.Key(8, false, plat::TW_MOD_NONE);
+             TypeKeys(pump, "X");
+             pump.Key(13, true, plat::TW_MOD_NONE);
+             pump.Key(13, false, plat::TW_MOD_NONE);
+         },
+         "oldaX", 280.0f},
+        // A key held down repeats in the field as ImGui times it, not once per repeat the
+        // window system sends.
+        {"Backspace held down, its repeats read with its press", false, false,
+         [&](Pump& pump)
+         {
+             TypeKeys(pump, "abcdef");
+             pump.Key(8, true, plat::TW_MOD_NONE);
+             for (int repeat = 0; repeat < 4; ++repeat)
+                 pump.Key(8, true, plat::TW_MOD_NONE, true);
+             pump.Key(8, false, plat::TW_MOD_NONE);
+             TypeKeys(pump, "X");
+             pump.Key(13, true, plat::TW_MOD_NONE);
+             pump.Key(13, false, plat::TW_MOD_NONE);
+         },
+         "oldabcdeX", 280.0f},
+    };
+    for (const PaceCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(AddNameField(mBar));
+        sNumber = 280.0f;
+        ASSERT_TRUE(plat::TwAddVarCB(
+            mBar, "Sleep", plat::TW_TYPE_FLOAT,
+            [](const void* value, void*) { sNumber = *static_cast<const float*>(value); },
+            [](void* value, void*) { *static_cast<float*>(value) = sNumber; }, nullptr, "min=0.0"));
+        Pump pump;
+        // The pointer rests over the field before the click, as a designer's does.
+        const int row = c.number ? 1 : 0;
+        pump.Mouse(plat::TwInput::MouseMove, 220, RowY(row));
+        pump.Frame();
+        if (c.number)
+            pump.Key(17, true, ctrl);
+        pump.Mouse(plat::TwInput::MouseDown, 220, RowY(row));
+        pump.Mouse(plat::TwInput::MouseUp, 220, RowY(row));
+        if (c.number)
+            pump.Key(17, false, plat::TW_MOD_NONE);
+        if (!c.clickInBurst)
+        {
+            // The caret after the text, as the click left it.
+            pump.Frame();
+            pump.Frame();
+            ASSERT_TRUE(plat::TwIsEditingText());
+            pump.Key(35, true, plat::TW_MOD_NONE);
+            pump.Key(35, false, plat::TW_MOD_NONE);
+            pump.Frame();
+        }
+        c.burst(pump);
+        for (int frame = 0; frame < 800 && (pump.Holds() || plat::TwIsEditingText()); ++frame)
+            pump.Frame();
+        EXPECT_FALSE(pump.Holds());
+        EXPECT_FALSE(plat::TwIsEditingText());
+        EXPECT_EQ(c.text, sText);
+        EXPECT_EQ(c.number ? 0 : 1, sTextSets) << "the text is set once";
+        EXPECT_EQ(c.value, sNumber);
+        for (const Pump::Reached& reached : pump.Game())
+            EXPECT_FALSE(reached.kind == plat::TwInput::KeyDown && reached.key != 16 && reached.key != 17)
+                << "key " << reached.key << " reached the game";
+    }
+}
+
+// Keys far faster than frames (a script's thousands of Backspaces at once) are never dropped
+// in silence: should more input wait for frames than the bars keep, they say so, and the
+// field still takes it all, none of it the game's.
+TEST_F(TweakBarsImGuiTest, InputThatOutrunsTheFramesBeyondWhatTheBarsKeepIsReported)
+{
+    static std::vector<std::string> errors;
+    OpenNameField();
+    errors.clear();
+    plat::TwHandleErrors([](const char* message) { errors.push_back(message); });
+    int reachedTheGame = 0;
+    for (int tap = 0; tap < 9000; ++tap)
+    {
+        reachedTheGame += Key(8, true) != plat::TwRoute::Consumed;
+        Key(8, false);
+    }
+    EXPECT_EQ(0, reachedTheGame);
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("TwOfferInput: ")) << errors[0];
+    EXPECT_TRUE(plat::TwIsEditingText());
 }

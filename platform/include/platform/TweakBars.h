@@ -171,10 +171,11 @@ enum class TwRoute
     // A left press or release the bars took: the game sees it as mouse button 3. A release
     // is taken only when its press was.
     BarButton,
-    // Not yet: a value typed into a field is on its way to the program. The pump keeps the
-    // event, and every input event after it, and offers them again, in order, once
-    // TwHoldsInput is false; they then act after the value typed is set (a save writes it,
-    // a click in the scene picks after it).
+    // Not yet: a value typed into a field is on its way to the program, or a press on a bar
+    // has yet to open or leave a field. The pump keeps the event, and every input event
+    // after it, and offers them again, in order, once TwHoldsInput is false; they then act
+    // after the value typed is set (a save writes it, a click in the scene picks after it),
+    // or go where the press left the keyboard (into the field it opened).
     Hold
 };
 
@@ -191,10 +192,16 @@ enum class TwRoute
 // key presses, button presses, wheel turns and characters are held until the frame that
 // sets the value typed has been drawn, and one frame more, in which the program has had a
 // step with the value set. Esc drops what was typed and holds nothing.
+//
+// After a left press the bars take, the same input is held until the frame that shows the
+// press has been drawn: a click on a field opens it in that frame, and the keys typed right
+// after the click are the field's, not the game's.
 TwRoute TwOfferInput(const TwInput& input);
 // True while input offered now would be held (see TwRoute::Hold); false when the bars are
 // not started or have no bar.
 bool TwHoldsInput();
-// True while a text field is being edited: the window then delivers typed text.
+// True while a text field is being edited: the keys it takes are its own. The window
+// delivers typed text while the bars have a bar, so that the characters of keys held after
+// a click on a field reach it.
 bool TwIsEditingText();
 } // namespace plat

@@ -323,6 +323,7 @@ TEST_F(BarModelTest, ThePumpGivesTheBarsTheirPressesWheelAndKeys)
     mirror = 0;
     ASSERT_TRUE(plat::TwAddButton(
         mBar, "Mirror", [](void*) { ++mirror; }, nullptr, "key=g"));
+    // One step of the game and its frame of the bars.
     const auto pump = []
     {
         std::vector<plat::Event> events;
@@ -331,6 +332,7 @@ TEST_F(BarModelTest, ThePumpGivesTheBarsTheirPressesWheelAndKeys)
         while (plat::PollEvent(event))
             if (event.type != plat::EventType::MouseMove)
                 events.push_back(event);
+        plat::TwDraw();
         return events;
     };
     struct PumpCase

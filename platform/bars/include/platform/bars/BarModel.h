@@ -237,12 +237,13 @@ public:
     // HoldsInput, or for input that ends the typing: the back end then ends it, keeping
     // what was typed.
     TwRoute Route(const TwInput& input, bool overBars, bool editingText);
-    // Input waits for a value typed (TwHoldsInput); false without a bar, since no frame
-    // would come to end the wait.
+    // Input waits for a value typed, or for the frame of a press over a bar (TwHoldsInput);
+    // false without a bar, since no frame would come to end the wait.
     bool HoldsInput();
-    // After each frame of the back end: `endingLater` when the typing's end (Enter, or the
-    // end that Route asked for) has not been through a frame yet.
-    void FrameDrawn(bool endingLater);
+    // After each frame of the back end: `heardLater` when input offered before the frame
+    // (the typing's end, Enter or the end that Route asked for, or a press over a bar)
+    // waits for a later one.
+    void FrameDrawn(bool heardLater);
     // Whether a field being typed into acts on a key pressed with these modifiers.
     static bool FieldTakesKey(int key, int modifiers);
 
@@ -278,12 +279,14 @@ private:
     // The left press that went down over a bar; its release is the bars' too.
     bool mLeftTaken = false;
     // Where a value typed stands while input waits for it: the typing is ending (Enter came,
-    // or input that ends it), then the frame after the one that set it.
+    // or input that ends it), then the frame after the one that set it. Or a left press over
+    // a bar waits for the frame that shows it, which opens or leaves a field.
     enum class Hold
     {
         None,
         Ending,
-        Settling
+        Settling,
+        Pressed
     };
     Hold mHold = Hold::None;
 };
