@@ -335,6 +335,35 @@ protected:
         return 0;
     }
 
+    // Types `name` into the Stop bars' "Filename" field (the File bar's first text field) in
+    // place of what it holds, leaving it open for typing: a click at the field's left end
+    // puts the cursor before its text, and Delete held down repeats until the field is empty.
+    bool TypeFilename(EditorRun& run, const std::string& name)
+    {
+        int fieldY = 0;
+        if (!run.WaitFor([&] { return (fieldY = FileBarFieldY(Bars::Stop)) > 0; }))
+        {
+            ADD_FAILURE() << "no Filename field";
+            return false;
+        }
+        test::Shell("xdotool mousemove " + std::to_string(FileBarWidth() - 80 + 3) + " " + std::to_string(fieldY) +
+                    " click 1 keydown Delete");
+        const bool emptied = run.WaitFor([&] { return FieldText(fieldY) == 0; });
+        test::Shell("xdotool keyup Delete");
+        if (!emptied)
+        {
+            ADD_FAILURE() << "the field keeps its text";
+            return false;
+        }
+        test::Shell("xdotool type " + name);
+        if (!run.WaitFor([&] { return FieldText(fieldY) > 0; }))
+        {
+            ADD_FAILURE() << "the name does not show";
+            return false;
+        }
+        return true;
+    }
+
     // From the Pause bars' "Loaded Level" list, the first level listed, confirmed in the box
     // that asks. `box` is left where that box stood.
     bool LoadFirstListedLevel(EditorRun& run, test::ShownWindow& box)
@@ -619,18 +648,7 @@ TEST_F(EditorRunTest, ALevelSavedUnderANewNameIsListedLoadedAndBackedUp)
         ASSERT_TRUE(StartDrawn(run));
         ASSERT_TRUE(EnterStop(run));
 
-        // The first text field of the File bar in Stop mode is "Filename".
-        int fieldY = 0;
-        ASSERT_TRUE(run.WaitFor([&] { return (fieldY = FileBarFieldY(Bars::Stop)) > 0; })) << "no Filename field";
-        // A click at the field's left end puts the cursor before its text; Delete held down
-        // repeats until the field is empty.
-        test::Shell("xdotool mousemove " + std::to_string(FileBarWidth() - 80 + 3) + " " + std::to_string(fieldY) +
-                    " click 1 keydown Delete");
-        const bool emptied = run.WaitFor([&] { return FieldText(fieldY) == 0; });
-        test::Shell("xdotool keyup Delete");
-        ASSERT_TRUE(emptied) << "the field keeps its text";
-        test::Shell("xdotool type A0Saved.xml");
-        ASSERT_TRUE(run.WaitFor([&] { return FieldText(fieldY) > 0; })) << "the name does not show";
+        ASSERT_TRUE(TypeFilename(run, "A0Saved.xml"));
         // Return hands the name over; Ctrl+S right after it saves once the name is set.
         test::Shell("xdotool key Return ctrl+s");
         ASSERT_TRUE(run.WaitFor([&] { return exists(saved); })) << run.LogText();
@@ -685,15 +703,7 @@ TEST_F(EditorRunTest, EveryCtrlSRightAfterReturnSavesTheValueJustTyped)
     ASSERT_TRUE(EnterStop(run));
 
     // The name first, saved the same way: the first save under a new name.
-    int fieldY = 0;
-    ASSERT_TRUE(run.WaitFor([&] { return (fieldY = FileBarFieldY(Bars::Stop)) > 0; })) << "no Filename field";
-    test::Shell("xdotool mousemove " + std::to_string(FileBarWidth() - 80 + 3) + " " + std::to_string(fieldY) +
-                " click 1 keydown Delete");
-    const bool emptied = run.WaitFor([&] { return FieldText(fieldY) == 0; });
-    test::Shell("xdotool keyup Delete");
-    ASSERT_TRUE(emptied) << "the field keeps its text";
-    test::Shell("xdotool type A0Typed.xml");
-    ASSERT_TRUE(run.WaitFor([&] { return FieldText(fieldY) > 0; })) << "the name does not show";
+    ASSERT_TRUE(TypeFilename(run, "A0Typed.xml"));
     // A save writes the file (after its backup), then asks for the level to restart from
     // it; the next step starts it again.
     const auto saves = [&] { return run.Count("GameStateManager::Restart"); };

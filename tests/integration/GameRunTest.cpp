@@ -549,6 +549,7 @@ RewindEvent LastRewindEvent(const std::string& log, const std::string& event)
 const char* const kRewinding = "TimeRewindManager::StartRewind | Rewinding";
 const char* const kResumed = "TimeRewindManager::Resume | Time resumes";
 const char* const kOldest = "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached";
+const char* const kHeroBack = "GameplayState::UpdateDeath | Hero is back";
 
 // Presses `keys` (xdotool's words) and waits until the log holds one more line starting
 // with `line`.
@@ -1139,19 +1140,32 @@ TEST_F(GameRunTest, Level0sHeroRunsJumpsLooksAroundWithoutEndAndRewindsUnderTheC
     const int bandHeight = height * 7 / 20;
     const float runningRedness = Redness(test::ReadScreen(0, bandY, width, bandHeight));
 
-    // W held: a jump, its landing, and a second jump further on.
+    // W held: a jump and its landing; W let go, a second jump further on. The floor ends
+    // some 150 north of the start, which the run reaches within seconds, and on a loaded
+    // machine a key's release reaches the game many steps after it is sent: W goes as soon
+    // as the hero is down again.
     test::Shell("xdotool keydown w");
     const bool jumped = JumpUntil(game, 1);
     const bool landed = jumped && game.WaitFor([&] { return CountLogLines(game, kLanding) >= 1; });
-    const bool jumpedAgain = landed && JumpUntil(game, 2);
     test::Shell("xdotool keyup w");
+    const bool jumpedAgain = landed && JumpUntil(game, 2);
 
     // Time stands still; the mouse turns the view. The first motion after a while may go to
     // placing the pointer: a small one goes first. The starting view is taken after one
     // turn, so that it is a frame known to show its heading. While time stands still the
     // picture's colours fade frame by frame, and on a slow machine the fade lasts through
     // the whole turn: the views are compared by their light, which the fade keeps.
-    const bool held = PressAndWaitFor(game, "key q", kRewinding);
+    bool held = PressAndWaitFor(game, "key q", kRewinding);
+    // Should the hero still have run off the edge, the death stopped time before Q did:
+    // Q held plays it back onto the floor, as a player would, and let go leaves time
+    // standing there. (The dead hero's camera looks over bare floor, which a turn leaves
+    // looking the same.)
+    if (held && test::Count(game.LogText(), "kills Hero") > 0)
+    {
+        test::Shell("xdotool keydown q");
+        held = game.WaitFor([&] { return CountLogLines(game, kHeroBack) > 0; }) && game.RunFor(1000);
+        test::Shell("xdotool keyup q");
+    }
     const bool primed = held && TurnBy(game, 10, width, height);
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(bandHeight);
     std::vector<test::ScreenColor> view = Settled(game, 0, bandY, width, bandHeight);
