@@ -1103,6 +1103,32 @@ bool TurnAndSee(GameProcess& game, int dx, std::vector<test::ScreenColor>& view,
     return drawn;
 }
 
+// How colourful the rectangle is: the spread of a pixel's channels, on average.
+float Colourfulness(const std::vector<test::ScreenColor>& pixels)
+{
+    float sum = 0.0f;
+    for (const test::ScreenColor& c : pixels)
+        sum += static_cast<float>(std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}));
+    return pixels.empty() ? 0.0f : sum / static_cast<float>(pixels.size());
+}
+
+// Waits until the colours of the rectangle no longer fade: twice in a row, a third of a
+// second of the game's time takes less than half a percent off its colourfulness. Each
+// frame of the fade takes a few percent off it, a step too small in any one pixel for
+// Settled to see.
+bool Faded(GameProcess& game, int x, int y, int width, int height)
+{
+    float last = Colourfulness(test::ReadScreen(x, y, width, height));
+    int still = 0;
+    return game.WaitFor([&] {
+        game.RunFor(330);
+        const float now = Colourfulness(test::ReadScreen(x, y, width, height));
+        still = now >= last * 0.995f ? still + 1 : 0;
+        last = now;
+        return still >= 2;
+    });
+}
+
 // How much redder than green and blue the rectangle is, on average.
 float Redness(const std::vector<test::ScreenColor>& pixels)
 {
@@ -1153,8 +1179,9 @@ TEST_F(GameRunTest, Level0sHeroRunsJumpsLooksAroundWithoutEndAndRewindsUnderTheC
     // Time stands still; the mouse turns the view. The first motion after a while may go to
     // placing the pointer: a small one goes first. The starting view is taken after one
     // turn, so that it is a frame known to show its heading. While time stands still the
-    // picture's colours fade frame by frame, and on a slow machine the fade lasts through
-    // the whole turn: the views are compared by their light, which the fade keeps.
+    // picture's colours fade towards grey, a little each frame: the turns wait until they
+    // have faded as far as they go, since the glow and the sky do not keep their light as
+    // they fade. The views are compared by their light all the same.
     bool held = PressAndWaitFor(game, "key q", kRewinding);
     // Should the hero still have run off the edge, the death stopped time before Q did:
     // Q held plays it back onto the floor, as a player would, and let go leaves time
@@ -1166,7 +1193,7 @@ TEST_F(GameRunTest, Level0sHeroRunsJumpsLooksAroundWithoutEndAndRewindsUnderTheC
         held = game.WaitFor([&] { return CountLogLines(game, kHeroBack) > 0; }) && game.RunFor(1000);
         test::Shell("xdotool keyup q");
     }
-    const bool primed = held && TurnBy(game, 10, width, height);
+    const bool primed = held && TurnBy(game, 10, width, height) && Faded(game, 0, bandY, width, bandHeight);
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(bandHeight);
     std::vector<test::ScreenColor> view = Settled(game, 0, bandY, width, bandHeight);
     // 0.0014 radians a pixel: 374 pixels twelve times make a full turn, 3.5 screens wide.
