@@ -338,6 +338,8 @@ protected:
     // Types `name` into the Stop bars' "Filename" field (the File bar's first text field) in
     // place of what it holds, leaving it open for typing: a click at the field's left end
     // puts the cursor before its text, and Delete held down repeats until the field is empty.
+    // What is read of the field leaves out its first pixels, where the cursor blinks, so a
+    // last narrow letter may still stand there: Delete stays down half a second longer.
     bool TypeFilename(EditorRun& run, const std::string& name)
     {
         int fieldY = 0;
@@ -348,7 +350,7 @@ protected:
         }
         test::Shell("xdotool mousemove " + std::to_string(FileBarWidth() - 80 + 3) + " " + std::to_string(fieldY) +
                     " click 1 keydown Delete");
-        const bool emptied = run.WaitFor([&] { return FieldText(fieldY) == 0; });
+        const bool emptied = run.WaitFor([&] { return FieldText(fieldY) == 0; }) && run.RunFor(500);
         test::Shell("xdotool keyup Delete");
         if (!emptied)
         {
