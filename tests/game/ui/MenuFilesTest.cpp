@@ -1,11 +1,14 @@
 // The menu files as the game loads them, run by the whole engine on the scripted platform:
 // every button finds its behaviour, and clicks do what a player sees them do.
+#include "audio/SoundManager.h"
+#include "game/GameOptions.h"
 #include "game/Registration.h"
 #include "game/states/GameplayState.h"
 #include "game/states/MainMenuState.h"
 #include "game/states/SubMenuStates.h"
 #include "game/ui/GameButtonTypes.h"
 #include "graphics/GraphicsComponent.h"
+#include "support/KeptOptions.h"
 #include "support/UITestWorld.h"
 #include "ui/BaseButton.h"
 
@@ -76,4 +79,46 @@ TEST_F(MenuFilesTest, MainMenuButtonsPushTheOptionsAndStartALevelBehindTheFade)
     EXPECT_TRUE(mSystem->mUIManager->mInputEnabled);
     EXPECT_EQ(std::vector<std::string>(), test::Caught().asserts);
     EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+}
+
+// The options page's step and resolution buttons sound their own click, only when they change
+// something: one click is heard once, and a step at its limit is silent.
+TEST_F(MenuFilesTest, AnOptionsStepIsHeardOnceAndNotAtItsLimit)
+{
+    test::KeptOptions kept;
+    Start(new MainMenuState("MenuMain.xml"));
+    MoveOnto(Named("Options"));
+    Step(2);
+    Click();
+    Step();
+    ASSERT_EQ("MenuOptions.xml", Top()->GetLevelName());
+    nox::SoundManager* sound = mSystem->mSoundManager;
+    ASSERT_NE(nullptr, sound);
+    sound->SetVolume(1.0f);
+    SetSensitivityOption(0.5f);
+
+    struct Case
+    {
+        const char* button;
+        std::size_t heard;
+    };
+    const Case cases[] = {
+        {"VolumeKnobUp", 0},        // already at the top
+        {"VolumeKnobDown", 1},      // 1.0 to 0.9
+        {"SensitivityKnobDown", 1}, // 0.5 to 0.49
+        {"SensitivityKnobUp", 1},
+        {"ResolutionDown", 1},      // the next smaller mode, or the click that says there is none
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        nox::GameObject* button = Named(c.button);
+        ASSERT_NE(nullptr, button);
+        const std::size_t before = SoundsPlayed("UIClick.xml");
+        MoveOnto(button);
+        Step(2);
+        Click();
+        EXPECT_EQ(before + c.heard, SoundsPlayed("UIClick.xml"));
+    }
+    EXPECT_FLOAT_EQ(0.9f, sound->GetVolume());
 }
