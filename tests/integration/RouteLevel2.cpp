@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -67,6 +68,32 @@ float PlayedBackLiftTop(const std::string& log, size_t from)
     return std::nanf("");
 }
 
+// Where the hero stands along the way (its z) in the last playback line of the log past
+// `from` characters, NaN before there is one or while the hero lies dead: the first place
+// of the line, unless it is the lift's column.
+float PlayedBackHeroZ(const std::string& log, size_t from)
+{
+    const std::vector<std::string> lines = test::Lines(log.substr(std::min(from, log.size())));
+    for (size_t i = lines.size(); i-- > 1;)
+    {
+        if (lines[i - 1].compare(0, std::string(kPlayingBack).size(), kPlayingBack) != 0)
+            continue;
+        const size_t start = lines[i].find("Positions:");
+        if (start == std::string::npos)
+            continue;
+        unsigned id = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        if (std::sscanf(lines[i].c_str() + start + std::string("Positions:").size(), " %u (%f, %f, %f)", &id, &x, &y,
+                        &z) == 4 &&
+            !(x == 0.0f && z == kLiftColumn))
+            return z;
+        return std::nanf("");
+    }
+    return std::nanf("");
+}
+
 // Holds `key` until the lift's top in a playback line written since satisfies `reached`.
 template <class Reached> bool HoldKeyUntilLift(test::GameProcess& run, const std::string& key, Reached reached)
 {
@@ -100,6 +127,27 @@ template <class Reached> bool PressKeyUntilLift(test::GameProcess& run, const st
         if (!pressed || !run.RunFor(kLetGo))
             return false;
         if (reached(PlayedBackLiftTop(run.LogText(), from)))
+            return true;
+    }
+    return false;
+}
+
+// As PressKeyUntilLift, until the hero's place in a playback line written since satisfies
+// `reached`.
+template <class Reached> bool PressKeyUntilHero(test::GameProcess& run, const std::string& key, Reached reached)
+{
+    const size_t from = run.LogText().size();
+    const test::GameProcess::Step end = run.StepAfter(test::GameProcess::kDeadline);
+    while (!run.Passed(end))
+    {
+        if (!test::FocusGame(run))
+            return false;
+        test::Shell("xdotool keydown " + key);
+        const bool pressed = run.RunFor(kPress);
+        test::Shell("xdotool keyup " + key);
+        if (!pressed || !run.RunFor(kLetGo))
+            return false;
+        if (reached(PlayedBackHeroZ(run.LogText(), from)))
             return true;
     }
     return false;
@@ -190,6 +238,44 @@ TEST_F(RouteLevel2, QAloneLeadsIntoThePitAndQThenEKeepTheBridgeToTheGoal)
     EXPECT_TRUE(run.WaitFor([&] { return run.Settings().find("<LastCompletedLevel>level2.xml</LastCompletedLevel>") !=
                                          std::string::npos; }))
         << run.Settings();
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+    EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
+}
+
+// The guard east of the far floor's way shoots a hero who stops within its reach. After the
+// first ride into the pit, Shift and Q take time back to the level's start and E plays it
+// forward until the hero runs along the far floor level with the guard's round; S there
+// lets time run again and stops the hero, and the guard's shot kills it. Q brings it back,
+// as after any death, and W from a moment before runs on past the guard onto the lift and
+// out of the doorway into the pit, as on the first ride.
+TEST_F(RouteLevel2, TheGuardShootsAHeroWhoStopsWithinItsReach)
+{
+    const char* const kShotDead = "KillOnTouchComponent::OnCollision | GuardShot.xml kills Hero";
+    // The guard's round keeps level with z 111 to 136, east of the way; it shoots within 50.
+    constexpr float kPastTheDisc = 135.0f;
+    test::GameProcess run("route-level2-guard", NOX_LEVEL_LAUNCHER, {"level2.xml"});
+    test::TurnOnStepLines(run);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.StderrText();
+    ASSERT_TRUE(test::FocusGame(run));
+
+    ASSERT_TRUE(RideIntoThePit(run));
+    ASSERT_TRUE(Reached(test::RewindToTheStart(run), run, "the level's start"));
+    ASSERT_TRUE(Reached(PressKeyUntilHero(run, "e", [&](float z) { return z < kPastTheDisc; }), run,
+                        "the far floor, played forward"));
+    test::Shell("xdotool keydown s");
+    const bool stopped = run.RunFor(kLetGo);
+    test::Shell("xdotool keyup s");
+    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(Reached(run.WaitForLine(kShotDead), run, "the guard's shot"));
+    ASSERT_TRUE(run.WaitForLog(test::kDeathShown)) << run.LogText();
+    // Q until the hero is back, and a moment more, so that the shot is some way off again.
+    ASSERT_TRUE(Reached(test::RewindPastTheDeath(run, std::chrono::milliseconds(500)), run, "the hero back"));
+    // The bridge time brought back breaks under its archetype's name.
+    const size_t pit = run.Count(kPitDeath);
+    ASSERT_TRUE(Reached(test::HoldKeyUntil(run, "w", kRewinding), run, "the pit below the doorway, once more"));
+    EXPECT_EQ(pit + 1, run.Count(kPitDeath)) << run.LogText();
+    EXPECT_EQ(1u, run.Count(kShotDead)) << run.LogText();
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
 }

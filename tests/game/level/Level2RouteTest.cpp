@@ -31,6 +31,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -461,9 +462,8 @@ TEST_F(Level2RouteTest, TheCameraSeesTheHeroOnTheLiftInTheDoorwayAndWhereAFallEn
 }
 
 // The machines of the way, each where the hero meets it: the switch sets the disc turning
-// with its crate aboard and the slab beside it rising and sinking with its load; the guard
-// fires at a hero within its range; a drifting stone hangs where the hero touches it; the
-// sail and the fireflies move from the start.
+// with its crate aboard and the slab beside it rising and sinking with its load; a drifting
+// stone hangs where the hero touches it; the sail and the fireflies move from the start.
 TEST_F(Level2RouteTest, TheMachinesWorkWhereTheHeroMeetsThem)
 {
     const glm::vec3 sail = At("MillSail");
@@ -501,10 +501,46 @@ TEST_F(Level2RouteTest, TheMachinesWorkWhereTheHeroMeetsThem)
     PlaceHero(start);
     Steps(60);
     EXPECT_EQ(hung, stone.GetPosition().y);
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
 
-    // Within forty units of the guard: it fires.
-    const glm::vec3 guard = At("Guard");
-    PlaceHero(glm::vec3(0.0f, start.y, guard.z));
-    EXPECT_GT(StepUntil([&] { return Live("BulletEnemyNormal.xml") > 0; }, 240), 0);
+// The guard east of the far floor's way fires its deadly shots at a hero within its reach.
+// One who stands still there, on the way level with any point of the guard's round or right
+// beside the guard, is shot dead within seconds, and Q brings it back, as after any death;
+// one who runs the way with W is fired at, leaves the shots behind and steps onto the lift.
+TEST_F(Level2RouteTest, TheGuardShootsAHeroWhoStandsByAndMissesOneWhoRunsPast)
+{
+    const char* const kShotDead = "KillOnTouchComponent::OnCollision | GuardShot.xml kills Hero";
+    const float floor = Hero().GetPosition().y;
+    for (const char* node : {"PatrolNodeA", "PatrolNodeB", "PatrolNodeC", "Guard"})
+    {
+        SCOPED_TRACE(node);
+        Restart();
+        const glm::vec3 at = At(node);
+        // On the way level with the node, or close beside the guard wherever it walks.
+        PlaceHero(std::string(node) == "Guard" ? glm::vec3(at.x - 10.0f, floor, at.z) : glm::vec3(0.0f, floor, at.z));
+        const size_t shotDead = test::Count(test::LogFile(), kShotDead);
+        ASSERT_GT(StepUntil([&] { return !Named("Hero"); }, 5 * 60), 0) << "shot while standing by";
+        EXPECT_EQ(shotDead + 1, test::Count(test::LogFile(), kShotDead));
+        ASSERT_GT(StepUntil([&] { return TimeRewindManager::Global().IsRewinding(); }, 300), 0);
+        EXPECT_TRUE(HoldUntil(NOX_KEY_Q, [&] { return Named("Hero") != nullptr; }, 600)) << "Q brings the hero back";
+    }
+
+    Restart();
+    std::set<u32> shots;
+    Hold(NOX_KEY_W, true);
+    const int steps = StepUntil(
+        [&]
+        {
+            for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+                if (entry.second->GetArchetypeName() == "GuardShot.xml")
+                    shots.insert(entry.first);
+            return !Named("Hero") || !Door("Lift").IsClosed();
+        },
+        1200);
+    Hold(NOX_KEY_W, false);
+    EXPECT_GT(steps, 0);
+    EXPECT_NE(nullptr, Named("Hero")) << "alive on the lift";
+    EXPECT_FALSE(shots.empty()) << "fired at while passing";
     EXPECT_TRUE(test::Caught().asserts.empty());
 }

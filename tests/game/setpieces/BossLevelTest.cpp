@@ -13,6 +13,7 @@
 #include "game/rewind/TimeRewindComponent.h"
 #include "game/setpieces/BossComponent.h"
 #include "physics/CollisionDetComponent.h"
+#include "states/GameStateManager.h"
 #include "support/StartLevelWorld.h"
 #include "support/SystemLogLines.h"
 
@@ -20,6 +21,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -276,6 +278,73 @@ TEST_F(BossLevelTest, StandingInTheYardWithTheButtonHeldWinsNothing)
     const glm::vec3 end = Named("Hero")->GetPosition();
     EXPECT_LT(glm::length(glm::vec2(end.x - start.x, end.z - start.z)), 1.0f) << "still on its spot in the yard";
     EXPECT_EQ(0u, Completed());
+}
+
+// The yard and the ramp keep the hero in: walked west, south or east from the start, or
+// along the ramp's sides, jumping or not, the hero stays on them, alive, and only the ramp's
+// top end leads down, onto the arena floor.
+TEST_F(BossLevelTest, NoWalkFromTheYardOrUpTheRampLeavesThem)
+{
+    Step();
+    const struct
+    {
+        const char* what;
+        std::vector<int> keys;
+        bool upTheRampFirst;
+    } cases[] = {{"west", {NOX_KEY_A}, false},
+                 {"south", {NOX_KEY_S}, false},
+                 {"east", {NOX_KEY_D}, false},
+                 {"south-west", {NOX_KEY_S, NOX_KEY_A}, false},
+                 {"south-east", {NOX_KEY_S, NOX_KEY_D}, false},
+                 {"up the ramp's west side", {NOX_KEY_W, NOX_KEY_A}, true},
+                 {"up the ramp's east side", {NOX_KEY_W, NOX_KEY_D}, true},
+                 {"down the ramp's west side", {NOX_KEY_S, NOX_KEY_A}, true},
+                 {"down the ramp's east side", {NOX_KEY_S, NOX_KEY_D}, true}};
+    for (const bool jumps : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (jumps ? ", jumping" : ""));
+            mSystem->mStateManager->Restart();
+            for (int i = 0; i < 40; ++i)
+                Step();
+            ASSERT_NE(nullptr, Named("Hero"));
+            if (c.upTheRampFirst)
+            {
+                ASSERT_TRUE(HoldUntil({NOX_KEY_W}, false, [&] { return Named("Hero")->GetPosition().z < 150.0f; },
+                                      5 * kSecond))
+                    << "onto the ramp";
+            }
+            for (int key : c.keys)
+                plat::fake::PushKey(key, true);
+            float lowest = Named("Hero")->GetPosition().y;
+            bool outside = false;
+            // Up the ramp, the walk ends where the hero comes down onto the arena floor.
+            for (int step = 0; step < 4 * kSecond && Named("Hero") && !HeroOnTheFloor(); ++step)
+            {
+                if (jumps)
+                    plat::fake::PushKey(NOX_KEY_SPACE, step % 40 < 25);
+                Step();
+                if (const nox::GameObject* hero = Named("Hero"))
+                {
+                    const glm::vec3 at = hero->GetPosition();
+                    lowest = std::min(lowest, at.y);
+                    // Behind the arch the yard, 40 wide; north of it the ramp, 16 wide, up to
+                    // the floor's edge.
+                    if (at.z > kFloorSouthEdge)
+                        outside |= std::abs(at.x) > (at.z > 166.0f ? 20.0f : 8.0f);
+                }
+            }
+            for (int key : c.keys)
+                plat::fake::PushKey(key, false);
+            plat::fake::PushKey(NOX_KEY_SPACE, false);
+            Step();
+            ASSERT_NE(nullptr, Named("Hero")) << "alive";
+            EXPECT_FALSE(outside);
+            EXPECT_GT(lowest, -21.0f) << "never below the yard's floor";
+            const glm::vec3 end = Named("Hero")->GetPosition();
+            EXPECT_TRUE(end.z > kFloorSouthEdge || end.y > -1.0f) << end.x << " " << end.y << " " << end.z;
+        }
+    EXPECT_TRUE(test::Caught().asserts.empty());
 }
 
 TEST_F(BossLevelTest, RunningOutThroughTheArchAndFightingWithTheStreamGunLeadsToTheObelisk)
