@@ -25,9 +25,10 @@
 #include "support/SystemLogLines.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
+
 #include <cmath>
 #include <functional>
-#include <glm/common.hpp>
 #include <string>
 #include <vector>
 
@@ -530,8 +531,8 @@ TEST_F(Level3RouteTest, AHeroLongDeadInTheChasmCanStillMendThePlank)
 // between the far side's walls and, on its east, the rail that keeps the hero from the
 // burning balls' lane: nobody gets over the rail into the lane (nor onto its top), round its
 // south end or off the lane's edge into the void, not even with Space held for the highest
-// hops. The hall's walls hold every hop as well, its south wall, the lowest, included. A hero that goes over the plank's side falls into the
-// chasm and dies there, in sight.
+// hops. The hall's walls hold every hop as well, its south wall, the lowest, included. A
+// hero that goes over the plank's side falls into the chasm and dies there, in sight.
 TEST_F(Level3RouteTest, NoRunOrHopLeavesTheLevel)
 {
     const int w = NOX_KEY_W;
