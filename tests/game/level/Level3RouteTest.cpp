@@ -613,3 +613,48 @@ TEST_F(Level3RouteTest, NoRunOrHopLeavesTheLevel)
             }
         }
 }
+
+// After the blast, Q brings the hero back (and the death text goes) at the last moment it
+// was alive: still falling into the chasm, the plank in pieces, so that moving on from
+// there ends on the spikes again. Q held on past that, the first moment the plank is whole
+// and the blast gone again has the hero standing on the plank, at the line that let the
+// blast fall, and moving on from there crosses.
+TEST_F(Level3RouteTest, AfterTheBlastQMustBeHeldOnPastTheHerosReturnUntilItStandsOnThePlank)
+{
+    const char* const back = "GameplayState::UpdateDeath | Hero is back; DeathText.xml goes";
+    EarnTheRewindAtTheChasm();
+    Hold(NOX_KEY_W, true);
+    ASSERT_GT(StepUntil([&] { return HeroDied(); }, 600), 0);
+    Hold(NOX_KEY_W, false);
+    ASSERT_GT(StepUntil([&] { return Rewind().IsRewinding(); }, 180), 0) << "time stands still";
+
+    mLogMark = test::LogFile().size();
+    Hold(NOX_KEY_Q, true);
+    ASSERT_GT(StepUntil([&] { return Named("Hero") != nullptr; }, 600), 0);
+    Hold(NOX_KEY_Q, false);
+    Step();
+    EXPECT_EQ(1u, test::Count(Log(), back)) << Log();
+    EXPECT_LT(Hero().GetPosition().y, -10.0f) << "still falling into the chasm";
+    EXPECT_EQ(nullptr, Named("Plank")) << "among the plank's pieces";
+    mLogMark = test::LogFile().size();
+    Hold(NOX_KEY_W, true);
+    EXPECT_GT(StepUntil([&] { return HeroDied(); }, 240), 0) << "moving on from there dies again";
+    Hold(NOX_KEY_W, false);
+    ASSERT_GT(StepUntil([&] { return Rewind().IsRewinding(); }, 180), 0);
+
+    Hold(NOX_KEY_Q, true);
+    ASSERT_GT(StepUntil([&] { return Named("Hero") != nullptr; }, 600), 0);
+    ASSERT_GT(StepUntil([&] { return Named("Plank") != nullptr && Dropper().mSpawnedObjList.empty(); }, 600), 0);
+    Hold(NOX_KEY_Q, false);
+    Step();
+    const glm::vec3 stands = Hero().GetPosition();
+    EXPECT_GT(stands.y, -0.5f) << "on the plank";
+    EXPECT_LT(stands.z, -340.0f) << "on the plank";
+    EXPECT_GT(stands.z, -403.0f) << "at the line, not beyond it";
+    mLogMark = test::LogFile().size();
+    Hold(NOX_KEY_W, true);
+    EXPECT_GT(StepUntil([&] { return Hero().GetPosition().z < -510.0f; }, 600), 0) << "over the plank";
+    Hold(NOX_KEY_W, false);
+    EXPECT_NE(nullptr, Named("Plank"));
+    EXPECT_FALSE(HeroDied()) << Log();
+}
