@@ -60,7 +60,14 @@ int main(int argc, char** argv)
     const fontgen::PlateRequest plates[] = {
         {bold, "PlateRewind.png", {"Time can be turned back", "Hold Q to rewind it"}, 34, 512, 128},
         {bold, "PlateRewindLocked.png", {"The rewind is not yours yet", "Earn it at the time bomb"}, 34, 512, 128},
-        {bold, "PlateStreamGun.png", {"Hold the left button on it", "and it goes back in time"}, 34, 512, 128},
+        // What to do when the gun no longer lifts the slab, whose fall has left time's past:
+        // a walk back over the line across the hall drops a fresh one.
+        {bold,
+         "PlateStreamGun.png",
+         {"Hold the left button on it", "and it goes back in time", "Won't rise? Recross the line"},
+         32,
+         512,
+         144},
     };
     for (const fontgen::PlateRequest& request : plates)
     {

@@ -25,9 +25,12 @@
 #include "support/SystemLogLines.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
+
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -516,6 +519,138 @@ TEST_F(Level3RouteTest, AHeroLongDeadInTheChasmCanStillMendThePlank)
     ASSERT_GT(StepUntil([&] { return Named("Plank") != nullptr && Dropper().mSpawnedObjList.empty(); }, 900), 0);
     Hold(NOX_KEY_Q, false);
     Step();
+    mLogMark = test::LogFile().size();
+    Hold(NOX_KEY_W, true);
+    EXPECT_GT(StepUntil([&] { return Hero().GetPosition().z < -510.0f; }, 600), 0) << "over the plank";
+    Hold(NOX_KEY_W, false);
+    EXPECT_NE(nullptr, Named("Plank"));
+    EXPECT_FALSE(HeroDied()) << Log();
+}
+
+// No run or hop along any edge of the level leaves it. Beyond the chasm the way runs
+// between the far side's walls and, on its east, the rail that keeps the hero from the
+// burning balls' lane: nobody gets over the rail into the lane (nor onto its top), round its
+// south end or off the lane's edge into the void, not even with Space held for the highest
+// hops. The hall's walls hold every hop as well, its south wall, the lowest, included. A
+// hero that goes over the plank's side falls into the chasm and dies there, in sight.
+TEST_F(Level3RouteTest, NoRunOrHopLeavesTheLevel)
+{
+    const int w = NOX_KEY_W;
+    const int a = NOX_KEY_A;
+    const int s = NOX_KEY_S;
+    const int d = NOX_KEY_D;
+    struct Edge
+    {
+        const char* what;
+        glm::vec3 from;
+        std::vector<int> keys;
+    };
+    const Edge edges[] = {
+        {"south into the hall's south wall", {0.0f, 0.2f, 20.0f}, {s}},
+        {"west into the hall's wall", {0.0f, 0.2f, 20.0f}, {a}},
+        {"east into the hall's wall", {0.0f, 0.2f, 20.0f}, {d}},
+        {"east from the plank's far end, past the rail's south end", {0.0f, 0.2f, -506.0f}, {d}},
+        {"north-east into the rail", {20.0f, 0.2f, -520.0f}, {d, w}},
+        {"north along the rail", {38.0f, 0.2f, -512.0f}, {w, d}},
+        {"south along the rail to the chasm's edge", {38.0f, 0.2f, -690.0f}, {s, d}},
+        {"east across the far side, into the rail", {-36.0f, 0.2f, -600.0f}, {d}},
+        {"north along the far side's west wall", {-36.0f, 0.2f, -512.0f}, {w, a}},
+        {"north into the far wall", {-34.0f, 0.2f, -600.0f}, {w}},
+        {"east off the plank", {0.0f, 0.2f, -470.0f}, {d}},
+        {"west off the plank", {0.0f, 0.2f, -470.0f}, {a}},
+    };
+    // Space tapped every 0.7 s; held for the highest hop every 0.83 s; held throughout.
+    struct Hops
+    {
+        const char* what;
+        int every;
+        int down;
+    };
+    const Hops hopStyles[] = {{"runs", 0, 0}, {"hops", 42, 2}, {"high hops", 50, 15}, {"Space held", 1, 1}};
+    for (const Edge& edge : edges)
+        for (const Hops& hops : hopStyles)
+        {
+            SCOPED_TRACE(testing::Message() << edge.what << ", " << hops.what);
+            Restart();
+            mLogMark = test::LogFile().size();
+            nox::GameObject& hero = Hero();
+            hero.mPosition = edge.from;
+            hero.mWorldMatrixValid = 0;
+            hero.mInvWorldMatrixValid = 0;
+            Steps(30);
+            for (int key : edge.keys)
+                Hold(key, true);
+            glm::vec3 least = edge.from;
+            glm::vec3 most = edge.from;
+            glm::vec3 lastAlive = edge.from;
+            for (int step = 0; step < 360 && Named("Hero"); ++step)
+            {
+                Hold(NOX_KEY_SPACE, hops.every == 1 || (hops.every && step % hops.every < hops.down));
+                Step();
+                if (!Named("Hero"))
+                    break;
+                lastAlive = Hero().GetPosition();
+                least = glm::min(least, lastAlive);
+                most = glm::max(most, lastAlive);
+            }
+            for (int key : edge.keys)
+                Hold(key, false);
+            Hold(NOX_KEY_SPACE, false);
+            // The walls' inner faces stand at x -40 and 40 (the rail's at 42), z 40 and -700;
+            // the hero reaches 3 units from its middle.
+            EXPECT_LT(most.x, 40.0f) << "over the east wall or the rail, into the lane";
+            EXPECT_GT(least.x, -38.0f) << "over the west wall";
+            EXPECT_LT(most.z, 38.0f) << "over the hall's south wall";
+            EXPECT_GT(least.z, -698.0f) << "over the far wall";
+            EXPECT_GT(least.y, -40.0f) << "below the chasm's spikes";
+            EXPECT_FALSE(Completed());
+            if (HeroDied())
+            {
+                EXPECT_LT(lastAlive.y, -20.0f) << "died on the chasm's spikes";
+                EXPECT_LT(std::abs(lastAlive.x), 38.0f) << "between the chasm's walls";
+                EXPECT_LT(lastAlive.z, -340.0f) << "in the chasm";
+                EXPECT_GT(lastAlive.z, -500.0f) << "in the chasm";
+            }
+        }
+}
+
+// After the blast, Q brings the hero back (and the death text goes) at the last moment it
+// was alive: still falling into the chasm, the plank in pieces, so that moving on from
+// there ends on the spikes again. Q held on past that, the first moment the plank is whole
+// and the blast gone again has the hero standing on the plank, at the line that let the
+// blast fall, and moving on from there crosses.
+TEST_F(Level3RouteTest, AfterTheBlastQMustBeHeldOnPastTheHerosReturnUntilItStandsOnThePlank)
+{
+    const char* const back = "GameplayState::UpdateDeath | Hero is back; DeathText.xml goes";
+    EarnTheRewindAtTheChasm();
+    Hold(NOX_KEY_W, true);
+    ASSERT_GT(StepUntil([&] { return HeroDied(); }, 600), 0);
+    Hold(NOX_KEY_W, false);
+    ASSERT_GT(StepUntil([&] { return Rewind().IsRewinding(); }, 180), 0) << "time stands still";
+
+    mLogMark = test::LogFile().size();
+    Hold(NOX_KEY_Q, true);
+    ASSERT_GT(StepUntil([&] { return Named("Hero") != nullptr; }, 600), 0);
+    Hold(NOX_KEY_Q, false);
+    Step();
+    EXPECT_EQ(1u, test::Count(Log(), back)) << Log();
+    EXPECT_LT(Hero().GetPosition().y, -10.0f) << "still falling into the chasm";
+    EXPECT_EQ(nullptr, Named("Plank")) << "among the plank's pieces";
+    mLogMark = test::LogFile().size();
+    Hold(NOX_KEY_W, true);
+    EXPECT_GT(StepUntil([&] { return HeroDied(); }, 240), 0) << "moving on from there dies again";
+    Hold(NOX_KEY_W, false);
+    ASSERT_GT(StepUntil([&] { return Rewind().IsRewinding(); }, 180), 0);
+
+    Hold(NOX_KEY_Q, true);
+    ASSERT_GT(StepUntil([&] { return Named("Hero") != nullptr; }, 600), 0);
+    ASSERT_GT(StepUntil([&] { return Named("Plank") != nullptr && Dropper().mSpawnedObjList.empty(); }, 600), 0);
+    Hold(NOX_KEY_Q, false);
+    Step();
+    const glm::vec3 stands = Hero().GetPosition();
+    EXPECT_GT(stands.y, -0.5f) << "on the plank";
+    EXPECT_LT(stands.z, -340.0f) << "on the plank";
+    EXPECT_GT(stands.z, -403.0f) << "at the line, not beyond it";
     mLogMark = test::LogFile().size();
     Hold(NOX_KEY_W, true);
     EXPECT_GT(StepUntil([&] { return Hero().GetPosition().z < -510.0f; }, 600), 0) << "over the plank";
