@@ -57,6 +57,10 @@ struct State
     std::vector<Heard> waiting;
     // Seen in the last frame.
     bool popupOpen = false;
+    // Esc came for the open list: the next frame closes it. Until its key goes up, the
+    // Esc's repeats are the list's too, not the program's.
+    bool closeLists = false;
+    bool escClosedList = false;
     // The text field being edited (ids), with what the user has typed so far.
     int editBar = 0;
     int editItem = 0;

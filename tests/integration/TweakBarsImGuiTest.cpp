@@ -542,6 +542,66 @@ TEST_F(TweakBarsImGuiTest, ChoosingTheShownEntrySetsItAgain)
     EXPECT_EQ(2, sChoice);
 }
 
+// Esc closes an open list, as a click elsewhere does, and is the list's: the program (whose
+// Esc clears the editor's selection) never hears it, nor its repeats while it is held. With
+// no list open, Esc is the program's again.
+TEST_F(TweakBarsImGuiTest, EscClosesAnOpenListAndNeverReachesTheProgram)
+{
+    const plat::TwEnumVal entries[] = {{0, "Free"}, {1, "Front"}, {2, "Back"}};
+    const plat::TwType type = plat::TwDefineEnum("ViewDirecType", entries, 3);
+    sChoice = 1;
+    sChoiceSets = 0;
+    ASSERT_TRUE(plat::TwAddVarCB(
+        mBar, "View", type,
+        [](const void* value, void*)
+        {
+            ++sChoiceSets;
+            sChoice = *static_cast<const int*>(value);
+        },
+        [](void* value, void*) { *static_cast<int*>(value) = sChoice; }, nullptr, ""));
+    // Whether the list is open: a press far from the bars is then the bars'.
+    const auto listOpen = []
+    {
+        const plat::TwRoute route = Offer(plat::TwInput::MouseMove, 600, 600);
+        EXPECT_EQ(plat::TwRoute::Pass, route);
+        plat::TwDraw();
+        return Offer(plat::TwInput::MouseDown, 600, 600) == plat::TwRoute::BarButton;
+    };
+    Pump pump;
+    Click(220, RowY(0));
+    EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 600, 600)) << "the list is open";
+    Offer(plat::TwInput::MouseUp, 600, 600);
+    plat::TwDraw();
+    plat::TwDraw();
+    ASSERT_FALSE(listOpen()) << "a click elsewhere closed it";
+    Offer(plat::TwInput::MouseUp, 600, 600);
+    plat::TwDraw();
+
+    Click(220, RowY(0));
+    pump.Key(27, true, plat::TW_MOD_NONE);
+    pump.Key(27, true, plat::TW_MOD_NONE, true);
+    pump.Frame();
+    pump.Key(27, true, plat::TW_MOD_NONE, true);
+    pump.Frame();
+    pump.Key(27, false, plat::TW_MOD_NONE);
+    pump.Frame();
+    for (const Pump::Reached& reached : pump.Game())
+        EXPECT_NE(plat::TwInput::KeyDown, reached.kind) << "key " << reached.key << " reached the program";
+    EXPECT_FALSE(listOpen()) << "Esc closed the list";
+    Offer(plat::TwInput::MouseUp, 600, 600);
+    plat::TwDraw();
+    EXPECT_EQ(0, sChoiceSets) << "and chose nothing";
+    EXPECT_EQ(1, sChoice);
+
+    // No list open: Esc is the program's.
+    pump.Key(27, true, plat::TW_MOD_NONE);
+    pump.Key(27, false, plat::TW_MOD_NONE);
+    pump.Frame();
+    ASSERT_FALSE(pump.Game().empty());
+    EXPECT_EQ(plat::TwInput::KeyDown, pump.Game()[pump.Game().size() - 2].kind);
+    EXPECT_EQ(27, pump.Game()[pump.Game().size() - 2].key);
+}
+
 TEST_F(TweakBarsImGuiTest, ANumberTypedAfterCtrlClickReplacesItsValueAndKeepsTheKeysFromTheGame)
 {
     sNumber = 280.0f;

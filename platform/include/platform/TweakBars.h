@@ -182,7 +182,8 @@ enum class TwRoute
 // Offers one event to the bars (every event passes when they are not started). Left
 // presses and wheel turns over a bar or an open list, unless the game holds the pointer,
 // keys typed into a text field being edited, and keys that fire a shortcut end in the bars;
-// key releases always pass.
+// key releases always pass. Esc while a list is open closes the list and ends in the bars,
+// with its repeats while it is held.
 //
 // While a field is typed into, the keys it acts on are its own (characters, the editing
 // keys, Enter and Esc, Ctrl with A, C, V, X, Y, Z or an editing key); modifier keys pass as
