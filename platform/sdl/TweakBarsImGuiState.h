@@ -55,6 +55,8 @@ struct State
     std::string typed;
     // Input for the frames after the next one, oldest first.
     std::vector<Heard> waiting;
+    // The log has heard that the queue of what waits was full.
+    bool queueFullNoted = false;
     // Seen in the last frame.
     bool popupOpen = false;
     // Esc came for the open list: the next frame closes it. Until its key goes up, the

@@ -1325,23 +1325,86 @@ TEST_F(TweakBarsImGuiTest, EveryKeyTypedAtAnyPaceLandsInTheField)
     }
 }
 
-// Keys far faster than frames (a script's thousands of Backspaces at once) are never dropped
-// in silence: should more input wait for frames than the bars keep, they say so, and the
-// field still takes it all, none of it the game's.
-TEST_F(TweakBarsImGuiTest, InputThatOutrunsTheFramesBeyondWhatTheBarsKeepIsReported)
+// Keys far faster than frames (a script's thousands of keys at once) never pile up beyond
+// what the bars keep: should the queue of input waiting for frames fill, all of it goes into
+// the next frame, and the log hears so once a run (through the notes, never the error handler,
+// which is a box in the editor), with whether any of it was read otherwise there. A burst of
+// 20,000 characters arrives whole; a burst of Backspaces is read with its taps merged. None
+// of it is the game's.
+TEST_F(TweakBarsImGuiTest, InputThatOutrunsTheFramesBeyondWhatTheBarsKeepIsLoggedOnce)
 {
     static std::vector<std::string> errors;
-    OpenNameField();
-    errors.clear();
-    plat::TwHandleErrors([](const char* message) { errors.push_back(message); });
-    int reachedTheGame = 0;
-    for (int tap = 0; tap < 9000; ++tap)
+    static std::vector<std::string> notes;
+    struct BurstCase
     {
-        reachedTheGame += Key(8, true) != plat::TwRoute::Consumed;
-        Key(8, false);
+        const char* what;
+        std::function<int()> burst;
+        bool readOtherwise;
+    };
+    std::string typed;
+    for (int i = 0; i < 20000; ++i)
+        typed += "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._"[(i * 7) % 64];
+    const BurstCase cases[] = {
+        {"20,000 characters typed",
+         [&]
+         {
+             int reached = 0;
+             for (const char c : typed)
+             {
+                 const bool capital = c >= 'A' && c <= 'Z';
+                 const int key = c == '.' ? 190 : c == '_' ? 189 : (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+                 const int modifiers = capital || c == '_' ? plat::TW_MOD_SHIFT : plat::TW_MOD_NONE;
+                 const char text[2] = {c, 0};
+                 reached += Key(key, true, modifiers) != plat::TwRoute::Consumed;
+                 Type(text);
+                 Key(key, false, modifiers);
+             }
+             return reached;
+         },
+         false},
+        {"9,000 Backspaces tapped",
+         []
+         {
+             int reached = 0;
+             for (int tap = 0; tap < 9000; ++tap)
+             {
+                 reached += Key(8, true) != plat::TwRoute::Consumed;
+                 Key(8, false);
+             }
+             return reached;
+         },
+         true},
+    };
+    for (const BurstCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OpenNameField();
+        // The caret after the text, as the click left it.
+        Key(35, true);
+        Key(35, false);
+        plat::TwDraw();
+        errors.clear();
+        notes.clear();
+        plat::TwHandleErrors([](const char* message) { errors.push_back(message); });
+        plat::TwHandleNotes([](const char* message) { notes.push_back(message); });
+        EXPECT_EQ(0, c.burst());
+        for (int frame = 0; frame < 100000 && plat::TwIsEditingText() && sText == "old"; ++frame)
+        {
+            if (frame == 0)
+            {
+                Key(13, true);
+                Key(13, false);
+            }
+            plat::TwDraw();
+        }
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        ASSERT_EQ(1u, notes.size()) << "once, however often the queue fills";
+        EXPECT_NE(std::string::npos, notes[0].find("TwOfferInput | The bars' input queue was full")) << notes[0];
+        EXPECT_EQ(c.readOtherwise, notes[0].find("Nothing among them is read otherwise") == std::string::npos)
+            << notes[0];
+        if (!c.readOtherwise)
+        {
+            EXPECT_EQ("old" + typed, sText) << "every character arrives, in order";
+        }
     }
-    EXPECT_EQ(0, reachedTheGame);
-    ASSERT_EQ(1u, errors.size());
-    EXPECT_NE(std::string::npos, errors[0].find("TwOfferInput: ")) << errors[0];
-    EXPECT_TRUE(plat::TwIsEditingText());
 }

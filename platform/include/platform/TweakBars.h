@@ -111,6 +111,10 @@ void TwCopyStdStringToClientFunc(TwCopyStdStringToClient copyFunction);
 void TwCopyStdStringToLibrary(std::string& destinationLibrary, const std::string& sourceClient);
 // Where the bars report their errors; null keeps them silent.
 void TwHandleErrors(TwErrorHandler handler);
+// Where the bars write what is worth a line in the program's log but is no error of the
+// program's (how the bars' own input queue coped with a burst); null keeps it silent.
+using TwNoteHandler = void (*)(const char* message);
+void TwHandleNotes(TwNoteHandler handler);
 
 // The size of the game window's client area, which the bars are laid out against.
 int TwWindowSize(int width, int height);
