@@ -602,6 +602,25 @@ TEST_F(TweakBarsImGuiTest, EscClosesAnOpenListAndNeverReachesTheProgram)
     EXPECT_EQ(27, pump.Game()[pump.Game().size() - 2].key);
 }
 
+// A value of any length shows on hover: one of 20,000 characters (a script's burst typed into
+// a field) shows its start, within what one frame of the drawing can hold.
+TEST_F(TweakBarsImGuiTest, AValueOfAnyLengthShowsOnHover)
+{
+    ASSERT_TRUE(AddNameField(mBar));
+    for (const size_t length : {243u, 20000u})
+    {
+        sText.clear();
+        for (size_t i = 0; i < length; ++i)
+            sText += "Level_Mq9il"[i % 11];
+        Offer(plat::TwInput::MouseMove, 220, RowY(0));
+        for (int frame = 0; frame < 3; ++frame)
+            plat::TwDraw();
+        Offer(plat::TwInput::MouseMove, 600, 600);
+        plat::TwDraw();
+    }
+    EXPECT_EQ(20000u, sText.size());
+}
+
 TEST_F(TweakBarsImGuiTest, ANumberTypedAfterCtrlClickReplacesItsValueAndKeepsTheKeysFromTheGame)
 {
     sNumber = 280.0f;

@@ -229,6 +229,7 @@ TEST(BarHoverTest, AValueTooLongForTheWindowShowsWholeOnLinesInsideIt)
                 widest = std::max(widest, TextWidth(line));
                 joined += line;
             }
+            EXPECT_FALSE(box.cut);
             EXPECT_EQ(text, joined) << "the whole value, nothing left out";
             EXPECT_EQ(widest + 2 * kHoverPaddingX, box.width);
             EXPECT_GE(box.x, 0);
@@ -247,6 +248,31 @@ TEST(BarHoverTest, AValueTooLongForTheWindowShowsWholeOnLinesInsideIt)
                                                                                      "b",
                                                                                      TextWidth("a")));
     EXPECT_EQ((std::vector<std::string>{"one", "two"}), plat::bars::WrapText("one\ntwo", 1000));
+
+    // A value longer than the window holds (20,000 characters typed into a field) shows its
+    // start on as many lines as fit, ended with "...", and no more characters than the
+    // drawing takes at once.
+    std::string burst;
+    for (int i = 0; i < 20000; ++i)
+        burst += "abcdefghijklmnopqrstuvwxyz0123456789il._"[i % 40];
+    for (const PointerCase& p : pointers)
+    {
+        SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));
+        const HoverBox box = plat::bars::PlaceHover(burst, p.x, p.y, p.width, p.height);
+        EXPECT_TRUE(box.cut);
+        std::string joined;
+        for (const std::string& line : box.lines)
+        {
+            EXPECT_LE(TextWidth(line), p.width - 2 * kHoverMargin - 2 * kHoverPaddingX) << line;
+            joined += line;
+        }
+        ASSERT_GE(joined.size(), 3u);
+        EXPECT_EQ("...", joined.substr(joined.size() - 3));
+        EXPECT_EQ(burst.substr(0, joined.size() - 3), joined.substr(0, joined.size() - 3));
+        EXPECT_LE(joined.size(), plat::bars::kHoverMostCharacters + 3);
+        EXPECT_GE(box.y, 0);
+        EXPECT_LE(box.y + box.height, p.height);
+    }
 
     // A short value stands below and right of the pointer, as a tooltip does.
     const HoverBox shortBox = plat::bars::PlaceHover("level0.xml", 100, 100, 1024, 768);

@@ -73,7 +73,8 @@ std::string HoverText(const Bar& bar, const Item& item);
 // a box of the bars' font, on as many lines as the window's width needs (broken after a blank
 // or a path separator where a line has one, else between two characters), placed below and
 // right of the pointer and moved left, or above the pointer, as far as it must to lie inside
-// the window.
+// the window. A value longer than the window holds, or than kHoverMostCharacters, shows its
+// start, ended with "...".
 struct HoverBox
 {
     // The box's top left corner and size in window pixels, its padding included.
@@ -82,6 +83,8 @@ struct HoverBox
     int width = 0;
     int height = 0;
     std::vector<std::string> lines;
+    // Only the value's start shows.
+    bool cut = false;
 };
 // Pixels between the pointer and the box, between the box and the window's edges, and
 // between the box's edges and its text (the window's padding and its one-pixel border).
@@ -89,6 +92,9 @@ constexpr int kHoverOffset = 16;
 constexpr int kHoverMargin = 4;
 constexpr int kHoverPaddingX = kPaddingX + 1;
 constexpr int kHoverPaddingY = kPaddingY + 1;
+// The box draws each character it shows in one list of the drawing library, which holds
+// 65,536 corners: four to a character, and room left for the box itself.
+constexpr size_t kHoverMostCharacters = 4096;
 // `text` on lines no wider than `width` pixels (at least one character each); a line break
 // in the text starts a line. Joined, the lines give the text again, line breaks left out.
 std::vector<std::string> WrapText(const std::string& text, int width);
