@@ -226,17 +226,16 @@ void TakeAllWaiting()
     }
     if (!sState.queueFullNoted)
     {
+        // One line of the log, which holds 256 characters.
         sState.queueFullNoted = true;
-        std::string note = "TwOfferInput | The bars' input queue was full: " + std::to_string(sState.waiting.size()) +
-                           " input events waited for the bars' frames (input faster than the frames), and all of "
-                           "them go into the next frame together. ";
+        std::string note = "TwOfferInput | The bars' input queue was full (" + std::to_string(sState.waiting.size()) +
+                           " events waiting for frames); all of it went into the next frame, ";
         if (readOtherwise == 0)
-            note += "Nothing among them is read otherwise there: every character typed arrives.";
+            note += "read there as frame by frame (every character typed arrives).";
         else
-            note += std::to_string(readOtherwise) +
-                    " of them (an editing key or a button pressed again, or with other modifiers, or characters "
-                    "with Ctrl) are read together with the ones before them, so some may not act.";
-        TheModel().Note(note + " A queue that fills again later in this run is not logged.");
+            note += "where " + std::to_string(readOtherwise) +
+                    " presses (repeated, with other modifiers, or typed with Ctrl) read with those before may not act.";
+        TheModel().Note(note + " Not logged again this run.");
     }
     sState.waiting.clear();
 }

@@ -1419,8 +1419,8 @@ TEST_F(TweakBarsImGuiTest, InputThatOutrunsTheFramesBeyondWhatTheBarsKeepIsLogge
         EXPECT_TRUE(errors.empty()) << errors.front();
         ASSERT_EQ(1u, notes.size()) << "once, however often the queue fills";
         EXPECT_NE(std::string::npos, notes[0].find("TwOfferInput | The bars' input queue was full")) << notes[0];
-        EXPECT_EQ(c.readOtherwise, notes[0].find("Nothing among them is read otherwise") == std::string::npos)
-            << notes[0];
+        EXPECT_EQ(c.readOtherwise, notes[0].find("every character typed arrives") == std::string::npos) << notes[0];
+        EXPECT_LT(notes[0].size(), 256u) << "one line of the log";
         if (!c.readOtherwise)
         {
             EXPECT_EQ("old" + typed, sText) << "every character arrives, in order";
