@@ -188,3 +188,8 @@ void OnTwError(const char* message)
 {
     NOX_LOG(2) << "AntTweakBarError (don't ignore, inform QX): " << message << std::endl;
 }
+
+void OnTwNote(const char* message)
+{
+    NOX_LOG(0) << message << std::endl;
+}

@@ -89,3 +89,5 @@ int AddSeparator(plat::TwBar* bar, const std::string& definition);
 void CopyStdStringToClient(std::string& destination, const std::string& source);
 // The bars' errors: logged at level 2.
 void OnTwError(const char* message);
+// The bars' notes on what they did: a line in the log file.
+void OnTwNote(const char* message);

@@ -67,6 +67,7 @@ LevelEditor::LevelEditor(GameplayState* state, const std::string& levelName)
     plat::TwDefine(" GLOBAL contained=true fontsize=1   fontresizable=false ");
     plat::TwCopyStdStringToClientFunc(CopyStdStringToClient);
     plat::TwHandleErrors(OnTwError);
+    plat::TwHandleNotes(OnTwNote);
 
     nox::SaveManager* settings = nox::SaveManager::Instance();
     const nox::Window* window = Sys()->mWindow;

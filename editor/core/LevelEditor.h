@@ -45,7 +45,8 @@ class XMLElement;
 namespace nox
 {
 class Camera;
-}
+class TextComponent;
+} // namespace nox
 
 class Gizmo;
 
@@ -259,6 +260,12 @@ public:
     // The tooltip over key markers and the time slider; every editing step. In Play mode it
     // also runs the strip's objects, which the game's step leaves out.
     void UpdateTimeline();
+    // The time the hover of a key marker or of the time slider shows: a key's as it stands
+    // now (where a drag has it), the current time for the slider.
+    float TooltipTime(const nox::GameObjectHandle& subject);
+    // The hover left as it is (the pointer over the strip elsewhere) keeps showing its key's
+    // or the slider's time as it is now, beside it; a subject gone or out of sight hides it.
+    void FollowTooltipSubject(nox::TextComponent& tooltip);
     // KeyFrame bar "Cinematic Mode": the editor camera looks through the camera marker.
     void ToggleCinematicMode(bool on);
     void ViewThroughCameraMarker();
@@ -470,6 +477,10 @@ public:
     nox::GameObjectHandle mScrollBarSliderObject;
     nox::GameObjectHandle mScrollBarObject;
     nox::GameObjectHandle mTimelineTooltip;
+    // What the tooltip shows the time of (a key marker or the time slider), and how far right
+    // of it the tooltip stands.
+    nox::GameObjectHandle mTooltipSubject;
+    float mTooltipOffsetX = 0.0f;
     // The camera-spline object the strip shows.
     nox::GameObjectHandle mTimelineSpline;
     nox::GameObjectGroup mKeyMarkers;

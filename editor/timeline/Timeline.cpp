@@ -12,6 +12,7 @@
 #include "editor/core/LevelEditor.h"
 #include "game/states/GameplayState.h"
 #include "game/timeline/KeyFrameComponent.h"
+#include "graphics/GraphicsComponent.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
@@ -327,27 +328,57 @@ void LevelEditor::UpdateTimeline()
     if (!hit.IsValid())
     {
         tooltip->mVisible = false;
+        mTooltipSubject = nox::GameObjectHandle();
         return;
     }
-    if (!hit->HasComponent(NOX_CT_UI))
-        return;
-    const std::string& archetype = hit->GetArchetypeName();
-    std::string text;
+    const std::string& archetype = hit->HasComponent(NOX_CT_UI) ? hit->GetArchetypeName() : std::string();
     if (archetype == kKeyFrameSplineTimeFile || archetype == kKeyFrameRotationFile)
     {
-        const KeyFrameComponent* key = hit->FindComponent<KeyFrameComponent>();
-        if (!key)
+        if (!hit->FindComponent<KeyFrameComponent>())
             return;
-        text = FormatTime(key->mTime);
     }
-    else if (archetype == kTimeSliderFile)
-        text = FormatTime(GetTimelineTime());
-    else
+    else if (archetype != kTimeSliderFile)
+    {
+        FollowTooltipSubject(*tooltip);
         return;
-    tooltip->SetText(text);
+    }
+    mTooltipSubject = hit;
+    mTooltipOffsetX = mouse.x - hit->mPosition.x;
+    tooltip->SetText(FormatTime(TooltipTime(hit)));
     tooltip->mVisible = true;
     nox::GameObject* object = mTimelineTooltip.operator->();
     object->mPosition = glm::vec3(mouse.x, mouse.y + kTooltipRise, 0.0f);
+    object->mWorldMatrixValid = 0;
+    object->mInvWorldMatrixValid = 0;
+}
+
+float LevelEditor::TooltipTime(const nox::GameObjectHandle& subject)
+{
+    const KeyFrameComponent* key = subject.IsValid() ? subject->FindComponent<KeyFrameComponent>() : nullptr;
+    if (!key)
+        return GetTimelineTime();
+    // A key being dragged has its time once it is let go: where the drag has it now, held
+    // within the time line as the drag holds it.
+    if (!mDraggingKeys || !mSelectedKeyMarkers.Find(subject.GetID()).IsValid())
+        return key->mTime;
+    return std::clamp(key->mTime + mKeyDragOffset, 0.0f, std::max(0.0f, mTimelineMaxDuration));
+}
+
+void LevelEditor::FollowTooltipSubject(nox::TextComponent& tooltip)
+{
+    if (mTooltipSubject.GetID() == 0 || !tooltip.mVisible)
+        return;
+    const nox::GraphicsComponent* graphics = mTooltipSubject.IsValid() ? mTooltipSubject->mGraphicsComponent : nullptr;
+    // A key deleted, or out of the visible part, takes its hover with it.
+    if (!mTooltipSubject.IsValid() || (graphics && !graphics->GetVisible()))
+    {
+        tooltip.mVisible = false;
+        mTooltipSubject = nox::GameObjectHandle();
+        return;
+    }
+    tooltip.SetText(FormatTime(TooltipTime(mTooltipSubject)));
+    nox::GameObject* object = mTimelineTooltip.operator->();
+    object->mPosition.x = mTooltipSubject->mPosition.x + mTooltipOffsetX;
     object->mWorldMatrixValid = 0;
     object->mInvWorldMatrixValid = 0;
 }

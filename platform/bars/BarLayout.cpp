@@ -164,6 +164,112 @@ std::string HoverText(const Bar& bar, const Item& item)
     return ValueCut(bar, item) ? ValueText(item) : std::string();
 }
 
+namespace
+{
+const char* const kEllipsis = "...";
+
+// Where the character that starts at `at` ends: its lead byte and any continuation bytes, as
+// the font reads UTF-8.
+size_t CharacterEnd(const std::string& text, size_t at)
+{
+    size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    return end;
+}
+
+// Where the character that holds byte `at` starts.
+size_t CharacterStart(const std::string& text, size_t at)
+{
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        --at;
+    return at;
+}
+} // namespace
+
+std::vector<std::string> WrapText(const std::string& text, int width)
+{
+    std::vector<std::string> lines(1);
+    int lineWidth = 0;
+    // Where the line may break: after its last blank or path separator (bytes into it).
+    size_t breakAfter = 0;
+    for (size_t at = 0; at < text.size();)
+    {
+        if (text[at] == '\n')
+        {
+            lines.emplace_back();
+            lineWidth = 0;
+            breakAfter = 0;
+            ++at;
+            continue;
+        }
+        const size_t end = CharacterEnd(text, at);
+        const std::string character = text.substr(at, end - at);
+        const int advance = TextWidth(character);
+        std::string& line = lines.back();
+        if (!line.empty() && lineWidth + advance > width)
+        {
+            // The word after the break point goes on the next line with the character, when
+            // they fit there together; else the line breaks before the character.
+            std::string rest;
+            if (breakAfter > 0 && breakAfter < line.size() && TextWidth(line.substr(breakAfter)) + advance <= width)
+            {
+                rest = line.substr(breakAfter);
+                line.erase(breakAfter);
+            }
+            lines.push_back(rest);
+            lineWidth = TextWidth(rest);
+            breakAfter = 0;
+        }
+        lines.back() += character;
+        lineWidth += advance;
+        if (character == " " || character == "\\" || character == "/")
+            breakAfter = lines.back().size();
+        at = end;
+    }
+    return lines;
+}
+
+HoverBox PlaceHover(const std::string& text, int pointerX, int pointerY, int windowWidth, int windowHeight)
+{
+    HoverBox box;
+    const int room = std::max(1, windowWidth - 2 * kHoverMargin - 2 * kHoverPaddingX);
+    size_t end = 0;
+    for (size_t characters = 0; end < text.size() && characters < kHoverMostCharacters; ++characters)
+        end = CharacterEnd(text, end);
+    box.cut = end < text.size();
+    box.lines = WrapText(text.substr(0, end), room);
+    const size_t mostLines =
+        static_cast<size_t>(std::max(1, (windowHeight - 2 * kHoverMargin - 2 * kHoverPaddingY) / kFontHeight));
+    if (box.lines.size() > mostLines)
+    {
+        box.lines.resize(mostLines);
+        box.cut = true;
+    }
+    if (box.cut)
+    {
+        std::string& last = box.lines.back();
+        while (!last.empty() && TextWidth(last + kEllipsis) > room)
+            last.erase(CharacterStart(last, last.size() - 1));
+        last += kEllipsis;
+    }
+    int widest = 0;
+    for (const std::string& line : box.lines)
+        widest = std::max(widest, TextWidth(line));
+    box.width = widest + 2 * kHoverPaddingX;
+    box.height = static_cast<int>(box.lines.size()) * kFontHeight + 2 * kHoverPaddingY;
+    // Right of the pointer, moved left as far as the window's edge asks.
+    box.x = std::max(kHoverMargin, std::min(pointerX + kHoverOffset, windowWidth - kHoverMargin - box.width));
+    // Below the pointer; above it when the window ends first; as low as it fits when
+    // neither has room.
+    box.y = pointerY + kHoverOffset;
+    if (box.y + box.height > windowHeight - kHoverMargin)
+        box.y = pointerY - kHoverMargin - box.height;
+    if (box.y < kHoverMargin)
+        box.y = std::max(kHoverMargin, windowHeight - kHoverMargin - box.height);
+    return box;
+}
+
 int TextEnd(const Bar& bar, const Item& item)
 {
     const int indent = kPaddingX + kIndent * Depth(bar, item);

@@ -64,6 +64,7 @@ void Model::Stop()
     mLeftTaken = false;
     mHold = Hold::None;
     mErrorHandler = nullptr;
+    mNoteHandler = nullptr;
     mCopyToClient = nullptr;
     mContained = false;
     mFontSize = 2;
@@ -75,6 +76,12 @@ void Model::Report(const std::string& message)
     mLastError = message;
     if (mErrorHandler)
         mErrorHandler(message.c_str());
+}
+
+void Model::Note(const std::string& message)
+{
+    if (mNoteHandler)
+        mNoteHandler(message.c_str());
 }
 
 TwBar* Model::Handle(const Bar& bar)

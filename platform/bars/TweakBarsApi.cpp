@@ -133,6 +133,11 @@ void TwHandleErrors(TwErrorHandler handler)
     TheModel().SetErrorHandler(handler);
 }
 
+void TwHandleNotes(TwNoteHandler handler)
+{
+    TheModel().SetNoteHandler(handler);
+}
+
 int TwWindowSize(int width, int height)
 {
     if (width < 0 || height < 0)

@@ -55,6 +55,8 @@ bool TextFieldActive()
 
 namespace
 {
+constexpr int kEscape = 27;
+
 using imguibars::DrawBars;
 using imguibars::EditingText;
 using imguibars::ForgetUnseenInput;
@@ -280,6 +282,23 @@ TwRoute TwOfferInput(const TwInput& input)
     const bool over = TheModel().BarAt(input.x, input.y) != nullptr || sState.popupOpen;
     const bool editing = EditingText();
     const bool holding = TheModel().HoldsInput();
+    // An open list (an enumeration's, a colour's picker) takes Esc, as it takes a press
+    // anywhere: it closes, and the program never hears the key (the editor's Esc clears
+    // its selection).
+    if (input.kind == TwInput::KeyDown && input.key == kEscape && !editing && !holding)
+    {
+        if (sState.popupOpen || (input.repeat && sState.escClosedList))
+        {
+            // Closed from here on: a press that follows is where it is made.
+            sState.closeLists = sState.closeLists || sState.popupOpen;
+            sState.popupOpen = false;
+            sState.escClosedList = true;
+            return TwRoute::Consumed;
+        }
+        sState.escClosedList = false;
+    }
+    if (input.kind == TwInput::KeyUp && input.key == kEscape)
+        sState.escClosedList = false;
     const TwRoute route = TheModel().Route(input, over, editing);
     if (route == TwRoute::Hold)
     {
@@ -298,7 +317,7 @@ TwRoute TwOfferInput(const TwInput& input)
     // model holds what follows until the frame that sets what was typed has been drawn and
     // one more, so that a shortcut or a click that follows at once (a save, another object
     // picked) acts after the value is set, not before it.
-    if (input.kind == TwInput::KeyDown && !input.repeat && input.key == 27)
+    if (input.kind == TwInput::KeyDown && !input.repeat && input.key == kEscape)
     {
         if (typedValue)
             sState.typedEnding = true;
@@ -400,6 +419,12 @@ int TwDraw()
     if (sState.glBackEnd)
         ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();
+    if (sState.closeLists)
+    {
+        sState.closeLists = false;
+        if (!ImGui::GetCurrentContext()->OpenPopupStack.empty())
+            ImGui::ClosePopupToLevel(0, true);
+    }
     DrawBars();
     sState.popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     sState.typing = TextFieldActive();

@@ -51,7 +51,7 @@ void Label(const std::string& text, float valuesX)
 }
 
 // While the pointer rests on a value too long for its column (the widget just drawn), the
-// whole value shows beside it.
+// whole value shows beside it, on as many lines as keep it inside the window.
 void ShowWholeValue(int barId, int itemId)
 {
     // Read-only values are drawn disabled; they are read all the same.
@@ -60,8 +60,21 @@ void ShowWholeValue(int barId, int itemId)
     bars::Bar* bar = TheModel().FindBarById(barId);
     const bars::Item* item = bar ? bar->Find(itemId) : nullptr;
     const std::string whole = item ? bars::HoverText(*bar, *item) : std::string();
-    if (!whole.empty())
-        ImGui::SetTooltip("%s", whole.c_str());
+    if (whole.empty())
+        return;
+    const ImVec2 pointer = ImGui::GetIO().MousePos;
+    const bars::HoverBox box = bars::PlaceHover(whole, static_cast<int>(pointer.x), static_cast<int>(pointer.y),
+                                                TheModel().WindowWidth(), TheModel().WindowHeight());
+    std::string lines;
+    for (size_t i = 0; i < box.lines.size(); ++i)
+        lines += (i == 0 ? "" : "\n") + box.lines[i];
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(box.x), static_cast<float>(box.y)), ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(static_cast<float>(bars::kHoverPaddingX - 1),
+                                                            static_cast<float>(bars::kHoverPaddingY - 1)));
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(lines.c_str());
+    ImGui::EndTooltip();
+    ImGui::PopStyleVar();
 }
 
 int ResizeText(ImGuiInputTextCallbackData* data)

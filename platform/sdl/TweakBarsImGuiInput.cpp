@@ -46,9 +46,11 @@ const int kEditingKeys[] = {8, 9, 13, 27, 33, 34, 35, 36, 37, 38, 39, 40, 45, 46
 // all up to the next clash, so they pile up only while frames do not come, or when keys
 // come faster than frames and each needs a frame of its own: a burst of Backspaces waits
 // two events a tap, and a name typed by a script after a Ctrl+A, all within one frame,
-// three or four a character. Should the queue fill all the same, what waits goes into one
-// frame, read as one state (characters beside a Ctrl+A dropped, a key tapped twice seen
-// once), and the bars report it.
+// three or four a character. Should the queue fill all the same, what waits goes into the
+// coming frame, read as one state: typed characters all arrive, in order, but an editing
+// key tapped twice is seen once, characters beside a Ctrl+A are dropped, a click is read
+// where the pointer ends. The log says so, once a run, and whether any such key or press
+// was among what waited.
 constexpr size_t kMostWaiting = 16384;
 
 // ImGui drops the characters of a frame that has Ctrl (without Alt, which makes AltGr).
@@ -197,6 +199,46 @@ bool Clashes(const Heard& event)
     return IsPress(event) && sState.pressed && PressModifiers(event) != sState.modifiersAtPress;
 }
 
+// Whether the event, read in the frame with what it already holds, would be read otherwise
+// than in a frame of its own. A letter's press clashes with an earlier one of the same key
+// or with other modifiers, yet changes nothing a field reads (the field takes its character
+// from the text), unless the frame holds an editing key or a button's press that the
+// letter's modifiers would change.
+bool ReadOtherwise(const Heard& event)
+{
+    // A key the bars keep from ImGui (no field has the keyboard) is no press of its.
+    if (!Clashes(event) || (event.kind == TwInput::KeyDown && event.key == 0))
+        return false;
+    if (event.kind != TwInput::KeyDown || IsEditingKey(event.key, event.modifiers))
+        return true;
+    const bool buttonPressed = sState.buttonsPressed[0] || sState.buttonsPressed[1] || sState.buttonsPressed[2];
+    return sState.pressed && PressModifiers(event) != sState.modifiersAtPress && (sState.edited || buttonPressed);
+}
+
+// The queue is full: everything that waits goes into the coming frame.
+void TakeAllWaiting()
+{
+    size_t readOtherwise = 0;
+    for (const Heard& waited : sState.waiting)
+    {
+        readOtherwise += ReadOtherwise(waited) ? 1 : 0;
+        Latch(waited);
+    }
+    if (!sState.queueFullNoted)
+    {
+        // One line of the log, which holds 256 characters.
+        sState.queueFullNoted = true;
+        std::string note = "TwOfferInput | The bars' input queue was full (" + std::to_string(sState.waiting.size()) +
+                           " events waiting for frames); all of it went into the next frame, ";
+        if (readOtherwise == 0)
+            note += "read there as frame by frame (every character typed arrives).";
+        else
+            note += "where " + std::to_string(readOtherwise) +
+                    " presses (repeated, with other modifiers, or typed with Ctrl) read with those before may not act.";
+        TheModel().Note(note + " Not logged again this run.");
+    }
+    sState.waiting.clear();
+}
 } // namespace
 
 bool PressedAgainWhileDown(int key, int modifiers)
@@ -214,14 +256,7 @@ bool PressedAgainWhileDown(int key, int modifiers)
 void Hear(Heard event)
 {
     if (sState.waiting.size() >= kMostWaiting)
-    {
-        TheModel().Report("TwOfferInput: " + std::to_string(sState.waiting.size()) +
-                          " input events waited for the bars' frames; they are read in one frame, and some "
-                          "keys may be lost");
-        for (const Heard& waited : sState.waiting)
-            Latch(waited);
-        sState.waiting.clear();
-    }
+        TakeAllWaiting();
     if (!sState.waiting.empty() || Clashes(event))
         sState.waiting.push_back(std::move(event));
     else

@@ -55,8 +55,14 @@ struct State
     std::string typed;
     // Input for the frames after the next one, oldest first.
     std::vector<Heard> waiting;
+    // The log has heard that the queue of what waits was full.
+    bool queueFullNoted = false;
     // Seen in the last frame.
     bool popupOpen = false;
+    // Esc came for the open list: the next frame closes it. Until its key goes up, the
+    // Esc's repeats are the list's too, not the program's.
+    bool closeLists = false;
+    bool escClosedList = false;
     // The text field being edited (ids), with what the user has typed so far.
     int editBar = 0;
     int editItem = 0;

@@ -542,6 +542,85 @@ TEST_F(TweakBarsImGuiTest, ChoosingTheShownEntrySetsItAgain)
     EXPECT_EQ(2, sChoice);
 }
 
+// Esc closes an open list, as a click elsewhere does, and is the list's: the program (whose
+// Esc clears the editor's selection) never hears it, nor its repeats while it is held. With
+// no list open, Esc is the program's again.
+TEST_F(TweakBarsImGuiTest, EscClosesAnOpenListAndNeverReachesTheProgram)
+{
+    const plat::TwEnumVal entries[] = {{0, "Free"}, {1, "Front"}, {2, "Back"}};
+    const plat::TwType type = plat::TwDefineEnum("ViewDirecType", entries, 3);
+    sChoice = 1;
+    sChoiceSets = 0;
+    ASSERT_TRUE(plat::TwAddVarCB(
+        mBar, "View", type,
+        [](const void* value, void*)
+        {
+            ++sChoiceSets;
+            sChoice = *static_cast<const int*>(value);
+        },
+        [](void* value, void*) { *static_cast<int*>(value) = sChoice; }, nullptr, ""));
+    // Whether the list is open: a press far from the bars is then the bars'.
+    const auto listOpen = []
+    {
+        const plat::TwRoute route = Offer(plat::TwInput::MouseMove, 600, 600);
+        EXPECT_EQ(plat::TwRoute::Pass, route);
+        plat::TwDraw();
+        return Offer(plat::TwInput::MouseDown, 600, 600) == plat::TwRoute::BarButton;
+    };
+    Pump pump;
+    Click(220, RowY(0));
+    EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 600, 600)) << "the list is open";
+    Offer(plat::TwInput::MouseUp, 600, 600);
+    plat::TwDraw();
+    plat::TwDraw();
+    ASSERT_FALSE(listOpen()) << "a click elsewhere closed it";
+    Offer(plat::TwInput::MouseUp, 600, 600);
+    plat::TwDraw();
+
+    Click(220, RowY(0));
+    pump.Key(27, true, plat::TW_MOD_NONE);
+    pump.Key(27, true, plat::TW_MOD_NONE, true);
+    pump.Frame();
+    pump.Key(27, true, plat::TW_MOD_NONE, true);
+    pump.Frame();
+    pump.Key(27, false, plat::TW_MOD_NONE);
+    pump.Frame();
+    for (const Pump::Reached& reached : pump.Game())
+        EXPECT_NE(plat::TwInput::KeyDown, reached.kind) << "key " << reached.key << " reached the program";
+    EXPECT_FALSE(listOpen()) << "Esc closed the list";
+    Offer(plat::TwInput::MouseUp, 600, 600);
+    plat::TwDraw();
+    EXPECT_EQ(0, sChoiceSets) << "and chose nothing";
+    EXPECT_EQ(1, sChoice);
+
+    // No list open: Esc is the program's.
+    pump.Key(27, true, plat::TW_MOD_NONE);
+    pump.Key(27, false, plat::TW_MOD_NONE);
+    pump.Frame();
+    ASSERT_FALSE(pump.Game().empty());
+    EXPECT_EQ(plat::TwInput::KeyDown, pump.Game()[pump.Game().size() - 2].kind);
+    EXPECT_EQ(27, pump.Game()[pump.Game().size() - 2].key);
+}
+
+// A value of any length shows on hover: one of 20,000 characters (a script's burst typed into
+// a field) shows its start, within what one frame of the drawing can hold.
+TEST_F(TweakBarsImGuiTest, AValueOfAnyLengthShowsOnHover)
+{
+    ASSERT_TRUE(AddNameField(mBar));
+    for (const size_t length : {243u, 20000u})
+    {
+        sText.clear();
+        for (size_t i = 0; i < length; ++i)
+            sText += "Level_Mq9il"[i % 11];
+        Offer(plat::TwInput::MouseMove, 220, RowY(0));
+        for (int frame = 0; frame < 3; ++frame)
+            plat::TwDraw();
+        Offer(plat::TwInput::MouseMove, 600, 600);
+        plat::TwDraw();
+    }
+    EXPECT_EQ(20000u, sText.size());
+}
+
 TEST_F(TweakBarsImGuiTest, ANumberTypedAfterCtrlClickReplacesItsValueAndKeepsTheKeysFromTheGame)
 {
     sNumber = 280.0f;
@@ -1265,23 +1344,86 @@ TEST_F(TweakBarsImGuiTest, EveryKeyTypedAtAnyPaceLandsInTheField)
     }
 }
 
-// Keys far faster than frames (a script's thousands of Backspaces at once) are never dropped
-// in silence: should more input wait for frames than the bars keep, they say so, and the
-// field still takes it all, none of it the game's.
-TEST_F(TweakBarsImGuiTest, InputThatOutrunsTheFramesBeyondWhatTheBarsKeepIsReported)
+// Keys far faster than frames (a script's thousands of keys at once) never pile up beyond
+// what the bars keep: should the queue of input waiting for frames fill, all of it goes into
+// the next frame, and the log hears so once a run (through the notes, never the error handler,
+// which is a box in the editor), with whether any of it was read otherwise there. A burst of
+// 20,000 characters arrives whole; a burst of Backspaces is read with its taps merged. None
+// of it is the game's.
+TEST_F(TweakBarsImGuiTest, InputThatOutrunsTheFramesBeyondWhatTheBarsKeepIsLoggedOnce)
 {
     static std::vector<std::string> errors;
-    OpenNameField();
-    errors.clear();
-    plat::TwHandleErrors([](const char* message) { errors.push_back(message); });
-    int reachedTheGame = 0;
-    for (int tap = 0; tap < 9000; ++tap)
+    static std::vector<std::string> notes;
+    struct BurstCase
     {
-        reachedTheGame += Key(8, true) != plat::TwRoute::Consumed;
-        Key(8, false);
+        const char* what;
+        std::function<int()> burst;
+        bool readOtherwise;
+    };
+    std::string typed;
+    for (int i = 0; i < 20000; ++i)
+        typed += "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._"[(i * 7) % 64];
+    const BurstCase cases[] = {
+        {"20,000 characters typed",
+         [&]
+         {
+             int reached = 0;
+             for (const char c : typed)
+             {
+                 const bool capital = c >= 'A' && c <= 'Z';
+                 const int key = c == '.' ? 190 : c == '_' ? 189 : (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+                 const int modifiers = capital || c == '_' ? plat::TW_MOD_SHIFT : plat::TW_MOD_NONE;
+                 const char text[2] = {c, 0};
+                 reached += Key(key, true, modifiers) != plat::TwRoute::Consumed;
+                 Type(text);
+                 Key(key, false, modifiers);
+             }
+             return reached;
+         },
+         false},
+        {"9,000 Backspaces tapped",
+         []
+         {
+             int reached = 0;
+             for (int tap = 0; tap < 9000; ++tap)
+             {
+                 reached += Key(8, true) != plat::TwRoute::Consumed;
+                 Key(8, false);
+             }
+             return reached;
+         },
+         true},
+    };
+    for (const BurstCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OpenNameField();
+        // The caret after the text, as the click left it.
+        Key(35, true);
+        Key(35, false);
+        plat::TwDraw();
+        errors.clear();
+        notes.clear();
+        plat::TwHandleErrors([](const char* message) { errors.push_back(message); });
+        plat::TwHandleNotes([](const char* message) { notes.push_back(message); });
+        EXPECT_EQ(0, c.burst());
+        for (int frame = 0; frame < 100000 && plat::TwIsEditingText() && sText == "old"; ++frame)
+        {
+            if (frame == 0)
+            {
+                Key(13, true);
+                Key(13, false);
+            }
+            plat::TwDraw();
+        }
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        ASSERT_EQ(1u, notes.size()) << "once, however often the queue fills";
+        EXPECT_NE(std::string::npos, notes[0].find("TwOfferInput | The bars' input queue was full")) << notes[0];
+        EXPECT_EQ(c.readOtherwise, notes[0].find("every character typed arrives") == std::string::npos) << notes[0];
+        EXPECT_LT(notes[0].size(), 256u) << "one line of the log";
+        if (!c.readOtherwise)
+        {
+            EXPECT_EQ("old" + typed, sText) << "every character arrives, in order";
+        }
     }
-    EXPECT_EQ(0, reachedTheGame);
-    ASSERT_EQ(1u, errors.size());
-    EXPECT_NE(std::string::npos, errors[0].find("TwOfferInput: ")) << errors[0];
-    EXPECT_TRUE(plat::TwIsEditingText());
 }

@@ -111,6 +111,10 @@ void TwCopyStdStringToClientFunc(TwCopyStdStringToClient copyFunction);
 void TwCopyStdStringToLibrary(std::string& destinationLibrary, const std::string& sourceClient);
 // Where the bars report their errors; null keeps them silent.
 void TwHandleErrors(TwErrorHandler handler);
+// Where the bars write what is worth a line in the program's log but is no error of the
+// program's (how the bars' own input queue coped with a burst); null keeps it silent.
+using TwNoteHandler = void (*)(const char* message);
+void TwHandleNotes(TwNoteHandler handler);
 
 // The size of the game window's client area, which the bars are laid out against.
 int TwWindowSize(int width, int height);
@@ -182,7 +186,8 @@ enum class TwRoute
 // Offers one event to the bars (every event passes when they are not started). Left
 // presses and wheel turns over a bar or an open list, unless the game holds the pointer,
 // keys typed into a text field being edited, and keys that fire a shortcut end in the bars;
-// key releases always pass.
+// key releases always pass. Esc while a list is open closes the list and ends in the bars,
+// with its repeats while it is held.
 //
 // While a field is typed into, the keys it acts on are its own (characters, the editing
 // keys, Enter and Esc, Ctrl with A, C, V, X, Y, Z or an editing key); modifier keys pass as

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,59 @@ TEST_F(TimelineTest, TheTooltipShowsTheTimeUnderTheMouse)
     EXPECT_EQ("1.5", text->GetText());
     // Over the scene: hidden.
     plat::fake::MoveCursor(500, 300);
+    Step();
+    EXPECT_FALSE(text->IsVisible());
+}
+
+// The hover of a key follows it along its row: dragged from under the pointer, which runs
+// ahead of it (a pixel of drag moves a key less than a pixel), it shows the time the key has
+// as it goes and the time it is let go at, beside the key.
+TEST_F(TimelineTest, TheTooltipOfADraggedKeyShowsItsTimeAsItIsNow)
+{
+    SetKeys({{5.0f, 1.0f}});
+    LevelEditor& editor = Editor();
+    const nox::TextComponent* text = editor.mTimelineTooltip->FindComponent<nox::TextComponent>();
+    ASSERT_NE(nullptr, text);
+    const auto format = [](float time)
+    {
+        std::ostringstream out;
+        out << time;
+        return out.str();
+    };
+    // Held over the row for a few steps of the drag, then let go.
+    const int x = WindowX(RowX(5.0f));
+    const int y = WindowY(editor.mSplineTimeRowY);
+    plat::fake::MoveCursor(x, y);
+    Step();
+    EXPECT_EQ("5", text->GetText());
+    const float besideKey = editor.mTimelineTooltip->mPosition.x - MarkerAt(5.0f)->GetOwner()->mPosition.x;
+    plat::fake::PushMouseButton(0, true);
+    Step();
+    plat::fake::MoveCursor(x + 100, y);
+    Step();
+    Step();
+    ASSERT_TRUE(editor.mDraggingKeys);
+    const float dragged = 5.0f + editor.mKeyDragOffset;
+    ASSERT_GT(dragged, 5.5f);
+    Step();
+    EXPECT_TRUE(text->IsVisible());
+    EXPECT_EQ(format(dragged), text->GetText()) << "while the key is dragged";
+    plat::fake::PushMouseButton(0, false);
+    Step();
+    Step();
+    ASSERT_FALSE(editor.mDraggingKeys);
+    ASSERT_EQ(1u, Spline().mSplineTimeTrack.size());
+    const float moved = Spline().mSplineTimeTrack.begin()->first;
+    const KeyFrameComponent* key = MarkerAt(moved);
+    ASSERT_NE(nullptr, key);
+    Step();
+    EXPECT_TRUE(text->IsVisible());
+    EXPECT_EQ(format(moved), text->GetText()) << "once let go";
+    EXPECT_NEAR(key->GetOwner()->mPosition.x + besideKey, editor.mTimelineTooltip->mPosition.x, 0.5f);
+
+    // Scrolled out of the visible part, the key takes its hover with it.
+    editor.SetTimelineRangeStart(moved + 1.0f);
+    Step();
     Step();
     EXPECT_FALSE(text->IsVisible());
 }

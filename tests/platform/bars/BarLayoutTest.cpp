@@ -6,11 +6,13 @@
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeTweakBars.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -181,6 +183,102 @@ TEST_F(BarLayoutTest, TheValuesColumnWidensForALongValueAsFarAsTheLabelsLetAndSh
         EXPECT_EQ(c.cut, plat::bars::ValueCut(TheBar(), *item));
         EXPECT_EQ(c.cut ? c.text : "", plat::bars::HoverText(TheBar(), *item));
     }
+}
+
+// A value longer than the window is wide shows whole on hover, on lines that each fit the
+// window, inside it wherever the pointer rests on the value: at a bar on the left or the
+// right edge, at the top or the bottom.
+TEST(BarHoverTest, AValueTooLongForTheWindowShowsWholeOnLinesInsideIt)
+{
+    using plat::bars::HoverBox;
+    using plat::bars::kHoverMargin;
+    using plat::bars::kHoverPaddingX;
+    using plat::bars::TextWidth;
+    // A file name of 243 characters, as a designer may type into the File bar.
+    std::string longName;
+    for (int i = 0; longName.size() < 239; ++i)
+        longName += "Level_Mq9"[i % 9];
+    longName += ".xml";
+    ASSERT_EQ(243u, longName.size());
+    ASSERT_GT(TextWidth(longName), 1024);
+    const std::string withBlanks = "the keeper's arena, where a wall of light stands across the far end, " + longName;
+    struct PointerCase
+    {
+        int width;
+        int height;
+        int x;
+        int y;
+    };
+    const PointerCase pointers[] = {{1024, 768, 40, 40},   {1024, 768, 1000, 40}, {1024, 768, 900, 760},
+                                    {1024, 768, 10, 760},  {640, 480, 620, 470},  {1280, 1024, 1270, 20},
+                                    {1024, 768, 512, 384}, {200, 150, 190, 140}};
+    for (const std::string& text : {longName, withBlanks})
+        for (const PointerCase& p : pointers)
+        {
+            SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height) + " at " + std::to_string(p.x) + "," +
+                         std::to_string(p.y) + ": " + text.substr(0, 12));
+            const HoverBox box = plat::bars::PlaceHover(text, p.x, p.y, p.width, p.height);
+            const int room = p.width - 2 * kHoverMargin - 2 * kHoverPaddingX;
+            EXPECT_EQ(TextWidth(text) > room, box.lines.size() > 1) << "several lines only when one is too wide";
+            std::string joined;
+            int widest = 0;
+            for (const std::string& line : box.lines)
+            {
+                EXPECT_FALSE(line.empty());
+                EXPECT_LE(TextWidth(line), room) << line;
+                widest = std::max(widest, TextWidth(line));
+                joined += line;
+            }
+            EXPECT_FALSE(box.cut);
+            EXPECT_EQ(text, joined) << "the whole value, nothing left out";
+            EXPECT_EQ(widest + 2 * kHoverPaddingX, box.width);
+            EXPECT_GE(box.x, 0);
+            EXPECT_GE(box.y, 0);
+            EXPECT_LE(box.x + box.width, p.width);
+            EXPECT_LE(box.y + box.height, p.height);
+        }
+
+    // Lines break after a blank or a path separator where a line has one, and between two
+    // characters where it has none; a character beyond ASCII is never split.
+    const std::vector<std::string> words = plat::bars::WrapText("aa bb\\cc", TextWidth("aa bb\\"));
+    EXPECT_EQ((std::vector<std::string>{"aa bb\\", "cc"}), words);
+    EXPECT_EQ((std::vector<std::string>{"aa ", "bb"}), plat::bars::WrapText("aa bb", TextWidth("aa b")));
+    EXPECT_EQ((std::vector<std::string>{"aaa", "a"}), plat::bars::WrapText("aaaa", TextWidth("aaa")));
+    EXPECT_EQ((std::vector<std::string>{"a", "\xC3\xA9", "b"}), plat::bars::WrapText("a\xC3\xA9"
+                                                                                     "b",
+                                                                                     TextWidth("a")));
+    EXPECT_EQ((std::vector<std::string>{"one", "two"}), plat::bars::WrapText("one\ntwo", 1000));
+
+    // A value longer than the window holds (20,000 characters typed into a field) shows its
+    // start on as many lines as fit, ended with "...", and no more characters than the
+    // drawing takes at once.
+    std::string burst;
+    for (int i = 0; i < 20000; ++i)
+        burst += "abcdefghijklmnopqrstuvwxyz0123456789il._"[i % 40];
+    for (const PointerCase& p : pointers)
+    {
+        SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));
+        const HoverBox box = plat::bars::PlaceHover(burst, p.x, p.y, p.width, p.height);
+        EXPECT_TRUE(box.cut);
+        std::string joined;
+        for (const std::string& line : box.lines)
+        {
+            EXPECT_LE(TextWidth(line), p.width - 2 * kHoverMargin - 2 * kHoverPaddingX) << line;
+            joined += line;
+        }
+        ASSERT_GE(joined.size(), 3u);
+        EXPECT_EQ("...", joined.substr(joined.size() - 3));
+        EXPECT_EQ(burst.substr(0, joined.size() - 3), joined.substr(0, joined.size() - 3));
+        EXPECT_LE(joined.size(), plat::bars::kHoverMostCharacters + 3);
+        EXPECT_GE(box.y, 0);
+        EXPECT_LE(box.y + box.height, p.height);
+    }
+
+    // A short value stands below and right of the pointer, as a tooltip does.
+    const HoverBox shortBox = plat::bars::PlaceHover("level0.xml", 100, 100, 1024, 768);
+    EXPECT_EQ(std::vector<std::string>{"level0.xml"}, shortBox.lines);
+    EXPECT_EQ(100 + plat::bars::kHoverOffset, shortBox.x);
+    EXPECT_EQ(100 + plat::bars::kHoverOffset, shortBox.y);
 }
 
 TEST_F(BarLayoutTest, EachKindOfValueReadsAsTheBarShowsIt)

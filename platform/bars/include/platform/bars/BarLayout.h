@@ -12,6 +12,7 @@
 #include "platform/bars/BarModel.h"
 
 #include <string>
+#include <vector>
 
 namespace plat
 {
@@ -67,6 +68,37 @@ bool ValueCut(const Bar& bar, const Item& item);
 // What the bar shows while the pointer rests on the value: the whole value when it is cut,
 // else nothing.
 std::string HoverText(const Bar& bar, const Item& item);
+
+// What shows while the pointer rests on a value too long for its column: the whole value in
+// a box of the bars' font, on as many lines as the window's width needs (broken after a blank
+// or a path separator where a line has one, else between two characters), placed below and
+// right of the pointer and moved left, or above the pointer, as far as it must to lie inside
+// the window. A value longer than the window holds, or than kHoverMostCharacters, shows its
+// start, ended with "...".
+struct HoverBox
+{
+    // The box's top left corner and size in window pixels, its padding included.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::string> lines;
+    // Only the value's start shows.
+    bool cut = false;
+};
+// Pixels between the pointer and the box, between the box and the window's edges, and
+// between the box's edges and its text (the window's padding and its one-pixel border).
+constexpr int kHoverOffset = 16;
+constexpr int kHoverMargin = 4;
+constexpr int kHoverPaddingX = kPaddingX + 1;
+constexpr int kHoverPaddingY = kPaddingY + 1;
+// The box draws each character it shows in one list of the drawing library, which holds
+// 65,536 corners: four to a character, and room left for the box itself.
+constexpr size_t kHoverMostCharacters = 4096;
+// `text` on lines no wider than `width` pixels (at least one character each); a line break
+// in the text starts a line. Joined, the lines give the text again, line breaks left out.
+std::vector<std::string> WrapText(const std::string& text, int width);
+HoverBox PlaceHover(const std::string& text, int pointerX, int pointerY, int windowWidth, int windowHeight);
 
 // Where an item's text ends, from the bar's left edge, and how far right it may reach to
 // show whole: a variable's label stops short of the values column, a button's text

@@ -189,6 +189,9 @@ public:
 
     void Report(const std::string& message);
     void SetErrorHandler(TwErrorHandler handler) { mErrorHandler = handler; }
+    // A line for the program's log, not an error (TwHandleNotes).
+    void Note(const std::string& message);
+    void SetNoteHandler(TwNoteHandler handler) { mNoteHandler = handler; }
     void SetCopyToClient(TwCopyStdStringToClient copy) { mCopyToClient = copy; }
     const std::string& LastError() const { return mLastError; }
 
@@ -274,6 +277,7 @@ private:
     int mNextBarId = 1;
     std::vector<Enumeration> mEnums;
     TwErrorHandler mErrorHandler = nullptr;
+    TwNoteHandler mNoteHandler = nullptr;
     TwCopyStdStringToClient mCopyToClient = nullptr;
     std::string mLastError;
     // The left press that went down over a bar; its release is the bars' too.
