@@ -298,7 +298,7 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
     std::string error;
     if (!WriteDocument(path, *level, error))
     {
-        NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << nox::ShortenedForLog(path) << ": " << error
+        NOX_LOG(2) << nox::LogLineWithPath("LevelLoader::SaveXMLFile | Failed to save ", path, ": " + error)
                    << std::endl;
         return false;
     }
@@ -495,7 +495,7 @@ void LevelEditor::SavePrefabXML()
     plat::CreateFolder(plat::ToNativePath(nox::PathManager::Instance()->GetPath(NOX_PATH_PREFAB, "")));
     std::string error;
     if (!WriteDocument(path, document, error))
-        NOX_LOG(2) << "LevelEditor::SavePrefabXML | Failed to save " << nox::ShortenedForLog(path) << ": " << error
+        NOX_LOG(2) << nox::LogLineWithPath("LevelEditor::SavePrefabXML | Failed to save ", path, ": " + error)
                    << std::endl;
 }
 

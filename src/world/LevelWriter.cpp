@@ -36,12 +36,12 @@ std::string DocumentText(tinyxml2::XMLDocument& document)
 #if NOX_EDITOR
 // Why the save of `path` cannot be written for a name the file system refuses, the level's
 // own or that of a side file it writes (grid, tiles and their model, named after
-// `baseName`), as the end of the failure line; "" when every name fits.
+// `baseName`), as what the failure line says after the path; "" when every name fits.
 std::string SaveNameTooLong(const std::string& path, const std::string& baseName)
 {
     const std::string own = plat::NameTooLongReason(plat::ToNativePath(path));
     if (!own.empty())
-        return ShortenedForLog(path) + ": " + own;
+        return ": " + own;
     System* system = System::Instance();
     PathManager* paths = PathManager::Instance();
     struct SideFile
@@ -62,11 +62,10 @@ std::string SaveNameTooLong(const std::string& path, const std::string& baseName
     }
     for (const SideFile& side : sideFiles)
     {
-        // The line holds at most 256 characters: the names are cut to leave room for why.
+        // The side file's name is the level's again: its end, which differs, is enough.
         const std::string reason = plat::NameTooLongReason(plat::ToNativePath(paths->GetPath(side.folder, side.name)));
         if (!reason.empty())
-            return ShortenedForLog(path, 80) + ": its " + side.kind + " file " + ShortenedForLog(side.name, 32) + ": " +
-                   reason;
+            return std::string(": its ") + side.kind + " file " + ShortenedForLog(side.name, 32) + ": " + reason;
     }
     return std::string();
 }
@@ -98,7 +97,7 @@ bool LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseNa
         const std::string tooLong = SaveNameTooLong(path, baseName);
         if (!tooLong.empty())
         {
-            NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << tooLong << std::endl;
+            NOX_LOG(2) << LogLineWithPath("LevelLoader::SaveXMLFile | Failed to save ", path, tooLong) << std::endl;
             return false;
         }
     }
@@ -201,8 +200,7 @@ bool LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseNa
     std::string error;
     if (!plat::WriteFileAtomic(plat::ToNativePath(path), DocumentText(*document), &error))
     {
-        NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << ShortenedForLog(path) << ": " << error
-                   << std::endl;
+        NOX_LOG(2) << LogLineWithPath("LevelLoader::SaveXMLFile | Failed to save ", path, ": " + error) << std::endl;
         delete document;
         return false;
     }

@@ -345,7 +345,7 @@ TEST_F(LevelEditorFilesTest, AVeryLongSaveNameIsWrittenWhileItFitsAndRefusedWith
         EXPECT_NE(std::string::npos, line.find(c.why)) << line;
         EXPECT_NE(std::string::npos, line.find(tooLong)) << line;
         EXPECT_EQ('\n', line.back()) << "the whole reason fits in the line";
-        EXPECT_LT(line.size(), 256u);
+        EXPECT_LE(line.size(), 257u) << "256 characters and the line feed";
         EXPECT_EQ(levelBefore, Editor().mLevelName);
         // Nothing written: neither the level nor a side file, even where its name would fit.
         const auto exists = [](const std::string& path)
@@ -374,6 +374,91 @@ TEST_F(LevelEditorFilesTest, AVeryLongSaveNameIsWrittenWhileItFitsAndRefusedWith
     Step();
     Step();
     EXPECT_EQ(name(most), Editor().mLevelName);
+}
+
+// A save that cannot be written (a folder stands where its file would go) names the whole
+// path, with the reason after it, while the log's line (256 characters) holds them; the
+// reason gives way to the path, and only a path too long for the line loses its middle.
+TEST_F(LevelEditorFilesTest, AFailedSaveNamesTheWholePathWhileTheLogLineHoldsIt)
+{
+    enum Save
+    {
+        kLevel,   // Ctrl+S in Stop mode: the whole level
+        kSplines, // Ctrl+S in Pause mode: the camera splines
+        kPrefab,  // Ctrl+D
+    };
+    enum Shape
+    {
+        kWhole,     // the path and the reason, whole
+        kReasonCut, // the path whole, the reason's end cut off
+        kPathOnly,  // the path whole, no room left for the reason
+        kPathCut,   // the path's middle left out, the reason whole
+    };
+    struct Case
+    {
+        Save save;
+        std::size_t length; // of the name typed, ".xml" included
+        Shape shape;
+    };
+    // The failure lines start with 42 ("LevelLoader::SaveXMLFile | Failed to save ") and 44
+    // ("LevelEditor::SavePrefabXML | Failed to save ") characters, and the folders' paths
+    // take 14.
+    const Case cases[] = {
+        {kLevel, 150, kWhole},      {kLevel, 200, kPathOnly},     {kLevel, 240, kPathCut},
+        {kPrefab, 150, kWhole},     {kPrefab, 198, kPathOnly},    {kPrefab, 230, kPathCut},
+        {kSplines, 150, kWhole},    {kSplines, 190, kReasonCut},  {kSplines, 240, kPathCut},
+    };
+    const std::string reason = ": Is a directory";
+    nox::GameObject* crate = nullptr;
+    for (const Case& c : cases)
+    {
+        const std::string typed = std::string(c.length - 4, 'n') + ".xml";
+        SCOPED_TRACE(std::to_string(c.save) + " " + typed);
+        ReachMode(c.save == kSplines ? LevelEditor::kPauseMode : LevelEditor::kStopMode);
+        test::Caught().Clear();
+        std::string before = "LevelLoader::SaveXMLFile | Failed to save ";
+        std::string path = "assets\\levels\\" + typed;
+        if (c.save == kPrefab)
+        {
+            before = "LevelEditor::SavePrefabXML | Failed to save ";
+            path = "assets\\prefab\\" + typed;
+            std::filesystem::create_directories("assets/prefab/" + typed);
+            if (!crate)
+                crate = Make("RewindCrate.xml", "crate", glm::vec3(10.0f, 0.0f, 0.0f));
+            ASSERT_NE(nullptr, crate);
+            Editor().ClearSelection();
+            Editor().SelectObject(nox::GameObjectHandle(crate->GetID(), crate));
+            Editor().UpdateGizmo();
+            Editor().mPrefabName = typed.substr(0, typed.size() - 4);
+            Editor().SavePrefabXML();
+        }
+        else
+        {
+            std::filesystem::create_directories("assets/levels/" + typed);
+            LevelEditor::sSaveFileName = typed;
+            EXPECT_FALSE(Editor().SaveLevel(nullptr, false));
+        }
+        ASSERT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
+        const std::string& line = test::Caught().errorBoxes[0];
+        switch (c.shape)
+        {
+        case kWhole:
+            EXPECT_EQ(before + path + reason + "\n", line);
+            break;
+        case kReasonCut:
+            EXPECT_EQ(before + path + ": Is a ...\n", line);
+            break;
+        case kPathOnly:
+            EXPECT_EQ(before + path + "\n", line);
+            break;
+        case kPathCut:
+            EXPECT_EQ(0u, line.find(before + path.substr(0, 60))) << line;
+            EXPECT_NE(std::string::npos, line.find("...")) << line;
+            EXPECT_EQ(line.size() - reason.size() - 1 - 20, line.find("nnnnnnnnnnnnnnnn.xml" + reason)) << line;
+            EXPECT_EQ(257u, line.size()) << "256 characters and the line feed";
+            break;
+        }
+    }
 }
 
 TEST(LevelEditorBackupTest, BackupsTakeTheFirstFreeNameAndNeverOverwrite)
