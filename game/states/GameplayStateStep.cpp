@@ -394,11 +394,9 @@ void GameplayState::UpdateDebugKeys()
     if (input->IsKeyTriggered(NOX_KEY_0))
     {
         nox::GameState* top = system->mStateManager ? system->mStateManager->GetCurrentState() : nullptr;
-        if (top && top->GetLevelLoader())
-        {
-            top->GetLevelLoader()->SaveDependencies();
+        // A save that failed has said why; only one that was written is reported as saved.
+        if (top && top->GetLevelLoader() && top->GetLevelLoader()->SaveDependencies())
             NOX_LOG(2) << "Dependencies saved" << std::endl;
-        }
     }
     nox::GraphicsManager* graphics = system->mGraphicsManager;
     if (input->IsKeyTriggered(NOX_KEY_V))

@@ -120,6 +120,11 @@ LevelLoader::~LevelLoader()
     mSnapshot = nullptr;
 }
 
+std::string LevelLoader::GetLevelFileName() const
+{
+    return LevelName(mFilePath);
+}
+
 bool LevelLoader::LoadXMLFile(const std::string& name)
 {
     mFilePath = PathManager::Instance()->GetPath(NOX_PATH_LEVELS, name);

@@ -82,7 +82,45 @@ void DeleteEveryChild(tinyxml2::XMLElement* parent, const char* name)
     while (tinyxml2::XMLElement* child = parent->FirstChildElement(name))
         parent->DeleteChild(child);
 }
+
+// More backups than any folder will hold: the search for a free name ends there.
+const int kMaxBackups = 100000;
 } // namespace
+
+bool LevelLoader::BackupFile(const std::string& path)
+{
+    const std::string native = plat::ToNativePath(path);
+    std::string bytes;
+    if (!plat::ReadFile(native, bytes))
+        return true;
+    // An existing backup is never written over, whatever it holds.
+    std::string backup;
+    for (int n = 0; n < kMaxBackups; ++n)
+    {
+        const std::string candidate = native + ".bak" + std::to_string(n);
+        if (!plat::FileExists(candidate))
+        {
+            backup = candidate;
+            break;
+        }
+    }
+    if (backup.empty())
+    {
+        NOX_LOG(2) << LogLineWithPath("LevelLoader::BackupFile | No free backup name for ", path, "") << std::endl;
+        return false;
+    }
+    // A file the XML library reads is kept as it writes it; one it cannot read is kept as
+    // it is, so nothing of it is lost when the save replaces it.
+    tinyxml2::XMLDocument parsed;
+    const bool xml = parsed.Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS;
+    std::string error;
+    if (!plat::WriteFileAtomic(backup, xml ? DocumentText(parsed) : bytes, &error))
+    {
+        NOX_LOG(2) << LogLineWithPath("LevelLoader::BackupFile | Failed to save ", backup, ": " + error) << std::endl;
+        return false;
+    }
+    return true;
+}
 
 #if NOX_EDITOR
 bool LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseName, const GameObjectGroup& objects,
@@ -245,13 +283,22 @@ void LevelLoader::SaveObjectInstance(const GameObjectHandle& handle, tinyxml2::X
 }
 #endif
 
-void LevelLoader::SaveDependencies()
+bool LevelLoader::SaveDependencies()
 {
     if (!mDocument)
     {
         NOX_LOG(2) << "LevelLoader::SaveDependencies | No level was loaded from " << mFilePath << "; nothing was saved"
                    << std::endl;
-        return;
+        return false;
+    }
+    // The list replaces the file's own, its order and comments with it: the file is kept as
+    // a backup first, as every save over a level keeps one, and nothing is written without.
+    if (!BackupFile(mFilePath))
+    {
+        NOX_LOG(2) << LogLineWithPath("LevelLoader::SaveDependencies | No backup of ", mFilePath,
+                                      " could be kept; nothing was saved")
+                   << std::endl;
+        return false;
     }
 
     if (tinyxml2::XMLElement* root = mDocument->FirstChildElement())
@@ -274,6 +321,13 @@ void LevelLoader::SaveDependencies()
         RepointElements(mDocument);
     }
 
-    plat::WriteFileAtomic(plat::ToNativePath(mFilePath), DocumentText(*mDocument));
+    std::string error;
+    if (!plat::WriteFileAtomic(plat::ToNativePath(mFilePath), DocumentText(*mDocument), &error))
+    {
+        NOX_LOG(2) << LogLineWithPath("LevelLoader::SaveDependencies | Failed to save ", mFilePath, ": " + error)
+                   << std::endl;
+        return false;
+    }
+    return true;
 }
 } // namespace nox
