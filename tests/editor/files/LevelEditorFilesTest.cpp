@@ -833,6 +833,60 @@ TEST_F(LevelEditorFilesTest, ChoosingTheRunningLevelAgainAsksNothing)
     EXPECT_EQ(nullptr, mSystem->mStateManager->mNextState);
 }
 
+// A save leaves the old file beside the level as a backup, listed under it: choosing it opens
+// the old copy, and saving that copy writes a level of its own, the backup and the level
+// both left as they are.
+TEST_F(LevelEditorFilesTest, ABackupIsListedBesideItsLevelAndOpensTheOldCopy)
+{
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    ASSERT_NE(nullptr, Named("Hero"));
+    const float oldX = Named("Hero")->mPosition.x;
+    Named("Hero")->mPosition.x = oldX + 12.0f;
+    LevelEditor::sSaveFileName = "level0.xml";
+    ASSERT_TRUE(Editor().SaveLevel(nullptr, false));
+    Step();
+    Step();
+    const std::string level = test::ReadText("assets/levels/level0.xml");
+    const std::string backup = test::ReadText("assets/levels/level0.xml.bak0");
+    ASSERT_FALSE(backup.empty());
+
+    const std::vector<std::string> labels = plat::fake::BarEnumLabels("File", "Loaded Level");
+    const auto listed = std::find(labels.begin(), labels.end(), "level0.xml");
+    ASSERT_NE(labels.end(), listed);
+    ASSERT_NE(labels.end(), listed + 1);
+    EXPECT_EQ("level0.xml.bak0", *(listed + 1)) << "the backup right under its level";
+
+    plat::fake::QueueAnswer(plat::Answer::No);
+    ASSERT_TRUE(plat::fake::ChooseBarEntry("File", "Loaded Level", "level0.xml.bak0"));
+    Step();
+    Step();
+    EXPECT_EQ("level0.xml.bak0", Editor().GetState()->GetLevelName());
+    EXPECT_FALSE(Editor().GetState()->LoadFailed());
+    ASSERT_NE(nullptr, Named("Hero"));
+    // The level opens in Game mode, where the hero may already have stirred.
+    EXPECT_NEAR(oldX, Named("Hero")->mPosition.x, 1.0f) << "the level as it was before the save";
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+
+    // Saved, the old copy becomes a level of its own name.
+    ReachMode(LevelEditor::kStopMode);
+    plat::bars::Value shown;
+    ASSERT_TRUE(plat::fake::ReadBarValue("File", "Loaded Level", shown));
+    EXPECT_EQ("level0.xml.bak0", Editor().mLevelFiles[static_cast<size_t>(shown.number)]);
+    EXPECT_EQ("level0.xml.bak0", LevelEditor::sSaveFileName);
+    ASSERT_TRUE(Editor().SaveLevel(nullptr, false));
+    Step();
+    Step();
+    EXPECT_EQ("level0.xml.bak0.xml", Editor().mLevelName);
+    tinyxml2::XMLDocument copy;
+    ASSERT_TRUE(Parse("assets/levels/level0.xml.bak0.xml", copy));
+    EXPECT_EQ(backup, test::ReadText("assets/levels/level0.xml.bak0"));
+    EXPECT_EQ(level, test::ReadText("assets/levels/level0.xml"));
+    EXPECT_FALSE(std::filesystem::exists("assets/levels/level0.xml.bak1"));
+    EXPECT_FALSE(std::filesystem::exists("assets/levels/level0.xml.bak0.xml.bak0")) << "a first save of that name";
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+}
+
 // A level file that cannot be read, chosen in "Loaded Level", opens empty under a new editor
 // with the loader's complaint: the designer stays in the editor and goes on to another file.
 TEST_F(LevelEditorFilesTest, ALevelThatCannotBeReadOpensEmptyInTheEditorAndAnotherFileCanBeChosen)
@@ -1047,15 +1101,12 @@ TEST_F(LevelEditorFilesTest, TheFileBarOffersNamesAndLevelSettingsOnlyInStop)
         EXPECT_TRUE(has(item)) << item;
     for (const char* item : stopOnly)
         EXPECT_FALSE(has(item)) << item;
-    // "Loaded Level" lists the levels of the levels folder, without the backups a save
-    // leaves beside them, and shows the running level, which is also the name a save
+    // "Loaded Level" lists every file of the levels folder, the backups a save leaves
+    // beside them too, and shows the running level, which is also the name a save
     // proposes.
-    std::vector<std::string> listed = plat::ListFolder("assets/levels", "*");
-    std::sort(listed.begin(), listed.end());
-    for (const char* backup : {"level0.xml.bak0", "level0.xml.bak12"})
+    for (const char* backup : {"level0.xml.bak0", "level0.xml.bak12", "Kept.bak"})
         mTree.Write(std::string("levels/") + backup, "<Level/>");
-    mTree.Write("levels/Kept.bak", "<Level/>");
-    listed.push_back("Kept.bak");
+    std::vector<std::string> listed = plat::ListFolder("assets/levels", "*");
     std::sort(listed.begin(), listed.end());
     Editor().mRebuildFileBarPending = true;
     Step();
@@ -1096,6 +1147,7 @@ TEST_F(LevelEditorFilesTest, LevelNamesKeepTheCaseTheFolderGivesThem)
         {"Gone.xml", nullptr, "NewLevel.xml"},
     };
     for (const Case& c : cases)
+    ASSERT_NE(listed.end(), std::find(listed.begin(), listed.end(), "level0.xml.bak12"));
     {
         SCOPED_TRACE(c.running);
         const int before = editor.mLoadedLevelIndex;
