@@ -389,8 +389,13 @@ void GameplayState::UpdateDebugKeys()
         mGameSoundManager->StopAllSounds();
     if (input->IsKeyTriggered(NOX_KEY_B) && system->mPhysicsManager)
         system->mPhysicsManager->mDebugDraw = !system->mPhysicsManager->mDebugDraw;
+    // The level open now: the editor may have saved it under another name since it opened,
+    // and its loader then reads that file.
     if (shift && input->IsKeyTriggered(NOX_KEY_O) && system->mStateManager)
-        system->mStateManager->ChangeState<GameplayState>(mLevelName);
+    {
+        const std::string open = mLevelLoader ? mLevelLoader->GetLevelFileName() : std::string();
+        system->mStateManager->ChangeState<GameplayState>(open.empty() ? mLevelName : open);
+    }
     if (input->IsKeyTriggered(NOX_KEY_0))
     {
         nox::GameState* top = system->mStateManager ? system->mStateManager->GetCurrentState() : nullptr;

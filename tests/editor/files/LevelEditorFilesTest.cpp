@@ -887,6 +887,43 @@ TEST_F(LevelEditorFilesTest, ABackupIsListedBesideItsLevelAndOpensTheOldCopy)
     EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
 }
 
+// Shift+O opens the level afresh from its file: the file open now, which a save under a new
+// name or "Loaded Level" has made another than the one the editor started on.
+TEST_F(LevelEditorFilesTest, ShiftOReloadsTheLevelOpenNow)
+{
+    const auto reload = [this]
+    {
+        Hold(kShift, true);
+        Tap('O');
+        Hold(kShift, false);
+        Step();
+    };
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    LevelEditor::sSaveFileName = "m7.xml";
+    ASSERT_TRUE(Editor().SaveLevel(nullptr, false));
+    Step();
+    Step();
+    ASSERT_EQ("m7.xml", Editor().mLevelName);
+    const GameplayState* saved = Editor().GetState();
+    reload();
+    EXPECT_NE(saved, Editor().GetState()) << "a new state on the file";
+    EXPECT_EQ("m7.xml", Editor().GetState()->GetLevelName());
+    EXPECT_EQ("m7.xml", Editor().mLevelName);
+    EXPECT_FALSE(Editor().GetState()->LoadFailed());
+    EXPECT_EQ(LevelEditor::kGameMode, LevelEditor::CurrentMode()) << "as every level opens";
+
+    Tap(kBacktick);
+    plat::fake::QueueAnswer(plat::Answer::Ok);
+    ASSERT_TRUE(plat::fake::ChooseBarEntry("File", "Loaded Level", "level1.xml"));
+    Step();
+    Step();
+    ASSERT_EQ("level1.xml", Editor().mLevelName);
+    reload();
+    EXPECT_EQ("level1.xml", Editor().GetState()->GetLevelName());
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+}
+
 // A level file that cannot be read, chosen in "Loaded Level", opens empty under a new editor
 // with the loader's complaint: the designer stays in the editor and goes on to another file.
 TEST_F(LevelEditorFilesTest, ALevelThatCannotBeReadOpensEmptyInTheEditorAndAnotherFileCanBeChosen)
