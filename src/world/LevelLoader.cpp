@@ -164,6 +164,22 @@ bool LevelLoader::LoadXMLFile(const std::string& name)
         delete document;
         return false;
     }
+    // The XML library takes a file holding no element at all (only a declaration or
+    // comments), which no level is.
+    const tinyxml2::XMLElement* root = document->RootElement();
+    if (!root)
+    {
+        NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << ": malformed XML: no root element"
+                   << std::endl;
+        delete document;
+        return false;
+    }
+    // Any root is read as a level's. One of another name may be another kind of file (a
+    // prefab, an archetype) that holds nothing of a level: a warning says so, for whoever
+    // wonders why it opens empty.
+    if (std::string(root->Name()) != "Level")
+        NOX_LOG(1) << "LevelLoader::LoadXMLFile | " << name << " may not be a level: its root element is "
+                   << root->Name() << ", not Level; it is read as one all the same" << std::endl;
     mDocument = document;
     ParseLevel(mDocument);
     return true;

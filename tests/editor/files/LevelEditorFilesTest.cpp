@@ -938,6 +938,8 @@ TEST_F(LevelEditorFilesTest, ALevelThatCannotBeReadOpensEmptyInTheEditorAndAnoth
         {"Broken.xml", "<Level><Init><Objects><Object Type=\"Crate.xml\">",
          "LevelLoader::LoadXMLFile | Unable to load Broken.xml: malformed XML"},
         {"Empty.xml", "", "LevelLoader::LoadXMLFile | Unable to load Empty.xml"},
+        {"Remarks.xml", "<?xml version=\"1.0\"?><!-- no element -->",
+         "LevelLoader::LoadXMLFile | Unable to load Remarks.xml: malformed XML: no root element"},
     };
     for (const Case& c : cases)
         mTree.Write(std::string("levels/") + c.file, c.bytes);
@@ -1145,6 +1147,7 @@ TEST_F(LevelEditorFilesTest, TheFileBarOffersNamesAndLevelSettingsOnlyInStop)
         mTree.Write(std::string("levels/") + backup, "<Level/>");
     std::vector<std::string> listed = plat::ListFolder("assets/levels", "*");
     std::sort(listed.begin(), listed.end());
+    ASSERT_NE(listed.end(), std::find(listed.begin(), listed.end(), "level0.xml.bak12"));
     Editor().mRebuildFileBarPending = true;
     Step();
     EXPECT_EQ(listed, plat::fake::BarEnumLabels("File", "Loaded Level"));
@@ -1184,7 +1187,6 @@ TEST_F(LevelEditorFilesTest, LevelNamesKeepTheCaseTheFolderGivesThem)
         {"Gone.xml", nullptr, "NewLevel.xml"},
     };
     for (const Case& c : cases)
-    ASSERT_NE(listed.end(), std::find(listed.begin(), listed.end(), "level0.xml.bak12"));
     {
         SCOPED_TRACE(c.running);
         const int before = editor.mLoadedLevelIndex;
