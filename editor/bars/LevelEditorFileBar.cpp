@@ -44,16 +44,6 @@ LevelEditor& Editor(void* clientData)
     return *static_cast<LevelEditor*>(clientData);
 }
 
-// A numbered backup a save leaves beside the file it writes over ("<name>.bak<n>").
-bool IsBackupName(const std::string& name)
-{
-    const std::size_t mark = name.rfind(".bak");
-    if (mark == std::string::npos || mark + 4 == name.size())
-        return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark + 4), name.end(),
-                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
 std::string Lower(std::string text)
 {
     for (char& c : text)
@@ -347,9 +337,9 @@ void DeleteSkyboxButton(void* clientData)
 
 plat::TwType LevelEditor::BuildLevelList()
 {
+    // Every file of the folder, the saves' backups ("<name>.bak<n>") among them: choosing one
+    // opens the old copy.
     nox::ListFiles(nox::PathManager::Instance()->GetPath(NOX_PATH_LEVELS, ""), mLevelFiles, "*");
-    // The backups are old copies, not levels to open.
-    mLevelFiles.erase(std::remove_if(mLevelFiles.begin(), mLevelFiles.end(), IsBackupName), mLevelFiles.end());
     // The folder's names keep their case, so that the level chosen is the file on disk; the
     // running level is found among them by a lower-cased comparison.
     const std::string running = Lower(mLevelName);

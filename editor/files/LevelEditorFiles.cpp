@@ -52,8 +52,6 @@ const char kCameraSpline[] = "CameraSplineObject.xml";
 const char kHero[] = "Hero.xml";
 // The stream gun's beams: the gun makes them again whenever it starts.
 const char* const kGunBeams[] = {"GunBeam3.xml", "GunBeam5.xml"};
-// More backups than any folder will hold: the search for a free name ends there.
-const int kMaxBackups = 100000;
 
 nox::System* Sys()
 {
@@ -298,7 +296,7 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
     std::string error;
     if (!WriteDocument(path, *level, error))
     {
-        NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << nox::ShortenedForLog(path) << ": " << error
+        NOX_LOG(2) << nox::LogLineWithPath("LevelLoader::SaveXMLFile | Failed to save ", path, ": " + error)
                    << std::endl;
         return false;
     }
@@ -366,38 +364,7 @@ bool LevelEditor::SerializeLevel(const std::string& path, tinyxml2::XMLDocument*
 
 bool LevelEditor::BackupFile(const std::string& path)
 {
-    const std::string native = plat::ToNativePath(path);
-    std::string bytes;
-    if (!plat::ReadFile(native, bytes))
-        return true;
-    // An existing backup is never written over, whatever it holds.
-    std::string backup;
-    for (int n = 0; n < kMaxBackups; ++n)
-    {
-        const std::string candidate = native + ".bak" + std::to_string(n);
-        if (!plat::FileExists(candidate))
-        {
-            backup = candidate;
-            break;
-        }
-    }
-    if (backup.empty())
-    {
-        NOX_LOG(2) << "LevelEditor::BackupFile | No free backup name for " << path << std::endl;
-        return false;
-    }
-    // A file the XML library reads is kept as it writes it; one it cannot read is kept as
-    // it is, so nothing of it is lost when the save replaces it.
-    tinyxml2::XMLDocument parsed;
-    const bool xml = parsed.Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS;
-    std::string error;
-    if (!plat::WriteFileAtomic(backup, xml ? DocumentText(parsed) : bytes, &error))
-    {
-        NOX_LOG(2) << "LevelEditor::BackupFile | Failed to save " << nox::ShortenedForLog(backup) << ": " << error
-                   << std::endl;
-        return false;
-    }
-    return true;
+    return nox::LevelLoader::BackupFile(path);
 }
 
 void LevelEditor::NewLevel()
@@ -495,7 +462,7 @@ void LevelEditor::SavePrefabXML()
     plat::CreateFolder(plat::ToNativePath(nox::PathManager::Instance()->GetPath(NOX_PATH_PREFAB, "")));
     std::string error;
     if (!WriteDocument(path, document, error))
-        NOX_LOG(2) << "LevelEditor::SavePrefabXML | Failed to save " << nox::ShortenedForLog(path) << ": " << error
+        NOX_LOG(2) << nox::LogLineWithPath("LevelEditor::SavePrefabXML | Failed to save ", path, ": " + error)
                    << std::endl;
 }
 

@@ -389,16 +389,19 @@ void GameplayState::UpdateDebugKeys()
         mGameSoundManager->StopAllSounds();
     if (input->IsKeyTriggered(NOX_KEY_B) && system->mPhysicsManager)
         system->mPhysicsManager->mDebugDraw = !system->mPhysicsManager->mDebugDraw;
+    // The level open now: the editor may have saved it under another name since it opened,
+    // and its loader then reads that file.
     if (shift && input->IsKeyTriggered(NOX_KEY_O) && system->mStateManager)
-        system->mStateManager->ChangeState<GameplayState>(mLevelName);
+    {
+        const std::string open = mLevelLoader ? mLevelLoader->GetLevelFileName() : std::string();
+        system->mStateManager->ChangeState<GameplayState>(open.empty() ? mLevelName : open);
+    }
     if (input->IsKeyTriggered(NOX_KEY_0))
     {
         nox::GameState* top = system->mStateManager ? system->mStateManager->GetCurrentState() : nullptr;
-        if (top && top->GetLevelLoader())
-        {
-            top->GetLevelLoader()->SaveDependencies();
+        // A save that failed has said why; only one that was written is reported as saved.
+        if (top && top->GetLevelLoader() && top->GetLevelLoader()->SaveDependencies())
             NOX_LOG(2) << "Dependencies saved" << std::endl;
-        }
     }
     nox::GraphicsManager* graphics = system->mGraphicsManager;
     if (input->IsKeyTriggered(NOX_KEY_V))

@@ -181,11 +181,9 @@ void MainMenuState::Update()
     // Only where levels are made: no stray key rewrites a level in the shipping build.
     if (input->IsKeyTriggered(NOX_KEY_0) && states && states->GetCurrentState())
     {
-        if (nox::LevelLoader* loader = states->GetCurrentState()->GetLevelLoader())
-        {
-            loader->SaveDependencies();
+        nox::LevelLoader* loader = states->GetCurrentState()->GetLevelLoader();
+        if (loader && loader->SaveDependencies())
             NOX_LOG(2) << "Dependencies saved" << std::endl;
-        }
     }
 #endif
     if (input->IsKeyPressed(NOX_KEY_SHIFT) && input->IsKeyTriggered(NOX_KEY_O) && states)

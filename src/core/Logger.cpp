@@ -20,6 +20,18 @@ LogBoxHook sBoxHook = nullptr;
 DebugTextSink sDebugTextSink = nullptr;
 // -1 until asked for (and, in the builds with the test programs, the environment read).
 int sStepLines = -1;
+
+// `text` cut at its end to at most `maxChars` characters, "..." standing for what is left out;
+// nothing at all where there is no room for more than the dots.
+std::string ShortenedAtEnd(const std::string& text, std::size_t maxChars)
+{
+    const std::size_t dots = 3;
+    if (text.size() <= maxChars)
+        return text;
+    if (maxChars <= dots)
+        return std::string();
+    return text.substr(0, maxChars - dots) + "...";
+}
 } // namespace
 
 void SetLogBoxHook(LogBoxHook hook)
@@ -41,6 +53,21 @@ std::string ShortenedForLog(const std::string& text, std::size_t maxChars)
     // The end keeps the extension and the start the folder: the start takes the odd one.
     const std::size_t head = kept - kept / 2;
     return text.substr(0, head) + "..." + text.substr(text.size() - kept / 2);
+}
+
+std::string LogLineWithPath(const std::string& before, const std::string& path, const std::string& after)
+{
+    // The line feed that ends the message is not counted: the logger keeps it.
+    const std::size_t room = static_cast<std::size_t>(LoggerStreamBuf::kMessageSize);
+    if (before.size() + path.size() + after.size() <= room)
+        return before + path + after;
+    // The path whole, and as much of what follows as is left room for.
+    if (before.size() + path.size() <= room)
+        return before + path + ShortenedAtEnd(after, room - before.size() - path.size());
+    // Too long for the line by itself: its middle goes, and what follows keeps its room.
+    const std::size_t leastPath = 64;
+    const std::size_t around = before.size() + after.size();
+    return before + ShortenedForLog(path, around + leastPath < room ? room - around : leastPath) + after;
 }
 
 void SetStepLines(bool on)

@@ -52,6 +52,12 @@ bool StepLinesOn();
 // out: a long file name named in a message leaves room in it for what is said about it.
 std::string ShortenedForLog(const std::string& text, std::size_t maxChars = 96);
 
+// The message `before` + `path` + `after`, fitted to one line of the log
+// (LoggerStreamBuf::kMessageSize characters and the line feed): whole while it fits; else the
+// path whole while it fits with `before`, and `after` (the reason) cut at its end; a path too
+// long for that is cut in its middle, leaving `after` its room.
+std::string LogLineWithPath(const std::string& before, const std::string& path, const std::string& after);
+
 class LoggerStreamBuf : public std::streambuf
 {
 public:

@@ -120,6 +120,11 @@ LevelLoader::~LevelLoader()
     mSnapshot = nullptr;
 }
 
+std::string LevelLoader::GetLevelFileName() const
+{
+    return LevelName(mFilePath);
+}
+
 bool LevelLoader::LoadXMLFile(const std::string& name)
 {
     mFilePath = PathManager::Instance()->GetPath(NOX_PATH_LEVELS, name);
@@ -159,6 +164,17 @@ bool LevelLoader::LoadXMLFile(const std::string& name)
         delete document;
         return false;
     }
+    // The XML library takes a file holding no element at all (only a declaration or
+    // comments), which no level is.
+    const tinyxml2::XMLElement* root = document->RootElement();
+    if (!root)
+    {
+        NOX_LOG(2) << "LevelLoader::LoadXMLFile | Unable to load " << name << ": malformed XML: no root element"
+                   << std::endl;
+        delete document;
+        return false;
+    }
+    // Any root is read as a level's, whatever its name.
     mDocument = document;
     ParseLevel(mDocument);
     return true;

@@ -120,8 +120,18 @@ public:
     bool ParseSnapshot(const tinyxml2::XMLDocument& snapshot);
 #endif
     // Rebuilds "Dependencies" from what the managers loaded for the state and writes the
-    // level file. Without a loaded level nothing is written (logged).
-    void SaveDependencies();
+    // level file, after keeping the old one as a backup (BackupFile). False, logged, when
+    // nothing was written: without a loaded level, without a backup, or when the write
+    // fails (the file then stays as it was).
+    bool SaveDependencies();
+    // Copies the file at `path` (game form) to its first free backup name, path + ".bak" + n
+    // (n from 0; an existing backup is never written over). A file the XML library reads is
+    // kept as it writes it again, any other byte for byte. Nothing for a missing or
+    // unreadable file. False, logged, when the backup could not be written.
+    static bool BackupFile(const std::string& path);
+    // The level file the loader read or last wrote, as the state names it: its path without
+    // the levels folder.
+    std::string GetLevelFileName() const;
 
     tinyxml2::XMLDocument* mDocument;
     // Levels folder + level file name: the file SaveDependencies writes.

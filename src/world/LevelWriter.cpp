@@ -36,12 +36,12 @@ std::string DocumentText(tinyxml2::XMLDocument& document)
 #if NOX_EDITOR
 // Why the save of `path` cannot be written for a name the file system refuses, the level's
 // own or that of a side file it writes (grid, tiles and their model, named after
-// `baseName`), as the end of the failure line; "" when every name fits.
+// `baseName`), as what the failure line says after the path; "" when every name fits.
 std::string SaveNameTooLong(const std::string& path, const std::string& baseName)
 {
     const std::string own = plat::NameTooLongReason(plat::ToNativePath(path));
     if (!own.empty())
-        return ShortenedForLog(path) + ": " + own;
+        return ": " + own;
     System* system = System::Instance();
     PathManager* paths = PathManager::Instance();
     struct SideFile
@@ -62,11 +62,10 @@ std::string SaveNameTooLong(const std::string& path, const std::string& baseName
     }
     for (const SideFile& side : sideFiles)
     {
-        // The line holds at most 256 characters: the names are cut to leave room for why.
+        // The side file's name is the level's again: its end, which differs, is enough.
         const std::string reason = plat::NameTooLongReason(plat::ToNativePath(paths->GetPath(side.folder, side.name)));
         if (!reason.empty())
-            return ShortenedForLog(path, 80) + ": its " + side.kind + " file " + ShortenedForLog(side.name, 32) + ": " +
-                   reason;
+            return std::string(": its ") + side.kind + " file " + ShortenedForLog(side.name, 32) + ": " + reason;
     }
     return std::string();
 }
@@ -83,7 +82,45 @@ void DeleteEveryChild(tinyxml2::XMLElement* parent, const char* name)
     while (tinyxml2::XMLElement* child = parent->FirstChildElement(name))
         parent->DeleteChild(child);
 }
+
+// More backups than any folder will hold: the search for a free name ends there.
+const int kMaxBackups = 100000;
 } // namespace
+
+bool LevelLoader::BackupFile(const std::string& path)
+{
+    const std::string native = plat::ToNativePath(path);
+    std::string bytes;
+    if (!plat::ReadFile(native, bytes))
+        return true;
+    // An existing backup is never written over, whatever it holds.
+    std::string backup;
+    for (int n = 0; n < kMaxBackups; ++n)
+    {
+        const std::string candidate = native + ".bak" + std::to_string(n);
+        if (!plat::FileExists(candidate))
+        {
+            backup = candidate;
+            break;
+        }
+    }
+    if (backup.empty())
+    {
+        NOX_LOG(2) << LogLineWithPath("LevelLoader::BackupFile | No free backup name for ", path, "") << std::endl;
+        return false;
+    }
+    // A file the XML library reads is kept as it writes it; one it cannot read is kept as
+    // it is, so nothing of it is lost when the save replaces it.
+    tinyxml2::XMLDocument parsed;
+    const bool xml = parsed.Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS;
+    std::string error;
+    if (!plat::WriteFileAtomic(backup, xml ? DocumentText(parsed) : bytes, &error))
+    {
+        NOX_LOG(2) << LogLineWithPath("LevelLoader::BackupFile | Failed to save ", backup, ": " + error) << std::endl;
+        return false;
+    }
+    return true;
+}
 
 #if NOX_EDITOR
 bool LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseName, const GameObjectGroup& objects,
@@ -98,7 +135,7 @@ bool LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseNa
         const std::string tooLong = SaveNameTooLong(path, baseName);
         if (!tooLong.empty())
         {
-            NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << tooLong << std::endl;
+            NOX_LOG(2) << LogLineWithPath("LevelLoader::SaveXMLFile | Failed to save ", path, tooLong) << std::endl;
             return false;
         }
     }
@@ -201,8 +238,7 @@ bool LevelLoader::SaveXMLFile(const std::string& path, const std::string& baseNa
     std::string error;
     if (!plat::WriteFileAtomic(plat::ToNativePath(path), DocumentText(*document), &error))
     {
-        NOX_LOG(2) << "LevelLoader::SaveXMLFile | Failed to save " << ShortenedForLog(path) << ": " << error
-                   << std::endl;
+        NOX_LOG(2) << LogLineWithPath("LevelLoader::SaveXMLFile | Failed to save ", path, ": " + error) << std::endl;
         delete document;
         return false;
     }
@@ -247,13 +283,22 @@ void LevelLoader::SaveObjectInstance(const GameObjectHandle& handle, tinyxml2::X
 }
 #endif
 
-void LevelLoader::SaveDependencies()
+bool LevelLoader::SaveDependencies()
 {
     if (!mDocument)
     {
         NOX_LOG(2) << "LevelLoader::SaveDependencies | No level was loaded from " << mFilePath << "; nothing was saved"
                    << std::endl;
-        return;
+        return false;
+    }
+    // The list replaces the file's own, its order and comments with it: the file is kept as
+    // a backup first, as every save over a level keeps one, and nothing is written without.
+    if (!BackupFile(mFilePath))
+    {
+        NOX_LOG(2) << LogLineWithPath("LevelLoader::SaveDependencies | No backup of ", mFilePath,
+                                      " could be kept; nothing was saved")
+                   << std::endl;
+        return false;
     }
 
     if (tinyxml2::XMLElement* root = mDocument->FirstChildElement())
@@ -276,6 +321,13 @@ void LevelLoader::SaveDependencies()
         RepointElements(mDocument);
     }
 
-    plat::WriteFileAtomic(plat::ToNativePath(mFilePath), DocumentText(*mDocument));
+    std::string error;
+    if (!plat::WriteFileAtomic(plat::ToNativePath(mFilePath), DocumentText(*mDocument), &error))
+    {
+        NOX_LOG(2) << LogLineWithPath("LevelLoader::SaveDependencies | Failed to save ", mFilePath, ": " + error)
+                   << std::endl;
+        return false;
+    }
+    return true;
 }
 } // namespace nox

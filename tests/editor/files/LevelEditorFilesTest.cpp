@@ -345,7 +345,7 @@ TEST_F(LevelEditorFilesTest, AVeryLongSaveNameIsWrittenWhileItFitsAndRefusedWith
         EXPECT_NE(std::string::npos, line.find(c.why)) << line;
         EXPECT_NE(std::string::npos, line.find(tooLong)) << line;
         EXPECT_EQ('\n', line.back()) << "the whole reason fits in the line";
-        EXPECT_LT(line.size(), 256u);
+        EXPECT_LE(line.size(), 257u) << "256 characters and the line feed";
         EXPECT_EQ(levelBefore, Editor().mLevelName);
         // Nothing written: neither the level nor a side file, even where its name would fit.
         const auto exists = [](const std::string& path)
@@ -374,6 +374,91 @@ TEST_F(LevelEditorFilesTest, AVeryLongSaveNameIsWrittenWhileItFitsAndRefusedWith
     Step();
     Step();
     EXPECT_EQ(name(most), Editor().mLevelName);
+}
+
+// A save that cannot be written (a folder stands where its file would go) names the whole
+// path, with the reason after it, while the log's line (256 characters) holds them; the
+// reason gives way to the path, and only a path too long for the line loses its middle.
+TEST_F(LevelEditorFilesTest, AFailedSaveNamesTheWholePathWhileTheLogLineHoldsIt)
+{
+    enum Save
+    {
+        kLevel,   // Ctrl+S in Stop mode: the whole level
+        kSplines, // Ctrl+S in Pause mode: the camera splines
+        kPrefab,  // Ctrl+D
+    };
+    enum Shape
+    {
+        kWhole,     // the path and the reason, whole
+        kReasonCut, // the path whole, the reason's end cut off
+        kPathOnly,  // the path whole, no room left for the reason
+        kPathCut,   // the path's middle left out, the reason whole
+    };
+    struct Case
+    {
+        Save save;
+        std::size_t length; // of the name typed, ".xml" included
+        Shape shape;
+    };
+    // The failure lines start with 42 ("LevelLoader::SaveXMLFile | Failed to save ") and 44
+    // ("LevelEditor::SavePrefabXML | Failed to save ") characters, and the folders' paths
+    // take 14.
+    const Case cases[] = {
+        {kLevel, 150, kWhole},      {kLevel, 200, kPathOnly},     {kLevel, 240, kPathCut},
+        {kPrefab, 150, kWhole},     {kPrefab, 198, kPathOnly},    {kPrefab, 230, kPathCut},
+        {kSplines, 150, kWhole},    {kSplines, 190, kReasonCut},  {kSplines, 240, kPathCut},
+    };
+    const std::string reason = ": Is a directory";
+    nox::GameObject* crate = nullptr;
+    for (const Case& c : cases)
+    {
+        const std::string typed = std::string(c.length - 4, 'n') + ".xml";
+        SCOPED_TRACE(std::to_string(c.save) + " " + typed);
+        ReachMode(c.save == kSplines ? LevelEditor::kPauseMode : LevelEditor::kStopMode);
+        test::Caught().Clear();
+        std::string before = "LevelLoader::SaveXMLFile | Failed to save ";
+        std::string path = "assets\\levels\\" + typed;
+        if (c.save == kPrefab)
+        {
+            before = "LevelEditor::SavePrefabXML | Failed to save ";
+            path = "assets\\prefab\\" + typed;
+            std::filesystem::create_directories("assets/prefab/" + typed);
+            if (!crate)
+                crate = Make("RewindCrate.xml", "crate", glm::vec3(10.0f, 0.0f, 0.0f));
+            ASSERT_NE(nullptr, crate);
+            Editor().ClearSelection();
+            Editor().SelectObject(nox::GameObjectHandle(crate->GetID(), crate));
+            Editor().UpdateGizmo();
+            Editor().mPrefabName = typed.substr(0, typed.size() - 4);
+            Editor().SavePrefabXML();
+        }
+        else
+        {
+            std::filesystem::create_directories("assets/levels/" + typed);
+            LevelEditor::sSaveFileName = typed;
+            EXPECT_FALSE(Editor().SaveLevel(nullptr, false));
+        }
+        ASSERT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
+        const std::string& line = test::Caught().errorBoxes[0];
+        switch (c.shape)
+        {
+        case kWhole:
+            EXPECT_EQ(before + path + reason + "\n", line);
+            break;
+        case kReasonCut:
+            EXPECT_EQ(before + path + ": Is a ...\n", line);
+            break;
+        case kPathOnly:
+            EXPECT_EQ(before + path + "\n", line);
+            break;
+        case kPathCut:
+            EXPECT_EQ(0u, line.find(before + path.substr(0, 60))) << line;
+            EXPECT_NE(std::string::npos, line.find("...")) << line;
+            EXPECT_EQ(line.size() - reason.size() - 1 - 20, line.find("nnnnnnnnnnnnnnnn.xml" + reason)) << line;
+            EXPECT_EQ(257u, line.size()) << "256 characters and the line feed";
+            break;
+        }
+    }
 }
 
 TEST(LevelEditorBackupTest, BackupsTakeTheFirstFreeNameAndNeverOverwrite)
@@ -748,6 +833,97 @@ TEST_F(LevelEditorFilesTest, ChoosingTheRunningLevelAgainAsksNothing)
     EXPECT_EQ(nullptr, mSystem->mStateManager->mNextState);
 }
 
+// A save leaves the old file beside the level as a backup, listed under it: choosing it opens
+// the old copy, and saving that copy writes a level of its own, the backup and the level
+// both left as they are.
+TEST_F(LevelEditorFilesTest, ABackupIsListedBesideItsLevelAndOpensTheOldCopy)
+{
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    ASSERT_NE(nullptr, Named("Hero"));
+    const float oldX = Named("Hero")->mPosition.x;
+    Named("Hero")->mPosition.x = oldX + 12.0f;
+    LevelEditor::sSaveFileName = "level0.xml";
+    ASSERT_TRUE(Editor().SaveLevel(nullptr, false));
+    Step();
+    Step();
+    const std::string level = test::ReadText("assets/levels/level0.xml");
+    const std::string backup = test::ReadText("assets/levels/level0.xml.bak0");
+    ASSERT_FALSE(backup.empty());
+
+    const std::vector<std::string> labels = plat::fake::BarEnumLabels("File", "Loaded Level");
+    const auto listed = std::find(labels.begin(), labels.end(), "level0.xml");
+    ASSERT_NE(labels.end(), listed);
+    ASSERT_NE(labels.end(), listed + 1);
+    EXPECT_EQ("level0.xml.bak0", *(listed + 1)) << "the backup right under its level";
+
+    plat::fake::QueueAnswer(plat::Answer::No);
+    ASSERT_TRUE(plat::fake::ChooseBarEntry("File", "Loaded Level", "level0.xml.bak0"));
+    Step();
+    Step();
+    EXPECT_EQ("level0.xml.bak0", Editor().GetState()->GetLevelName());
+    EXPECT_FALSE(Editor().GetState()->LoadFailed());
+    ASSERT_NE(nullptr, Named("Hero"));
+    // The level opens in Game mode, where the hero may already have stirred.
+    EXPECT_NEAR(oldX, Named("Hero")->mPosition.x, 1.0f) << "the level as it was before the save";
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+
+    // Saved, the old copy becomes a level of its own name.
+    ReachMode(LevelEditor::kStopMode);
+    plat::bars::Value shown;
+    ASSERT_TRUE(plat::fake::ReadBarValue("File", "Loaded Level", shown));
+    EXPECT_EQ("level0.xml.bak0", Editor().mLevelFiles[static_cast<size_t>(shown.number)]);
+    EXPECT_EQ("level0.xml.bak0", LevelEditor::sSaveFileName);
+    ASSERT_TRUE(Editor().SaveLevel(nullptr, false));
+    Step();
+    Step();
+    EXPECT_EQ("level0.xml.bak0.xml", Editor().mLevelName);
+    tinyxml2::XMLDocument copy;
+    ASSERT_TRUE(Parse("assets/levels/level0.xml.bak0.xml", copy));
+    EXPECT_EQ(backup, test::ReadText("assets/levels/level0.xml.bak0"));
+    EXPECT_EQ(level, test::ReadText("assets/levels/level0.xml"));
+    EXPECT_FALSE(std::filesystem::exists("assets/levels/level0.xml.bak1"));
+    EXPECT_FALSE(std::filesystem::exists("assets/levels/level0.xml.bak0.xml.bak0")) << "a first save of that name";
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+}
+
+// Shift+O opens the level afresh from its file: the file open now, which a save under a new
+// name or "Loaded Level" has made another than the one the editor started on.
+TEST_F(LevelEditorFilesTest, ShiftOReloadsTheLevelOpenNow)
+{
+    const auto reload = [this]
+    {
+        Hold(kShift, true);
+        Tap('O');
+        Hold(kShift, false);
+        Step();
+    };
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    LevelEditor::sSaveFileName = "m7.xml";
+    ASSERT_TRUE(Editor().SaveLevel(nullptr, false));
+    Step();
+    Step();
+    ASSERT_EQ("m7.xml", Editor().mLevelName);
+    const GameplayState* saved = Editor().GetState();
+    reload();
+    EXPECT_NE(saved, Editor().GetState()) << "a new state on the file";
+    EXPECT_EQ("m7.xml", Editor().GetState()->GetLevelName());
+    EXPECT_EQ("m7.xml", Editor().mLevelName);
+    EXPECT_FALSE(Editor().GetState()->LoadFailed());
+    EXPECT_EQ(LevelEditor::kGameMode, LevelEditor::CurrentMode()) << "as every level opens";
+
+    Tap(kBacktick);
+    plat::fake::QueueAnswer(plat::Answer::Ok);
+    ASSERT_TRUE(plat::fake::ChooseBarEntry("File", "Loaded Level", "level1.xml"));
+    Step();
+    Step();
+    ASSERT_EQ("level1.xml", Editor().mLevelName);
+    reload();
+    EXPECT_EQ("level1.xml", Editor().GetState()->GetLevelName());
+    EXPECT_EQ(std::vector<std::string>(), test::Caught().errorBoxes);
+}
+
 // A level file that cannot be read, chosen in "Loaded Level", opens empty under a new editor
 // with the loader's complaint: the designer stays in the editor and goes on to another file.
 TEST_F(LevelEditorFilesTest, ALevelThatCannotBeReadOpensEmptyInTheEditorAndAnotherFileCanBeChosen)
@@ -762,6 +938,8 @@ TEST_F(LevelEditorFilesTest, ALevelThatCannotBeReadOpensEmptyInTheEditorAndAnoth
         {"Broken.xml", "<Level><Init><Objects><Object Type=\"Crate.xml\">",
          "LevelLoader::LoadXMLFile | Unable to load Broken.xml: malformed XML"},
         {"Empty.xml", "", "LevelLoader::LoadXMLFile | Unable to load Empty.xml"},
+        {"Remarks.xml", "<?xml version=\"1.0\"?><!-- no element -->",
+         "LevelLoader::LoadXMLFile | Unable to load Remarks.xml: malformed XML: no root element"},
     };
     for (const Case& c : cases)
         mTree.Write(std::string("levels/") + c.file, c.bytes);
@@ -962,16 +1140,14 @@ TEST_F(LevelEditorFilesTest, TheFileBarOffersNamesAndLevelSettingsOnlyInStop)
         EXPECT_TRUE(has(item)) << item;
     for (const char* item : stopOnly)
         EXPECT_FALSE(has(item)) << item;
-    // "Loaded Level" lists the levels of the levels folder, without the backups a save
-    // leaves beside them, and shows the running level, which is also the name a save
+    // "Loaded Level" lists every file of the levels folder, the backups a save leaves
+    // beside them too, and shows the running level, which is also the name a save
     // proposes.
+    for (const char* backup : {"level0.xml.bak0", "level0.xml.bak12", "Kept.bak"})
+        mTree.Write(std::string("levels/") + backup, "<Level/>");
     std::vector<std::string> listed = plat::ListFolder("assets/levels", "*");
     std::sort(listed.begin(), listed.end());
-    for (const char* backup : {"level0.xml.bak0", "level0.xml.bak12"})
-        mTree.Write(std::string("levels/") + backup, "<Level/>");
-    mTree.Write("levels/Kept.bak", "<Level/>");
-    listed.push_back("Kept.bak");
-    std::sort(listed.begin(), listed.end());
+    ASSERT_NE(listed.end(), std::find(listed.begin(), listed.end(), "level0.xml.bak12"));
     Editor().mRebuildFileBarPending = true;
     Step();
     EXPECT_EQ(listed, plat::fake::BarEnumLabels("File", "Loaded Level"));

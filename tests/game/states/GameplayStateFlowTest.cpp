@@ -28,6 +28,7 @@
 #include <tinyxml2.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -716,4 +717,78 @@ TEST_F(GameplayStateFlowTest, TheLevelsFogAndAmbientLightGoWithIt)
     ASSERT_GT(StepsUntilChangedFrom(Top(), 4 * 60), 0);
     EXPECT_EQ(fogBefore, mSystem->mGraphicsManager->mFogColor);
     EXPECT_EQ(ambientBefore, mSystem->mGraphicsManager->mGlobalAmbient);
+}
+
+// 0 rewrites the running level's dependency list from what the game has loaded; the file as
+// it was, with the order and comments of its own list, is kept beside it as a backup first,
+// and nothing is written where no backup can be kept or the file cannot be replaced.
+TEST_F(GameplayStateFlowTest, ZeroKeepsTheLevelFileAsABackupBeforeRewritingItsDependencies)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the debug keys are the editor-enabled build's";
+#else
+    namespace fs = std::filesystem;
+    const std::string file = "assets/levels/Listed.xml";
+    WriteAsset("levels/Listed.xml", "<Level>\n    <!--Kept for the designer: the statue first.-->\n"
+                                    "    <Dependencies>\n        <Object>Statue.xml</Object>\n"
+                                    "        <Object>Walker.xml</Object>\n    </Dependencies>\n"
+                                    "    <Init>\n        <Objects>\n" +
+                                        Instance("Walker.xml", "Hero", "0 0.5 0") +
+                                        "</Objects>\n    </Init>\n</Level>\n");
+    tinyxml2::XMLDocument original;
+    const std::string before = test::ReadText(file);
+    ASSERT_EQ(tinyxml2::XML_SUCCESS, original.Parse(before.c_str()));
+    tinyxml2::XMLPrinter printed;
+    original.Print(&printed);
+    PlayLevel("Listed.xml");
+    test::Caught().Clear();
+
+    Tap(NOX_KEY_0);
+    Step();
+    EXPECT_EQ(std::vector<std::string>{"Dependencies saved\n"}, test::Caught().errorBoxes);
+    EXPECT_EQ(printed.CStr(), test::ReadText(file + ".bak0")) << "the file as it was";
+    tinyxml2::XMLDocument saved;
+    const std::string after = test::ReadText(file);
+    ASSERT_EQ(tinyxml2::XML_SUCCESS, saved.Parse(after.c_str()));
+    const tinyxml2::XMLElement* list = saved.RootElement()->FirstChildElement("Dependencies");
+    ASSERT_NE(nullptr, list);
+    ASSERT_NE(nullptr, list->FirstChild()->ToComment());
+    EXPECT_STREQ("TEXTURES", list->FirstChild()->Value()) << "the list the game has loaded";
+    Tap(NOX_KEY_0);
+    Step();
+    EXPECT_EQ(after, test::ReadText(file + ".bak1")) << "one backup a press";
+
+    // A folder that takes no new file: no backup, so no rewrite.
+    test::Caught().Clear();
+    {
+        const test::FileModesBind modes;
+        fs::permissions("assets/levels", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        Tap(NOX_KEY_0);
+        Step();
+        fs::permissions("assets/levels", fs::perms::owner_write, fs::perm_options::add);
+    }
+    ASSERT_EQ(2u, test::Caught().errorBoxes.size());
+    EXPECT_EQ(0u, test::Caught().errorBoxes[0].find(
+                      "LevelLoader::BackupFile | Failed to save assets/levels/Listed.xml.bak2: "))
+        << test::Caught().errorBoxes[0];
+    EXPECT_EQ("LevelLoader::SaveDependencies | No backup of assets\\levels\\Listed.xml could be kept; nothing was "
+              "saved\n",
+              test::Caught().errorBoxes[1]);
+    EXPECT_EQ(after, test::ReadText(file));
+    EXPECT_FALSE(fs::exists(file + ".bak2"));
+
+    // A file that cannot be replaced (a folder has taken its place): the write fails, says
+    // why, and is not reported as saved.
+    test::Caught().Clear();
+    fs::remove(file);
+    fs::create_directories(file + "/inside");
+    Tap(NOX_KEY_0);
+    Step();
+    ASSERT_EQ(1u, test::Caught().errorBoxes.size());
+    EXPECT_EQ(0u, test::Caught().errorBoxes[0].find(
+                      "LevelLoader::SaveDependencies | Failed to save assets\\levels\\Listed.xml: "))
+        << test::Caught().errorBoxes[0];
+    EXPECT_TRUE(fs::is_directory(file + "/inside"));
+#endif
 }

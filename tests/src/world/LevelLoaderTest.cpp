@@ -2,6 +2,7 @@
 // initial objects with their overrides and random instances, and what bad files do.
 #include "support/LevelTestWorld.h"
 
+#include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Random.h"
 
@@ -257,6 +258,16 @@ TEST_F(LevelTest, BadLevelFilesAreReportedAndAnUnreadableOneIsNeverPlayed)
           "folder\n"},
          false,
          0},
+        // The XML library reads a file with no element at all, which holds no level.
+        {"Remarks.xml",
+         {"LevelLoader::LoadXMLFile | Unable to load Remarks.xml: malformed XML: no root element\n"},
+         false,
+         0},
+        // A root of another name is read as a level's all the same, with a warning only: a
+        // prefab or an archetype put among the levels opens empty, a level under another
+        // root as it is.
+        {"Prefab.xml", {}, true, 0},
+        {"Stage.xml", {}, true, 1},
         // A missing archetype gives an instance of an empty one; unknown elements are
         // skipped.
         {"MissingParts.xml",
@@ -267,6 +278,13 @@ TEST_F(LevelTest, BadLevelFilesAreReportedAndAnUnreadableOneIsNeverPlayed)
          2},
     };
     std::filesystem::create_directories("assets/levels/Folder.xml");
+    const std::pair<const char*, const char*> written[] = {
+        {"Remarks.xml", "<?xml version=\"1.0\"?>\n<!-- notes, and no element -->\n"},
+        {"Prefab.xml", "<Objects><Object Type=\"Crate.xml\"><Name>Box</Name></Object></Objects>"},
+        {"Stage.xml", "<Stage><Init><Objects><Object Type=\"Crate.xml\"/></Objects></Init></Stage>"},
+    };
+    for (const auto& file : written)
+        ASSERT_TRUE(plat::WriteFileAtomic(std::string("assets/levels/") + file.first, file.second));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.level);
