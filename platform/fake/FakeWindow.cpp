@@ -35,6 +35,8 @@ std::vector<std::string> sCalls;
 std::deque<Event> sEvents;
 bool sQuitPosted = false;
 bool sQuitDue = false;
+// A button event of the shown pointer was delivered: the pump ends before what follows it.
+bool sEndPumpDue = false;
 DisplayErrorHook sDisplayErrorHook = nullptr;
 BarRouter sBarRouter = nullptr;
 BarHolding sBarHolding = nullptr;
@@ -75,6 +77,7 @@ void ResetWindowState()
     sEvents.clear();
     sQuitPosted = false;
     sQuitDue = false;
+    sEndPumpDue = false;
     sDisplayErrorHook = nullptr;
     sBarsHeld.clear();
     std::fill(std::begin(sKeysDown), std::end(sKeysDown), false);
@@ -459,8 +462,35 @@ void SwapWindowBuffers()
     ++sWindow.swapCount;
 }
 
+namespace fake
+{
+namespace
+{
+// The pump ends here; a quit posted during it arrives with the next one.
+bool EndPump()
+{
+    sEndPumpDue = false;
+    sQuitDue = sQuitPosted;
+    sQuitPosted = false;
+    return false;
+}
+
+// As the real pump does, a press or release of the shown pointer ends its pump; what
+// follows it comes with the next one.
+bool Delivered(const Event& event)
+{
+    const bool button = (event.type == EventType::MouseDown || event.type == EventType::MouseUp) && event.button != 3;
+    if (button && !sWindow.relativeMouse)
+        sEndPumpDue = true;
+    return true;
+}
+} // namespace
+} // namespace fake
+
 bool PollEvent(Event& event)
 {
+    if (fake::sEndPumpDue)
+        return fake::EndPump();
     if (fake::sQuitDue)
     {
         fake::sQuitDue = false;
@@ -474,18 +504,13 @@ bool PollEvent(Event& event)
         fake::sBarsHeld.pop_front();
         const fake::Offered offered = fake::PassBars(event, true);
         if (offered == fake::Offered::Deliver)
-            return true;
+            return fake::Delivered(event);
         // Held again: a typing began in what came back.
         if (offered == fake::Offered::Held)
             break;
     }
     if (fake::sEvents.empty())
-    {
-        // The pump ends here; a quit posted during it arrives with the next one.
-        fake::sQuitDue = fake::sQuitPosted;
-        fake::sQuitPosted = false;
-        return false;
-    }
+        return fake::EndPump();
     event = fake::sEvents.front();
     fake::sEvents.pop_front();
     // Input after input that waits, waits behind it.
@@ -496,7 +521,7 @@ bool PollEvent(Event& event)
     }
     if (fake::PassBars(event, false) != fake::Offered::Deliver)
         return PollEvent(event);
-    return true;
+    return fake::Delivered(event);
 }
 
 void PostQuit()

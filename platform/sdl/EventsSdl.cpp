@@ -47,6 +47,8 @@ int sPointerY = 0;
 bool sPointerKnown = false;
 // A MouseMove of this pump took the pointer somewhere new.
 bool sMovedInPump = false;
+// A button event of the shown pointer was reported: the pump ends before what follows it.
+bool sEndPumpDue = false;
 BarRouter sBarRouter = nullptr;
 BarHolding sBarHolding = nullptr;
 // Input the bars hold while a value typed goes to the program, with every input event
@@ -422,6 +424,20 @@ bool HoldPressForNextPump(const Event& event)
     return true;
 }
 
+// A press or release of the shown pointer ends its pump, and what follows it (the pointer
+// moving on, a second click) comes with the next one. The game reads the buttons against
+// what lies under the pointer once per step, with the pointer where the pump left it: a
+// click followed at once by a move away, read in one step that ran long, would be seen
+// where the move ended. A button acts on its press or on its release, so the step of either
+// sees the pointer where it happened. The bars take their own buttons, and in relative mode
+// the pointer's place means nothing.
+void NoteButton(const Event& event)
+{
+    const bool button = (event.type == EventType::MouseDown || event.type == EventType::MouseUp) && event.button != 3;
+    if (button && !SDL_GetRelativeMouseMode())
+        sEndPumpDue = true;
+}
+
 // Notes a move that took the pointer somewhere new, given where it stood before.
 void NoteMove(const Event& event, int fromX, int fromY, bool fromKnown)
 {
@@ -435,6 +451,7 @@ void EndPump()
 {
     sPumping = false;
     sMovedInPump = false;
+    sEndPumpDue = false;
     sQuitDue = sQuitPosted;
     sQuitPosted = false;
 }
@@ -464,6 +481,7 @@ void ResetEventState()
     sBarsHeld.clear();
     sPointerKnown = false;
     sMovedInPump = false;
+    sEndPumpDue = false;
 }
 } // namespace sdl
 
@@ -473,6 +491,11 @@ bool PollEvent(Event& event)
     {
         sdl::sPumping = true;
         sdl::BeginPump();
+    }
+    else if (sdl::sEndPumpDue)
+    {
+        sdl::EndPump();
+        return false;
     }
     if (sdl::sQuitDue)
     {
@@ -490,6 +513,7 @@ bool PollEvent(Event& event)
         if (!sdl::HoldPressForNextPump(event))
         {
             sdl::NoteMove(event, fromX, fromY, fromKnown);
+            sdl::NoteButton(event);
             return true;
         }
     }

@@ -12,9 +12,10 @@
 // reached through the System's input pointer.
 //
 // The mouse position follows the window's motion events as the pump delivers them, so a
-// button event acts where the motion before it left the pointer. While the cursor is locked
-// the window system holds the pointer (relative mode) and the position is the lock point plus
-// the motion of this step.
+// button event acts where the motion before it left the pointer; a button of the shown
+// pointer ends its pump, so motion after it waits for the next step. While the cursor is
+// locked the window system holds the pointer (relative mode) and the position is the lock
+// point plus the motion of this step.
 #pragma once
 
 #include "platform/Types.h"

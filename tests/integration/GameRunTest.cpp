@@ -788,7 +788,10 @@ TEST_F(GameRunTest, EscapeOpensTheInGameMenuWhoseButtonsActOnOneClick)
 
 // The title menu as a player meets it: the Options button lights up and grows under the
 // pointer with its enter sound, a click plays its click sound and opens the options page,
-// Back returns to the title menu and Quit ends the run behind the fade.
+// Back returns to the title menu and Quit ends the run behind the fade. The clicks on
+// Options and Back are a quick hand's: the pointer moves away at once, and comes with the
+// click onto Back; a step that ran long and read them all together still sees each button
+// where it went down and up.
 TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
 {
     if (test::Shell("command -v xdotool").empty())
@@ -845,16 +848,22 @@ TEST_F(GameRunTest, TheTitleMenusButtonsAnswerThePointerOpenTheOptionsAndQuit)
         << test::Describe(edge) << " (the hovered button grows over it)";
     EXPECT_EQ(0u, CountLogLines(game, "PlayUISound | UIClick.xml")) << "no click before the press";
 
-    Click();
+    test::Shell("xdotool click 1 mousemove 5 5");
     ASSERT_TRUE(game.WaitForLogLine("InGameMenuState::Init | Initing Level")) << game.LogText();
     EXPECT_TRUE(game.LogHas("PlayUISound | UIClick.xml"));
 
     // The options page's Back button, 300 pixels below the centre, returns to the title
     // menu, whose Options button stands there again, resting once the pointer left it: as
     // New game, 30 pixels above the centre, which the pointer never touched (the first look
-    // at Options may have come while the menu still faded in).
+    // at Options may have come while the menu still faded in). The page answers the
+    // pointer once Back lights up under it; the pointer then leaves, and comes back with
+    // the click.
+    const std::string backAt = std::to_string(centreX + 60) + " " + std::to_string(height / 2 + 300);
     ASSERT_TRUE(HoverOn(game, centreX + 60, height / 2 + 300)) << game.LogText();
-    Click();
+    PointAt(5, 5);
+    ASSERT_TRUE(game.WaitFor([&] { return IsRestingPanel(ScreenPixel(centreX + 60, height / 2 + 300)); }))
+        << "Back rests once the pointer left it";
+    test::Shell("xdotool mousemove " + backAt + " click 1 mousemove 5 5");
     ASSERT_TRUE(game.WaitForLogLine("GameState::UnInit | UnIniting Level")) << game.LogText();
     test::ScreenColor back;
     test::ScreenColor untouched;

@@ -392,6 +392,62 @@ TEST_F(WindowSdlTest, APressThatComesWithThePointersArrivalCountsFromTheNextStep
     EXPECT_TRUE(StepUntil([&] { return input.IsMouseReleased(NOX_INPUT_MOUSE_1); }));
 }
 
+// A click followed at once by a move away, read in one pump (a step that ran long, as on a
+// slow machine): the step that sees the press and the one that sees the release see the
+// pointer where the button went down and up, and the move comes after them, whether the
+// pointer rested there before the click or arrived with it.
+TEST_F(WindowSdlTest, AClickFollowedAtOnceByAMoveAwayIsSeenWhereItHappened)
+{
+    if (test::Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    Open(640, 480, false);
+    Step();
+    nox::Input& input = *mSystem->mInput;
+    const glm::vec3 target(320.0f, 240.0f, 0.0f);
+    const glm::vec3 away(500.0f, 400.0f, 0.0f);
+    struct Case
+    {
+        const char* what;
+        const char* before;
+        glm::vec3 start;
+        const char* click;
+    };
+    const Case cases[] = {
+        {"resting on the place", "xdotool mousemove 320 240", target, "xdotool click 1 mousemove 500 400"},
+        {"arriving with the click", "xdotool mousemove 100 100", glm::vec3(100.0f, 100.0f, 0.0f),
+         "xdotool mousemove 320 240 click 1 mousemove 500 400"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test::Shell(c.before);
+        ASSERT_TRUE(StepUntil([&] { return input.mMousePosition == c.start; }));
+        bool pressed = false;
+        bool released = false;
+        glm::vec3 pressedAt(-1.0f);
+        glm::vec3 releasedAt(-1.0f);
+        test::Shell(c.click);
+        ASSERT_TRUE(StepUntil(
+            [&]
+            {
+                if (input.IsMouseTriggered(NOX_INPUT_MOUSE_1))
+                {
+                    pressed = true;
+                    pressedAt = input.mMousePosition;
+                }
+                if (input.IsMouseReleased(NOX_INPUT_MOUSE_1))
+                {
+                    released = true;
+                    releasedAt = input.mMousePosition;
+                }
+                return released && input.mMousePosition == away;
+            }));
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(target, pressedAt) << pressedAt.x << ", " << pressedAt.y;
+        EXPECT_EQ(target, releasedAt) << releasedAt.x << ", " << releasedAt.y;
+    }
+}
+
 // A press counts however soon it follows the window's getting the keyboard: the click that
 // brings the window back, or one the game reads in the same pump as the focus gain because
 // its step ran long. Here the keyboard goes away and comes back and the button goes down,

@@ -15,7 +15,10 @@ enum class EventType
     // `button`: 0 left, 1 right, 2 middle, 3 a left press or release that the editor's
     // tweak bars took; pressed where the last MouseMove put the pointer. A press of 0 to 2
     // that follows a move of the shown pointer within one pump comes with the next pump,
-    // so that a step sees the pointer arrive before it sees the press.
+    // so that a step sees the pointer arrive before it sees the press. A press or release
+    // of 0 to 2 of the shown pointer ends its pump: what follows it (the pointer moving
+    // on) comes with the next, so the step that sees the button sees the pointer where the
+    // button went down or up.
     MouseDown,
     MouseUp,
     MouseWheel, // `wheelDelta`: 120 per notch, positive when turned forward

@@ -101,6 +101,40 @@ TEST_F(MenuButtonsTest, AClickIsAPressAndAReleaseBothOnTheButton)
     EXPECT_EQ(nox::GameStateManager::kPop, states->mCommand);
 }
 
+// A click and a move off the button read in one step that ran long (a slow machine): the
+// steps of the press and of the release see the pointer where they happened, so a button
+// acts, on the press as on the release, and a double click is two clicks.
+TEST_F(MenuButtonsTest, AClickAndAMoveOffReadTogetherStillAct)
+{
+    Start();
+    nox::GameObject* sound = Panel("NOX_GAME_BUTTON_TOGGLE_SOUND", "", -150.0f);
+    nox::GameObject* pop = Panel("NOX_GAME_BUTTON_POP_STATE", "", 150.0f);
+    nox::GameStateManager* states = mSystem->mStateManager;
+    const auto clickAndMoveOff = [this](int clicks)
+    {
+        for (int i = 0; i < clicks; ++i)
+        {
+            Press();
+            Release();
+        }
+        MoveTo(300.0f, 300.0f);
+    };
+
+    HoverOn(sound);
+    clickAndMoveOff(1);
+    Step(3);
+    EXPECT_TRUE(Sound()->IsMuted());
+    HoverOn(sound);
+    clickAndMoveOff(2);
+    Step(5);
+    EXPECT_TRUE(Sound()->IsMuted()) << "a double click toggles twice";
+
+    HoverOn(pop);
+    clickAndMoveOff(1);
+    Step(2);
+    EXPECT_EQ(nox::GameStateManager::kPop, states->mCommand);
+}
+
 TEST_F(MenuButtonsTest, SoundTogglesOnThePressFullscreenOnTheReleaseAndTheCrossedTogglesSwitchEachOther)
 {
     Start();

@@ -369,7 +369,11 @@ TEST_F(BarModelTest, ThePumpGivesTheBarsTheirPressesWheelAndKeys)
     plat::fake::PushMouseButton(1, true);
     plat::fake::PushKey('G', true);
     plat::fake::PushKey('G', false);
+    // The press, not the bars', ends its pump: the keys come with the next.
     std::vector<plat::Event> events = pump();
+    ASSERT_EQ(1u, events.size());
+    const std::vector<plat::Event> keys = pump();
+    events.insert(events.end(), keys.begin(), keys.end());
     ASSERT_EQ(2u, events.size());
     EXPECT_EQ(plat::EventType::MouseDown, events[0].type);
     EXPECT_EQ(1, events[0].button);

@@ -58,8 +58,12 @@ TEST_F(InputTest, KeysAreTriggeredPressedAndReleasedByStep)
     }
 }
 
-TEST_F(InputTest, MouseButtonsFollowTheSameSteps)
+// With the pointer held (mouse look) the pump delivers every button event it read, as it
+// does keys; a button of the shown pointer ends its pump (below).
+TEST_F(InputTest, MouseButtonsOfAHeldPointerFollowTheSameSteps)
 {
+    In().LockCursor(false);
+    Step();
     int step = 0;
     for (const StepExpectation& expected : kTimeline)
     {
@@ -100,6 +104,9 @@ TEST_F(InputTest, AKeyReleasedAfterAPressOfThePumpIsStillDownForThatPress)
          {true, true},
          true},
     };
+    // The pointer is held, so that a pump carries the click and the keys after it: a button
+    // of the shown pointer ends its pump, and what follows it comes with the next step.
+    In().LockCursor(false);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -130,6 +137,42 @@ TEST_F(InputTest, AKeyReleasedAfterAPressOfThePumpIsStillDownForThatPress)
         Step();
         Step();
     }
+}
+
+// A press or release of the shown pointer ends its pump, so each comes in a step of its
+// own, with the pointer where it happened: a double click and a move away, all read in one
+// step that ran long, are two clicks on the place clicked, and the move follows.
+TEST_F(InputTest, EachButtonOfTheShownPointerComesInAStepOfItsOwn)
+{
+    Step();
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, true);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, false);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, true);
+    plat::fake::PushKey(NOX_KEY_A, true);
+    plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, false);
+    plat::fake::MoveCursor(500, 300);
+    struct Expected
+    {
+        bool triggered;
+        bool released;
+        bool key;
+        float x;
+    };
+    const Expected steps[] = {
+        {true, false, false, 100.0f}, {false, true, false, 100.0f}, {true, false, false, 100.0f},
+        {false, true, true, 100.0f},  {false, false, true, 500.0f},
+    };
+    int index = 0;
+    for (const Expected& expected : steps)
+    {
+        SCOPED_TRACE("step " + std::to_string(index++));
+        Step();
+        EXPECT_EQ(expected.triggered, In().IsMouseTriggered(NOX_INPUT_MOUSE_1));
+        EXPECT_EQ(expected.released, In().IsMouseReleased(NOX_INPUT_MOUSE_1));
+        EXPECT_EQ(expected.key, In().IsKeyPressed(NOX_KEY_A));
+        EXPECT_EQ(expected.x, In().mMousePosition.x);
+    }
+    EXPECT_EQ(0u, plat::fake::PendingEvents());
 }
 
 TEST_F(InputTest, KeysAreIndexedByTheirLowByte)
@@ -259,7 +302,8 @@ TEST_F(InputTest, ResetClearsBothSnapshots)
 
 // The pointer is where the window's motion events put it, with no button needed to make
 // the window system notice it; a press acts where the motion before it left the pointer,
-// also within one pump. Motion is no input event (the main menu's idle timer runs on).
+// also within one pump, and motion after it waits for the next step. Motion is no input
+// event (the main menu's idle timer runs on).
 TEST_F(InputTest, ThePointerFollowsTheWindowsMotionEvents)
 {
     Step();
@@ -288,7 +332,8 @@ TEST_F(InputTest, ThePointerFollowsTheWindowsMotionEvents)
     EXPECT_EQ(610.0f, In().mMousePosition.x);
     EXPECT_EQ(glm::vec3(600.0f, 500.0f, 0.0f), In().mPressPositions[NOX_INPUT_MOUSE_1]);
 
-    // Moved, pressed and moved on within one pump: the press keeps where it happened.
+    // Moved, pressed and moved on within one pump (a drag begun at once): the step of the
+    // press sees the pointer where it went down, the next one where it moved on.
     plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, false);
     Step();
     plat::fake::MoveCursor(300, 200);
@@ -296,6 +341,11 @@ TEST_F(InputTest, ThePointerFollowsTheWindowsMotionEvents)
     plat::fake::MoveCursor(340, 220);
     Step();
     EXPECT_TRUE(In().IsMouseTriggered(NOX_INPUT_MOUSE_1));
+    EXPECT_EQ(glm::vec3(300.0f, 200.0f, 0.0f), In().mMousePosition);
+    EXPECT_EQ(glm::vec3(300.0f, 200.0f, 0.0f), In().mPressPositions[NOX_INPUT_MOUSE_1]);
+    Step();
+    EXPECT_TRUE(In().IsMousePressed(NOX_INPUT_MOUSE_1));
+    EXPECT_FALSE(In().IsMouseTriggered(NOX_INPUT_MOUSE_1));
     EXPECT_EQ(glm::vec3(340.0f, 220.0f, 0.0f), In().mMousePosition);
     EXPECT_EQ(glm::vec3(300.0f, 200.0f, 0.0f), In().mPressPositions[NOX_INPUT_MOUSE_1]);
 }
@@ -305,6 +355,7 @@ TEST_F(InputTest, ThePointerLeavingTheWindowReleasesTheButtonsAndKeepsThePositio
     plat::fake::MoveCursor(300, 200);
     plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, true);
     plat::fake::PushMouseButton(NOX_INPUT_MOUSE_2, true);
+    Step(); // each press in a step of its own
     Step();
     plat::fake::LeaveWindow();
     Step();
@@ -315,6 +366,7 @@ TEST_F(InputTest, ThePointerLeavingTheWindowReleasesTheButtonsAndKeepsThePositio
     // A press that reaches the game while the pointer is away is not held.
     plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, false);
     plat::fake::PushMouseButton(NOX_INPUT_MOUSE_1, true);
+    Step();
     Step();
     Step();
     EXPECT_FALSE(In().IsMousePressed(NOX_INPUT_MOUSE_1));

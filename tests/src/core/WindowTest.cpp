@@ -155,22 +155,28 @@ TEST_F(WindowTest, EventsReachTheInputStateAndMarkAnInputEvent)
 
     plat::fake::PushKey(NOX_KEY_ALT, true, true);
     plat::fake::PushKey(NOX_KEY_F4, true, true);
+    plat::fake::PushWheel(120);
     plat::fake::PushMouseButton(0, true);
     plat::fake::PushMouseButton(1, true);
     plat::fake::PushMouseButton(2, true);
-    plat::fake::PushWheel(120);
-    Step();
-    EXPECT_TRUE(In().mInputEvent);
-    EXPECT_TRUE(In().IsKeyTriggered(NOX_KEY_ALT));
-    EXPECT_TRUE(In().IsKeyTriggered(NOX_KEY_F4));
+    // Each button of the shown pointer ends its pump: one a step.
     for (int button = 0; button < 3; ++button)
+    {
+        Step();
+        EXPECT_TRUE(In().mInputEvent);
         EXPECT_TRUE(In().IsMouseTriggered(button)) << "button " << button;
+        if (button == 0)
+        {
+            EXPECT_TRUE(In().IsKeyTriggered(NOX_KEY_ALT));
+            EXPECT_TRUE(In().IsKeyTriggered(NOX_KEY_F4));
+            EXPECT_EQ(nox::Input::kWheelForward, In().mWheel);
+        }
+    }
     EXPECT_FALSE(In().IsMousePressed(NOX_INPUT_MOUSE_1_ATB));
-    EXPECT_EQ(nox::Input::kWheelForward, In().mWheel);
 
     plat::fake::PushKey(NOX_KEY_F4, false, true);
-    plat::fake::PushMouseButton(2, false);
     plat::fake::PushWheel(-240);
+    plat::fake::PushMouseButton(2, false);
     Step();
     EXPECT_TRUE(In().IsKeyReleased(NOX_KEY_F4));
     EXPECT_TRUE(In().IsKeyPressed(NOX_KEY_ALT));

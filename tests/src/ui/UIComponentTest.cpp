@@ -141,8 +141,10 @@ TEST_F(UIComponentTest, APressInTheStepOfEnteringIsNoClick)
     StepWith(false);
     Calls().clear();
 
+    // The pointer arrives and the button goes down in one pump.
+    MoveTo(0.0f, 0.0f);
     Press();
-    StepWith(true);
+    Step();
     StepWith(true);
     EXPECT_EQ((std::vector<std::string>{"enter a", "hover a"}), Calls());
     EXPECT_EQ(1u, SoundsPlayed("Enter.xml"));

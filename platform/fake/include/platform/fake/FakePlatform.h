@@ -107,7 +107,8 @@ const WindowRecord& Window();
 const std::vector<std::string>& Calls();
 void ClearCalls();
 
-// Events for the next pumps, in order.
+// Events for the next pumps, in order. As in the real pump, a press or release of button 0
+// to 2 outside relative mode ends its pump: the events after it come with the next one.
 void PushEvent(const Event& event);
 void PushKey(int virtualKey, bool down, bool system = false);
 void PushMouseButton(int button, bool down);
