@@ -52,21 +52,21 @@ TEST_F(RouteRetryRunTest, AStretchTheHeroDiesOnIsPlayedAgainAfterTheRewind)
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 }
 
-// In the keeper's arena D runs the hero off the yard's east edge into the abyss; played
-// back to just past the hero's return, it runs off again, every time.
+// In level0 W runs the hero from the start over the yard's north edge; played back to just
+// past the hero's return, it runs off again, every time.
 TEST_F(RouteRetryRunTest, AStretchTheHeroDiesOnAtEveryTryFails)
 {
-    test::GameProcess run("route-retry-doomed", NOX_LEVEL_LAUNCHER, {"levelboss.xml"});
+    test::GameProcess run("route-retry-doomed", NOX_LEVEL_LAUNCHER, {"level0.xml"});
     StartIn(run);
     sDoomed = &run;
     EXPECT_NONFATAL_FAILURE(test::PlayOn(
-                                *sDoomed, "levelboss",
+                                *sDoomed, "level0",
                                 [] {
-                                    return test::StepReached(*sDoomed, test::HoldKeyUntil(*sDoomed, "d", "never logged"),
-                                                             "levelboss", "the far side of the abyss");
+                                    return test::StepReached(*sDoomed, test::HoldKeyUntil(*sDoomed, "w", "never logged"),
+                                                             "level0", "the far side of the north edge");
                                 },
                                 [] { return test::RewindPastTheDeath(*sDoomed, std::chrono::milliseconds(500)); }),
-                            "levelboss: the hero died on each of");
+                            "level0: the hero died on each of");
     sDoomed = nullptr;
     EXPECT_EQ(static_cast<size_t>(test::kTries), test::Deaths(run)) << run.LogText();
     EXPECT_EQ(static_cast<size_t>(test::kTries - 1), run.Count(test::kHeroBack)) << run.LogText();
