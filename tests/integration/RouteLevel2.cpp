@@ -263,12 +263,15 @@ TEST_F(RouteLevel2, TheGuardShootsAHeroWhoStopsWithinItsReach)
     ASSERT_TRUE(Reached(test::RewindToTheStart(run), run, "the level's start"));
     ASSERT_TRUE(Reached(PressKeyUntilHero(run, "e", [&](float z) { return z < kPastTheDisc; }), run,
                         "the far floor, played forward"));
+    const size_t deaths = test::Deaths(run);
     test::Shell("xdotool keydown s");
     const bool stopped = run.RunFor(kLetGo);
     test::Shell("xdotool keyup s");
     ASSERT_TRUE(stopped);
     ASSERT_TRUE(Reached(run.WaitForLine(kShotDead), run, "the guard's shot"));
-    ASSERT_TRUE(run.WaitForLog(test::kDeathShown)) << run.LogText();
+    // The death text of this death, not the pit's: a Q before it would be a rewind of the
+    // player's own, which brings the hero back without a word.
+    ASSERT_TRUE(run.WaitForLog(test::kDeathShown, deaths + 1)) << run.LogText();
     // Q until the hero is back, and a moment more, so that the shot is some way off again.
     ASSERT_TRUE(Reached(test::RewindPastTheDeath(run, std::chrono::milliseconds(500)), run, "the hero back"));
     // The bridge time brought back breaks under its archetype's name.
