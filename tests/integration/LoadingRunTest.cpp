@@ -302,7 +302,9 @@ TEST_F(LoadingRunTest, AContinueIntoABrokenLevelGoesBackToTheTitleMenuAndKeepsTh
         << run.LogText();
     ASSERT_TRUE(run.WaitForLog(kStateInit, 2)) << run.LogText();
     ASSERT_TRUE(TitleMenuShown(run)) << run.LogText();
-    EXPECT_TRUE(ContinueShown());
+    // The menu fades in from black: each button stands out from the sky once the fade has
+    // gone far enough at its place.
+    EXPECT_TRUE(run.WaitFor([&] { return ContinueShown(); }));
     EXPECT_FALSE(run.LogContains(kLevelReady)) << run.LogText();
     EXPECT_EQ(0, run.Stop());
     EXPECT_EQ("level1.xml", test::SettingsIn(run.SettingsPath())["LastCompletedLevel"]) << run.Settings();
