@@ -37,13 +37,18 @@ constexpr float kLiftColumn = 46.0f;
 constexpr int kPress = 500;
 constexpr int kLetGo = 150;
 
-// The lift's top in the last playback line of the log past `from` characters, NaN before
-// there is one. Each playback line is followed by a line of the places of the level's
-// first rewindable objects, "ID (x, y, z)" after "Positions:"; the lift, second after the
-// hero (and first while the hero lies dead), is the one standing at x 0, z 46, the only
-// column it moves in, with its top one above its centre.
-float PlayedBackLiftTop(const std::string& log, size_t from)
+// The places in the last playback line of the log past `from` characters, empty before
+// there is one. Each playback line is followed by a line of the places of the level's first
+// rewindable objects, "ID (x, y, z)" after "Positions:", the hero's first while it lives.
+struct PlayedBackPlace
 {
+    float x;
+    float y;
+    float z;
+};
+std::vector<PlayedBackPlace> LastPlayedBackPlaces(const std::string& log, size_t from)
+{
+    std::vector<PlayedBackPlace> places;
     const std::vector<std::string> lines = test::Lines(log.substr(std::min(from, log.size())));
     for (size_t i = lines.size(); i-- > 1;)
     {
@@ -54,44 +59,40 @@ float PlayedBackLiftTop(const std::string& log, size_t from)
             continue;
         const char* at = lines[i].c_str() + start + std::string("Positions:").size();
         unsigned id = 0;
-        float x = 0.0f;
-        float y = 0.0f;
-        float z = 0.0f;
+        PlayedBackPlace place{};
         int used = 0;
-        while (std::sscanf(at, " %u (%f, %f, %f)%n", &id, &x, &y, &z, &used) == 4)
+        while (std::sscanf(at, " %u (%f, %f, %f)%n", &id, &place.x, &place.y, &place.z, &used) == 4)
         {
-            if (x == 0.0f && z == kLiftColumn)
-                return y + 1.0f;
+            places.push_back(place);
             at += used;
         }
+        break;
     }
+    return places;
+}
+
+// The lift stands at x 0, z 46, the only column it moves in, with its top one above its
+// centre.
+bool IsLift(const PlayedBackPlace& place)
+{
+    return place.x == 0.0f && place.z == kLiftColumn;
+}
+
+// The lift's top in the last playback line past `from`, NaN before there is one.
+float PlayedBackLiftTop(const std::string& log, size_t from)
+{
+    for (const PlayedBackPlace& place : LastPlayedBackPlaces(log, from))
+        if (IsLift(place))
+            return place.y + 1.0f;
     return std::nanf("");
 }
 
-// Where the hero stands along the way (its z) in the last playback line of the log past
-// `from` characters, NaN before there is one or while the hero lies dead: the first place
-// of the line, unless it is the lift's column.
+// Where the hero stands along the way (its z) in the last playback line past `from`, NaN
+// before there is one or while the hero lies dead (the lift is first then).
 float PlayedBackHeroZ(const std::string& log, size_t from)
 {
-    const std::vector<std::string> lines = test::Lines(log.substr(std::min(from, log.size())));
-    for (size_t i = lines.size(); i-- > 1;)
-    {
-        if (lines[i - 1].compare(0, std::string(kPlayingBack).size(), kPlayingBack) != 0)
-            continue;
-        const size_t start = lines[i].find("Positions:");
-        if (start == std::string::npos)
-            continue;
-        unsigned id = 0;
-        float x = 0.0f;
-        float y = 0.0f;
-        float z = 0.0f;
-        if (std::sscanf(lines[i].c_str() + start + std::string("Positions:").size(), " %u (%f, %f, %f)", &id, &x, &y,
-                        &z) == 4 &&
-            !(x == 0.0f && z == kLiftColumn))
-            return z;
-        return std::nanf("");
-    }
-    return std::nanf("");
+    const std::vector<PlayedBackPlace> places = LastPlayedBackPlaces(log, from);
+    return places.empty() || IsLift(places.front()) ? std::nanf("") : places.front().z;
 }
 
 // Holds `key` until the lift's top in a playback line written since satisfies `reached`.
@@ -106,14 +107,16 @@ template <class Reached> bool HoldKeyUntilLift(test::GameProcess& run, const std
     return done;
 }
 
-// Presses `key` (Q or E) in short presses until the lift's top in a playback line written
-// since satisfies `reached`. The playback speeds up the longer a key is held, to six times
-// the recorded speed, and a test lets go only once it has read the log and its key-up has
-// reached the game, a delay a busy machine stretches to a second or more: held on, the
-// playback ran seconds past where the test meant to stop it. Each press here starts at the
-// recorded speed, and is let go before the playback speeds up; the game sees the key up
-// before the next press, so that the next one starts slow again.
-template <class Reached> bool PressKeyUntilLift(test::GameProcess& run, const std::string& key, Reached reached)
+// Presses `key` (Q or E) in short presses until what `read` finds in the playback lines
+// written since (the lift's top, the hero's place) satisfies `reached`. The playback speeds
+// up the longer a key is held, to six times the recorded speed, and a test lets go only once
+// it has read the log and its key-up has reached the game, a delay a busy machine stretches
+// to a second or more: held on, the playback ran seconds past where the test meant to stop
+// it. Each press here starts at the recorded speed, and is let go before the playback speeds
+// up; the game sees the key up before the next press, so that the next one starts slow again.
+template <class Reached>
+bool PressKeyUntil(test::GameProcess& run, const std::string& key, float (*read)(const std::string&, size_t),
+                   Reached reached)
 {
     const size_t from = run.LogText().size();
     const test::GameProcess::Step end = run.StepAfter(test::GameProcess::kDeadline);
@@ -126,31 +129,18 @@ template <class Reached> bool PressKeyUntilLift(test::GameProcess& run, const st
         test::Shell("xdotool keyup " + key);
         if (!pressed || !run.RunFor(kLetGo))
             return false;
-        if (reached(PlayedBackLiftTop(run.LogText(), from)))
+        if (reached(read(run.LogText(), from)))
             return true;
     }
     return false;
 }
-
-// As PressKeyUntilLift, until the hero's place in a playback line written since satisfies
-// `reached`.
+template <class Reached> bool PressKeyUntilLift(test::GameProcess& run, const std::string& key, Reached reached)
+{
+    return PressKeyUntil(run, key, &PlayedBackLiftTop, reached);
+}
 template <class Reached> bool PressKeyUntilHero(test::GameProcess& run, const std::string& key, Reached reached)
 {
-    const size_t from = run.LogText().size();
-    const test::GameProcess::Step end = run.StepAfter(test::GameProcess::kDeadline);
-    while (!run.Passed(end))
-    {
-        if (!test::FocusGame(run))
-            return false;
-        test::Shell("xdotool keydown " + key);
-        const bool pressed = run.RunFor(kPress);
-        test::Shell("xdotool keyup " + key);
-        if (!pressed || !run.RunFor(kLetGo))
-            return false;
-        if (reached(PlayedBackHeroZ(run.LogText(), from)))
-            return true;
-    }
-    return false;
+    return PressKeyUntil(run, key, &PlayedBackHeroZ, reached);
 }
 
 bool Reached(bool reached, test::GameProcess& run, const char* step)
