@@ -164,6 +164,23 @@ int sTextSets = 0;
 float sNumber = 0.0f;
 int sChoice = 1;
 int sChoiceSets = 0;
+
+// A choice of three view directions on `bar`, "Front" shown; sChoiceSets counts the sets.
+bool AddViewChoice(plat::TwBar* bar, const char* definition)
+{
+    const plat::TwEnumVal entries[] = {{0, "Free"}, {1, "Front"}, {2, "Back"}};
+    const plat::TwType type = plat::TwDefineEnum("ViewDirecType", entries, 3);
+    sChoice = 1;
+    sChoiceSets = 0;
+    return plat::TwAddVarCB(
+        bar, "View", type,
+        [](const void* value, void*)
+        {
+            ++sChoiceSets;
+            sChoice = *static_cast<const int*>(value);
+        },
+        [](void* value, void*) { *static_cast<int*>(value) = sChoice; }, nullptr, definition);
+}
 int sButtonPresses[2] = {0, 0};
 
 // The window's pump as far as the bars go: input offered in order; what the bars hold waits,
@@ -511,18 +528,7 @@ TEST_F(TweakBarsImGuiTest, ReadOnlyVariablesNeverChangeAndColoursKeepTheirBytes)
 
 TEST_F(TweakBarsImGuiTest, ChoosingTheShownEntrySetsItAgain)
 {
-    const plat::TwEnumVal entries[] = {{0, "Free"}, {1, "Front"}, {2, "Back"}};
-    const plat::TwType type = plat::TwDefineEnum("ViewDirecType", entries, 3);
-    sChoice = 1;
-    sChoiceSets = 0;
-    ASSERT_TRUE(plat::TwAddVarCB(
-        mBar, "View", type,
-        [](const void* value, void*)
-        {
-            ++sChoiceSets;
-            sChoice = *static_cast<const int*>(value);
-        },
-        [](void* value, void*) { *static_cast<int*>(value) = sChoice; }, nullptr, "keyIncr=o"));
+    ASSERT_TRUE(AddViewChoice(mBar, "keyIncr=o"));
     Click(220, RowY(0));
     // The list is open below the field; a click anywhere is the bars' while it is.
     EXPECT_EQ(plat::TwRoute::BarButton, Offer(plat::TwInput::MouseDown, 600, 600));
@@ -547,18 +553,7 @@ TEST_F(TweakBarsImGuiTest, ChoosingTheShownEntrySetsItAgain)
 // no list open, Esc is the program's again.
 TEST_F(TweakBarsImGuiTest, EscClosesAnOpenListAndNeverReachesTheProgram)
 {
-    const plat::TwEnumVal entries[] = {{0, "Free"}, {1, "Front"}, {2, "Back"}};
-    const plat::TwType type = plat::TwDefineEnum("ViewDirecType", entries, 3);
-    sChoice = 1;
-    sChoiceSets = 0;
-    ASSERT_TRUE(plat::TwAddVarCB(
-        mBar, "View", type,
-        [](const void* value, void*)
-        {
-            ++sChoiceSets;
-            sChoice = *static_cast<const int*>(value);
-        },
-        [](void* value, void*) { *static_cast<int*>(value) = sChoice; }, nullptr, ""));
+    ASSERT_TRUE(AddViewChoice(mBar, ""));
     // Whether the list is open: a press far from the bars is then the bars'.
     const auto listOpen = []
     {
