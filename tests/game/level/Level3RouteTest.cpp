@@ -58,6 +58,16 @@ protected:
     // What the level logged since it started.
     std::string Log() const { return test::LogFile().substr(mLogMark); }
     bool HeroDied() const { return Log().find("kills Hero") != std::string::npos || !Named("Hero"); }
+    // W from where the hero stands: over the whole plank, past the chasm, alive.
+    void RunsOverThePlankAlive()
+    {
+        mLogMark = test::LogFile().size();
+        Hold(NOX_KEY_W, true);
+        EXPECT_GT(StepUntil([&] { return Hero().GetPosition().z < -510.0f; }, 600), 0) << "over the plank";
+        Hold(NOX_KEY_W, false);
+        EXPECT_NE(nullptr, Named("Plank"));
+        EXPECT_FALSE(HeroDied()) << Log();
+    }
 
     TimeRewindManager& Rewind() const { return TimeRewindManager::Global(); }
     const TimeRewindStreamGunComponent& Gun() const { return *Hero().FindComponent<TimeRewindStreamGunComponent>(); }
@@ -519,12 +529,7 @@ TEST_F(Level3RouteTest, AHeroLongDeadInTheChasmCanStillMendThePlank)
     ASSERT_GT(StepUntil([&] { return Named("Plank") != nullptr && Dropper().mSpawnedObjList.empty(); }, 900), 0);
     Hold(NOX_KEY_Q, false);
     Step();
-    mLogMark = test::LogFile().size();
-    Hold(NOX_KEY_W, true);
-    EXPECT_GT(StepUntil([&] { return Hero().GetPosition().z < -510.0f; }, 600), 0) << "over the plank";
-    Hold(NOX_KEY_W, false);
-    EXPECT_NE(nullptr, Named("Plank"));
-    EXPECT_FALSE(HeroDied()) << Log();
+    RunsOverThePlankAlive();
 }
 
 // No run or hop along any edge of the level leaves it. Beyond the chasm the way runs
@@ -651,10 +656,5 @@ TEST_F(Level3RouteTest, AfterTheBlastQMustBeHeldOnPastTheHerosReturnUntilItStand
     EXPECT_GT(stands.y, -0.5f) << "on the plank";
     EXPECT_LT(stands.z, -340.0f) << "on the plank";
     EXPECT_GT(stands.z, -403.0f) << "at the line, not beyond it";
-    mLogMark = test::LogFile().size();
-    Hold(NOX_KEY_W, true);
-    EXPECT_GT(StepUntil([&] { return Hero().GetPosition().z < -510.0f; }, 600), 0) << "over the plank";
-    Hold(NOX_KEY_W, false);
-    EXPECT_NE(nullptr, Named("Plank"));
-    EXPECT_FALSE(HeroDied()) << Log();
+    RunsOverThePlankAlive();
 }
