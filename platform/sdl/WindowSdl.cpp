@@ -73,6 +73,12 @@ bool EnsureVideo(std::string* error)
     // when the events are read, not when they happened, so a press and a focus gain read in
     // one pump (a long step, a loaded machine) lose the press, however far apart they came.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The game's window lives on an X11 display and draws through GLX. Without this SDL goes
+    // on to its other video drivers when the display cannot be reached, and its offscreen
+    // one succeeds: a window no one sees, whose context GLX knows nothing of, so the start
+    // fails later and for another reason. A driver the environment names (SDL_VIDEODRIVER)
+    // still comes first.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     InstallDisplayErrorHandler();
 #if defined(__SANITIZE_ADDRESS__)
     // SDL's video start opens a D-Bus connection that it keeps, and never frees, for the life
@@ -82,11 +88,20 @@ bool EnsureVideo(std::string* error)
     // loaded machine, every time the sanitizer build ended, after a termination signal too.
     __lsan::ScopedDisabler leaksOfTheVideoStart;
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // An X server may drop a connection while it is still being set up when other clients
+    // come and go at the same moment (a window list, a taskbar, a script polling the
+    // windows): the start tries again before it gives up.
+    constexpr int kVideoAttempts = 3;
+    constexpr Uint32 kVideoRetryPauseMs = 100;
+    for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt)
     {
-        if (error)
-            *error = SDL_GetError();
-        return false;
+        if (attempt == kVideoAttempts)
+        {
+            if (error)
+                *error = SDL_GetError();
+            return false;
+        }
+        SDL_Delay(kVideoRetryPauseMs);
     }
     sVideoStarted = true;
     InstallDisplayErrorHandler();

@@ -211,6 +211,26 @@ TEST_F(GameRunTest, TerminationSignalEndsTheRunCleanly)
     EXPECT_GE(LevelClockAtExit(game.LogText()), 0.0f) << game.LogText();
 }
 
+// An X server may drop a connection while it is still being set up when other clients come
+// and go at the same moment (a window list polling the windows). The start connects again,
+// on X11 only: it never ends on a window no one sees.
+TEST_F(GameRunTest, AStartConnectsAgainWhenTheDisplayDropsItsFirstConnections)
+{
+    GameProcess game("dropped-x-connections");
+    game.SetEnv("LD_PRELOAD", std::string(test::DroppedXConnectionsLibrary()));
+    game.SetEnv("NOX_DROP_X_CONNECTIONS", "2");
+    // The address sanitizer wants its own library to come first; this one only passes calls on.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    game.SetEnv("ASAN_OPTIONS",
+                std::string(sanitizer && *sanitizer ? sanitizer + std::string(":") : "") + "verify_asan_link_order=0");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    EXPECT_EQ(0u, game.Count("Error: ")) << game.LogText();
+    // The desktop was read on the display, not made up.
+    EXPECT_FALSE(game.LogHas("Window::Window | Could not read the desktop size", false)) << game.LogText();
+    ExpectCleanQuit(game);
+}
+
 TEST_F(GameRunTest, AltF4EndsTheRunCleanly)
 {
     if (test::Shell("command -v xdotool").empty())
