@@ -413,20 +413,26 @@ TEST_F(GameRunTest, APileOfOverlappingBodiesKeepsTheGameResponsive)
     ExpectCleanQuit(game);
 }
 
-// The start-up fails without a display, a video driver or an OpenGL context, and says so
-// with a failure status: a script or launcher that started the game must not take it for a
-// run that ended normally.
+// The start-up fails without a display, a video driver or an OpenGL context that GLX can
+// load the functions of, and says so with a failure status: a script or launcher that
+// started the game must not take it for a run that ended normally.
 TEST(GameStartTest, AStartThatCannotShowTheGameFails)
 {
     struct Case
     {
         const char* name;
         GameProcess::Environment environment;
+        // What standard error says (the box, in non-interactive mode); null: anything.
+        const char* says;
     };
     const Case cases[] = {
-        {"no display", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}},
-        {"no video driver", {{"SDL_VIDEODRIVER", "no-such-driver"}}},
-        {"no OpenGL context", {{"SDL_VIDEODRIVER", "offscreen"}}},
+        {"no display", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, nullptr},
+        {"no video driver", {{"SDL_VIDEODRIVER", "no-such-driver"}}, nullptr},
+        // SDL's offscreen driver makes a window and a context, but none on an X11 display.
+        {"no GLX context",
+         {{"SDL_VIDEODRIVER", "offscreen"}},
+         "[ERROR] Could not load the OpenGL functions.\nNo GLX display is current: the window is on SDL's "
+         "\"offscreen\" video driver, not on an X11 display"},
     };
     for (const Case& c : cases)
     {
@@ -436,6 +442,10 @@ TEST(GameStartTest, AStartThatCannotShowTheGameFails)
         ASSERT_TRUE(game.WaitForExit());
         EXPECT_GT(game.ExitCode(), 0) << "ended by a signal or with success";
         EXPECT_FALSE(game.StderrText().empty() && game.LogText().empty());
+        if (c.says)
+        {
+            EXPECT_NE(std::string::npos, game.StderrText().find(c.says)) << game.StderrText();
+        }
     }
 }
 
