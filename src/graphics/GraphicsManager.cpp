@@ -24,7 +24,6 @@
 #include <algorithm>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace nox
@@ -149,14 +148,7 @@ void ReportSetUpFailure(const std::string& text)
 {
     // The box may go to a terminal nobody keeps: the log file tells it too.
     LogLines(text);
-    // Whoever started the game from a terminal finds the reason there as well. Where no box
-    // can block, the box itself goes there.
-    if (!plat::IsNonInteractive())
-    {
-        std::fprintf(stderr, "[ERROR] %s\n", text.c_str());
-        std::fflush(stderr);
-    }
-    plat::ShowMessageBox("ERROR", text.c_str(), true);
+    plat::ShowMessageBoxWithStandardError("ERROR", text.c_str(), true);
     plat::PostQuit();
 }
 

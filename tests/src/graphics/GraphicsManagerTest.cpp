@@ -131,6 +131,8 @@ TEST_F(GraphicsManagerTest, ContextFailuresAreShownInAnErrorBoxAndEndTheGame)
         ASSERT_EQ(1u, plat::fake::MessageBoxes().size());
         EXPECT_EQ("ERROR", plat::fake::MessageBoxes()[0].caption);
         EXPECT_EQ(0u, plat::fake::MessageBoxes()[0].text.find(c.box));
+        // Whoever started the game from a terminal reads it there too.
+        EXPECT_TRUE(plat::fake::MessageBoxes()[0].onStandardError);
         EXPECT_TRUE(QuitPosted());
         // The log file tells it too, a line for each line of the box.
         const std::string log = test::LogFile();
@@ -195,6 +197,7 @@ TEST_F(GraphicsManagerTest, EntryPointsThatFailAgainOnANewContextAreShownInAnErr
             EXPECT_EQ("ERROR", plat::fake::MessageBoxes()[0].caption);
             EXPECT_EQ(box, plat::fake::MessageBoxes()[0].text);
             EXPECT_TRUE(plat::fake::MessageBoxes()[0].owned);
+            EXPECT_TRUE(plat::fake::MessageBoxes()[0].onStandardError);
             EXPECT_TRUE(QuitPosted());
             EXPECT_EQ(1u, test::Count(log, "GraphicsManager::GraphicsManager | Could not load the OpenGL functions.\n"
                                            "GraphicsManager::GraphicsManager | No GLX display is current "

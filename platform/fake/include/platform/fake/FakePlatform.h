@@ -23,6 +23,8 @@ struct MessageBoxRecord
     std::string caption;
     std::string text;
     bool owned;
+    // Its text goes to standard error whatever happens to the box.
+    bool onStandardError = false;
 };
 
 // What the engine made of the window, the display and the cursor.
