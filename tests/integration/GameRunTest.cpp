@@ -225,6 +225,7 @@ TEST_F(GameRunTest, AStartConnectsAgainWhenTheDisplayDropsItsFirstConnections)
                 std::string(sanitizer && *sanitizer ? sanitizer + std::string(":") : "") + "verify_asan_link_order=0");
     ASSERT_TRUE(game.Start());
     ExpectStarted(game);
+    EXPECT_EQ(2u, test::Count(game.StderrText(), "DroppedXConnections: dropped X connection "));
     EXPECT_EQ(0u, game.Count("Error: ")) << game.LogText();
     // The desktop was read on the display, not made up.
     EXPECT_FALSE(game.LogHas("Window::Window | Could not read the desktop size", false)) << game.LogText();

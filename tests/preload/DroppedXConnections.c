@@ -4,6 +4,7 @@
  * usual. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <xcb/xcb.h>
 
@@ -17,6 +18,8 @@ xcb_connection_t* xcb_connect(const char* displayname, int* screenp)
     if (count && dropped < atoi(count))
     {
         ++dropped;
+        /* The test counts these lines: a run that dropped nothing proves nothing. */
+        fprintf(stderr, "DroppedXConnections: dropped X connection %d\n", dropped);
         /* No socket: the connection comes back in its error state, as libxcb gives it for
          * a set-up the server ended. */
         const ConnectToFd connectToFd = (ConnectToFd)dlsym(RTLD_NEXT, "xcb_connect_to_fd");
