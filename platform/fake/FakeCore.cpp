@@ -100,6 +100,11 @@ void ShowMessageBox(const char* caption, const char* text, bool owned)
     fake::sBoxes.push_back({caption, text, owned});
 }
 
+void ShowMessageBoxWithStandardError(const char* caption, const char* text, bool owned)
+{
+    fake::sBoxes.push_back({caption, text, owned, true});
+}
+
 bool IsNonInteractive()
 {
     return true;

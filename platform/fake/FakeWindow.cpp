@@ -1,5 +1,6 @@
 #include "platform/Cursor.h"
 #include "platform/Events.h"
+#include "platform/GLSetUp.h"
 #include "platform/WindowSystem.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -26,6 +27,7 @@ struct Script
     std::string creationFailure;
     int styleError = 0;
     GLContextResult glContextResult = GLContextResult::Recorded;
+    int entryPointFailures = 0;
     bool failGLRelease = false;
 };
 
@@ -221,6 +223,11 @@ void FailGLContext(GLContextResult result)
     sScript.glContextResult = result == GLContextResult::Ready ? GLContextResult::Recorded : result;
 }
 
+void FailGLEntryPoints(int contexts)
+{
+    sScript.entryPointFailures = contexts;
+}
+
 void FailGLContextRelease(bool fail)
 {
     sScript.failGLRelease = fail;
@@ -310,6 +317,43 @@ void LeaveWindow()
 {
     PushEvent(MakeEvent(EventType::MouseLeave));
 }
+} // namespace fake
+
+namespace fake
+{
+namespace
+{
+// The set-up's steps on the window record, as the script has them fail.
+class ScriptedGLSetUp : public GLSetUpSteps
+{
+public:
+    GLContextResult MakeContext(bool afresh, std::string& error) override
+    {
+        if (sScript.glContextResult != GLContextResult::Recorded)
+        {
+            error = "scripted failure";
+            return sScript.glContextResult;
+        }
+        sWindow.glContext = true;
+        ++sWindow.glContextsMade;
+        sWindow.glMadeCurrentAfresh = afresh;
+        error.clear();
+        return GLContextResult::Recorded;
+    }
+
+    bool LoadEntryPoints(std::string& loaderText, std::string& reason) override
+    {
+        if (sScript.entryPointFailures <= 0)
+            return true;
+        --sScript.entryPointFailures;
+        loaderText = "scripted loader failure";
+        reason = "No GLX display is current (scripted).";
+        return false;
+    }
+
+    void DestroyContext() override { DestroyGLContext(); }
+};
+} // namespace
 } // namespace fake
 
 using fake::Record;
@@ -440,14 +484,10 @@ GLContextResult CreateGLContext(std::string* error)
             *error = "no window";
         return GLContextResult::NoPixelFormat;
     }
-    if (sScript.glContextResult != GLContextResult::Recorded)
-    {
-        if (error)
-            *error = "scripted failure";
-        return sScript.glContextResult;
-    }
-    sWindow.glContext = true;
-    return GLContextResult::Recorded;
+    if (sWindow.glContext)
+        return GLContextResult::Recorded;
+    fake::ScriptedGLSetUp steps;
+    return SetUpGLContext(steps, error);
 }
 
 bool DestroyGLContext()

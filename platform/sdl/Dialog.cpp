@@ -30,25 +30,43 @@ bool IsShowingMessageBox()
     return sShowing;
 }
 
-void ShowMessageBox(const char* caption, const char* text, bool owned)
+namespace
 {
-    if (IsNonInteractive())
-    {
-        std::fprintf(stderr, "[%s] %s%s", caption, text,
-                     (text[0] && text[std::char_traits<char>::length(text) - 1] == '\n') ? "" : "\n");
-        std::fflush(stderr);
-        return;
-    }
+void WriteBox(const char* caption, const char* text)
+{
+    std::fprintf(stderr, "[%s] %s%s", caption, text,
+                 (text[0] && text[std::char_traits<char>::length(text) - 1] == '\n') ? "" : "\n");
+    std::fflush(stderr);
+}
+
+// False when no box could be shown.
+bool ShowBox(const char* caption, const char* text, bool owned)
+{
     sShowing = true;
     SDL_Window* parent = owned ? sdl::GameWindow() : nullptr;
     // The box is as wide as its longest line.
     const std::string shown = WrapMessageText(text);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, shown.c_str(), parent) != 0)
-        std::fprintf(stderr, "[%s] %s\n", caption, text);
+    const bool shownBox = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, shown.c_str(), parent) == 0;
     sShowing = false;
     // The box took the focus from the game window and gave it back; that is no reason to
     // leave fullscreen or mute.
     sdl::HoldFocusLoss();
+    return shownBox;
+}
+} // namespace
+
+void ShowMessageBox(const char* caption, const char* text, bool owned)
+{
+    if (IsNonInteractive() || !ShowBox(caption, text, owned))
+        WriteBox(caption, text);
+}
+
+void ShowMessageBoxWithStandardError(const char* caption, const char* text, bool owned)
+{
+    // Written first: the terminal tells it while the box waits to be closed.
+    WriteBox(caption, text);
+    if (!IsNonInteractive())
+        ShowBox(caption, text, owned);
 }
 
 Answer AskQuestion(const char* caption, const char* text, QuestionButtons buttons)

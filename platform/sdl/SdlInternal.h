@@ -30,6 +30,10 @@ int WindowVisualAttribute(int attribute);
 // an answer.
 int ContextConfigAttribute(int attribute);
 
+// The display of the context GLX has current on this thread (a Display*); null when GLX
+// has none, as when the context is current through another window system interface.
+void* CurrentGlxDisplay();
+
 // Whether `context` (a GLXContext) is current on this thread with the game window as its
 // drawable: 1 or 0, -1 without an X11 window or an answer.
 int IsContextCurrentOnGameWindow(void* context);

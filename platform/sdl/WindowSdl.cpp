@@ -11,6 +11,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "platform/GLSetUp.h"
 #include "platform/GLSurface.h"
 
 #include "SdlInternal.h"
@@ -73,6 +74,12 @@ bool EnsureVideo(std::string* error)
     // when the events are read, not when they happened, so a press and a focus gain read in
     // one pump (a long step, a loaded machine) lose the press, however far apart they came.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The game's window lives on an X11 display and draws through GLX. Without this SDL goes
+    // on to its other video drivers when the display cannot be reached, and its offscreen
+    // one succeeds: a window no one sees, whose context GLX knows nothing of, so the start
+    // fails later and for another reason. A driver the environment names (SDL_VIDEODRIVER)
+    // still comes first.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     InstallDisplayErrorHandler();
 #if defined(__SANITIZE_ADDRESS__)
     // SDL's video start opens a D-Bus connection that it keeps, and never frees, for the life
@@ -82,11 +89,20 @@ bool EnsureVideo(std::string* error)
     // loaded machine, every time the sanitizer build ended, after a termination signal too.
     __lsan::ScopedDisabler leaksOfTheVideoStart;
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // An X server may drop a connection while it is still being set up when other clients
+    // come and go at the same moment (a window list, a taskbar, a script polling the
+    // windows): the start tries again before it gives up.
+    constexpr int kVideoAttempts = 3;
+    constexpr Uint32 kVideoRetryPauseMs = 100;
+    for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt)
     {
-        if (error)
-            *error = SDL_GetError();
-        return false;
+        if (attempt == kVideoAttempts)
+        {
+            if (error)
+                *error = SDL_GetError();
+            return false;
+        }
+        SDL_Delay(kVideoRetryPauseMs);
     }
     sVideoStarted = true;
     InstallDisplayErrorHandler();
@@ -337,16 +353,52 @@ void GetClientSize(int& width, int& height)
         SDL_GetWindowSize(sWindow, &width, &height);
 }
 
-GLContextResult CreateGLContext(std::string* error)
+namespace sdl
 {
-    if (!sWindow || (SDL_GetWindowFlags(sWindow) & SDL_WINDOW_OPENGL) == 0)
+namespace
+{
+// Why GLEW could not load the entry points, for a person to act on.
+std::string EntryPointFailure(GLenum code)
+{
+    switch (code)
     {
-        if (error)
-            *error = "no game window that OpenGL can draw into";
-        return GLContextResult::NoPixelFormat;
+    case GLEW_ERROR_NO_GLX_DISPLAY:
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "none";
+        if (name != "x11")
+            return "No GLX display is current: the window is on SDL's \"" + name +
+                   "\" video driver, not on an X11 display, and the game draws through GLX. Start it on an "
+                   "X11 display, with SDL_VIDEODRIVER unset or set to x11.";
+        if (SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE))
+            return "No GLX display is current: SDL was asked to draw through EGL (SDL_VIDEO_X11_FORCE_EGL), and "
+                   "the game draws through GLX. Leave SDL_VIDEO_X11_FORCE_EGL unset.";
+        return std::string("No GLX display is current, although SDL made the context current on the game "
+                           "window") +
+               (CurrentGlxDisplay() ? " (GLX has one now)." : ".");
     }
-    if (sContext)
-        return GLContextResult::Ready;
+    case GLEW_ERROR_NO_GL_VERSION:
+        return "The context answers no OpenGL version.";
+    case GLEW_ERROR_GL_VERSION_10_ONLY:
+        return "The driver offers only OpenGL 1.0; the game needs OpenGL 2.0 or newer.";
+    case GLEW_ERROR_GLX_VERSION_11_ONLY:
+        return "The display offers only GLX 1.1; the game needs GLX 1.2 or newer.";
+    default:
+        return "The loader failed with error " + std::to_string(code) + ".";
+    }
+}
+
+// The set-up's steps on SDL's window and GLX.
+class SdlGLSetUp : public GLSetUpSteps
+{
+public:
+    GLContextResult MakeContext(bool afresh, std::string& error) override;
+    bool LoadEntryPoints(std::string& loaderText, std::string& reason) override;
+    void DestroyContext() override { DestroyGLContext(); }
+};
+
+GLContextResult SdlGLSetUp::MakeContext(bool afresh, std::string& error)
+{
     // The surface the window got must be what the renderer relies on: double buffering
     // for the swap, depth for the scene, stencil for the light volumes. A reading that shows
     // it short is taken again with the context made current afresh, and then with a context
@@ -358,8 +410,6 @@ GLContextResult CreateGLContext(std::string* error)
     std::string refused;
     for (int attempt = 0; attempt < kAttempts; ++attempt)
     {
-        if (attempt == 1)
-            SDL_GL_MakeCurrent(sWindow, nullptr);
         if (attempt == 2)
             DestroyGLContext();
         if (!sContext)
@@ -367,20 +417,23 @@ GLContextResult CreateGLContext(std::string* error)
             sContext = SDL_GL_CreateContext(sWindow);
             if (!sContext)
             {
-                if (error)
-                    *error = SDL_GetError();
+                error = SDL_GetError();
                 return GLContextResult::ContextRefused;
             }
         }
+        // SDL answers a make current at once when its own record says the context is current
+        // with the window already, as it does right after making one: released first, the
+        // call reaches GLX.
+        if (attempt == 1 || afresh)
+            SDL_GL_MakeCurrent(sWindow, nullptr);
         if (SDL_GL_MakeCurrent(sWindow, sContext) != 0)
         {
-            if (error)
-                *error = SDL_GetError();
+            error = SDL_GetError();
             DestroyGLContext();
             return GLContextResult::NotCurrent;
         }
         std::string failures;
-        const std::vector<GLSurfaceReading> readings = sdl::ReadGLSurface(sContext, failures);
+        const std::vector<GLSurfaceReading> readings = ReadGLSurface(sContext, failures);
         refused = RefuseGLSurface(JudgeGLSurface(readings));
         const std::string lines = DescribeGLReadings(readings) + (failures.empty() ? "" : failures + "\n");
         for (size_t at = 0; at < lines.size();)
@@ -396,28 +449,44 @@ GLContextResult CreateGLContext(std::string* error)
         note.pop_back();
     if (!refused.empty())
     {
-        if (error)
-            *error = refused + "\n" + note;
+        error = refused + "\n" + note;
         DestroyGLContext();
         return GLContextResult::PixelFormatRefused;
     }
-    if (error)
-        *error = note;
+    error = note;
     // The fixed-step loop paces itself.
     SDL_GL_SetSwapInterval(0);
+    return GLContextResult::Ready;
+}
+
+bool SdlGLSetUp::LoadEntryPoints(std::string& loaderText, std::string& reason)
+{
     glewExperimental = GL_TRUE;
     const GLenum result = glewInit();
     // Probing for extensions may leave an OpenGL error behind on some drivers; it is not
     // the game's, so the renderer's first error check must not report it.
     glGetError();
-    if (result != GLEW_OK)
+    if (result == GLEW_OK)
+        return true;
+    loaderText = reinterpret_cast<const char*>(glewGetErrorString(result));
+    reason = EntryPointFailure(result);
+    return false;
+}
+} // namespace
+} // namespace sdl
+
+GLContextResult CreateGLContext(std::string* error)
+{
+    if (!sWindow || (SDL_GetWindowFlags(sWindow) & SDL_WINDOW_OPENGL) == 0)
     {
         if (error)
-            *error = reinterpret_cast<const char*>(glewGetErrorString(result));
-        DestroyGLContext();
-        return GLContextResult::NoEntryPoints;
+            *error = "no game window that OpenGL can draw into";
+        return GLContextResult::NoPixelFormat;
     }
-    return GLContextResult::Ready;
+    if (sContext)
+        return GLContextResult::Ready;
+    sdl::SdlGLSetUp steps;
+    return SetUpGLContext(steps, error);
 }
 
 bool DestroyGLContext()

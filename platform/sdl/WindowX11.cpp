@@ -132,6 +132,12 @@ int ContextConfigAttribute(int attribute)
     return value;
 }
 
+void* CurrentGlxDisplay()
+{
+    const GlxCalls& glx = Glx();
+    return glx.currentDisplay ? glx.currentDisplay() : nullptr;
+}
+
 int IsContextCurrentOnGameWindow(void* context)
 {
     const GlxCalls& glx = Glx();

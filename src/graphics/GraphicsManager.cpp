@@ -124,6 +124,8 @@ const char* ContextFailureText(plat::GLContextResult result)
         return "Could not create new Rendering Context.";
     case plat::GLContextResult::NotCurrent:
         return "Could not set Rendering Context.";
+    case plat::GLContextResult::NoEntryPoints:
+        return "Could not load the OpenGL functions.";
     default:
         return nullptr;
     }
@@ -138,6 +140,16 @@ void LogLines(const std::string& text)
         NOX_LOG(1) << "GraphicsManager::GraphicsManager | " << text.substr(at, end - at) << std::endl;
         at = end + 1;
     }
+}
+
+// A renderer that cannot be set up ends the start: the player is told why in a box, which
+// asks the game to quit.
+void ReportSetUpFailure(const std::string& text)
+{
+    // The box may go to a terminal nobody keeps: the log file tells it too.
+    LogLines(text);
+    plat::ShowMessageBoxWithStandardError("ERROR", text.c_str(), true);
+    plat::PostQuit();
 }
 
 void OnWindowSizeChanged()
@@ -224,19 +236,16 @@ GraphicsManager::GraphicsManager()
         plane = glm::vec4(0.0f);
     std::string error;
     const plat::GLContextResult result = plat::CreateGLContext(&error);
-    if (const char* failure = ContextFailureText(result))
-    {
-        const std::string text = error.empty() ? std::string(failure) : std::string(failure) + "\n" + error;
-        // The box may go to a terminal nobody keeps: the log file tells it too.
-        LogLines(text);
-        plat::ShowMessageBox("ERROR", text.c_str(), true);
-        plat::PostQuit();
-        mFailed = true;
-        return;
-    }
     if (result == plat::GLContextResult::NoEntryPoints)
     {
-        NOX_LOG(2) << "Error: " << error << std::endl;
+        // The loader's own text on the first line, why it failed on the lines after it.
+        const size_t reasons = std::min(error.find('\n'), error.size());
+        NOX_LOG(2) << "Error: " << error.substr(0, reasons) << std::endl;
+        error.erase(0, std::min(reasons + 1, error.size()));
+    }
+    if (const char* failure = ContextFailureText(result))
+    {
+        ReportSetUpFailure(error.empty() ? std::string(failure) : std::string(failure) + "\n" + error);
         mFailed = true;
         return;
     }
@@ -252,6 +261,10 @@ GraphicsManager::GraphicsManager()
         if (!GLEW_VERSION_2_0)
         {
             NOX_LOG(2) << "Error: your graphic card does not support OpenGL 2.0" << std::endl;
+            const GLubyte* version = glGetString(GL_VERSION);
+            ReportSetUpFailure(std::string("Could not use OpenGL 2.0.\nThe graphics driver offers OpenGL ") +
+                               (version ? reinterpret_cast<const char*>(version) : "of no known version") +
+                               "; the game needs OpenGL 2.0 or newer.");
             mFailed = true;
             return;
         }

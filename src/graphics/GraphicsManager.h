@@ -93,9 +93,12 @@ public:
     // Makes the context and everything that lives as long as it. A context that cannot be
     // made shows "Could not choose Pixel Format.", "Could not set Pixel Format.", "Could
     // not create new Rendering Context." or "Could not set Rendering Context." in a box
-    // captioned "ERROR" and asks the game to quit; missing entry points ("Error: <text>")
-    // or a missing OpenGL 2.0 ("Error: your graphic card does not support OpenGL 2.0") are
-    // logged at level 2. In all these cases Failed() is true and start-up ends.
+    // captioned "ERROR" and asks the game to quit; missing entry points ("Error: <loader's
+    // text>") or a missing OpenGL 2.0 ("Error: your graphic card does not support OpenGL
+    // 2.0") are logged at level 2 and then shown the same way ("Could not load the OpenGL
+    // functions.", "Could not use OpenGL 2.0."), each box with the reason on the lines after
+    // its first, and also on standard error. In all these cases Failed() is true and
+    // start-up ends.
     GraphicsManager();
     ~GraphicsManager();
     GraphicsManager(const GraphicsManager&) = delete;

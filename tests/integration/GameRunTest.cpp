@@ -211,6 +211,27 @@ TEST_F(GameRunTest, TerminationSignalEndsTheRunCleanly)
     EXPECT_GE(LevelClockAtExit(game.LogText()), 0.0f) << game.LogText();
 }
 
+// An X server may drop a connection while it is still being set up when other clients come
+// and go at the same moment (a window list polling the windows). The start connects again,
+// on X11 only: it never ends on a window no one sees.
+TEST_F(GameRunTest, AStartConnectsAgainWhenTheDisplayDropsItsFirstConnections)
+{
+    GameProcess game("dropped-x-connections");
+    game.SetEnv("LD_PRELOAD", std::string(test::DroppedXConnectionsLibrary()));
+    game.SetEnv("NOX_DROP_X_CONNECTIONS", "2");
+    // The address sanitizer wants its own library to come first; this one only passes calls on.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    game.SetEnv("ASAN_OPTIONS",
+                std::string(sanitizer && *sanitizer ? sanitizer + std::string(":") : "") + "verify_asan_link_order=0");
+    ASSERT_TRUE(game.Start());
+    ExpectStarted(game);
+    EXPECT_EQ(2u, test::Count(game.StderrText(), "DroppedXConnections: dropped X connection "));
+    EXPECT_EQ(0u, game.Count("Error: ")) << game.LogText();
+    // The desktop was read on the display, not made up.
+    EXPECT_FALSE(game.LogHas("Window::Window | Could not read the desktop size", false)) << game.LogText();
+    ExpectCleanQuit(game);
+}
+
 TEST_F(GameRunTest, AltF4EndsTheRunCleanly)
 {
     if (test::Shell("command -v xdotool").empty())
@@ -393,20 +414,26 @@ TEST_F(GameRunTest, APileOfOverlappingBodiesKeepsTheGameResponsive)
     ExpectCleanQuit(game);
 }
 
-// The start-up fails without a display, a video driver or an OpenGL context, and says so
-// with a failure status: a script or launcher that started the game must not take it for a
-// run that ended normally.
+// The start-up fails without a display, a video driver or an OpenGL context that GLX can
+// load the functions of, and says so with a failure status: a script or launcher that
+// started the game must not take it for a run that ended normally.
 TEST(GameStartTest, AStartThatCannotShowTheGameFails)
 {
     struct Case
     {
         const char* name;
         GameProcess::Environment environment;
+        // What standard error says (the box, in non-interactive mode); null: anything.
+        const char* says;
     };
     const Case cases[] = {
-        {"no display", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}},
-        {"no video driver", {{"SDL_VIDEODRIVER", "no-such-driver"}}},
-        {"no OpenGL context", {{"SDL_VIDEODRIVER", "offscreen"}}},
+        {"no display", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, nullptr},
+        {"no video driver", {{"SDL_VIDEODRIVER", "no-such-driver"}}, nullptr},
+        // SDL's offscreen driver makes a window and a context, but none on an X11 display.
+        {"no GLX context",
+         {{"SDL_VIDEODRIVER", "offscreen"}},
+         "[ERROR] Could not load the OpenGL functions.\nNo GLX display is current: the window is on SDL's "
+         "\"offscreen\" video driver, not on an X11 display"},
     };
     for (const Case& c : cases)
     {
@@ -416,6 +443,10 @@ TEST(GameStartTest, AStartThatCannotShowTheGameFails)
         ASSERT_TRUE(game.WaitForExit());
         EXPECT_GT(game.ExitCode(), 0) << "ended by a signal or with success";
         EXPECT_FALSE(game.StderrText().empty() && game.LogText().empty());
+        if (c.says)
+        {
+            EXPECT_NE(std::string::npos, game.StderrText().find(c.says)) << game.StderrText();
+        }
     }
 }
 

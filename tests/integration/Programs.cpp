@@ -21,4 +21,9 @@ const char* SplashLauncherProgram()
 {
     return NOX_SPLASH_LAUNCHER_PATH;
 }
+
+const char* DroppedXConnectionsLibrary()
+{
+    return NOX_DROPPED_X_CONNECTIONS_PATH;
+}
 } // namespace test

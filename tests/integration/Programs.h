@@ -10,6 +10,9 @@ const char* GameProgram();
 const char* MainMenuLauncherProgram();
 const char* LevelLauncherProgram();
 const char* SplashLauncherProgram();
+// A library that, preloaded into the game, has the X server drop its first connections
+// (as many as NOX_DROP_X_CONNECTIONS says).
+const char* DroppedXConnectionsLibrary();
 } // namespace test
 
 // The names the tests use for them.

@@ -13,6 +13,10 @@ namespace plat
 // Shows a box with a single OK button. `owned` asks for the game window as owner when one
 // exists.
 void ShowMessageBox(const char* caption, const char* text, bool owned);
+// The same box, with its text on standard error whatever happens to the box (once: the box
+// that goes there itself is not written twice). For a failure that ends the game, whose
+// reason must also reach whoever started it from a terminal.
+void ShowMessageBoxWithStandardError(const char* caption, const char* text, bool owned);
 
 // The text of a box in lines of at most `width` bytes, so that a box never grows wider than
 // the window for a long line: each line is broken at its last blank that fits, else after

@@ -67,13 +67,16 @@ enum class GLContextResult
     ContextRefused,
     // The context could not be made current.
     NotCurrent,
-    // The OpenGL entry points could not be loaded; the reason is the loader's own text.
+    // The OpenGL entry points could not be loaded, also on a context made anew: the
+    // reason's first line is the loader's own text, the lines after it say why.
     NoEntryPoints,
 };
 
 // Creates an OpenGL compatibility context (never a core profile) for the window, makes it
-// current, turns vsync off and loads the entry points (GLEW). The OpenGL version is the
-// caller's to check. A failure comes with a reason in `error`.
+// current, turns vsync off and loads the entry points (GLEW), making the context once more
+// when they cannot be loaded. The OpenGL version is the caller's to check. A failure comes
+// with a reason in `error`; a context made comes with what the log should note of it there
+// (empty when nothing).
 GLContextResult CreateGLContext(std::string* error);
 // Releases and deletes the context. False when it could not be released from this thread
 // (it is deleted all the same); true when there was none.

@@ -274,18 +274,23 @@ TEST_F(SystemTest, WithoutARendererStartUpStopsTheGameWithAFailureStatus)
     struct Case
     {
         plat::GLContextResult failure;
+        // Contexts on which the entry points cannot be loaded.
+        int entryPointFailures;
         int exitCode;
     };
     const Case cases[] = {
-        {plat::GLContextResult::Recorded, 0},
-        {plat::GLContextResult::ContextRefused, 1},
-        {plat::GLContextResult::NoEntryPoints, 1},
+        {plat::GLContextResult::Recorded, 0, 0},
+        {plat::GLContextResult::ContextRefused, 0, 1},
+        // A second context loads them: the game runs.
+        {plat::GLContextResult::Recorded, 1, 0},
+        {plat::GLContextResult::Recorded, 2, 1},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(static_cast<int>(c.failure));
+        SCOPED_TRACE(static_cast<int>(c.failure) * 10 + c.entryPointFailures);
         plat::fake::Reset();
         plat::fake::FailGLContext(c.failure);
+        plat::fake::FailGLEntryPoints(c.entryPointFailures);
         mSystem = nox::System::Instance();
         Init();
         EXPECT_EQ(c.exitCode, mSystem->mExitCode);

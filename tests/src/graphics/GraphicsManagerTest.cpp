@@ -111,43 +111,100 @@ TEST_F(GraphicsManagerTest, ContextFailuresAreShownInAnErrorBoxAndEndTheGame)
     struct Case
     {
         plat::GLContextResult result;
-        const char* box; // null: logged as an error instead
+        const char* box;
     };
     const Case cases[] = {
         {plat::GLContextResult::NoPixelFormat, "Could not choose Pixel Format."},
         {plat::GLContextResult::PixelFormatRefused, "Could not set Pixel Format."},
         {plat::GLContextResult::ContextRefused, "Could not create new Rendering Context."},
         {plat::GLContextResult::NotCurrent, "Could not set Rendering Context."},
-        {plat::GLContextResult::NoEntryPoints, nullptr},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.box ? c.box : "entry points");
+        SCOPED_TRACE(c.box);
         plat::fake::Reset();
         test::Caught().Clear();
         plat::fake::FailGLContext(c.result);
         nox::GraphicsManager& graphics = Open();
         EXPECT_TRUE(graphics.Failed());
         EXPECT_FALSE(graphics.HasContext());
-        if (c.box)
-        {
-            ASSERT_EQ(1u, plat::fake::MessageBoxes().size());
-            EXPECT_EQ("ERROR", plat::fake::MessageBoxes()[0].caption);
-            EXPECT_EQ(0u, plat::fake::MessageBoxes()[0].text.find(c.box));
-            EXPECT_TRUE(QuitPosted());
-            // The log file tells it too, a line for each line of the box.
-            const std::string log = test::LogFile();
-            EXPECT_NE(std::string::npos, log.find(std::string("GraphicsManager::GraphicsManager | ") + c.box + "\n"));
-            EXPECT_NE(std::string::npos, log.find("GraphicsManager::GraphicsManager | scripted failure\n"));
-        }
-        else
-        {
-            EXPECT_EQ(1u, test::Count(test::LogFile(), "Error: scripted failure\n"));
-            EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
-        }
+        ASSERT_EQ(1u, plat::fake::MessageBoxes().size());
+        EXPECT_EQ("ERROR", plat::fake::MessageBoxes()[0].caption);
+        EXPECT_EQ(0u, plat::fake::MessageBoxes()[0].text.find(c.box));
+        // Whoever started the game from a terminal reads it there too.
+        EXPECT_TRUE(plat::fake::MessageBoxes()[0].onStandardError);
+        EXPECT_TRUE(QuitPosted());
+        // The log file tells it too, a line for each line of the box.
+        const std::string log = test::LogFile();
+        EXPECT_NE(std::string::npos, log.find(std::string("GraphicsManager::GraphicsManager | ") + c.box + "\n"));
+        EXPECT_NE(std::string::npos, log.find("GraphicsManager::GraphicsManager | scripted failure\n"));
         // Frames end without a swap.
         graphics.EndFrame();
         EXPECT_EQ(0, plat::fake::Window().swapCount);
+        test::DeleteManager(mSystem->mGraphicsManager);
+        test::DeleteManager(mSystem->mCameraManager);
+        test::DeleteManager(mSystem->mWindow);
+    }
+}
+
+TEST_F(GraphicsManagerTest, EntryPointsThatFailAgainOnANewContextAreShownInAnErrorBoxAndEndTheGame)
+{
+    const struct
+    {
+        const char* name;
+        int failures;
+        bool starts;
+    } cases[] = {
+        {"failing once", 1, true},
+        {"failing for good", 2, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        plat::fake::Reset();
+        test::Caught().Clear();
+        plat::fake::FailGLEntryPoints(c.failures);
+        nox::GraphicsManager& graphics = Open();
+        // The second context was made current afresh.
+        EXPECT_EQ(2, plat::fake::Window().glContextsMade);
+        EXPECT_TRUE(plat::fake::Window().glMadeCurrentAfresh);
+        const std::string log = test::LogFile();
+        if (c.starts)
+        {
+            EXPECT_FALSE(graphics.Failed());
+            EXPECT_TRUE(graphics.HasContext());
+            EXPECT_TRUE(plat::fake::Window().glContext);
+            EXPECT_TRUE(plat::fake::MessageBoxes().empty());
+            EXPECT_TRUE(test::Caught().errorBoxes.empty());
+            EXPECT_FALSE(QuitPosted());
+            // The log notes what the first context did.
+            EXPECT_EQ(1u, test::Count(log, "GraphicsManager::GraphicsManager | The OpenGL functions could not be "
+                                           "loaded at first (No GLX display is current (scripted).); a context "
+                                           "made anew loaded them.\n"));
+            EXPECT_EQ(0u, test::Count(log, "Error: "));
+        }
+        else
+        {
+            EXPECT_TRUE(graphics.Failed());
+            EXPECT_FALSE(graphics.HasContext());
+            EXPECT_FALSE(plat::fake::Window().glContext);
+            // The loader's own text on the error line, as ever; then the box says why.
+            EXPECT_EQ(1u, test::Count(log, "Error: scripted loader failure\n"));
+            EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
+            const std::string box = "Could not load the OpenGL functions.\nNo GLX display is current (scripted).\n"
+                                    "A context made anew and made current afresh failed the same way.";
+            ASSERT_EQ(1u, plat::fake::MessageBoxes().size());
+            EXPECT_EQ("ERROR", plat::fake::MessageBoxes()[0].caption);
+            EXPECT_EQ(box, plat::fake::MessageBoxes()[0].text);
+            EXPECT_TRUE(plat::fake::MessageBoxes()[0].owned);
+            EXPECT_TRUE(plat::fake::MessageBoxes()[0].onStandardError);
+            EXPECT_TRUE(QuitPosted());
+            EXPECT_EQ(1u, test::Count(log, "GraphicsManager::GraphicsManager | Could not load the OpenGL functions.\n"
+                                           "GraphicsManager::GraphicsManager | No GLX display is current "
+                                           "(scripted).\n"));
+            graphics.EndFrame();
+            EXPECT_EQ(0, plat::fake::Window().swapCount);
+        }
         test::DeleteManager(mSystem->mGraphicsManager);
         test::DeleteManager(mSystem->mCameraManager);
         test::DeleteManager(mSystem->mWindow);

@@ -23,6 +23,8 @@ struct MessageBoxRecord
     std::string caption;
     std::string text;
     bool owned;
+    // Its text goes to standard error whatever happens to the box.
+    bool onStandardError = false;
 };
 
 // What the engine made of the window, the display and the cursor.
@@ -42,6 +44,9 @@ struct WindowRecord
     int clientWidth;
     int clientHeight;
     bool glContext;
+    // Contexts made for this window, and whether the last was made current afresh.
+    int glContextsMade;
+    bool glMadeCurrentAfresh;
     int swapCount;
     int cursorX;
     int cursorY;
@@ -96,6 +101,9 @@ void FailStyleChange(int errorNumber);
 // The next OpenGL contexts fail at that step (Recorded or Ready: they are made, as a record
 // without OpenGL behind it).
 void FailGLContext(GLContextResult result);
+// The OpenGL entry points cannot be loaded on the next `contexts` contexts made (each is
+// then destroyed, as a failed set-up leaves it); a start makes at most two.
+void FailGLEntryPoints(int contexts);
 // Releasing an existing context reports a failure while set (the record still goes).
 void FailGLContextRelease(bool fail);
 
