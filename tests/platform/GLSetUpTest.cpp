@@ -62,80 +62,97 @@ private:
 
 using Result = plat::GLContextResult;
 using Calls = std::vector<std::string>;
+
+// One set-up against scripted steps, and what it should have done.
+struct SetUpCase
+{
+    const char* name;
+    std::vector<Result> makes;
+    std::vector<std::string> loadFailures;
+    std::string note;
+    Result result;
+    Calls calls;
+    std::string error;
+};
+
+void RunSetUp(const SetUpCase& c)
+{
+    SCOPED_TRACE(c.name);
+    ScriptedSteps steps;
+    steps.makes = c.makes;
+    steps.loadFailures = c.loadFailures;
+    steps.madeNote = c.note;
+    std::string error = "stale";
+    EXPECT_EQ(c.result, plat::SetUpGLContext(steps, &error));
+    EXPECT_EQ(c.calls, steps.calls);
+    EXPECT_EQ(c.error, error);
+    // One context stands after a set-up that succeeds, none after one that fails.
+    EXPECT_EQ(c.result == Result::Ready ? 1 : 0, steps.contexts);
+}
 } // namespace
 
 TEST(GLSetUpTest, EntryPointsGetOneMoreTryOnAContextMadeAnewAndCurrentAfresh)
 {
     const std::string firstTry = "The OpenGL functions could not be loaded at first (no display); a context "
                                  "made anew loaded them.";
-    const struct
-    {
-        const char* name;
-        std::vector<std::string> loadFailures;
-        std::string note;
-        Result result;
-        Calls calls;
-        std::string error;
-    } cases[] = {
-        {"loaded at once", {}, "", Result::Ready, {"make", "load"}, ""},
-        {"a note of the surface passes", {}, "depth bits: SDL no answer", Result::Ready, {"make", "load"},
+    const SetUpCase cases[] = {
+        {"loaded at once", {}, {}, "", Result::Ready, {"make", "load"}, ""},
+        {"a note of the surface passes",
+         {},
+         {},
+         "depth bits: SDL no answer",
+         Result::Ready,
+         {"make", "load"},
          "depth bits: SDL no answer"},
-        {"loaded on the new context", {"no display"}, "", Result::Ready,
-         {"make", "load", "destroy", "make afresh", "load"}, firstTry},
-        {"both notes and the first failure", {"no display"}, "note", Result::Ready,
-         {"make", "load", "destroy", "make afresh", "load"}, "note\nnote\n" + firstTry},
-        {"failing for good", {"no display", "no display"}, "note", Result::NoEntryPoints,
+        {"loaded on the new context",
+         {},
+         {"no display"},
+         "",
+         Result::Ready,
+         {"make", "load", "destroy", "make afresh", "load"},
+         firstTry},
+        {"both notes and the first failure",
+         {},
+         {"no display"},
+         "note",
+         Result::Ready,
+         {"make", "load", "destroy", "make afresh", "load"},
+         "note\nnote\n" + firstTry},
+        {"failing for good",
+         {},
+         {"no display", "no display"},
+         "note",
+         Result::NoEntryPoints,
          {"make", "load", "destroy", "make afresh", "load", "destroy"},
          "Unknown error 2\nno display\nA context made anew and made current afresh failed the same way."},
-        {"failing for another reason", {"no display", "no version"}, "", Result::NoEntryPoints,
+        {"failing for another reason",
+         {},
+         {"no display", "no version"},
+         "",
+         Result::NoEntryPoints,
          {"make", "load", "destroy", "make afresh", "load", "destroy"},
          "Unknown error 2\nno version\nBefore the context was made anew: no display"},
     };
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        ScriptedSteps steps;
-        steps.loadFailures = c.loadFailures;
-        steps.madeNote = c.note;
-        std::string error = "stale";
-        EXPECT_EQ(c.result, plat::SetUpGLContext(steps, &error));
-        EXPECT_EQ(c.calls, steps.calls);
-        EXPECT_EQ(c.error, error);
-        // One context stands after a set-up that succeeds, none after one that fails.
-        EXPECT_EQ(c.result == Result::Ready ? 1 : 0, steps.contexts);
-    }
+        RunSetUp(c);
 }
 
 TEST(GLSetUpTest, AContextThatCannotBeMadeEndsTheSetUpWithItsOwnResult)
 {
-    const struct
-    {
-        const char* name;
-        std::vector<Result> makes;
-        std::vector<std::string> loadFailures;
-        Result result;
-        Calls calls;
-        std::string error;
-    } cases[] = {
-        {"refused at once", {Result::ContextRefused}, {}, Result::ContextRefused, {"make"}, "refused"},
-        {"surface refused", {Result::PixelFormatRefused}, {}, Result::PixelFormatRefused, {"make"}, "refused"},
+    const SetUpCase cases[] = {
+        {"refused at once", {Result::ContextRefused}, {}, "", Result::ContextRefused, {"make"}, "refused"},
+        {"surface refused", {Result::PixelFormatRefused}, {}, "", Result::PixelFormatRefused, {"make"}, "refused"},
         // The retry's own failure is the one reported, with why the context was made anew.
-        {"not current on the retry", {Result::Ready, Result::NotCurrent}, {"no display"}, Result::NotCurrent,
+        {"not current on the retry",
+         {Result::Ready, Result::NotCurrent},
+         {"no display"},
+         "",
+         Result::NotCurrent,
          {"make", "load", "destroy", "make afresh"},
          "refused\nThe context was being made anew because the OpenGL functions could not be loaded: no display"},
     };
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        ScriptedSteps steps;
-        steps.makes = c.makes;
-        steps.loadFailures = c.loadFailures;
-        std::string error;
-        EXPECT_EQ(c.result, plat::SetUpGLContext(steps, &error));
-        EXPECT_EQ(c.calls, steps.calls);
-        EXPECT_EQ(c.error, error);
-        EXPECT_EQ(0, steps.contexts);
-    }
+        RunSetUp(c);
     // A caller that wants no reason need not ask for one.
     ScriptedSteps steps;
     steps.loadFailures = {"no display", "no display"};
