@@ -43,10 +43,7 @@ protected:
         plat::fake::Reset();
     }
 
-    nox::GraphicsManager& Open(int width = 800, int height = 600)
-    {
-        return test::OpenWindowedRenderer(width, height);
-    }
+    nox::GraphicsManager& Open(int width = 800, int height = 600) { return test::OpenWindowedRenderer(width, height); }
 
     static bool QuitPosted()
     {
@@ -56,6 +53,39 @@ protected:
         {
         }
         return plat::PollEvent(event) && event.type == plat::EventType::Quit;
+    }
+
+    // Each case of a table opens the renderer anew on a platform scripted to fail.
+    void StartCase()
+    {
+        plat::fake::Reset();
+        test::Caught().Clear();
+    }
+
+    void CloseCase()
+    {
+        test::DeleteManager(mSystem->mGraphicsManager);
+        test::DeleteManager(mSystem->mCameraManager);
+        test::DeleteManager(mSystem->mWindow);
+    }
+
+    // A start the renderer ended: one box captioned "ERROR" over the game window, also on
+    // standard error, whose text starts with `box`; a quit asked for; frames end without a
+    // swap.
+    static void ExpectTheStartEnded(nox::GraphicsManager& graphics, const std::string& box)
+    {
+        EXPECT_TRUE(graphics.Failed());
+        EXPECT_FALSE(graphics.HasContext());
+        EXPECT_FALSE(plat::fake::Window().glContext);
+        ASSERT_EQ(1u, plat::fake::MessageBoxes().size());
+        EXPECT_EQ("ERROR", plat::fake::MessageBoxes()[0].caption);
+        EXPECT_EQ(0u, plat::fake::MessageBoxes()[0].text.find(box));
+        EXPECT_TRUE(plat::fake::MessageBoxes()[0].owned);
+        // Whoever started the game from a terminal reads it there too.
+        EXPECT_TRUE(plat::fake::MessageBoxes()[0].onStandardError);
+        EXPECT_TRUE(QuitPosted());
+        graphics.EndFrame();
+        EXPECT_EQ(0, plat::fake::Window().swapCount);
     }
 
     nox::System* mSystem = nullptr;
@@ -122,28 +152,15 @@ TEST_F(GraphicsManagerTest, ContextFailuresAreShownInAnErrorBoxAndEndTheGame)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.box);
-        plat::fake::Reset();
-        test::Caught().Clear();
+        StartCase();
         plat::fake::FailGLContext(c.result);
         nox::GraphicsManager& graphics = Open();
-        EXPECT_TRUE(graphics.Failed());
-        EXPECT_FALSE(graphics.HasContext());
-        ASSERT_EQ(1u, plat::fake::MessageBoxes().size());
-        EXPECT_EQ("ERROR", plat::fake::MessageBoxes()[0].caption);
-        EXPECT_EQ(0u, plat::fake::MessageBoxes()[0].text.find(c.box));
-        // Whoever started the game from a terminal reads it there too.
-        EXPECT_TRUE(plat::fake::MessageBoxes()[0].onStandardError);
-        EXPECT_TRUE(QuitPosted());
+        ExpectTheStartEnded(graphics, c.box);
         // The log file tells it too, a line for each line of the box.
         const std::string log = test::LogFile();
         EXPECT_NE(std::string::npos, log.find(std::string("GraphicsManager::GraphicsManager | ") + c.box + "\n"));
         EXPECT_NE(std::string::npos, log.find("GraphicsManager::GraphicsManager | scripted failure\n"));
-        // Frames end without a swap.
-        graphics.EndFrame();
-        EXPECT_EQ(0, plat::fake::Window().swapCount);
-        test::DeleteManager(mSystem->mGraphicsManager);
-        test::DeleteManager(mSystem->mCameraManager);
-        test::DeleteManager(mSystem->mWindow);
+        CloseCase();
     }
 }
 
@@ -161,8 +178,7 @@ TEST_F(GraphicsManagerTest, EntryPointsThatFailAgainOnANewContextAreShownInAnErr
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        plat::fake::Reset();
-        test::Caught().Clear();
+        StartCase();
         plat::fake::FailGLEntryPoints(c.failures);
         nox::GraphicsManager& graphics = Open();
         // The second context was made current afresh.
@@ -185,29 +201,18 @@ TEST_F(GraphicsManagerTest, EntryPointsThatFailAgainOnANewContextAreShownInAnErr
         }
         else
         {
-            EXPECT_TRUE(graphics.Failed());
-            EXPECT_FALSE(graphics.HasContext());
-            EXPECT_FALSE(plat::fake::Window().glContext);
-            // The loader's own text on the error line, as ever; then the box says why.
-            EXPECT_EQ(1u, test::Count(log, "Error: scripted loader failure\n"));
-            EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
             const std::string box = "Could not load the OpenGL functions.\nNo GLX display is current (scripted).\n"
                                     "A context made anew and made current afresh failed the same way.";
-            ASSERT_EQ(1u, plat::fake::MessageBoxes().size());
-            EXPECT_EQ("ERROR", plat::fake::MessageBoxes()[0].caption);
-            EXPECT_EQ(box, plat::fake::MessageBoxes()[0].text);
-            EXPECT_TRUE(plat::fake::MessageBoxes()[0].owned);
-            EXPECT_TRUE(plat::fake::MessageBoxes()[0].onStandardError);
-            EXPECT_TRUE(QuitPosted());
+            ExpectTheStartEnded(graphics, box);
+            EXPECT_EQ(box, plat::fake::MessageBoxes().at(0).text);
+            EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size());
+            // The loader's own text on the error line, as ever; then the box says why.
+            EXPECT_EQ(1u, test::Count(log, "Error: scripted loader failure\n"));
             EXPECT_EQ(1u, test::Count(log, "GraphicsManager::GraphicsManager | Could not load the OpenGL functions.\n"
                                            "GraphicsManager::GraphicsManager | No GLX display is current "
                                            "(scripted).\n"));
-            graphics.EndFrame();
-            EXPECT_EQ(0, plat::fake::Window().swapCount);
         }
-        test::DeleteManager(mSystem->mGraphicsManager);
-        test::DeleteManager(mSystem->mCameraManager);
-        test::DeleteManager(mSystem->mWindow);
+        CloseCase();
     }
 }
 
