@@ -8,9 +8,9 @@
 // walks the hero out, time running again, over the bridge and into the goal.
 #include "nox/Config.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +36,8 @@ constexpr float kLiftColumn = 46.0f;
 // in which the playback's speed doubles. And a release, long enough for the game to see it.
 constexpr int kPress = 500;
 constexpr int kLetGo = 150;
+// A press of a few steps, to set a playback's place.
+constexpr int kNudge = 50;
 
 // The places in the last playback line of the log past `from` characters, empty before
 // there is one. Each playback line is followed by a line of the places of the level's first
@@ -107,6 +109,18 @@ template <class Reached> bool HoldKeyUntilLift(test::GameProcess& run, const std
     return done;
 }
 
+// One press of `key` for `milliseconds` of the game's own time, and its release, seen by the
+// game before this returns.
+bool PressKey(test::GameProcess& run, const std::string& key, int milliseconds)
+{
+    if (!test::FocusGame(run))
+        return false;
+    test::Shell("xdotool keydown " + key);
+    const bool pressed = run.RunFor(milliseconds);
+    test::Shell("xdotool keyup " + key);
+    return pressed && run.RunFor(kLetGo);
+}
+
 // Presses `key` (Q or E) in short presses until what `read` finds in the playback lines
 // written since (the lift's top, the hero's place) satisfies `reached`. The playback speeds
 // up the longer a key is held, to six times the recorded speed, and a test lets go only once
@@ -122,12 +136,7 @@ bool PressKeyUntil(test::GameProcess& run, const std::string& key, float (*read)
     const test::GameProcess::Step end = run.StepAfter(test::GameProcess::kDeadline);
     while (!run.Passed(end))
     {
-        if (!test::FocusGame(run))
-            return false;
-        test::Shell("xdotool keydown " + key);
-        const bool pressed = run.RunFor(kPress);
-        test::Shell("xdotool keyup " + key);
-        if (!pressed || !run.RunFor(kLetGo))
+        if (!PressKey(run, key, kPress))
             return false;
         if (reached(read(run.LogText(), from)))
             return true;
@@ -187,7 +196,8 @@ bool BackForwardAndOverOnce(test::GameProcess& run)
 // the stopped time.
 bool BackForwardAndOver(test::GameProcess& run)
 {
-    return test::PlayOn(run, "level2", [&] { return BackForwardAndOverOnce(run); }, [] { return true; });
+    return test::PlayOn(
+        run, "level2", [&] { return BackForwardAndOverOnce(run); }, [] { return true; });
 }
 } // namespace
 
@@ -224,9 +234,10 @@ TEST_F(RouteLevel2, QAloneLeadsIntoThePitAndQThenEKeepTheBridgeToTheGoal)
 
     ASSERT_TRUE(BackForwardAndOver(run));
     EXPECT_EQ(test::Deaths(run), run.Count(test::kTimeResumes)) << "time resumed after each death only\n"
-                                                                  << run.LogText();
-    EXPECT_TRUE(run.WaitFor([&] { return run.Settings().find("<LastCompletedLevel>level2.xml</LastCompletedLevel>") !=
-                                         std::string::npos; }))
+                                                                << run.LogText();
+    EXPECT_TRUE(run.WaitFor(
+        [&]
+        { return run.Settings().find("<LastCompletedLevel>level2.xml</LastCompletedLevel>") != std::string::npos; }))
         << run.Settings();
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
     EXPECT_EQ(std::string::npos, run.StderrText().find("[Error]")) << run.StderrText();
@@ -234,15 +245,20 @@ TEST_F(RouteLevel2, QAloneLeadsIntoThePitAndQThenEKeepTheBridgeToTheGoal)
 
 // The guard east of the far floor's way shoots a hero who stops within its reach. After the
 // first ride into the pit, Shift and Q take time back to the level's start and E plays it
-// forward until the hero runs along the far floor level with the guard's round; S there
-// lets time run again and stops the hero, and the guard's shot kills it. Q brings it back,
-// as after any death, and W from a moment before runs on past the guard onto the lift and
-// out of the doorway into the pit, as on the first ride.
+// forward until the hero runs along the far floor within the guard's reach; W and S held
+// together there let time run again and stop the hero, and the guard's shot kills it. Q
+// brings it back, as after any death, and W from a moment before runs on past the guard
+// onto the lift and out of the doorway into the pit, as on the first ride.
 TEST_F(RouteLevel2, TheGuardShootsAHeroWhoStopsWithinItsReach)
 {
     const char* const kShotDead = "KillOnTouchComponent::OnCollision | GuardShot.xml kills Hero";
-    // The guard's round keeps level with z 111 to 136, east of the way; it shoots within 50.
-    constexpr float kPastTheDisc = 135.0f;
+    // The guard's round keeps level with z 111 to 136, 20 to 34 east of the way, and it shoots
+    // within 50: a hero who stops on the far floor between 130 and 95 stands within its reach
+    // somewhere on the round, clear of the disc, whose turning edge carries off a hero who
+    // stands at 141, and short of the lift, which starts at 58 (what is left of the hero's
+    // run as time resumes carries it on some way).
+    constexpr float kClearOfTheDisc = 130.0f;
+    constexpr float kNearTheLift = 95.0f;
     test::GameProcess run("route-level2-guard", NOX_LEVEL_LAUNCHER, {"level2.xml"});
     test::TurnOnStepLines(run);
     ASSERT_TRUE(run.Start());
@@ -251,14 +267,25 @@ TEST_F(RouteLevel2, TheGuardShootsAHeroWhoStopsWithinItsReach)
 
     ASSERT_TRUE(RideIntoThePit(run));
     ASSERT_TRUE(Reached(test::RewindToTheStart(run), run, "the level's start"));
-    ASSERT_TRUE(Reached(PressKeyUntilHero(run, "e", [&](float z) { return z < kPastTheDisc; }), run,
+    ASSERT_TRUE(Reached(PressKeyUntilHero(run, "e", [&](float z) { return z < kClearOfTheDisc; }), run,
                         "the far floor, played forward"));
+    // A busy machine may let the press run on while its key-up reaches the game, a second or
+    // more: short presses of Q or E bring the hero back between the disc and the lift.
+    const auto withinReach = [&]
+    {
+        const float z = PlayedBackHeroZ(run.LogText(), 0);
+        return z >= kNearTheLift && z <= kClearOfTheDisc;
+    };
+    for (int nudge = 0; nudge < 20 && !withinReach(); ++nudge)
+        ASSERT_TRUE(PressKey(run, PlayedBackHeroZ(run.LogText(), 0) < kNearTheLift ? "q" : "e", kNudge));
+    ASSERT_TRUE(Reached(withinReach(), run, "the far floor within the guard's reach"));
     const size_t deaths = test::Deaths(run);
-    test::Shell("xdotool keydown s");
-    const bool stopped = run.RunFor(kLetGo);
-    test::Shell("xdotool keyup s");
-    ASSERT_TRUE(stopped);
-    ASSERT_TRUE(Reached(run.WaitForLine(kShotDead), run, "the guard's shot"));
+    // W and S held together: time runs again, and the hero, asked to go neither way, stops
+    // where it stands however long the keys stay down.
+    test::Shell("xdotool keydown w s");
+    const bool shot = run.WaitForLine(kShotDead);
+    test::Shell("xdotool keyup w s");
+    ASSERT_TRUE(Reached(shot, run, "the guard's shot"));
     // The death text of this death, not the pit's: a Q before it would be a rewind of the
     // player's own, which brings the hero back without a word.
     ASSERT_TRUE(run.WaitForLog(test::kDeathShown, deaths + 1)) << run.LogText();
