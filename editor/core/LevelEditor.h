@@ -300,9 +300,6 @@ public:
     // sound objects, the editor's and the heads-up's own objects, the stream gun's beams and
     // attached children.
     void LevelObjects(nox::GameObjectGroup& objects) const;
-    // Copies the file at `path` to its first free backup name (path + ".bak" + n). Nothing
-    // for a missing or unreadable file. False when the backup could not be written.
-    static bool BackupFile(const std::string& path);
     // "Create New Level" (Ctrl+N) and "Loaded Level": each asks first by mode, then changes
     // to a new gameplay state at the next step.
     void NewLevel();

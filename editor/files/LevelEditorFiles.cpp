@@ -233,7 +233,7 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
     {
         if (!document)
         {
-            BackupFile(path);
+            nox::LevelLoader::BackupFile(path);
             mRebuildFileBarPending = true;
         }
         if (!SerializeLevel(path, document))
@@ -265,7 +265,7 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
     if (document)
         return false;
     mRebuildFileBarPending = true;
-    BackupFile(path);
+    nox::LevelLoader::BackupFile(path);
     std::vector<nox::GameObjectHandle> splines;
     for (const auto& entry : mState->mStateObjects.mHandles)
     {
@@ -362,11 +362,6 @@ bool LevelEditor::SerializeLevel(const std::string& path, tinyxml2::XMLDocument*
     return loader->SaveXMLFile(path, sSaveFileName, objects, document);
 }
 
-bool LevelEditor::BackupFile(const std::string& path)
-{
-    return nox::LevelLoader::BackupFile(path);
-}
-
 void LevelEditor::NewLevel()
 {
     const int mode = CurrentMode();
@@ -437,7 +432,7 @@ void LevelEditor::SavePrefabXML()
     }
     mRebuildCreateBarPending = true;
     const std::string path = nox::PathManager::Instance()->GetPath(NOX_PATH_PREFAB, mPrefabName + ".xml");
-    BackupFile(path);
+    nox::LevelLoader::BackupFile(path);
 
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement* root = document.NewElement("Objects");

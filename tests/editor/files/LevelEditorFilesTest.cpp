@@ -488,7 +488,7 @@ TEST(LevelEditorBackupTest, BackupsTakeTheFirstFreeNameAndNeverOverwrite)
         fs::create_directories(folder);
         for (const auto& file : c.files)
             ASSERT_TRUE(plat::WriteFileAtomic(folder + "/" + file.first, file.second));
-        EXPECT_TRUE(LevelEditor::BackupFile(folder + "/L.xml"));
+        EXPECT_TRUE(nox::LevelLoader::BackupFile(folder + "/L.xml"));
         // Every file that was there is as it was.
         for (const auto& file : c.files)
             EXPECT_EQ(file.second, test::ReadText(folder + "/" + file.first)) << file.first;
