@@ -519,8 +519,7 @@ bool EndPump()
 // follows it comes with the next one.
 bool Delivered(const Event& event)
 {
-    const bool button = (event.type == EventType::MouseDown || event.type == EventType::MouseUp) && event.button != 3;
-    if (button && !sWindow.relativeMouse)
+    if (EndsPump(event, sWindow.relativeMouse))
         sEndPumpDue = true;
     return true;
 }

@@ -433,8 +433,7 @@ bool HoldPressForNextPump(const Event& event)
 // the pointer's place means nothing.
 void NoteButton(const Event& event)
 {
-    const bool button = (event.type == EventType::MouseDown || event.type == EventType::MouseUp) && event.button != 3;
-    if (button && !SDL_GetRelativeMouseMode())
+    if (EndsPump(event, SDL_GetRelativeMouseMode()))
         sEndPumpDue = true;
 }
 

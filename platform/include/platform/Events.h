@@ -47,6 +47,15 @@ struct Event
 // Takes the next pending event. False when none is left, which ends the pump.
 bool PollEvent(Event& event);
 
+// Whether a back end's pump ends after it delivered `event`: a press or release of buttons 0
+// to 2 of the shown pointer (not in relative mode, where the pointer's place means nothing;
+// the bars take button 3's themselves).
+inline bool EndsPump(const Event& event, bool relativeMouse)
+{
+    const bool button = (event.type == EventType::MouseDown || event.type == EventType::MouseUp) && event.button != 3;
+    return button && !relativeMouse;
+}
+
 // Queues a Quit event for the next pump; the pump that is running does not see it.
 void PostQuit();
 
