@@ -1,6 +1,9 @@
 #include "platform/Cursor.h"
+#include "platform/PointerHold.h"
 
 #include <SDL.h>
+
+#include <vector>
 
 #include "SdlInternal.h"
 
@@ -29,25 +32,32 @@ void PlaceHeldPointer(SDL_Window* window)
     SDL_WarpMouseInWindow(window, x, y);
 }
 
-// Whether the pointer can stand at the window's centre: the centre lies on one of the
-// displays, in the window system's coordinates.
+// Whether SDL's hold can keep the pointer at the window's centre. The window is taken where
+// the X server has it: SDL's record answers its display's origin for a fullscreen window,
+// which on a display without a window manager stays wherever it was and may be moved by any
+// client, and a fullscreen switch there sizes only the record. SDL's record stands in
+// where the server gives no answer.
 bool PointerHoldFits(SDL_Window* window)
 {
-    int x = 0;
-    int y = 0;
     int width = 0;
     int height = 0;
-    SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &width, &height);
-    const SDL_Point centre = {x + width / 2, y + height / 2};
-    const int displays = SDL_GetNumVideoDisplays();
-    for (int i = 0; i < displays; ++i)
+    RootRect placement;
+    if (!sdl::GameWindowPlacement(placement.x, placement.y, placement.width, placement.height))
+    {
+        SDL_GetWindowPosition(window, &placement.x, &placement.y);
+        placement.width = width;
+        placement.height = height;
+    }
+    std::vector<RootRect> displays;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i)
     {
         SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&centre, &bounds))
-            return true;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0)
+            displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
     }
-    return false;
+    return PointerHoldReachable(placement, width, height, displays);
 }
 
 // Whether the game holds the pointer (relative mode), whatever the window's place allows.
@@ -56,9 +66,10 @@ bool sHoldWanted = false;
 // SDL holds the pointer by warping it back to the window's centre after every motion, and a
 // motion that does not end there is answered with another warp, all within one pump. A
 // centre off the screen (a window moved partly above or beside it, or made larger than it)
-// is never reached: the pointer stops at the screen's edge, every warp brings another motion
-// and the pump never ends. The hold therefore waits while the centre is off every display;
-// the pointer's plain motion turns the view meanwhile.
+// or outside the window as it really is (SDL's record of a fullscreen window on a bare
+// display) is never reached: the pointer stops at the edge, every warp brings another
+// motion and the pump never ends. The hold therefore waits while the centre cannot be
+// reached; the pointer's plain motion turns the view meanwhile.
 //
 // The hold also grabs the pointer, and SDL retries a grab the server refuses for seconds
 // before it gives up: a window the server does not show (unmapped by another client, or
@@ -134,6 +145,12 @@ void ForgetPointerHold()
 bool PointerHoldWanted()
 {
     return sHoldWanted;
+}
+
+void ReviewPointerHold()
+{
+    if (SDL_Window* window = GameWindow())
+        ApplyHold(window);
 }
 } // namespace sdl
 

@@ -48,6 +48,13 @@ std::vector<GLSurfaceReading> ReadGLSurface(void* context, std::string& failures
 // -1 without an X11 window or an answer. SDL's own record of it may lag behind.
 int IsGameWindowViewable();
 
+// Where the X server has the game window now: the root position of its top-left corner,
+// and its size. SDL's record may say otherwise: it places a fullscreen window at its
+// display's origin and gives it the display mode's size, whatever the window system did,
+// and on a display without a window manager nothing moves or sizes the window for a
+// fullscreen switch, while any client may move it. False without an X11 window or an answer.
+bool GameWindowPlacement(int& x, int& y, int& width, int& height);
+
 // Starts SDL's video subsystem once. False with a reason when no display can be reached.
 bool EnsureVideo(std::string* error);
 
@@ -65,6 +72,10 @@ void ForgetPointerHold();
 // The game holds the pointer (SetRelativeMouse), also while the hold waits for the window's
 // centre to come back onto a display.
 bool PointerHoldWanted();
+
+// The game changed its window (place, size, fullscreen, display mode), which SDL records
+// without an event: the pointer hold is weighed again.
+void ReviewPointerHold();
 
 // Clears the event state of a closed window.
 void ResetEventState();

@@ -323,8 +323,10 @@ bool SetDisplayMode(int width, int height)
         if (SDL_SetWindowFullscreen(sWindow, SDL_WINDOW_FULLSCREEN) != 0)
         {
             SDL_SetWindowFullscreen(sWindow, 0);
+            sdl::ReviewPointerHold();
             return false;
         }
+        sdl::ReviewPointerHold();
         return true;
     }
     return false;
@@ -336,6 +338,7 @@ void RestoreDesktopMode()
         return;
     sdl::HoldFocusLoss();
     SDL_SetWindowFullscreen(sWindow, 0);
+    sdl::ReviewPointerHold();
 }
 
 void SetWindowRect(int x, int y, int width, int height)
@@ -345,6 +348,7 @@ void SetWindowRect(int x, int y, int width, int height)
         return;
     SDL_SetWindowSize(sWindow, width, height);
     SDL_SetWindowPosition(sWindow, x, y);
+    sdl::ReviewPointerHold();
 }
 
 void GetClientSize(int& width, int& height)

@@ -165,6 +165,31 @@ int IsGameWindowViewable()
     return attributes.map_state == IsViewable ? 1 : 0;
 }
 
+bool GameWindowPlacement(int& x, int& y, int& width, int& height)
+{
+    SDL_Window* window = GameWindow();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    static void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    if (!x11)
+        return false;
+    using GetAttributes = Status (*)(Display*, Window, XWindowAttributes*);
+    using Translate = Bool (*)(Display*, Window, Window, int, int, int*, int*, Window*);
+    static const auto getAttributes = reinterpret_cast<GetAttributes>(dlsym(x11, "XGetWindowAttributes"));
+    static const auto translate = reinterpret_cast<Translate>(dlsym(x11, "XTranslateCoordinates"));
+    XWindowAttributes attributes;
+    if (!getAttributes || !translate || !getAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+        return false;
+    Window child = 0;
+    if (!translate(info.info.x11.display, info.info.x11.window, attributes.root, 0, 0, &x, &y, &child))
+        return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
 void UnmapBeforeDestroy(SDL_Window* window)
 {
     SDL_SysWMinfo info;
