@@ -28,6 +28,33 @@ std::string WithWindow(std::string command, const std::string& window)
         command.replace(at, mark.size(), window);
     return command;
 }
+
+// Starts the run's level, which holds the pointer from its start, with these settings, and
+// puts the pointer over the window. The window's id; empty when the level did not come up.
+std::string StartHoldingLevel(test::GameProcess& run, const std::string& settings)
+{
+    run.Clear();
+    run.StoreSettings(settings);
+    if (!run.Start() || !run.WaitForLogLine("GamePlayState::Init | Done Initing"))
+        return std::string();
+    const std::string window = run.WindowId();
+    test::Shell("xdotool mousemove 400 300");
+    return window;
+}
+
+// Ends the run with a termination signal: a game caught in the pump never ends on its own,
+// a healthy one quits at once and writes its settings as a quit does.
+void ExpectQuitWithSettings(test::GameProcess& run, const std::string& width, const std::string& fullScreen)
+{
+    const size_t saved = run.Count("System::Shutdown | Saving SaveData");
+    run.Signal(SIGTERM);
+    ASSERT_TRUE(run.WaitForQuit(test::GameProcess::kQuit)) << "no answer to SIGTERM\n" << run.LogText();
+    EXPECT_EQ(0, run.ExitCode()) << run.StderrText();
+    EXPECT_EQ(saved + 1, run.Count("System::Shutdown | Saving SaveData"));
+    const auto settings = test::SettingsIn(run.SettingsPath());
+    EXPECT_EQ(width, settings.count("Width") ? settings.at("Width") : "") << run.Settings();
+    EXPECT_EQ(fullScreen, settings.count("FullScreen") ? settings.at("FullScreen") : "") << run.Settings();
+}
 } // namespace
 
 // The shortest part of a recorded stretch of random input that froze the game for ever:
@@ -58,25 +85,76 @@ TEST_F(HeldPointerRunTest, AWindowWhoseCentreLeavesTheScreenLeavesTheGameAnsweri
     {
         SCOPED_TRACE(c.name);
         test::GameProcess run(std::string("heldpointer-") + c.name, NOX_LEVEL_LAUNCHER, {"level1.xml"});
-        run.Clear();
-        run.StoreSettings("<FullScreen>0</FullScreen>\n<Height>600</Height>\n<Width>800</Width>\n");
-        ASSERT_TRUE(run.Start());
-        ASSERT_TRUE(run.WaitForLogLine("GamePlayState::Init | Done Initing")) << run.LogText() << run.StderrText();
-        const std::string window = run.WindowId();
-        ASSERT_FALSE(window.empty());
-        // The level holds the pointer from its start; the pointer starts over the window.
-        test::Shell("xdotool mousemove 400 300");
+        const std::string window =
+            StartHoldingLevel(run, "<FullScreen>0</FullScreen>\n<Height>600</Height>\n<Width>800</Width>\n");
+        ASSERT_FALSE(window.empty()) << run.LogText() << run.StderrText();
         for (const std::string& action : c.actions)
             test::Shell("xdotool " + WithWindow(action, window));
         EXPECT_TRUE(run.RunFor(500)) << run.StderrText();
-        const size_t saved = run.Count("System::Shutdown | Saving SaveData");
-        run.Signal(SIGTERM);
-        // A game caught in the pump never ends on its own; a healthy one takes moments.
-        ASSERT_TRUE(run.WaitForQuit(test::GameProcess::kQuit)) << "no answer to SIGTERM\n" << run.LogText();
-        EXPECT_EQ(0, run.ExitCode()) << run.StderrText();
-        EXPECT_EQ(saved + 1, run.Count("System::Shutdown | Saving SaveData"));
-        const auto settings = test::SettingsIn(run.SettingsPath());
-        EXPECT_EQ("800", settings.count("Width") ? settings.at("Width") : "") << run.Settings();
-        EXPECT_EQ("0", settings.count("FullScreen") ? settings.at("FullScreen") : "") << run.Settings();
+        ExpectQuitWithSettings(run, "800", "0");
+    }
+}
+
+// The same freeze with the window fullscreen on a display without a window manager. SDL
+// counts a fullscreen window at its display's origin and at the mode's size, but nothing
+// there moves or sizes the window for the switch, and any client may move it: the hold was
+// weighed on that record and put the pointer back to a centre it could not reach, beside the
+// screen or outside the window its grab keeps the pointer in. The recorded freezes came
+// about 0.1 s after such a move; "moved, switched, resized" is one of them as it was played.
+TEST_F(HeldPointerRunTest, AFullscreenWindowThatIsNotWhereSdlCountsItLeavesTheGameAnsweringATerminationSignal)
+{
+    struct Case
+    {
+        const char* name;
+        bool startFullScreen;
+        // xdotool command lines; "alt+Return" is typed with the keyboard given to the game,
+        // and the next line waits until the game has switched.
+        std::vector<std::string> actions;
+    };
+    const std::string width = std::to_string(mWidth);
+    const std::string height = std::to_string(mHeight);
+    const std::vector<Case> cases = {
+        {"fullscreen, moved",
+         true,
+         {"windowmove {window} " + std::to_string(mWidth / 2 + 60) + " -100",
+          "mousemove " + std::to_string(mWidth - 80) + " 200", "mousemove_relative 12 9", "mousemove_relative -5 4"}},
+        {"shrunk, switched",
+         false,
+         {"windowsize {window} 400 300", "mousemove 200 150", "alt+Return", "mousemove_relative 10 10",
+          "mousemove_relative -6 3"}},
+        {"moved, switched, resized",
+         false,
+         {"windowmove {window} " + std::to_string(mWidth * 3 / 8) + " " + std::to_string(mHeight * 9 / 16),
+          "mousemove " + std::to_string(mWidth * 3 / 8 + 100) + " " + std::to_string(mHeight * 9 / 16 + 100),
+          "alt+Return",
+          "windowsize {window} " + std::to_string(mWidth * 4 / 3) + " " + std::to_string(mHeight * 15 / 16),
+          "mousemove_relative 12 -9", "mousemove_relative -20 6"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::GameProcess run(std::string("heldpointer-fullscreen-") + std::to_string(&c - cases.data()),
+                              NOX_LEVEL_LAUNCHER, {"level1.xml"});
+        // The display's own size, which is the one mode it offers.
+        const std::string window = StartHoldingLevel(
+            run, std::string("<FullScreen>") + (c.startFullScreen ? "1" : "0") + "</FullScreen>\n<Height>" + height +
+                     "</Height>\n<Width>" + width + "</Width>\n");
+        ASSERT_FALSE(window.empty()) << run.LogText() << run.StderrText();
+        for (const std::string& action : c.actions)
+        {
+            if (action != "alt+Return")
+            {
+                test::Shell("xdotool " + WithWindow(action, window));
+                continue;
+            }
+            // The switch makes the renderer's targets anew for the new size.
+            const std::string remade = "Frame Buffer successfully created!";
+            const size_t before = run.Count(remade);
+            ASSERT_TRUE(run.GiveKeyboard());
+            test::Shell("xdotool key --delay 80 alt+Return");
+            ASSERT_TRUE(run.WaitFor([&] { return run.Count(remade) > before; })) << "no switch\n" << run.LogText();
+        }
+        EXPECT_TRUE(run.RunFor(500)) << run.StderrText();
+        ExpectQuitWithSettings(run, width, "1");
     }
 }
