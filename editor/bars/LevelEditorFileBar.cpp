@@ -349,9 +349,11 @@ plat::TwType LevelEditor::BuildLevelList()
         if (listed != running)
             continue;
         mLoadedLevelIndex = static_cast<int>(i);
-        sSaveFileName = listed == kTemplateLevel ? sNewLevelName : mLevelFiles[i];
+        if (!mKeepSaveNamePending)
+            sSaveFileName = listed == kTemplateLevel ? sNewLevelName : mLevelFiles[i];
         break;
     }
+    mKeepSaveNamePending = false;
     plat::TwType type = plat::TW_TYPE_UNDEF;
     DefineEnumFromList(&type, "AvailableFileType", mLevelFiles);
     return type;

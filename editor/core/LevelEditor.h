@@ -300,6 +300,10 @@ public:
     // sound objects, the editor's and the heads-up's own objects, the stream gun's beams and
     // attached children.
     void LevelObjects(nox::GameObjectGroup& objects) const;
+    // Keeps the file at `path` beside it under its first free backup name (path + ".bak" +
+    // n) before a save replaces it; the level loader writes the copy. Nothing for a missing
+    // file. False when no backup could be written.
+    static bool BackupFile(const std::string& path);
     // "Create New Level" (Ctrl+N) and "Loaded Level": each asks first by mode, then changes
     // to a new gameplay state at the next step.
     void NewLevel();
@@ -323,7 +327,8 @@ public:
     void AddSkybox();
     void ClearSkyboxBindings();
 
-    // The name "Save Level" writes; every File bar rebuild sets it to the running level's.
+    // The name "Save Level" writes; every File bar rebuild sets it to the running level's,
+    // except the one right after a save to it failed.
     static std::string sSaveFileName;
     // Proposed in place of the template level's name.
     static const char* const sNewLevelName;
@@ -446,6 +451,9 @@ public:
     bool mHiddenMarkersVisible = true;
     EditorBarColumns mBarColumns;
     bool mRebuildFileBarPending;
+    // A save to the file failed: the File bar's next rebuild leaves the name it was aimed at
+    // in "Filename", so that the next save goes there again, not over the running level.
+    bool mKeepSaveNamePending = false;
     float mSavedFogNear;
     float mSavedFogFar;
     bool mFogDisabled;

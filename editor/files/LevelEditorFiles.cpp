@@ -233,11 +233,16 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
     {
         if (!document)
         {
-            nox::LevelLoader::BackupFile(path);
+            BackupFile(path);
             mRebuildFileBarPending = true;
         }
         if (!SerializeLevel(path, document))
+        {
+            // The name stays in "Filename" for the designer to mend; the next save goes
+            // there again.
+            mKeepSaveNamePending = !document;
             return false;
+        }
         if (document)
         {
             // A snapshot is handed back to the state when it is restored. The editor never
@@ -265,7 +270,7 @@ bool LevelEditor::SaveLevel(tinyxml2::XMLDocument* document, bool force)
     if (document)
         return false;
     mRebuildFileBarPending = true;
-    nox::LevelLoader::BackupFile(path);
+    BackupFile(path);
     std::vector<nox::GameObjectHandle> splines;
     for (const auto& entry : mState->mStateObjects.mHandles)
     {
@@ -362,6 +367,11 @@ bool LevelEditor::SerializeLevel(const std::string& path, tinyxml2::XMLDocument*
     return loader->SaveXMLFile(path, sSaveFileName, objects, document);
 }
 
+bool LevelEditor::BackupFile(const std::string& path)
+{
+    return nox::LevelLoader::BackupFile(path);
+}
+
 void LevelEditor::NewLevel()
 {
     const int mode = CurrentMode();
@@ -432,7 +442,7 @@ void LevelEditor::SavePrefabXML()
     }
     mRebuildCreateBarPending = true;
     const std::string path = nox::PathManager::Instance()->GetPath(NOX_PATH_PREFAB, mPrefabName + ".xml");
-    nox::LevelLoader::BackupFile(path);
+    BackupFile(path);
 
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement* root = document.NewElement("Objects");

@@ -488,7 +488,7 @@ TEST(LevelEditorBackupTest, BackupsTakeTheFirstFreeNameAndNeverOverwrite)
         fs::create_directories(folder);
         for (const auto& file : c.files)
             ASSERT_TRUE(plat::WriteFileAtomic(folder + "/" + file.first, file.second));
-        EXPECT_TRUE(nox::LevelLoader::BackupFile(folder + "/L.xml"));
+        EXPECT_TRUE(LevelEditor::BackupFile(folder + "/L.xml"));
         // Every file that was there is as it was.
         for (const auto& file : c.files)
             EXPECT_EQ(file.second, test::ReadText(folder + "/" + file.first)) << file.first;
@@ -562,6 +562,52 @@ TEST_F(LevelEditorFilesTest, AFailedSaveKeepsTheRunningLevel)
     Step();
     EXPECT_EQ(objects, State().mStateObjects.Size());
     EXPECT_TRUE(std::filesystem::is_directory("assets/levels/Blocked.xml"));
+}
+
+// A save that fails (a name too long for the file system, a folder in the file's place)
+// leaves the typed name in "Filename" through the File bar's rebuild: the next save goes
+// where the designer aimed it again, never over the open level.
+TEST_F(LevelEditorFilesTest, AFailedSaveLeavesItsNameInFilenameForTheNextSave)
+{
+    const long limit = ::pathconf("assets/levels", _PC_NAME_MAX);
+    ASSERT_GT(limit, 20);
+    std::filesystem::create_directories("assets/levels/Blocked.xml");
+    EnterMode(LevelEditor::kStopMode);
+    Step();
+    const std::string open = test::ReadText("assets/levels/level0.xml");
+    const auto shown = []
+    {
+        plat::bars::Value value;
+        EXPECT_TRUE(plat::fake::ReadBarValue("File", "Filename", value));
+        return value.text;
+    };
+    ASSERT_EQ("level0.xml", shown());
+    for (const std::string& typed : {std::string(static_cast<std::size_t>(limit), 'n'), std::string("Blocked.xml")})
+    {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(plat::fake::EditBarText("File", "Filename", typed));
+        for (int save = 0; save < 2; ++save)
+        {
+            test::Caught().Clear();
+            ASSERT_TRUE(plat::fake::PressBarButton("File", "Save Level"));
+            EXPECT_EQ(test::Boxes(1), test::Caught().errorBoxes.size()) << "the box says why";
+            Step();
+            Step();
+            EXPECT_EQ(typed, shown());
+            EXPECT_EQ(typed, LevelEditor::sSaveFileName);
+            EXPECT_EQ("level0.xml", Editor().mLevelName);
+        }
+        EXPECT_EQ(open, test::ReadText("assets/levels/level0.xml"));
+        EXPECT_FALSE(std::filesystem::exists("assets/levels/level0.xml.bak0")) << "the open level was not saved over";
+    }
+    // A name that fits is written, and the level goes on under it.
+    ASSERT_TRUE(plat::fake::EditBarText("File", "Filename", "Copy.xml"));
+    ASSERT_TRUE(plat::fake::PressBarButton("File", "Save Level"));
+    Step();
+    Step();
+    EXPECT_TRUE(std::filesystem::is_regular_file("assets/levels/Copy.xml"));
+    EXPECT_EQ("Copy.xml", shown());
+    EXPECT_EQ(open, test::ReadText("assets/levels/level0.xml"));
 }
 
 TEST_F(LevelEditorFilesTest, OutsideStopModeASaveWritesBackOnlyTheCameraSplines)
