@@ -2,7 +2,8 @@
 // the whole engine on the scripted platform, met by the hero as a player meets them: north
 // of the way the hero pushes a crate along one axis, sets off a time bomb, picks up an orb
 // and is eaten by a devourer, west of the pillars it wakes a memory, and each gate of the
-// row north-west of the start answers its own pad.
+// row north-west of the start answers its own pad. Its pillars stop nothing: the hero runs
+// through them and the balls fall through them as they did before the pillars had a box.
 #include "core/HashString.h"
 #include "game/doors/DoorComponent.h"
 #include "game/movers/RollAndChaseTargetComponent.h"
@@ -15,13 +16,18 @@
 #include "objects/GameObjectManager.h"
 #include "physics/CollisionDetComponent.h"
 #include "physics/PhysicsComponent.h"
+#include "physics/PhysicsManager.h"
 #include "states/GameStateManager.h"
 #include "support/StartLevelWorld.h"
+
+#include "platform/Random.h"
 
 #include <glm/geometric.hpp>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -228,4 +234,64 @@ TEST_F(StartLevelMechanicsTest, RunningOffTheFloorTheHeroFallsWhereItEndsDiesAnd
         EXPECT_NE(nullptr, Named("DeadHero"));
         EXPECT_GT(StepUntil([] { return TimeRewindManager::Global().IsRewinding(); }, 240), 0);
     }
+}
+
+// A pillar's box is only for the editor's click: ethereal and never resolved, it moves
+// nothing. The hero runs west from the start through the pillar there while the balls fall
+// among the scattered ones, once with the boxes and once with them taken out of the physics
+// (a collider that takes part in nothing, as a pillar without a box did): every body goes
+// the same way, step for step.
+TEST_F(StartLevelMechanicsTest, ThePillarsStopNothingTheHeroAndTheBallsPassAsBefore)
+{
+    using Track = std::vector<std::map<u32, std::vector<float>>>;
+    bool heroMetAPillar = false;
+    const auto run = [&](bool boxes)
+    {
+        TearDown();
+        plat::SRand(1);
+        SetUp();
+        std::vector<nox::GameObjectHandle> pillars;
+        for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+            if (entry.second->GetArchetypeName() == "Pillar.xml")
+                pillars.push_back(nox::GameObjectHandle(entry.first, entry.second));
+        EXPECT_EQ(7u, pillars.size()) << "three placed, four scattered";
+        for (const nox::GameObjectHandle& pillar : pillars)
+        {
+            nox::CollisionDetComponent* collider = pillar->mCollisionDetComponent;
+            EXPECT_TRUE(collider && collider->GetPrimitive() && collider->IsEthereal() && !collider->IsResolve());
+            if (collider && !boxes)
+                collider->SetFlag(nox::NOX_COLL_ENABLED, false);
+        }
+        Track track;
+        Hold(NOX_KEY_A, true);
+        for (int step = 0; step < 150; ++step)
+        {
+            Step();
+            std::map<u32, std::vector<float>> bodies;
+            for (const auto& entry : mSystem->mObjectManager->mActiveObjects)
+            {
+                const nox::GameObject& object = *entry.second;
+                if (!object.mPhysicsComponent)
+                    continue;
+                const glm::vec3 at = object.GetPosition();
+                const glm::vec3 velocity = object.mPhysicsComponent->mVelocity;
+                bodies[entry.first] = {at.x, at.y, at.z, velocity.x, velocity.y, velocity.z};
+            }
+            track.push_back(bodies);
+            nox::GameObject* hero = Named("Hero");
+            if (!boxes || !hero)
+                continue;
+            const nox::GameObjectHandle heroHandle(hero->GetID(), hero);
+            for (const nox::GameObjectHandle& pillar : pillars)
+                heroMetAPillar = heroMetAPillar || mSystem->mPhysicsManager->GetContact(heroHandle, pillar).mBodies[0].IsValid();
+        }
+        Hold(NOX_KEY_A, false);
+        return track;
+    };
+    const Track withBoxes = run(true);
+    const Track without = run(false);
+    EXPECT_TRUE(heroMetAPillar) << "the hero's way went through a pillar";
+    ASSERT_EQ(without.size(), withBoxes.size());
+    for (size_t step = 0; step < withBoxes.size(); ++step)
+        ASSERT_EQ(without[step], withBoxes[step]) << "step " << step;
 }

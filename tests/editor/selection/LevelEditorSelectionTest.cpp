@@ -230,6 +230,20 @@ TEST_F(LevelEditorSelectionTest, SomeObjectsAreNotPickedOrOnlyAlone)
     EXPECT_TRUE(editor.mSelectedArchetypeName.empty());
 }
 
+// The start level's pillars stop nothing in play; a click still picks the one under the
+// pointer.
+TEST_F(LevelEditorSelectionTest, APillarOfTheLevelIsPickedWithAClick)
+{
+    nox::GameObject* pillar = Named("StartPillar");
+    ASSERT_NE(nullptr, pillar);
+    const glm::vec3 at = pillar->GetPosition() + glm::vec3(0.0f, 2.0f, 0.0f);
+    LookAt(at, 12.0f);
+    Step();
+    Click(at);
+    EXPECT_EQ("Pillar.xml", Editor().mSelectedArchetypeName);
+    EXPECT_EQ(1u, Selected().size());
+}
+
 TEST_F(LevelEditorSelectionTest, SelectedObjectsAreBoxedInWhiteUntilSpaceHidesThem)
 {
     nox::DebugManager& debug = *nox::DebugManager::Instance();
