@@ -25,13 +25,17 @@ if [ -z "$number" ]; then
   exit 1
 fi
 export DISPLAY=":$number"
+# A run that stops the server (to hold the game in a round trip) says which one to continue.
+export NOX_TEST_XVFB_PID="$xvfb"
 # Mesa's software renderer starts a thread per core in every game; games side by side share
 # the machine, so each renders on two.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 unset XAUTHORITY
 "$@"
 status=$?
+# A stopped server ends only once it runs again.
 kill "$xvfb" 2>/dev/null
+kill -CONT "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null
 rm -rf "$scratch"
 exit "$status"

@@ -31,6 +31,7 @@ void Reset()
     sCapsLock = false;
     ResetWindowState();
     ClearQuitRequest();
+    WatchUnansweredQuit(nullptr);
 }
 
 void SetNow(u64 ticks)

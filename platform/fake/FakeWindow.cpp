@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -47,6 +48,8 @@ BarHolding sBarHolding = nullptr;
 std::deque<Event> sBarsHeld;
 // Keys down as the pump delivered them: a key-down of a key already down is a repeat.
 bool sKeysDown[256] = {};
+// Called by the next pump before it delivers anything.
+std::function<void()> sPumpHold;
 
 WindowRecord EmptyRecord()
 {
@@ -83,6 +86,7 @@ void ResetWindowState()
     sDisplayErrorHook = nullptr;
     sBarsHeld.clear();
     std::fill(std::begin(sKeysDown), std::end(sKeysDown), false);
+    sPumpHold = nullptr;
 }
 
 namespace
@@ -528,6 +532,12 @@ bool Delivered(const Event& event)
 
 bool PollEvent(Event& event)
 {
+    if (fake::sPumpHold)
+    {
+        const std::function<void()> hold = std::move(fake::sPumpHold);
+        fake::sPumpHold = nullptr;
+        hold();
+    }
     if (fake::sEndPumpDue)
         return fake::EndPump();
     if (fake::sQuitDue)
@@ -562,6 +572,14 @@ bool PollEvent(Event& event)
         return PollEvent(event);
     return fake::Delivered(event);
 }
+
+namespace fake
+{
+void HoldPump(std::function<void()> hold)
+{
+    sPumpHold = std::move(hold);
+}
+} // namespace fake
 
 void PostQuit()
 {

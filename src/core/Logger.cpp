@@ -149,12 +149,17 @@ int LoggerStreamBuf::sync()
     }
     else
     {
-        if (mFile.good())
+        bool written = true;
         {
-            mFile << message;
-            mFile.flush();
-            NOX_ASSERT(mFile.good());
+            std::lock_guard<std::timed_mutex> lock(mFileLock);
+            if (mFile.good())
+            {
+                mFile << message;
+                mFile.flush();
+                written = mFile.good();
+            }
         }
+        NOX_ASSERT(written);
         if (mLevel >= NOX_LOG_CONSOLE)
         {
             std::fputs(message.c_str(), stdout);
@@ -174,6 +179,18 @@ int LoggerStreamBuf::sync()
     mTruncated = false;
     mLevel = NOX_LOG_CONSOLE < mMaxLevel ? NOX_LOG_CONSOLE : mMaxLevel;
     return 0;
+}
+
+bool LoggerStreamBuf::WriteLineToFile(const std::string& line, std::chrono::milliseconds wait)
+{
+    std::unique_lock<std::timed_mutex> lock(mFileLock, std::defer_lock);
+    if (!lock.try_lock_for(wait))
+        return false;
+    if (!mFile.good())
+        return false;
+    mFile << line << '\n';
+    mFile.flush();
+    return mFile.good();
 }
 
 LoggerStream::LoggerStream() : std::ostream(nullptr)

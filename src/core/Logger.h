@@ -9,12 +9,16 @@
 // 3 only the on-screen debug text of the current step. After each message the level goes
 // back to 1. The shipping build clamps every level to 0. A message holds at most 256
 // characters; longer text is cut there and the line still ends.
+//
+// Main thread only, but for WriteLineToFile, which the quit watchdog's thread may call.
 #pragma once
 
 #include "core/Singleton.h"
 
+#include <chrono>
 #include <cstddef>
 #include <fstream>
+#include <mutex>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -75,6 +79,11 @@ public:
     // The path of the log file, as opened.
     const std::string& GetFilePath() const { return mFilePath; }
 
+    // Writes `line` and a line feed to the log file, from any thread, between two messages of
+    // the main thread, never inside one (whatever the main thread has half written stays
+    // where it is). False when the file stayed busy for longer than `wait`.
+    bool WriteLineToFile(const std::string& line, std::chrono::milliseconds wait);
+
 protected:
     int sync() override;
     int_type overflow(int_type c) override;
@@ -86,6 +95,8 @@ private:
     bool mTruncated;
     std::ofstream mFile;
     std::string mFilePath;
+    // Held while the file is written.
+    std::timed_mutex mFileLock;
 };
 
 class LoggerStream : public std::ostream

@@ -245,24 +245,64 @@ bool SaveManager::MoveUnreadableAside()
 
 void SaveManager::Save()
 {
+    std::string error;
+    switch (WriteSettings(&error))
+    {
+    case WriteStatus::Written:
+    case WriteStatus::Busy:
+        break;
+    case WriteStatus::NoSaveFolder:
+        NOX_LOG(1) << "SaveManager::Save | No save folder, settings not written" << std::endl;
+        break;
+    case WriteStatus::KeptUnreadable:
+        NOX_LOG(1) << "SaveManager::Save | " << mFilePath
+                   << " could not be read and no copy of it could be kept; settings not written" << std::endl;
+        break;
+    case WriteStatus::Failed:
+        NOX_LOG(2) << "SaveManager::Save | Failed to write " << mFilePath << ": " << error << std::endl;
+        break;
+    }
+}
+
+SaveManager::WriteStatus SaveManager::WriteSettings(std::string* problem, std::chrono::milliseconds wait)
+{
+    // Fixed by Load, before any other thread may write.
     if (mFilePath.empty())
     {
-        NOX_LOG(1) << "SaveManager::Save | No save folder, settings not written" << std::endl;
-        return;
+        if (problem)
+            *problem = "no save folder";
+        return WriteStatus::NoSaveFolder;
     }
     if (mKeepUnreadable)
     {
-        NOX_LOG(1) << "SaveManager::Save | " << mFilePath
-                   << " could not be read and no copy of it could be kept; settings not written" << std::endl;
-        return;
+        if (problem)
+            *problem = mFilePath + " could not be read and no copy of it could be kept";
+        return WriteStatus::KeptUnreadable;
     }
-
+    std::unique_lock<std::timed_mutex> lock(mLock, std::defer_lock);
+    if (wait == std::chrono::milliseconds::max())
+        lock.lock();
+    else if (!lock.try_lock_for(wait))
+    {
+        if (problem)
+            *problem = "the game held its settings for longer than " + std::to_string(wait.count()) + " ms";
+        return WriteStatus::Busy;
+    }
     std::string error;
-    if (!plat::WriteFileAtomic(mFilePath, WriteSaveData(), &error))
-        NOX_LOG(2) << "SaveManager::Save | Failed to write " << mFilePath << ": " << error << std::endl;
+    if (plat::WriteFileAtomic(mFilePath, PrintSettings(), &error))
+        return WriteStatus::Written;
+    if (problem)
+        *problem = "failed to write " + mFilePath + ": " + error;
+    return WriteStatus::Failed;
 }
 
 std::string SaveManager::WriteSaveData()
+{
+    std::lock_guard<std::timed_mutex> lock(mLock);
+    return PrintSettings();
+}
+
+std::string SaveManager::PrintSettings()
 {
     mDocument->Clear();
     for (const auto& setting : mSettings)
@@ -279,47 +319,56 @@ std::string SaveManager::WriteSaveData()
 
 int SaveManager::GetValue(const std::string& name, int defaultValue)
 {
+    std::lock_guard<std::timed_mutex> lock(mLock);
     return GetParsed(mSettings, name, defaultValue);
 }
 
 unsigned int SaveManager::GetValue(const std::string& name, unsigned int defaultValue)
 {
+    std::lock_guard<std::timed_mutex> lock(mLock);
     return GetParsed(mSettings, name, defaultValue);
 }
 
 float SaveManager::GetValue(const std::string& name, float defaultValue)
 {
+    std::lock_guard<std::timed_mutex> lock(mLock);
     return GetParsed(mSettings, name, defaultValue);
 }
 
 bool SaveManager::GetValue(const std::string& name, bool defaultValue)
 {
+    std::lock_guard<std::timed_mutex> lock(mLock);
     return GetParsed(mSettings, name, defaultValue);
 }
 
 void SaveManager::SetValue(const std::string& name, unsigned int value)
 {
-    mSettings[name] = XMLText(value);
+    SetValue(name, XMLText(value));
 }
 
 void SaveManager::SetValue(const std::string& name, float value)
 {
-    mSettings[name] = XMLText(value);
+    SetValue(name, XMLText(value));
 }
 
 void SaveManager::SetValue(const std::string& name, bool value)
 {
-    mSettings[name] = XMLText(value);
+    SetValue(name, XMLText(value));
 }
 
 void SaveManager::SetValue(const std::string& name, const std::string& value)
 {
+    std::lock_guard<std::timed_mutex> lock(mLock);
     mSettings[name] = value;
 }
 
 std::string SaveManager::GetContinueLevel()
 {
-    const std::string lastCompleted = mSettings[kLastCompletedLevel];
+    std::string lastCompleted;
+    {
+        std::lock_guard<std::timed_mutex> lock(mLock);
+        lastCompleted = mSettings[kLastCompletedLevel];
+    }
     // The answer holds only for the level it was found from: completing another level
     // during the run moves the continue button on.
     if (mContinueLevelKnown && lastCompleted == mContinueLevelSource)
@@ -378,6 +427,7 @@ bool SaveManager::IsKnownSetting(const std::string& name)
 
 void SaveManager::ParseSaveData(const tinyxml2::XMLDocument& document)
 {
+    std::unique_lock<std::timed_mutex> lock(mLock);
     std::size_t unknown = 0;
     for (const auto& setting : mSettings)
         unknown += IsKnownSetting(setting.first) ? 0 : 1;
@@ -406,6 +456,7 @@ void SaveManager::ParseSaveData(const tinyxml2::XMLDocument& document)
         }
         mSettings.emplace(name, text ? text : "");
     }
+    lock.unlock();
     if (dropped > 0)
         NOX_LOG(1) << "SaveManager::ParseSaveData | Dropped " << dropped << " settings the game does not know, beyond the "
                    << kMaxUnknownSettings << " it keeps" << std::endl;
@@ -413,14 +464,20 @@ void SaveManager::ParseSaveData(const tinyxml2::XMLDocument& document)
 
 bool SaveManager::CheckNumberSetting(const char* reader, const std::string& name, float used)
 {
-    const auto found = mSettings.find(name);
+    std::string text;
+    {
+        std::lock_guard<std::timed_mutex> lock(mLock);
+        const auto found = mSettings.find(name);
+        if (found != mSettings.end())
+            text = found->second;
+    }
     // A missing or empty text is no damage: the default goes in its place.
-    if (found == mSettings.end() || found->second.empty())
+    if (text.empty())
         return true;
     float stored = 0.0f;
-    if (ParseXMLText(found->second, stored) && std::isfinite(stored))
+    if (ParseXMLText(text, stored) && std::isfinite(stored))
         return true;
-    NOX_LOG(1) << reader << " | Setting " << name << " \"" << Printable(found->second) << "\" is not a number; using "
+    NOX_LOG(1) << reader << " | Setting " << name << " \"" << Printable(text) << "\" is not a number; using "
                << used << std::endl;
     return false;
 }

@@ -4,12 +4,20 @@
 // Getters parse the stored text and store the caller's default for a missing name;
 // setters change memory only until the next Save. Loaded by System::Init before the
 // window exists, saved at level completion and at shutdown.
+//
+// Main thread only, but for one writer: when a termination signal finds the main thread
+// unable to answer, the quit watchdog's thread writes the settings as they stand
+// (WriteSettings). Every operation here that changes the map, and every write of the file,
+// holds the manager's lock, so that writer never reads the map while it changes and never
+// writes at the same time as Save.
 #pragma once
 
 #include "core/Singleton.h"
 
+#include <chrono>
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace tinyxml2
@@ -38,6 +46,19 @@ public:
     // The text Save writes: one top-level element per setting, in name order, printed as
     // the XML library prints by default.
     std::string WriteSaveData();
+
+    enum class WriteStatus
+    {
+        Written,
+        NoSaveFolder,   // no profile folder at load
+        KeptUnreadable, // the unreadable file found at load could not be kept aside
+        Failed,         // the file system refused; `problem` says why
+        Busy            // the settings stayed locked for longer than the wait
+    };
+    // What Save does, without a log line: callable from any thread. Waits at most `wait` for
+    // the settings while the main thread holds them.
+    WriteStatus WriteSettings(std::string* problem = nullptr,
+                              std::chrono::milliseconds wait = std::chrono::milliseconds::max());
 
     int GetValue(const std::string& name, int defaultValue);
     unsigned int GetValue(const std::string& name, unsigned int defaultValue);
@@ -73,10 +94,14 @@ public:
     // readable.
     const std::string& GetKeptUnreadableCopy() const { return mKeptCopy; }
 
-    // Read and written directly by name (level completion writes "LastCompletedLevel").
+    // Read directly by name. The game changes it only through the operations above, which
+    // hold the lock; tests write it directly while no other thread runs.
     std::map<std::string, std::string> mSettings;
 
 private:
+    // The settings printed as Save writes them; the caller holds the lock.
+    std::string PrintSettings();
+
     // Keeps the file at the file path, which could not be read, beside it under the first
     // free name "Save.xml.unreadable-N" (or finds it kept already). False when no copy
     // could be made.
@@ -96,5 +121,6 @@ private:
     // aside: it must not be overwritten.
     bool mKeepUnreadable = false;
     std::string mKeptCopy;
+    std::timed_mutex mLock;
 };
 } // namespace nox

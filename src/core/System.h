@@ -10,6 +10,8 @@
 
 #include "core/Singleton.h"
 
+#include <string>
+
 namespace nox
 {
 class StringToEnum;
@@ -50,6 +52,11 @@ public:
     int GameLogicUpdate();
     // Deletes every manager in its fixed order, saves the settings, deletes the singletons.
     void Shutdown();
+    // In place of a main thread that does not answer a termination signal (the platform's
+    // quit watchdog, on its own thread, once Init has loaded the settings): writes the
+    // settings as they stand and logs `reason` with what became of them, in the one line
+    // it returns.
+    static std::string WriteSettingsOnUnansweredQuit(const std::string& reason);
 
     bool mRunning;
     // The process's exit status: 0, or 1 when start-up failed (the main loop then never

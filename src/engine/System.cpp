@@ -37,6 +37,8 @@
 #include "platform/Process.h"
 #include "platform/Time.h"
 
+#include <chrono>
+
 namespace nox
 {
 namespace
@@ -46,7 +48,32 @@ template <class T> void DeleteManager(T*& manager)
     delete manager;
     manager = nullptr;
 }
+
+// One step of the shutdown: its log line, and a sign of life for the quit watchdog.
+void ShutdownStep(const char* line)
+{
+    plat::ReportProgress();
+    NOX_LOG(1) << line << std::endl;
+}
+
+// How long the watchdog's writer waits for the settings or the log file while the main
+// thread holds them: both are held for moments only, unless the main thread is stuck in
+// the middle of a write.
+constexpr std::chrono::milliseconds kUnansweredQuitWait(1000);
 } // namespace
+
+std::string System::WriteSettingsOnUnansweredQuit(const std::string& reason)
+{
+    SaveManager* settings = SaveManager::Instance();
+    std::string problem;
+    std::string line = "System::WriteSettingsOnUnansweredQuit | " + reason;
+    if (settings->WriteSettings(&problem, kUnansweredQuitWait) == SaveManager::WriteStatus::Written)
+        line += "; the settings were written to " + settings->GetFilePath();
+    else
+        line += "; the settings were not written: " + problem;
+    Logger::Instance()->GetStream().Buffer().WriteLineToFile(line, kUnansweredQuitWait);
+    return line;
+}
 
 void System::Init(GameState* firstState)
 {
@@ -59,6 +86,9 @@ void System::Init(GameState* firstState)
     // The settings come before the window, which takes its size from them.
     NOX_LOG(0) << "System::Init | Loading SaveData" << std::endl;
     SaveManager::Instance()->Load();
+    // From here on a termination signal that the main thread cannot answer still ends the
+    // game with these settings written.
+    plat::WatchUnansweredQuit(&System::WriteSettingsOnUnansweredQuit);
 
     NOX_LOG(0) << "System::Init | Creating Window" << std::endl;
     mWindow = new Window();
@@ -183,58 +213,60 @@ int System::GameLogicUpdate()
 
 void System::Shutdown()
 {
-    NOX_LOG(1) << "System::Shutdown" << std::endl;
+    ShutdownStep("System::Shutdown");
     // The states go first, while every manager they unload through still exists.
-    NOX_LOG(1) << "System::Shutdown | Deleting GSM" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting GSM");
     DeleteManager(mStateManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting GameObjManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting GameObjManager");
     DeleteManager(mObjectManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting PhysicsManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting PhysicsManager");
     DeleteManager(mPhysicsManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting CameraManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting CameraManager");
     DeleteManager(mCameraManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting AudioLayeringManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting AudioLayeringManager");
     DeleteManager(mAudioLayeringManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting Input" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting Input");
     DeleteManager(mInput);
-    NOX_LOG(1) << "System::Shutdown | Deleting FRC" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting FRC");
     DeleteManager(mFrameRateController);
-    NOX_LOG(1) << "System::Shutdown | Deleting StringManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting StringManager");
     DeleteManager(mStringManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting ParticleSystemManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting ParticleSystemManager");
     DeleteManager(mParticleSystemManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting MaterialManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting MaterialManager");
     DeleteManager(mMaterialManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting TileManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting TileManager");
     if (mGraphicsManager)
         mGraphicsManager->SetTileSource(nullptr);
     DeleteManager(mTileManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting GridManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting GridManager");
     DeleteManager(mGridManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting MeshManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting MeshManager");
     DeleteManager(mMeshManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting ShaderManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting ShaderManager");
     DeleteManager(mShaderManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting FontManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting FontManager");
     DeleteManager(mFontManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting TextureManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting TextureManager");
     DeleteManager(mTextureManager);
     // The renderer goes after every resource manager and before the window it draws into.
-    NOX_LOG(1) << "System::Shutdown | Deleting GraphicsManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting GraphicsManager");
     DeleteManager(mGraphicsManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting Window" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting Window");
     DeleteManager(mWindow);
-    NOX_LOG(1) << "System::Shutdown | Deleting StringToEnum" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting StringToEnum");
     DeleteManager(mStringToEnum);
-    NOX_LOG(1) << "System::Shutdown | Deleting SoundManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting SoundManager");
     DeleteManager(mSoundManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting AIManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting AIManager");
     DeleteManager(mAIManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting UIManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting UIManager");
     DeleteManager(mUIManager);
-    NOX_LOG(1) << "System::Shutdown | Deleting AttachmentManager" << std::endl;
+    ShutdownStep("System::Shutdown | Deleting AttachmentManager");
     DeleteManager(mAttachmentManager);
-    NOX_LOG(1) << "System::Shutdown | Saving SaveData" << std::endl;
+    ShutdownStep("System::Shutdown | Saving SaveData");
+    // The quit watchdog stands down; if it is writing the settings already, this never returns.
+    plat::ClaimQuitSave();
     SaveManager::Instance()->Save();
     NOXDeleteSingletons();
 }

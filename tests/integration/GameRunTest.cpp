@@ -263,6 +263,102 @@ TEST_F(GameRunTest, InterruptAndAClosedTerminalEndTheRunCleanly)
 
 namespace
 {
+// The run's own X server (tests/own-display.sh starts one per test program), stopped for as
+// long as this lives: every request of the game that waits for an answer then waits for
+// good. It runs again at the end, whatever the test did.
+class StoppedDisplay
+{
+public:
+    StoppedDisplay() : mPid(ServerPid())
+    {
+        if (mPid > 0)
+            kill(mPid, SIGSTOP);
+    }
+    ~StoppedDisplay()
+    {
+        if (mPid > 0)
+            kill(mPid, SIGCONT);
+    }
+    StoppedDisplay(const StoppedDisplay&) = delete;
+    StoppedDisplay& operator=(const StoppedDisplay&) = delete;
+
+    // 0 when the display is not the run's own.
+    static pid_t ServerPid()
+    {
+        const char* pid = std::getenv("NOX_TEST_XVFB_PID");
+        return pid && *pid ? static_cast<pid_t>(std::atol(pid)) : 0;
+    }
+
+private:
+    pid_t mPid;
+};
+
+// Real time within which the game answers a termination signal that its main thread cannot:
+// the watchdog's five seconds without a sign of life, after whatever the main thread still
+// did (its steps, its shutdown's first steps) before it waited.
+constexpr std::chrono::seconds kUnansweredQuitWithin(15);
+} // namespace
+
+// The game's main thread waits on the X server for an answer that never comes (the server
+// is stopped). A termination signal or a closed terminal is answered all the same, within
+// seconds: the settings the game holds are written (every setting of the run, not only the
+// three the file held), the log and standard error say so, and the status tells the signal.
+TEST_F(GameRunTest, ASignalIsAnsweredWhileTheMainThreadWaitsOnAStoppedDisplay)
+{
+    if (StoppedDisplay::ServerPid() <= 0)
+        GTEST_SKIP() << "the X server is not the run's own (tests/own-display.sh starts one)";
+    for (int signal : {SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(signal);
+        GameProcess game("stopped-display-" + std::to_string(signal));
+        game.Clear();
+        game.StoreSettings("<Width>800</Width>\n<Height>600</Height>\n<FullScreen>0</FullScreen>\n");
+        ASSERT_TRUE(game.Start());
+        ExpectStarted(game);
+        ASSERT_TRUE(game.RunFor(500)) << game.StderrText();
+        {
+            StoppedDisplay stopped;
+            // The steps stop once the game waits on the server. A game that only runs slowly
+            // here still meets the stopped server in its shutdown, so this wait decides
+            // nothing: it only lets the signal come while the main thread waits.
+            GameProcess::Step steps = game.Steps();
+            const auto since = std::chrono::steady_clock::now();
+            auto still = since;
+            game.WaitFor(
+                [&]
+                {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (game.Steps() != steps)
+                    {
+                        steps = game.Steps();
+                        still = now;
+                    }
+                    return now - still >= std::chrono::seconds(1) || now - since >= std::chrono::seconds(30);
+                });
+            game.Signal(signal);
+            ASSERT_TRUE(game.WaitForQuit(kUnansweredQuitWithin))
+                << "no answer to signal " << signal << " within " << kUnansweredQuitWithin.count() << " s\n"
+                << game.LogText();
+        }
+        EXPECT_EQ(128 + signal, game.ExitCode()) << game.StderrText();
+        const std::string said = std::string("System::WriteSettingsOnUnansweredQuit | The main thread did not answer ") +
+                                 (signal == SIGTERM ? "SIGTERM" : "SIGHUP") + " within 5 s";
+        EXPECT_NE(std::string::npos, game.StderrText().find(said)) << game.StderrText();
+        EXPECT_TRUE(game.LogHas(said, false)) << game.LogText();
+        EXPECT_NE(std::string::npos, game.StderrText().find("; the settings were written to " + game.SettingsPath()))
+            << game.StderrText();
+        std::map<std::string, std::string> settings = SettingsIn(game.SettingsPath());
+        EXPECT_EQ("800", settings["Width"]);
+        EXPECT_EQ("600", settings["Height"]);
+        EXPECT_EQ("0", settings["FullScreen"]);
+        EXPECT_EQ("20", settings["AOScale"]);
+        EXPECT_EQ("1", settings["Volume"]);
+        EXPECT_EQ("0.14", settings["Sensitivity"]);
+    }
+}
+
+namespace
+{
 // Without a window manager the window under the pointer has the keyboard: the pointer goes
 // onto the game's window, unless it has the keyboard already (in a level a moved pointer
 // turns the camera), and the game runs until X says its window has the focus.

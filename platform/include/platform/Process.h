@@ -4,7 +4,18 @@
 // process at once: they set the quit request, which the main loop asks for between steps
 // and level loading asks for between the pieces it loads, so the game still shuts down in
 // order and writes its settings.
+//
+// A main thread that cannot get round to that quit (it waits on the window system for a
+// reply that never comes, in a buffer swap, in a box) would leave the signal unanswered. A
+// watchdog thread, armed by the engine once it holds settings worth keeping, follows the
+// main thread from the signal on: while the main thread shows no sign of life for the
+// grace period, the watchdog has the engine write the settings it holds, says so on
+// standard error and ends the process with status 128 + the signal's number, as a shell
+// reports a process a signal ended. Once the main thread's own shutdown has begun to write
+// its settings the watchdog stands down, and the other way round: never two writers.
 #pragma once
+
+#include <string>
 
 namespace plat
 {
@@ -12,9 +23,45 @@ namespace plat
 // (which leaves them in place).
 void InstallQuitSignals();
 
-// True once a termination signal arrived. Cheap enough to ask per loaded object.
+// True once a termination signal arrived. Cheap enough to ask per loaded object. Asked on
+// the main thread, it is also a sign of life for the watchdog: code that asks answers.
 bool QuitRequested();
 
 // Forgets a quit request. A running game never takes one back; tests start clean with it.
 void ClearQuitRequest();
+
+// How long the main thread may show no sign of life after a termination signal before the
+// watchdog ends the game in its place. A sign of life is a quit request asked for, a
+// progress report, or a twentieth of a second of the main thread's processor time: a slow
+// machine slows the main thread down but never silences it, while a thread that waits on
+// another program uses none. Well above the longest quiet stretch of a live game (a frame
+// drawn or a shutdown step of the sanitizer build on a machine loaded far past its cores),
+// and well below what a person or a session manager waits before a kill.
+constexpr int kQuitGraceMs = 5000;
+
+// Writes what must not be lost and returns one line saying what was done, for standard
+// error; `reason` says why the main thread is being replaced. Runs on the watchdog's thread,
+// at most once per process, while the main thread may still run: it must take only what it
+// can share with the main thread (a lock) and must not wait long for it.
+using UnansweredQuitHook = std::string (*)(const std::string& reason);
+
+// Arms the watchdog with the hook (null disarms it) and the grace period (tests shorten it).
+// Main thread; the thread that calls it is the one the watchdog follows. Starts the
+// watchdog's thread on first use; a quit already requested is followed from now on.
+void WatchUnansweredQuit(UnansweredQuitHook hook, int graceMs = kQuitGraceMs);
+
+// A sign of life from the main thread where it asks for no quit request (a shutdown step).
+void ReportProgress();
+
+// The main thread's shutdown is about to write its settings: from here on the watchdog
+// stands down. When the watchdog is already ending the game it never returns: the caller
+// must not write, and the watchdog ends the process in a moment.
+void ClaimQuitSave();
+
+// Around a box that waits for an answer, on the thread that shows it (the back ends' boxes).
+// SDL shows its X11 boxes from a process of its own and waits for that process to end: a
+// quit request ends it, so that the box's wait ends (unanswered, as Cancel) and the game
+// goes on to its quit.
+void BeginBoxWait();
+void EndBoxWait();
 } // namespace plat

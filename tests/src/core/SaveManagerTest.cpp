@@ -8,11 +8,15 @@
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -555,6 +559,43 @@ TEST_F(SaveManagerTest, FailedWriteIsReported)
     ASSERT_EQ(1u, test::Caught().errorBoxes.size());
     EXPECT_EQ(0u, test::Caught().errorBoxes[0].find("SaveManager::Save | Failed to write " + SaveFile()));
 #endif
+}
+
+// The quit watchdog writes from its own thread while the game may still change its settings:
+// each file it writes is whole, holding the settings as they stood at one moment.
+TEST_F(SaveManagerTest, AWriteFromAnotherThreadWhileTheGameChangesItsSettingsIsWhole)
+{
+    nox::SaveManager saves;
+    saves.Load();
+    constexpr int kChanges = 400;
+    std::atomic<bool> done{false};
+    std::vector<std::string> problems;
+    std::thread writer(
+        [&]
+        {
+            while (!done.load())
+            {
+                std::string problem;
+                if (saves.WriteSettings(&problem, std::chrono::milliseconds(5000)) !=
+                    nox::SaveManager::WriteStatus::Written)
+                    problems.push_back(problem);
+                const std::string text = test::ReadText(SaveFile());
+                tinyxml2::XMLDocument document;
+                if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+                    problems.push_back("not XML: " + text);
+            }
+        });
+    // New names move the map's nodes about, as a first run's getters do.
+    for (int i = 0; i < kChanges; ++i)
+    {
+        saves.SetValue("Setting" + std::to_string(i), static_cast<unsigned int>(i));
+        saves.GetValue("Read" + std::to_string(i), i);
+    }
+    done.store(true);
+    writer.join();
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(nox::SaveManager::WriteStatus::Written, saves.WriteSettings());
+    EXPECT_EQ(saves.WriteSaveData(), test::ReadText(SaveFile()));
 }
 
 TEST_F(SaveManagerTest, ContinueLevelFollowsTheLastCompletedLevelsGoal)

@@ -24,6 +24,7 @@
 #include "support/TestSupport.h"
 #include "ui/UIManager.h"
 
+#include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -34,6 +35,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -434,6 +436,43 @@ TEST_F(SystemTest, TerminationSignalEndsAFrameOfManyStepsAtTheNextStep)
     EXPECT_FALSE(mSystem->mRunning);
     EXPECT_EQ(0, Rec().draws);
     EXPECT_EQ(swaps, plat::fake::Window().swapCount);
+}
+
+// A main thread held in the window system's pump (waiting for a reply that never comes)
+// cannot answer a termination signal: the settings the game holds, not the file's old
+// content, are written all the same, the log and standard error say so, and the game ends.
+TEST_F(SystemTest, ASignalUnansweredInTheWindowPumpStillEndsTheGameWithTheSettingsWritten)
+{
+    const std::string path = test::ScratchFolder() + "/My Documents/Orlith/GlimmerWake/Save.xml";
+    EXPECT_EXIT(
+        {
+            plat::InstallQuitSignals();
+            InitRunning();
+            plat::WatchUnansweredQuit(&nox::System::WriteSettingsOnUnansweredQuit, 500);
+            // In memory only until a save.
+            nox::SaveManager::Instance()->SetValue("Sensitivity", 0.05f);
+            plat::fake::HoldPump(
+                []
+                {
+                    std::raise(SIGTERM);
+                    for (;;)
+                        pause();
+                });
+            Frame(1.5 / 60.0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM),
+        "System::WriteSettingsOnUnansweredQuit \\| The main thread did not answer SIGTERM within 500 ms .*; the "
+        "settings were written to .*/Save.xml\n");
+    const std::map<std::string, std::string> settings = SettingsInFile(path);
+    EXPECT_EQ("0.05", settings.count("Sensitivity") ? settings.at("Sensitivity") : "") << test::ReadText(path);
+    EXPECT_EQ("1", settings.count("FullScreen") ? settings.at("FullScreen") : "") << test::ReadText(path);
+    std::string log;
+    for (const std::string& name : plat::ListFolder(test::ScratchFolder(), "NOXLog_*"))
+        log += test::ReadText(test::ScratchFolder() + "/" + name);
+    const std::vector<std::string> lines = test::Lines(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(0u, lines.back().find("System::WriteSettingsOnUnansweredQuit | The main thread did not answer SIGTERM"))
+        << log;
 }
 
 TEST_F(SystemTest, AltEnterSwitchesFullscreenOncePerPress)

@@ -11,6 +11,7 @@
 #include "platform/Types.h"
 #include "platform/WindowSystem.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ struct WindowRecord
 };
 
 // Resets every piece of fake state (clock, records, scripted display and events, the quit
-// request).
+// request and the quit watchdog's arming).
 void Reset();
 
 void SetNow(u64 ticks);
@@ -126,6 +127,9 @@ void PushClose();
 void PushQuit();
 // Pending scripted events (a posted quit that is not yet due is not counted).
 size_t PendingEvents();
+// The next pump runs `hold` before it delivers anything, as a pump that waits on the window
+// system for a reply does (a hold may never return). Once only.
+void HoldPump(std::function<void()> hold);
 
 // The user moves the cursor to that client position: a MouseMove for the next pump, with
 // the motion from where the cursor stood. In relative mode the cursor stays put and the
