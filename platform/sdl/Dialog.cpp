@@ -1,6 +1,7 @@
 #include "platform/Dialog.h"
 
 #include "platform/Files.h"
+#include "platform/Process.h"
 
 #include <SDL.h>
 
@@ -39,15 +40,29 @@ void WriteBox(const char* caption, const char* text)
     std::fflush(stderr);
 }
 
+// Shows one of SDL's boxes (`show` answers as SDL does: 0 once answered), unless the game is
+// quitting: a quit request never waits on a box, and one that comes while the box is up
+// ends it unanswered (see BeginBoxWait).
+template <typename Show> int ShowSdlBox(Show show)
+{
+    if (QuitRequested())
+        return -1;
+    sShowing = true;
+    BeginBoxWait();
+    const int result = show();
+    EndBoxWait();
+    sShowing = false;
+    return result;
+}
+
 // False when no box could be shown.
 bool ShowBox(const char* caption, const char* text, bool owned)
 {
-    sShowing = true;
     SDL_Window* parent = owned ? sdl::GameWindow() : nullptr;
     // The box is as wide as its longest line.
     const std::string shown = WrapMessageText(text);
-    const bool shownBox = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, shown.c_str(), parent) == 0;
-    sShowing = false;
+    const bool shownBox =
+        ShowSdlBox([&] { return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, shown.c_str(), parent); }) == 0;
     // The box took the focus from the game window and gave it back; that is no reason to
     // leave fullscreen or mute.
     sdl::HoldFocusLoss();
@@ -97,13 +112,16 @@ Answer AskQuestion(const char* caption, const char* text, QuestionButtons button
     box.numbuttons = yesNo ? 3 : 2;
     box.buttons = yesNo ? yesNoCancel : okCancel;
     int pressed = -1;
-    sShowing = true;
-    const int result = SDL_ShowMessageBox(&box, &pressed);
-    sShowing = false;
+    const int result = ShowSdlBox([&] { return SDL_ShowMessageBox(&box, &pressed); });
     sdl::HoldFocusLoss();
     if (result != 0)
     {
-        std::fprintf(stderr, "[%s] %s (no box: %s; Cancel)\n", caption, text, SDL_GetError());
+        // Unanswered: what it asks about is left as it is.
+        if (QuitRequested())
+            std::fprintf(stderr, "[%s] %s (not answered, the game is quitting: Cancel)\n", caption, text);
+        else
+            std::fprintf(stderr, "[%s] %s (no box: %s; Cancel)\n", caption, text, SDL_GetError());
+        std::fflush(stderr);
         return Answer::Cancel;
     }
     // Closing the box gives -1; only the box's own buttons count.

@@ -10,8 +10,10 @@
 // on what the game logs or draws and is bounded by a generous deadline.
 #include "nox/Config.h"
 #include "support/AssetTree.h"
+#include "support/SystemLogLines.h"
 #include "support/TestSupport.h"
 
+#include "platform/Files.h"
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
@@ -907,5 +909,66 @@ TEST_F(EditorRunTest, ABrokenLevelChosenInLoadedLevelOpensEmptyUnderTheEditor)
     run.Screenshot("editor-broken-level-empty");
     EXPECT_FALSE(run.Exited()) << "the program runs on";
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
+#endif
+}
+
+// A termination signal while the editor asks a question (F1's before Stop, the save question
+// on leaving Stop) ends the game as at any other time: the box goes, unanswered, nothing is
+// saved for the designer, and the game's own quit runs and writes the settings.
+TEST_F(EditorRunTest, ATerminationSignalWhileAQuestionWaitsEndsTheGameLeavingTheLevelUnsaved)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build has no level editor";
+#else
+    struct Case
+    {
+        const char* name;
+        bool fromStop;
+        const char* key;
+        const char* title;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"F1 in Pause", false, "F1", "Changing to Stop Mode", "You will lose all progress, are you sure?"},
+        {"F2 in Stop", true, "F2", "Changing Editor Mode", "Do you want to save before continuing?"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A save would land here, in place of a link to the committed level.
+        test::AssetTree tree;
+        const std::string levels = test::ScratchFolder() + "/asset-tree/assets/levels/";
+        const std::vector<std::string> before = plat::ListFolder(levels, "*");
+        EditorRun run(std::string("question-") + c.key);
+        ASSERT_TRUE(StartDrawn(run));
+        ASSERT_TRUE(EnterPause(run));
+        if (c.fromStop)
+        {
+            ASSERT_TRUE(EnterStop(run)) << run.LogText();
+        }
+        const size_t restarts = run.Count("GameStateManager::Restart");
+        test::Shell(std::string("xdotool key ") + c.key);
+        test::ShownWindow box;
+        ASSERT_TRUE(WaitForBox(run, c.title, box)) << run.LogText();
+
+        run.Signal(SIGTERM);
+        ASSERT_TRUE(run.WaitForQuit(test::GameProcess::kQuit)) << "no answer to SIGTERM\n" << run.LogText();
+        EXPECT_EQ(0, run.ExitCode()) << run.StderrText();
+        EXPECT_NE(std::string::npos, run.StderrText().find(std::string("[") + c.title + "] " + c.question +
+                                                           " (not answered, the game is quitting: Cancel)"))
+            << run.StderrText();
+        EXPECT_EQ(test::ShutdownLogLines(), test::LinesStartingWith(test::Lines(run.LogText()), "System::Shutdown"));
+        EXPECT_EQ("1", test::SettingsIn(run.SettingsPath())["FullScreen"]);
+        // Unanswered: neither a restart nor a save.
+        EXPECT_EQ(restarts, run.Count("GameStateManager::Restart"));
+        EXPECT_EQ(before, plat::ListFolder(levels, "*"));
+        EXPECT_TRUE(std::filesystem::is_symlink(levels + "level0.xml"));
+        // The box's window went with the process that showed it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool gone = false;
+        while (!(gone = !test::FindShownWindow(c.title, box)) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(gone) << c.title;
+    }
 #endif
 }
