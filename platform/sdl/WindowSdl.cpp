@@ -56,6 +56,17 @@ void* GameDisplay()
     return info.info.x11.display;
 }
 
+namespace
+{
+// SDL's reason for a video start or a window that failed, and what the game needs, for
+// whoever started it to act on.
+std::string VideoFailure(const char* reason)
+{
+    return std::string(reason) +
+           " (the game needs an X11 display: DISPLAY naming a running X server, SDL_VIDEODRIVER unset or x11)";
+}
+} // namespace
+
 bool EnsureVideo(std::string* error)
 {
     if (sVideoStarted)
@@ -99,7 +110,7 @@ bool EnsureVideo(std::string* error)
         if (attempt == kVideoAttempts)
         {
             if (error)
-                *error = SDL_GetError();
+                *error = VideoFailure(SDL_GetError());
             return false;
         }
         SDL_Delay(kVideoRetryPauseMs);
@@ -221,7 +232,11 @@ bool CreateGameWindow(const char* title, int clientWidth, int clientHeight, std:
     if (!sWindow)
     {
         if (error)
-            *error = SDL_GetError();
+        {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            *error = driver && std::string(driver) == "x11" ? std::string(SDL_GetError())
+                                                            : sdl::VideoFailure(SDL_GetError());
+        }
         return false;
     }
     // Keys arrive as key events only; no input method sits in between.

@@ -7,10 +7,12 @@
 #include "nox/Config.h"
 
 #include "platform/Cursor.h"
+#include "platform/Dialog.h"
 #include "platform/Events.h"
 #include "platform/WindowSystem.h"
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace nox
@@ -91,7 +93,11 @@ Window::Window()
     std::string error;
     if (!plat::CreateGameWindow(kTitle, mClientWidth, mClientHeight, &error))
     {
-        NOX_LOG(2) << "Window::Window | Could not create the window: " << error << std::endl;
+        // The start ends here: whoever started the game hears why on standard error, also
+        // where no box can be shown, and the log keeps the line.
+        const std::string text = "Window::Window | Could not create the window: " + error;
+        NOX_LOG(1) << text << std::endl;
+        plat::ShowMessageBoxWithStandardError("Error", text.c_str(), false);
         std::exit(EXIT_FAILURE);
     }
 

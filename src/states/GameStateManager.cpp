@@ -16,6 +16,7 @@
 #include "objects/GameObjectManager.h"
 #include "states/GameState.h"
 
+#include "platform/Dialog.h"
 #include "platform/WindowSystem.h"
 
 namespace nox
@@ -132,7 +133,12 @@ void GameStateManager::FailTopState()
         mLoadFailureHandler(level, kind);
     if (mCommand != kRunning || !mStateStack.empty())
         return;
-    NOX_LOG(1) << "GameStateManager::Update | No state is left after " << level << "; the game ends" << std::endl;
+    const std::string text = "GameStateManager::Update | No state is left after " + level + "; the game ends";
+    NOX_LOG(1) << text << std::endl;
+    // A start that fails says so to whoever started it, also where no one reads the log.
+    plat::ShowMessageBoxWithStandardError(
+        "Error", (text + ". The log " + Logger::Instance()->GetStream().Buffer().GetFilePath() + " says why.").c_str(),
+        true);
     System* system = System::Instance();
     system->mRunning = false;
     system->mExitCode = 1;

@@ -511,20 +511,36 @@ TEST_F(GameRunTest, APileOfOverlappingBodiesKeepsTheGameResponsive)
 }
 
 // The start-up fails without a display, a video driver or an OpenGL context that GLX can
-// load the functions of, and says so with a failure status: a script or launcher that
-// started the game must not take it for a run that ended normally.
+// load the functions of, and says why on standard error, with a failure status: a script or
+// launcher that started the game must not take it for a run that ended normally, and
+// whoever started it from a terminal reads why there.
 TEST(GameStartTest, AStartThatCannotShowTheGameFails)
 {
     struct Case
     {
         const char* name;
         GameProcess::Environment environment;
-        // What standard error says (the box, in non-interactive mode); null: anything.
+        // What standard error says (the box, in non-interactive mode).
         const char* says;
     };
     const Case cases[] = {
-        {"no display", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, nullptr},
-        {"no video driver", {{"SDL_VIDEODRIVER", "no-such-driver"}}, nullptr},
+        {"no display",
+         {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+         "[Error] Window::Window | Could not create the window: x11 not available (the game needs an X11 display"},
+        {"a display no server answers",
+         {{"DISPLAY", ":999"}},
+         "[Error] Window::Window | Could not create the window: x11 not available (the game needs an X11 display"},
+        {"no video driver",
+         {{"SDL_VIDEODRIVER", "no-such-driver"}},
+         "[Error] Window::Window | Could not create the window: no-such-driver not available (the game needs"},
+        {"a driver without OpenGL",
+         {{"SDL_VIDEODRIVER", "dummy"}},
+         "[Error] Window::Window | Could not create the window: OpenGL support is either not configured in SDL or "
+         "not available in current SDL video driver (dummy) or platform (the game needs an X11 display"},
+        {"no Wayland display",
+         {{"SDL_VIDEODRIVER", "wayland"}, {"WAYLAND_DISPLAY", std::nullopt}, {"XDG_RUNTIME_DIR", std::nullopt}},
+         "[Error] Window::Window | Could not create the window: wayland not available (the game needs an X11 "
+         "display"},
         // SDL's offscreen driver makes a window and a context, but none on an X11 display.
         {"no GLX context",
          {{"SDL_VIDEODRIVER", "offscreen"}},
@@ -537,11 +553,13 @@ TEST(GameStartTest, AStartThatCannotShowTheGameFails)
         GameProcess game(std::string("nostart-") + c.name, c.environment);
         ASSERT_TRUE(game.Start());
         ASSERT_TRUE(game.WaitForExit());
-        EXPECT_GT(game.ExitCode(), 0) << "ended by a signal or with success";
-        EXPECT_FALSE(game.StderrText().empty() && game.LogText().empty());
-        if (c.says)
+        EXPECT_EQ(1, game.ExitCode()) << "ended by a signal or with success";
+        EXPECT_NE(std::string::npos, game.StderrText().find(c.says)) << game.StderrText();
+        // The log keeps the reason.
+        const std::string reason = std::string(c.says).substr(std::string("[Error] ").size());
+        if (reason.compare(0, 8, "Window::") == 0)
         {
-            EXPECT_NE(std::string::npos, game.StderrText().find(c.says)) << game.StderrText();
+            EXPECT_TRUE(game.LogHas(reason, false)) << game.LogText();
         }
     }
 }

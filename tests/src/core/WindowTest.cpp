@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -93,10 +94,28 @@ TEST_F(WindowTest, StoredSizeIsUsedUnlessItIsUnusable)
     }
 }
 
+namespace
+{
+// What the boxes recorded so far sent to standard error, written there: the scripted boxes
+// only record it.
+void WriteStandardErrorBoxes()
+{
+    for (const plat::fake::MessageBoxRecord& box : plat::fake::MessageBoxes())
+        if (box.onStandardError)
+            std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
+}
+} // namespace
+
+// Whoever started the game hears why on standard error, also without a box.
 TEST_F(WindowTest, FailedCreationLogsTheReasonAndExitsWithFailure)
 {
     plat::fake::FailWindowCreation("no display");
-    EXPECT_EXIT(nox::Window window, ::testing::ExitedWithCode(EXIT_FAILURE), "");
+    EXPECT_EXIT(
+        {
+            std::atexit(&WriteStandardErrorBoxes);
+            nox::Window window;
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE), "\\[Error\\] Window::Window \\| Could not create the window: no display\n");
 
     std::string log;
     for (const std::string& name : plat::ListFolder(test::ScratchFolder(), "NOXLog_*"))

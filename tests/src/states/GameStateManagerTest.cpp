@@ -423,6 +423,7 @@ TEST_F(GameStateManagerTest, AStateWhoseLevelCannotBeLoadedIsNeverStartedAndTheH
     {
         SCOPED_TRACE(c.name);
         test::Caught().Clear();
+        plat::fake::ClearMessageBoxes();
         mSystem->mRunning = true;
         mSystem->mExitCode = 0;
         const std::string broken = c.empty ? "brokenempty.xml" : "broken.xml";
@@ -463,6 +464,16 @@ TEST_F(GameStateManagerTest, AStateWhoseLevelCannotBeLoadedIsNeverStartedAndTheH
         ExpectCollectionStacksMatchTheStates();
         EXPECT_EQ(c.running, mSystem->mRunning);
         EXPECT_EQ(c.running ? 0 : 1, mSystem->mExitCode);
+        // A game that ends for want of a state tells whoever started it, on standard error.
+        const std::vector<plat::fake::MessageBoxRecord>& boxes = plat::fake::MessageBoxes();
+        EXPECT_EQ(c.running ? 0 : 1, std::count_if(boxes.begin(), boxes.end(),
+                                                   [&](const plat::fake::MessageBoxRecord& box)
+                                                   {
+                                                       return box.onStandardError &&
+                                                              box.text.find("GameStateManager::Update | No state is "
+                                                                            "left after " + broken + "; the game "
+                                                                            "ends. The log ") == 0;
+                                                   }));
         // With no state left nothing is drawn: the last frame stays on the screen.
         const int swaps = plat::fake::Window().swapCount;
         mManager->Draw();
