@@ -565,15 +565,20 @@ TEST_F(SaveManagerTest, FailedWriteIsReported)
 // each file it writes is whole, holding the settings as they stood at one moment.
 TEST_F(SaveManagerTest, AWriteFromAnotherThreadWhileTheGameChangesItsSettingsIsWhole)
 {
+    // A text of `length` times one letter, the letter told by the length: a text read while
+    // it is overwritten shows two.
+    const auto Uniform = [](size_t length) { return std::string(length, static_cast<char>('a' + length % 26)); };
     nox::SaveManager saves;
     saves.Load();
-    constexpr int kChanges = 400;
-    std::atomic<bool> done{false};
+    // No file is ever empty: an empty document is no XML to the parser.
+    saves.SetValue("Mute", false);
+    constexpr int kWrites = 40;
+    std::atomic<int> writes{0};
     std::vector<std::string> problems;
     std::thread writer(
         [&]
         {
-            while (!done.load())
+            for (; writes.load() < kWrites; ++writes)
             {
                 std::string problem;
                 if (saves.WriteSettings(&problem, std::chrono::milliseconds(5000)) !=
@@ -583,15 +588,21 @@ TEST_F(SaveManagerTest, AWriteFromAnotherThreadWhileTheGameChangesItsSettingsIsW
                 tinyxml2::XMLDocument document;
                 if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
                     problems.push_back("not XML: " + text);
+                for (const tinyxml2::XMLElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement())
+                {
+                    const std::string value = e->GetText() ? e->GetText() : "";
+                    if (std::string(e->Name()).compare(0, 7, "Setting") == 0 && value != Uniform(value.size()))
+                        problems.push_back(std::string("torn: ") + e->Name() + " " + value);
+                }
             }
         });
-    // New names move the map's nodes about, as a first run's getters do.
-    for (int i = 0; i < kChanges; ++i)
+    // Values of every length and new names, until the writer is done: the map's nodes and
+    // texts move about under a reader that does not wait for them.
+    for (unsigned int i = 0; writes.load() < kWrites; ++i)
     {
-        saves.SetValue("Setting" + std::to_string(i), static_cast<unsigned int>(i));
-        saves.GetValue("Read" + std::to_string(i), i);
+        saves.SetValue("Setting" + std::to_string(i % 300), Uniform(i % 97 + 1));
+        saves.GetValue("Read" + std::to_string(i % 3000), static_cast<int>(i));
     }
-    done.store(true);
     writer.join();
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_EQ(nox::SaveManager::WriteStatus::Written, saves.WriteSettings());
