@@ -341,6 +341,9 @@ TEST_F(GameRunTest, ASignalIsAnsweredWhileTheMainThreadWaitsOnAStoppedDisplay)
                 << game.LogText();
         }
         EXPECT_EQ(128 + signal, game.ExitCode()) << game.StderrText();
+        // The process ended at once: no exit handler ran, the sanitizer build's leak checker
+        // among them.
+        EXPECT_EQ(std::string::npos, game.StderrText().find("Sanitizer")) << game.StderrText();
         const std::string said = std::string("System::WriteSettingsOnUnansweredQuit | The main thread did not answer ") +
                                  (signal == SIGTERM ? "SIGTERM" : "SIGHUP") + " within 5 s";
         EXPECT_NE(std::string::npos, game.StderrText().find(said)) << game.StderrText();
