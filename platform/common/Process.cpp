@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
@@ -47,8 +49,10 @@ std::atomic<unsigned long> sSignsOfLife{0};
 // The thread that shows a box waiting for an answer; 0 when none does.
 std::atomic<long> sBoxThread{0};
 
-// Processor time of the main thread that counts as a sign of life.
-constexpr long kBusyNs = 50L * 1000 * 1000;
+// The part of the grace period that the main thread, and the threads that draw for it, must
+// spend on the processor to count as alive: a hundredth, 50 ms of the game's five seconds. A
+// machine loaded far past its cores gives a working thread many times more than that.
+constexpr long long kBusyShare = 100;
 // How often the watchdog looks while it follows a quit.
 constexpr long kLookIntervalNs = 100L * 1000 * 1000;
 
@@ -74,6 +78,61 @@ long long NowNs(clockid_t clock)
     if (clock_gettime(clock, &now) != 0)
         return -1;
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Reads a small text file of /proc whole; false when it cannot.
+bool ReadProcText(const std::string& path, char* text, size_t size)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t length = read(fd, text, size - 1);
+    close(fd);
+    if (length <= 0)
+        return false;
+    text[length] = '\0';
+    return true;
+}
+
+// Processor time of the threads that draw for the main thread. Mesa's software renderer
+// rasterises on threads of its own ("llvmpipe-0", ...) while the main thread waits for them
+// in a draw or a swap and uses none itself: on a machine loaded far past its cores one frame
+// can take longer than the grace period that way. Other threads (sound mixing, say) run
+// whether the main thread answers or not, and do not count.
+long long DrawingThreadsNs()
+{
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return 0;
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    long long ticks = 0;
+    while (const dirent* entry = readdir(tasks))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        char name[32];
+        if (!ReadProcText(task + "/comm", name, sizeof(name)) || std::strncmp(name, "llvmpipe-", 9) != 0)
+            continue;
+        // After the name in parentheses: state, then ten fields, then user and system time.
+        char stat[1024];
+        if (!ReadProcText(task + "/stat", stat, sizeof(stat)))
+            continue;
+        const char* at = std::strrchr(stat, ')');
+        if (!at)
+            continue;
+        ++at;
+        for (int field = 3; field < 14 && at; ++field)
+            at = std::strchr(at + 1, ' ');
+        if (!at)
+            continue;
+        char* end = nullptr;
+        const long long user = std::strtoll(at, &end, 10);
+        const long long system = std::strtoll(end, nullptr, 10);
+        ticks += user + system;
+    }
+    closedir(tasks);
+    return ticksPerSecond > 0 ? ticks * (1000000000LL / ticksPerSecond) : 0;
 }
 
 // Waits for a wake-up, at most `ns` when positive.
@@ -103,16 +162,9 @@ void EndWaitingBox()
     const long thread = sBoxThread.load();
     if (thread == 0)
         return;
-    const std::string path = "/proc/self/task/" + std::to_string(thread) + "/children";
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
     char text[256];
-    const ssize_t length = read(fd, text, sizeof(text) - 1);
-    close(fd);
-    if (length <= 0)
+    if (!ReadProcText("/proc/self/task/" + std::to_string(thread) + "/children", text, sizeof(text)))
         return;
-    text[length] = '\0';
     for (char* at = text; *at;)
     {
         char* end = nullptr;
@@ -201,9 +253,11 @@ void* Watch(void*)
             continue;
         }
         const long long now = NowNs(CLOCK_MONOTONIC);
-        const long long busy = sMainClockKnown.load() ? NowNs(sMainClock.load()) : -1;
+        const long long mainNs = sMainClockKnown.load() ? NowNs(sMainClock.load()) : -1;
+        const long long busy = (mainNs > 0 ? mainNs : 0) + DrawingThreadsNs();
         const unsigned long nowSigns = sSignsOfLife.load();
-        if (!following || nowSigns != signs || (busy >= 0 && busy - busyAt >= kBusyNs))
+        const int graceMs = sGraceMs.load();
+        if (!following || nowSigns != signs || busy - busyAt >= graceMs * 1000000LL / kBusyShare)
         {
             following = true;
             signs = nowSigns;
@@ -211,7 +265,6 @@ void* Watch(void*)
             quietSince = now;
             continue;
         }
-        const int graceMs = sGraceMs.load();
         if (now - quietSince >= static_cast<long long>(graceMs) * 1000000LL)
             ReplaceMainThread(hook, graceMs);
     }

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <pthread.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 TEST(ProcessTest, TerminationSignalsAskTheGameToQuitInsteadOfEndingIt)
@@ -28,6 +30,22 @@ namespace
 std::string WatchdogLine(const std::string& reason)
 {
     return "written: " + reason;
+}
+
+// The main thread waits while a thread of its own, under `name`, computes for one and a half
+// grace periods.
+void WaitForAThreadThatComputes(const char* name, int graceMs)
+{
+    std::thread worker(
+        [name, graceMs]
+        {
+            pthread_setname_np(pthread_self(), name);
+            volatile unsigned long sum = 0;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs * 3 / 2);
+            while (std::chrono::steady_clock::now() < end)
+                sum = sum + 1;
+        });
+    worker.join();
 }
 
 // The main thread keeps at `work` for one and a half grace periods.
@@ -79,6 +97,12 @@ TEST(ProcessDeathTest, ASignalTheMainThreadCannotAnswerEndsTheGameAfterTheGraceP
              KeepAt([&] { sum = sum + 1; }, kGraceMs);
          },
          7, ""},
+        // Mesa's software renderer draws on threads of its own while the main thread waits.
+        {"waits for the renderer's threads to draw", SIGTERM, [] { WaitForAThreadThatComputes("llvmpipe-0", kGraceMs); },
+         7, ""},
+        // A thread that runs whether the main thread answers or not (sound mixing) is no sign.
+        {"waits while another thread computes", SIGTERM, [] { WaitForAThreadThatComputes("mixer", kGraceMs); },
+         128 + SIGTERM, "did not answer SIGTERM within 1 s"},
         {"asks for the quit request while it waits", SIGTERM,
          []
          {

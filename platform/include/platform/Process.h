@@ -32,11 +32,12 @@ void ClearQuitRequest();
 
 // How long the main thread may show no sign of life after a termination signal before the
 // watchdog ends the game in its place. A sign of life is a quit request asked for, a
-// progress report, or a twentieth of a second of the main thread's processor time: a slow
-// machine slows the main thread down but never silences it, while a thread that waits on
-// another program uses none. Well above the longest quiet stretch of a live game (a frame
-// drawn or a shutdown step of the sanitizer build on a machine loaded far past its cores),
-// and well below what a person or a session manager waits before a kill.
+// progress report, or a hundredth of the period in processor time of the main thread or of
+// the software renderer's threads it waits for: a slow machine slows the main thread down
+// but never silences it, while a thread that waits on another program uses none. Well above
+// the longest quiet stretch of a live game (a frame drawn or a shutdown step of the
+// sanitizer build on a machine loaded far past its cores), and well below what a person or
+// a session manager waits before a kill.
 constexpr int kQuitGraceMs = 5000;
 
 // Writes what must not be lost and returns one line saying what was done, for standard
