@@ -11,8 +11,8 @@ Each session: a fresh profile with a windowed Save.xml of the display's size, a 
 checkout's assets, the game, then S seconds of random actions through xdotool (pointer,
 clicks, wheel, keys, and window moves partly or wholly off the screen, resizes, Alt+Enter,
 activations, minimise, map, raise). Afterwards the game must still step and answer SIGTERM
-within 20 s with its Save.xml. A game that stops gets a gdb backtrace of all its threads
-(gdb.txt) before it is killed. Every action is kept (actions.txt: seconds, xdotool
+within 20 s with its Save.xml. A game that stops, or has not ended two seconds after
+SIGTERM, gets a gdb backtrace of all its threads (gdb.txt). Every action is kept (actions.txt: seconds, xdotool
 arguments) to be played again. One line per session and a closing count: ok, FROZEN,
 bad-exit, ended (the game quit during the input: a menu's Quit), nostart.
 """
@@ -162,10 +162,16 @@ def session(a, index, results):
             gdb_all(game.pid, os.path.join(work, "gdb.txt"))
         game.send_signal(signal.SIGTERM)
         try:
-            game.wait(timeout=20)
+            # A game that has not ended two seconds after the signal gets its backtrace taken
+            # then, while its main thread still waits where it failed to answer (the game's
+            # watchdog ends it five seconds after the signal).
+            game.wait(timeout=2)
         except subprocess.TimeoutExpired:
             if stepping:
                 gdb_all(game.pid, os.path.join(work, "gdb.txt"))
+        try:
+            game.wait(timeout=20)
+        except subprocess.TimeoutExpired:
             game.kill()
             game.wait()
             verdict, detail = "FROZEN", "no answer to SIGTERM; steps %d" % steps_of(stepfile)
