@@ -383,3 +383,77 @@ TEST_F(BossLevelTest, RunningOutThroughTheArchAndFightingWithTheStreamGunLeadsTo
     EXPECT_EQ(3.0f, Health("Hero"));
     EXPECT_TRUE(test::Caught().asserts.empty());
 }
+
+// The gun's aim runs north, level, from above the hero, and the keeper fires its charges at
+// the hero from its place, to hang thirty units out: a hero in the keeper's line has the next
+// charge in its aim and takes it, one standing twenty units east of it aims past every
+// charge, which hang to its west, however long it holds the button. So whoever fights the
+// keeper while it keeps to its place (its first and its last phase) without turning the aim
+// fights from the line before it.
+TEST_F(BossLevelTest, OnlyAHeroInTheKeepersLineHasItsChargesInTheAim)
+{
+    Step();
+    const struct
+    {
+        int phase;
+        float east;
+        bool takes;
+    } cases[] = {{0, 0.0f, true}, {0, 20.0f, false}, {2, 0.0f, true}, {2, 20.0f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.phase) + ", " + std::to_string(c.east) + " east");
+        mSystem->mStateManager->Restart();
+        Steps(40);
+        nox::GameObject& keeper = *Named("Keeper");
+        if (c.phase == 2)
+        {
+            keeper.GetComponent<GamePlayDataComponent>().mHealth = 4.0f;
+            ASSERT_TRUE(StepUntil([&] { return keeper.GetComponent<BossComponent>().mPhase == 2; }, 10));
+            ASSERT_TRUE(StepUntil([&] { return glm::length(keeper.mPosition - glm::vec3(0.0f, 47.0f, -20.0f)) < 0.5f; },
+                                  20 * kSecond));
+        }
+        nox::GameObject& hero = *Named("Hero");
+        hero.mPosition = glm::vec3(c.east, 1.0f, 90.0f);
+        hero.mWorldMatrixValid = 0;
+        hero.mInvWorldMatrixValid = 0;
+        Steps(10);
+        const size_t holds = test::Count(test::LogFile(), "TimeRewindStreamGunComponent::Update | Holding #");
+        EXPECT_EQ(c.takes,
+                  HoldUntil({}, true,
+                            [&] {
+                                return test::Count(test::LogFile(), "TimeRewindStreamGunComponent::Update | Holding #") >
+                                       holds;
+                            },
+                            15 * kSecond));
+        ASSERT_NE(nullptr, Named("Hero"));
+    }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
+
+// At the turn to its last phase the keeper lets its deadly ball drop where it hovers: a hero
+// standing under the keeper's place dies, one standing some sixty units south of it, in its
+// line, lives on.
+TEST_F(BossLevelTest, TheKeepersBallFallsWhereItHoversOntoAHeroUnderIt)
+{
+    Step();
+    const struct
+    {
+        float z;
+        bool dies;
+    } cases[] = {{-18.0f, true}, {40.0f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.z);
+        mSystem->mStateManager->Restart();
+        Steps(40);
+        nox::GameObject& hero = *Named("Hero");
+        hero.mPosition = glm::vec3(0.0f, 1.0f, c.z);
+        hero.mWorldMatrixValid = 0;
+        hero.mInvWorldMatrixValid = 0;
+        Steps(10);
+        Named("Keeper")->GetComponent<GamePlayDataComponent>().mHealth = 4.0f;
+        Steps(3 * kSecond);
+        EXPECT_EQ(1, Live("KillOnTouchBall.xml"));
+        EXPECT_EQ(c.dies, Named("Hero") == nullptr);
+    }
+}
