@@ -20,11 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +69,19 @@ inline bool TapKey(GameProcess& run, const std::string& key)
     const bool focused = FocusGame(run);
     Shell("xdotool key " + key);
     return focused;
+}
+
+// Holds `key` (xdotool's key names, "w+s" for two together) for one of the game's steps,
+// `times` times over. Each press goes to the game together with its release, so that however
+// late a busy machine delivers them the game holds the key for exactly one step (presses that
+// reach it within the same step count as one). Returns once the game has run a moment past
+// the last; false when it ended, hung or what ends every wait came meanwhile.
+inline bool PressForOneStep(GameProcess& run, const std::string& key, int times = 1)
+{
+    if (!FocusGame(run))
+        return false;
+    Shell("xdotool key --delay 0 --repeat " + std::to_string(times) + " --repeat-delay 50 " + key);
+    return run.RunFor(100);
 }
 
 // Holds a key (or "shift q" and the like) until the log holds `line` once more than now.
@@ -138,19 +153,74 @@ inline bool PlayOn(GameProcess& run, const std::string& level, const std::functi
     }
 }
 
+// Where an object stood as the log tells it: a landing's place, or an entry of a rewind
+// event's positions line.
+struct LoggedPlace
+{
+    unsigned id = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
+// Each landing of the hero the log holds, in order.
+inline std::vector<LoggedPlace> Landings(const GameProcess& run)
+{
+    const std::string lands = "HeroControlComponent::Land | 'Hero' lands at (";
+    std::vector<LoggedPlace> places;
+    for (const std::string& line : LinesStartingWith(Lines(run.LogText()), lands))
+    {
+        LoggedPlace place;
+        if (std::sscanf(line.c_str() + lands.size(), "%f, %f, %f", &place.x, &place.y, &place.z) == 3)
+            places.push_back(place);
+    }
+    return places;
+}
+
 // The height of each landing of the hero the log holds, in order.
 inline std::vector<float> LandingHeights(const GameProcess& run)
 {
-    const std::string lands = "HeroControlComponent::Land | 'Hero' lands at (";
     std::vector<float> heights;
-    for (const std::string& line : LinesStartingWith(Lines(run.LogText()), lands))
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        if (std::sscanf(line.c_str() + lands.size(), "%f, %f", &x, &y) == 2)
-            heights.push_back(y);
-    }
+    for (const LoggedPlace& place : Landings(run))
+        heights.push_back(place.y);
     return heights;
+}
+
+// The places a rewind event's positions line lists ("TimeRewindManager | Positions: ID (x, y,
+// z) ..."), the level's first rewindable objects in the order of their IDs: the hero's first
+// while it lives. Empty for any other line.
+inline std::vector<LoggedPlace> PlacesIn(const std::string& line)
+{
+    std::vector<LoggedPlace> places;
+    const std::string positions = "TimeRewindManager | Positions:";
+    if (line.compare(0, positions.size(), positions) != 0)
+        return places;
+    const char* at = line.c_str() + positions.size();
+    LoggedPlace place;
+    int used = 0;
+    while (std::sscanf(at, " %u (%f, %f, %f)%n", &place.id, &place.x, &place.y, &place.z, &used) == 4)
+    {
+        places.push_back(place);
+        at += used;
+    }
+    return places;
+}
+
+// The places listed with the last line of the log past its `from`th character that starts
+// with `event` and has its positions line after it (the rewind manager writes one after each
+// of its lines); empty before there is one.
+inline std::vector<LoggedPlace> PlacesAtLast(const std::string& log, const std::string& event, size_t from = 0)
+{
+    const std::vector<std::string> lines = Lines(log.substr(std::min(from, log.size())));
+    for (size_t i = lines.size(); i-- > 1;)
+    {
+        if (lines[i - 1].compare(0, event.size(), event) != 0)
+            continue;
+        const std::vector<LoggedPlace> places = PlacesIn(lines[i]);
+        if (!places.empty())
+            return places;
+    }
+    return {};
 }
 
 // Holds a key (or "w a" and the like) until the hero lands on the floor at `height` (its
@@ -216,11 +286,20 @@ inline void TurnOnStepLines(GameProcess& run)
 }
 
 // Each level of the chain, started in it and played to its goal. PlayLevel2 follows the
-// lift's playback in the step lines: its run has them on.
+// lift's playback in the step lines, and PlayLevelBoss the hero's: their runs have them on.
 bool PlayLevel1(GameProcess& run);
 bool PlayLevel2(GameProcess& run);
 bool PlayLevel3(GameProcess& run);
 bool PlayLevelBoss(GameProcess& run);
+// In the keeper's arena from its start: out of the yard and up the ramp onto the floor, the
+// hero standing near where it came down, in the open before the keeper (the run has the step
+// lines on); false (with a failure added) where a step of that was not reached, and false
+// when the hero died on the way.
+bool OntoTheArenaFloor(GameProcess& run);
+// Where the hero stands, read from the rewind's lines: time stopped with a tap of Q, and run
+// on with W and S tapped together, which move the hero neither way. Empty when the hero is
+// gone (the wait then lasts until the death shows) or time did not stop or run on.
+std::optional<LoggedPlace> WhereTheHeroStands(GameProcess& run);
 // In the keeper's arena once the keeper has fallen: down into the sunken lane and along it
 // with the stream gun's button held until the gun takes the obelisk and the level ends;
 // false (with a failure added) where a step of that was not reached.
@@ -228,7 +307,9 @@ bool TakeTheObelisk(GameProcess& run);
 
 // In the keeper's arena, with the hero on its floor and the aim level before the keeper:
 // holds the left button on one charge after another until it has gone back into the keeper
-// and the log holds "HP: <health>" (0 when the keeper falls); false when the gun took no
-// charge.
+// and the log holds "HP: <health>" (0 when the keeper falls). A press that takes nothing is
+// let go, the hero brought back into the line of the keeper's charges where it stands out of
+// it, and the press tried again, a few times; false when the gun took no charge in any of
+// them (with a failure added) or the hero died.
 bool SendBackChargesUntil(GameProcess& run, int health);
 } // namespace test

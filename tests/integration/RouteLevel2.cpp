@@ -8,12 +8,10 @@
 // walks the hero out, time running again, over the bridge and into the goal.
 #include "nox/Config.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,42 +38,15 @@ constexpr int kLetGo = 150;
 constexpr int kNudge = 50;
 
 // The places in the last playback line of the log past `from` characters, empty before
-// there is one. Each playback line is followed by a line of the places of the level's first
-// rewindable objects, "ID (x, y, z)" after "Positions:", the hero's first while it lives.
-struct PlayedBackPlace
+// there is one.
+std::vector<test::LoggedPlace> LastPlayedBackPlaces(const std::string& log, size_t from)
 {
-    float x;
-    float y;
-    float z;
-};
-std::vector<PlayedBackPlace> LastPlayedBackPlaces(const std::string& log, size_t from)
-{
-    std::vector<PlayedBackPlace> places;
-    const std::vector<std::string> lines = test::Lines(log.substr(std::min(from, log.size())));
-    for (size_t i = lines.size(); i-- > 1;)
-    {
-        if (lines[i - 1].compare(0, std::string(kPlayingBack).size(), kPlayingBack) != 0)
-            continue;
-        const size_t start = lines[i].find("Positions:");
-        if (start == std::string::npos)
-            continue;
-        const char* at = lines[i].c_str() + start + std::string("Positions:").size();
-        unsigned id = 0;
-        PlayedBackPlace place{};
-        int used = 0;
-        while (std::sscanf(at, " %u (%f, %f, %f)%n", &id, &place.x, &place.y, &place.z, &used) == 4)
-        {
-            places.push_back(place);
-            at += used;
-        }
-        break;
-    }
-    return places;
+    return test::PlacesAtLast(log, kPlayingBack, from);
 }
 
 // The lift stands at x 0, z 46, the only column it moves in, with its top one above its
 // centre.
-bool IsLift(const PlayedBackPlace& place)
+bool IsLift(const test::LoggedPlace& place)
 {
     return place.x == 0.0f && place.z == kLiftColumn;
 }
@@ -83,7 +54,7 @@ bool IsLift(const PlayedBackPlace& place)
 // The lift's top in the last playback line past `from`, NaN before there is one.
 float PlayedBackLiftTop(const std::string& log, size_t from)
 {
-    for (const PlayedBackPlace& place : LastPlayedBackPlaces(log, from))
+    for (const test::LoggedPlace& place : LastPlayedBackPlaces(log, from))
         if (IsLift(place))
             return place.y + 1.0f;
     return std::nanf("");
@@ -93,7 +64,7 @@ float PlayedBackLiftTop(const std::string& log, size_t from)
 // before there is one or while the hero lies dead (the lift is first then).
 float PlayedBackHeroZ(const std::string& log, size_t from)
 {
-    const std::vector<PlayedBackPlace> places = LastPlayedBackPlaces(log, from);
+    const std::vector<test::LoggedPlace> places = LastPlayedBackPlaces(log, from);
     return places.empty() || IsLift(places.front()) ? std::nanf("") : places.front().z;
 }
 

@@ -7,12 +7,29 @@
 // meets the obelisk on its dais and sends it back up, which ends the level.
 //
 // The mouse is never moved once the level runs: any motion would turn the camera and the
-// aim with it.
+// aim with it. So the gun meets the keeper's charges only while the hero stands in their
+// line. The keeper fires them at the hero and they come to hang thirty units out, while the
+// aim runs north from the hero: a hero some way east or west of the keeper aims past them,
+// and one close under it below them. The keeper stands north of where the ramp drops the
+// hero, and the hero fights from there.
+//
+// A key let go on a busy machine can reach the game a hundred steps late and more: the game
+// makes up for a slow frame with a burst of steps, which a release cannot interrupt. The
+// hero that lands on the floor runs on north for as long, which can take it under the keeper,
+// where the ball the keeper drops at the turn to its last phase falls on it. So where the hero
+// must stand the route reads where it stands and moves it in presses of one step each, which
+// no delay stretches: a tap of Q stops time and the rewind lists where things stand (the hero
+// first), Q pressed for a step plays one step back, the playback's lines tell where the hero
+// stood (the run has them on), and W and S tapped together let time run on with the hero
+// standing still.
 #include "nox/Config.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,17 +40,39 @@ namespace
 {
 const char* const kHolding = "TimeRewindStreamGunComponent::Update | Holding ";
 const char* const kBossDone = "GameplayState::OnLevelComplete | levelboss.xml completed, next MenuMain.xml";
+const char* const kRewinding = "TimeRewindManager::StartRewind | Rewinding";
+const char* const kPlayingBack = "TimeRewindManager::UpdateRewinding | Playing back";
 
 // Held, a charge goes back along its flight into the keeper within half its life of ten
 // seconds, in the game's own time. One that does not: the keeper moved since it fired it (it
 // goes back to where the keeper was), or it met the next charge the keeper fired on its way
 // and both blew up. Either way the button is let go and the next charge taken.
 constexpr std::chrono::seconds kChargeBack(8);
+// How long a press waits for the gun to take a charge: the keeper fires one every three or
+// four seconds of its time, which is in the aim within moments.
+constexpr std::chrono::seconds kChargeComes(10);
+// Presses in a row that take nothing, each from where the hero stands once it is back in its
+// place, before the fight is given up.
+constexpr int kEmptyPresses = 4;
 // Long enough for the game to run a frame between a release and the next press, so that it
 // does not see the two as one held button.
 constexpr int kButtonUp = 500;
-// How long, in the game's own time, the hero runs aside out of the ball's way.
-constexpr int kStepAside = 400;
+// The hero's place in the fight, from where it came down onto the floor: no farther east or
+// west than kAcross (the charges stay in its aim), no farther north than kNorth (the keeper
+// stays far enough off for the charges to hang at the height of the aim, and to drop its ball
+// well away from the hero), and no farther south (the floor ends not far beyond).
+constexpr float kAcross = 4.0f;
+constexpr float kNorth = 55.0f;
+// Where the playback takes a hero that ran on: back to this far north of where it came down.
+constexpr float kBackTo = 30.0f;
+// The farthest one step of a key moves the hero, running at its top speed or played back
+// while it ran: a little more than a unit.
+constexpr float kStepReach = 1.25f;
+// The most presses of one step sent at once.
+constexpr int kMostPresses = 40;
+// How high above the floor a place of the hero's may be; the keeper hovers higher, and heads
+// the rewind's list of places once the hero is gone.
+constexpr float kHeroesHeight = 20.0f;
 
 // A step of the way: false, with a failure naming it, when it was not reached.
 bool Reached(bool reached, test::GameProcess& run, const char* step)
@@ -41,7 +80,139 @@ bool Reached(bool reached, test::GameProcess& run, const char* step)
     return test::StepReached(run, reached, "levelboss", step);
 }
 
+// Presses of one step that move the hero at most `distance`, at least one.
+int PressesFor(float distance)
+{
+    return std::clamp(static_cast<int>(distance / kStepReach), 1, kMostPresses);
+}
+
+// The hero's place among a rewind line's places: the first, while the hero lives.
+std::optional<test::LoggedPlace> HeroAmong(const std::vector<test::LoggedPlace>& places)
+{
+    if (places.empty() || places.front().y > kHeroesHeight)
+        return std::nullopt;
+    return places.front();
+}
+
+// Taps `keys` for one step and waits for the rewind's line `event` it leads to; where the
+// hero stands then, empty when the line did not come or the hero is gone (the wait then lasts
+// until the death shows, which ends the stretch of the way being played).
+std::optional<test::LoggedPlace> TapAndRead(test::GameProcess& run, const char* keys, const char* event)
+{
+    const size_t from = run.LogText().size();
+    std::vector<test::LoggedPlace> places;
+    if (!test::PressForOneStep(run, keys) ||
+        !run.WaitFor([&] { return !(places = test::PlacesAtLast(run.LogText(), event, from)).empty(); }))
+        return std::nullopt;
+    const std::optional<test::LoggedPlace> hero = HeroAmong(places);
+    if (!hero)
+        run.WaitFor([&] { return run.WaitsEnded(); });
+    return hero;
+}
+
+// Time stopped with a tap of Q, and where the hero stands.
+std::optional<test::LoggedPlace> StopTime(test::GameProcess& run)
+{
+    return TapAndRead(run, "q", kRewinding);
+}
+
+// Time run on from a stop with W and S tapped together, which ask the hero to go neither way,
+// and where it stands.
+std::optional<test::LoggedPlace> RunOnStanding(test::GameProcess& run)
+{
+    return TapAndRead(run, "w+s", test::kTimeResumes);
+}
+
+// Where the hero last came down onto the arena floor from the ramp (its origin stands about
+// one above the floor): the place it fights from.
+std::optional<test::LoggedPlace> WhereItCameDown(const test::GameProcess& run)
+{
+    const std::vector<test::LoggedPlace> landings = test::Landings(run);
+    for (auto landing = landings.rbegin(); landing != landings.rend(); ++landing)
+        if (landing->y > -0.5f && landing->y < 1.5f)
+            return *landing;
+    return std::nullopt;
+}
+
+// How far north of where it came down the hero stands (negative: south).
+float NorthOf(const test::LoggedPlace& at, const test::LoggedPlace& down)
+{
+    return down.z - at.z;
+}
+
+// Whether the hero stands in its place in the fight.
+bool InItsPlace(const test::LoggedPlace& at, const test::LoggedPlace& down)
+{
+    return std::fabs(at.x - down.x) <= kAcross && NorthOf(at, down) <= kNorth && NorthOf(at, down) >= -kAcross;
+}
+
+// After the run onto the floor: a hero that ran on too far north is taken back along its run
+// by time played back in presses of one step, each of which plays one step back, read from
+// the playback's lines; once it stands in its place, time runs on with the hero standing
+// there. False (with a failure added while the hero lives) where that did not come about.
+bool BackWhereItCameDown(test::GameProcess& run)
+{
+    const std::optional<test::LoggedPlace> down = WhereItCameDown(run);
+    if (!Reached(down.has_value(), run, "a landing on the arena floor"))
+        return false;
+    std::optional<test::LoggedPlace> at = StopTime(run);
+    if (!at)
+        return Reached(false, run, "time stopped with the hero on the floor");
+    // The playback's lines come every tenth step it plays and may lag it by as many, always
+    // on the side of the run not yet played back.
+    const size_t from = run.LogText().size();
+    const test::GameProcess::Step end = run.StepAfter(test::GameProcess::kDeadline);
+    while (NorthOf(*at, *down) > kNorth - kAcross)
+    {
+        if (run.Passed(end) || !test::PressForOneStep(run, "q", PressesFor(NorthOf(*at, *down) - kBackTo)))
+            return Reached(false, run, "the run on the floor played back");
+        at = HeroAmong(test::PlacesAtLast(run.LogText(), kPlayingBack, from)).value_or(*at);
+    }
+    at = RunOnStanding(run);
+    return Reached(at && InItsPlace(*at, *down), run, "time running on with the hero near where it came down");
+}
+
+// The hero, where it no longer stands in its place in the fight, brought back into it by time
+// played back with Q held until the playback's lines show it there, and run on from there with
+// the hero standing. It stood there from the run onto the floor until whatever moved it, so a
+// release of Q that comes late only takes time further back to where it still stood. False
+// (with a failure added while the hero lives) where that did not come about.
+bool BackToItsPlace(test::GameProcess& run)
+{
+    const std::optional<test::LoggedPlace> down = WhereItCameDown(run);
+    if (!Reached(down.has_value(), run, "a landing on the arena floor"))
+        return false;
+    std::optional<test::LoggedPlace> at = test::WhereTheHeroStands(run);
+    if (!at)
+        return Reached(false, run, "where the hero stands, read from a stop of time");
+    if (InItsPlace(*at, *down))
+        return true;
+    const size_t from = run.LogText().size();
+    if (!test::FocusGame(run))
+        return false;
+    test::Shell("xdotool keydown q");
+    const bool back = run.WaitFor(
+        [&]
+        {
+            const std::optional<test::LoggedPlace> played = HeroAmong(test::PlacesAtLast(run.LogText(), kPlayingBack, from));
+            return played && InItsPlace(*played, *down);
+        });
+    test::Shell("xdotool keyup q");
+    at = back ? RunOnStanding(run) : std::nullopt;
+    return Reached(at && InItsPlace(*at, *down), run, "the hero played back to its place");
+}
 } // namespace
+
+std::optional<test::LoggedPlace> test::WhereTheHeroStands(GameProcess& run)
+{
+    return StopTime(run) ? RunOnStanding(run) : std::nullopt;
+}
+
+bool test::OntoTheArenaFloor(GameProcess& run)
+{
+    return Reached(HoldKeysUntilLandingOn(run, "w", 0.0f), run, "the arena floor up the ramp") &&
+           BackWhereItCameDown(run);
+}
 
 bool test::SendBackChargesUntil(GameProcess& run, int health)
 {
@@ -50,6 +221,7 @@ bool test::SendBackChargesUntil(GameProcess& run, int health)
     const auto lines = [&] { return test::Count(run.LogText(), "\n" + last + "\n"); };
     const size_t before = lines();
     const auto reached = [&] { return lines() > before; };
+    int empty = 0;
     for (int attempt = 0; attempt < 60 && !reached(); ++attempt)
     {
         const size_t holds = run.LinesStarting(kHolding);
@@ -57,14 +229,23 @@ bool test::SendBackChargesUntil(GameProcess& run, int health)
         if (!FocusGame(run))
             return false;
         Shell("xdotool mousedown 1");
-        const bool held = run.WaitFor([&] { return run.LinesStarting(kHolding) > holds; });
+        const bool held = run.WaitFor([&] { return run.LinesStarting(kHolding) > holds; }, kChargeComes);
         if (held)
             run.WaitFor([&] { return run.LinesStarting("HP: ") > hits; }, kChargeBack);
         Shell("xdotool mouseup 1");
         // The game sees the button up before the next press: a gun that a blast has blocked
         // takes nothing more until then.
-        run.RunFor(kButtonUp);
-        if (!held)
+        if (!run.RunFor(kButtonUp))
+            return false;
+        empty = held ? 0 : empty + 1;
+        if (empty == kEmptyPresses)
+        {
+            ADD_FAILURE() << "levelboss: the gun took no charge in " << kEmptyPresses << " presses\n"
+                          << run.LogText();
+            return false;
+        }
+        // Nothing came into the aim: the hero may stand out of its place.
+        if (!held && !BackToItsPlace(run))
             return false;
     }
     return reached();
@@ -73,29 +254,26 @@ bool test::SendBackChargesUntil(GameProcess& run, int health)
 bool test::PlayLevelBoss(GameProcess& run)
 {
     // Out through the arch, up the ramp and down onto the arena floor, in the open before
-    // the keeper; after a death on the way (none is meant), again from the start.
-    const auto toTheFloor = [&]
-    { return Reached(HoldKeysUntilLandingOn(run, "w", 0.0f), run, "the arena floor up the ramp"); };
-    if (!PlayOn(run, "levelboss", toTheFloor, [&] { return RewindToTheStart(run); }))
+    // the keeper, and back to where it came down if it ran on; after a death on the way (none
+    // is meant), again from the start.
+    if (!PlayOn(run, "levelboss", [&] { return OntoTheArenaFloor(run); }, [&] { return RewindToTheStart(run); }))
         return false;
     // Its own charges, sent back, until it falls, and the obelisk. The deadly ball of its
-    // last phase rolls where the blasts push it, and a fight that takes long may see it roll
-    // over the hero: after a death, time played back a little past the hero's return puts the
-    // ball some way off again, a step aside (east, away from the lane) takes the hero out of
-    // its way, and the fight goes on from there until the keeper falls in the time that runs
-    // on.
+    // last phase drops where the keeper hovers, far from the hero, and nothing is meant to
+    // roll it; should it roll over the hero all the same: after the death, time played back a
+    // little past the hero's return puts the ball some way off again, and the hero jumps as
+    // time runs on (Space held: the highest jump, and only one however long it is held),
+    // comes down where it stood, in the charges' line, and fights on from there until the
+    // keeper falls in the time that runs on.
+    bool rewound = false;
     const auto toTheObelisk = [&]
-    { return Reached(SendBackChargesUntil(run, 0), run, "the keeper's end") && TakeTheObelisk(run); };
-    const auto stepAside = [&]
     {
-        if (!RewindPastTheDeath(run, std::chrono::seconds(1)))
-            return false;
-        Shell("xdotool keydown d");
-        const bool stepped = run.RunFor(kStepAside);
-        Shell("xdotool keyup d");
-        return stepped;
+        const bool jumped = !std::exchange(rewound, false) ||
+                            Reached(HoldKeysUntilLandingOn(run, "space", 0.0f), run, "a jump where the hero stood");
+        return jumped && Reached(SendBackChargesUntil(run, 0), run, "the keeper's end") && TakeTheObelisk(run);
     };
-    return PlayOn(run, "levelboss", toTheObelisk, stepAside);
+    const auto rewind = [&] { return rewound = RewindPastTheDeath(run, std::chrono::seconds(1)); };
+    return PlayOn(run, "levelboss", toTheObelisk, rewind);
 }
 
 bool test::TakeTheObelisk(GameProcess& run)
@@ -128,6 +306,7 @@ TEST_F(RouteLevelBoss, OutThroughTheArchTheKeepersChargesGoBackIntoItAndTheObeli
     // The window opens under the pointer, which then stays put.
     test::Shell("xdotool mousemove " + std::to_string(mWidth / 2) + " " + std::to_string(mHeight / 2));
     test::GameProcess run("route-levelboss", NOX_LEVEL_LAUNCHER, {"levelboss.xml"});
+    test::TurnOnStepLines(run);
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.WaitForLog("GamePlayState::Init | Done Initing")) << run.StderrText();
     ASSERT_TRUE(test::FocusGame(run));

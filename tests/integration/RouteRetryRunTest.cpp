@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "LevelRoutes.h"
@@ -70,5 +71,35 @@ TEST_F(RouteRetryRunTest, AStretchTheHeroDiesOnAtEveryTryFails)
     sDoomed = nullptr;
     EXPECT_EQ(static_cast<size_t>(test::kTries), test::Deaths(run)) << run.LogText();
     EXPECT_EQ(static_cast<size_t>(test::kTries - 1), run.Count(test::kHeroBack)) << run.LogText();
+    EXPECT_EQ(0, run.Stop()) << run.StderrText();
+}
+
+// In the keeper's arena a step east takes the hero out of the line of the keeper's charges,
+// which then hang west of its aim: the press that takes nothing is let go, the hero brought
+// back into the line before the keeper, and the next press takes a charge into it.
+TEST_F(RouteRetryRunTest, AHeroOutOfTheKeepersLineIsBroughtBackIntoItAndTakesItsCharges)
+{
+    test::GameProcess run("route-retry-keeper", NOX_LEVEL_LAUNCHER, {"levelboss.xml"});
+    test::TurnOnStepLines(run);
+    StartIn(run);
+    ASSERT_TRUE(test::OntoTheArenaFloor(run));
+    const std::optional<test::LoggedPlace> fighting = test::WhereTheHeroStands(run);
+    ASSERT_TRUE(fighting) << run.LogText();
+    // A short run east (as the route's step aside after a death once was): however late the
+    // key's release reaches the game, the hero stops short of the floor's east edge.
+    ASSERT_TRUE(test::FocusGame(run));
+    test::Shell("xdotool keydown d");
+    const bool ran = run.RunFor(200);
+    test::Shell("xdotool keyup d");
+    ASSERT_TRUE(ran);
+    const std::optional<test::LoggedPlace> aside = test::WhereTheHeroStands(run);
+    ASSERT_TRUE(aside) << run.LogText();
+    ASSERT_GT(aside->x, fighting->x + 8.0f) << "out of the charges' line";
+
+    EXPECT_TRUE(test::SendBackChargesUntil(run, 9));
+    const std::optional<test::LoggedPlace> back = test::WhereTheHeroStands(run);
+    ASSERT_TRUE(back) << run.LogText();
+    EXPECT_NEAR(fighting->x, back->x, 4.0f) << "back in the line";
+    EXPECT_EQ(0u, test::Deaths(run)) << run.LogText();
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 }

@@ -203,13 +203,14 @@ TEST_F(SetPiecesRunTest, Level0sTerraceBreaksStreamsSwarmsAndTurnsToDusk)
 TEST_F(SetPiecesRunTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsItsArena)
 {
     LevelRun run("setpieces-keeper", "levelboss.xml");
+    test::TurnOnStepLines(run);
     StartIn(run);
-    // Out of the yard through the arch, up the ramp and down onto the floor: in the open the
-    // level aim meets the charges where they hang between the keeper and the hero, and the
-    // wall of light across the arena's far end fills a band of the screen just below the
-    // middle. Each charge is held until it has gone back into the keeper and blown up there
-    // (or for as long as that takes), then the next.
-    ASSERT_TRUE(test::HoldKeysUntilLandingOn(run, "w", 0.0f)) << run.LogText();
+    // Out of the yard through the arch, up the ramp and down onto the floor, as the level's
+    // route goes: in the open the level aim meets the charges where they hang between the
+    // keeper and the hero, and the wall of light across the arena's far end fills a band of
+    // the screen just below the middle. Each charge is held until it has gone back into the
+    // keeper and blown up there (or for as long as that takes), then the next.
+    ASSERT_TRUE(test::OntoTheArenaFloor(run)) << run.LogText();
     const int wallY = mHeight * 47 / 100;
     size_t wall = 0;
     ASSERT_TRUE(run.WaitFor([&] { return (wall = PixelsLike(0, wallY, mWidth, 60, IsWallPink)) > mWidth * 10u; }))
