@@ -39,6 +39,10 @@ inline const char* const kDeathShown = "GameplayState::UpdateDeath | DeathText.x
 inline const char* const kHeroBack = "GameplayState::UpdateDeath | Hero is back";
 inline const char* const kOldestReached = "TimeRewindManager::UpdateRewinding | The oldest snapshot is reached";
 inline const char* const kTimeResumes = "TimeRewindManager::Resume | Time resumes";
+// The rewind's start, and the playback's line every tenth frame it plays (with the step
+// lines on); each is followed by a line of where the level's first rewindable objects stand.
+inline const char* const kRewinding = "TimeRewindManager::StartRewind | Rewinding";
+inline const char* const kPlayingBack = "TimeRewindManager::UpdateRewinding | Playing back";
 
 // The hero's deaths in the run so far.
 inline size_t Deaths(const GameProcess& run)
@@ -82,6 +86,43 @@ inline bool PressForOneStep(GameProcess& run, const std::string& key, int times 
         return false;
     Shell("xdotool key --delay 0 --repeat " + std::to_string(times) + " --repeat-delay 50 " + key);
     return run.RunFor(100);
+}
+
+// A press of Q or E in the game's own time: well short of the second and a half of holding
+// in which the playback's speed doubles. And a release, long enough for the game to see it.
+constexpr int kPlaybackPress = 500;
+constexpr int kLetGo = 150;
+
+// One press of `key` for `milliseconds` of the game's own time, and its release, seen by the
+// game before this returns.
+inline bool PressKey(GameProcess& run, const std::string& key, int milliseconds)
+{
+    if (!FocusGame(run))
+        return false;
+    Shell("xdotool keydown " + key);
+    const bool pressed = run.RunFor(milliseconds);
+    Shell("xdotool keyup " + key);
+    return pressed && run.RunFor(kLetGo);
+}
+
+// Presses `key` (Q or E) in short presses until `reached` holds (read from the playback's
+// lines). The playback speeds up the longer a key is held, to six times the recorded speed,
+// and a test lets go only once it has read the log and its key-up has reached the game, a
+// delay a busy machine stretches to a second or more: held on, the playback ran seconds past
+// where the test meant to stop it. Each press here starts at the recorded speed, and is let
+// go before the playback speeds up; the game sees the key up before the next press, so that
+// the next one starts slow again.
+inline bool PressKeyUntil(GameProcess& run, const std::string& key, const std::function<bool()>& reached)
+{
+    const GameProcess::Step end = run.StepAfter(GameProcess::kDeadline);
+    while (!run.Passed(end))
+    {
+        if (!PressKey(run, key, kPlaybackPress))
+            return false;
+        if (reached())
+            return true;
+    }
+    return false;
 }
 
 // Holds a key (or "shift q" and the like) until the log holds `line` once more than now.

@@ -20,8 +20,6 @@
 namespace
 {
 const char* const kLevel2Done = "GameplayState::OnLevelComplete | level2.xml completed, next level3.xml";
-const char* const kPlayingBack = "TimeRewindManager::UpdateRewinding | Playing back";
-const char* const kRewinding = "TimeRewindManager::StartRewind | Rewinding";
 const char* const kBroken = "FractureComponent::Fracture | \"Bridge\" breaks";
 const char* const kPitDeath = "KillOnTouchComponent::OnCollision | PitSpikes";
 // The doorway's sill and the bridge's top. The lift's top stands 40 below it at rest, and
@@ -30,10 +28,6 @@ constexpr float kSill = 2.0f;
 constexpr float kAtRest = kSill - 39.5f;
 // Where the lift stands.
 constexpr float kLiftColumn = 46.0f;
-// A press of Q or E in the game's own time: well short of the second and a half of holding
-// in which the playback's speed doubles. And a release, long enough for the game to see it.
-constexpr int kPress = 500;
-constexpr int kLetGo = 150;
 // A press of a few steps, to set a playback's place.
 constexpr int kNudge = 50;
 
@@ -41,7 +35,7 @@ constexpr int kNudge = 50;
 // there is one.
 std::vector<test::LoggedPlace> LastPlayedBackPlaces(const std::string& log, size_t from)
 {
-    return test::PlacesAtLast(log, kPlayingBack, from);
+    return test::PlacesAtLast(log, test::kPlayingBack, from);
 }
 
 // The lift stands at x 0, z 46, the only column it moves in, with its top one above its
@@ -80,39 +74,14 @@ template <class Reached> bool HoldKeyUntilLift(test::GameProcess& run, const std
     return done;
 }
 
-// One press of `key` for `milliseconds` of the game's own time, and its release, seen by the
-// game before this returns.
-bool PressKey(test::GameProcess& run, const std::string& key, int milliseconds)
-{
-    if (!test::FocusGame(run))
-        return false;
-    test::Shell("xdotool keydown " + key);
-    const bool pressed = run.RunFor(milliseconds);
-    test::Shell("xdotool keyup " + key);
-    return pressed && run.RunFor(kLetGo);
-}
-
 // Presses `key` (Q or E) in short presses until what `read` finds in the playback lines
-// written since (the lift's top, the hero's place) satisfies `reached`. The playback speeds
-// up the longer a key is held, to six times the recorded speed, and a test lets go only once
-// it has read the log and its key-up has reached the game, a delay a busy machine stretches
-// to a second or more: held on, the playback ran seconds past where the test meant to stop
-// it. Each press here starts at the recorded speed, and is let go before the playback speeds
-// up; the game sees the key up before the next press, so that the next one starts slow again.
+// written since (the lift's top, the hero's place) satisfies `reached`.
 template <class Reached>
 bool PressKeyUntil(test::GameProcess& run, const std::string& key, float (*read)(const std::string&, size_t),
                    Reached reached)
 {
     const size_t from = run.LogText().size();
-    const test::GameProcess::Step end = run.StepAfter(test::GameProcess::kDeadline);
-    while (!run.Passed(end))
-    {
-        if (!PressKey(run, key, kPress))
-            return false;
-        if (reached(read(run.LogText(), from)))
-            return true;
-    }
-    return false;
+    return test::PressKeyUntil(run, key, [&] { return reached(read(run.LogText(), from)); });
 }
 template <class Reached> bool PressKeyUntilLift(test::GameProcess& run, const std::string& key, Reached reached)
 {
@@ -135,7 +104,7 @@ bool RideIntoThePit(test::GameProcess& run)
     const size_t completed = run.Count(kLevel2Done);
     const size_t broken = run.Count(kBroken);
     const size_t pit = run.Count(kPitDeath);
-    if (!Reached(test::HoldKeyUntil(run, "w", kRewinding), run, "the pit below the doorway, the rewind started"))
+    if (!Reached(test::HoldKeyUntil(run, "w", test::kRewinding), run, "the pit below the doorway, the rewind started"))
         return false;
     if (run.Count(kLevel2Done) != completed || run.Count(kBroken) == broken || run.Count(kPitDeath) == pit)
     {
@@ -199,7 +168,7 @@ TEST_F(RouteLevel2, QAloneLeadsIntoThePitAndQThenEKeepTheBridgeToTheGoal)
     ASSERT_TRUE(Reached(PressKeyUntilLift(run, "q", [](float top) { return top < kSill + 1.0f; }), run,
                         "the lift played back to the doorway"));
     const size_t pit = run.Count(kPitDeath);
-    ASSERT_TRUE(Reached(test::HoldKeyUntil(run, "w", kRewinding), run, "the second death"));
+    ASSERT_TRUE(Reached(test::HoldKeyUntil(run, "w", test::kRewinding), run, "the second death"));
     EXPECT_EQ(0u, run.Count(kLevel2Done)) << run.LogText();
     EXPECT_LT(pit, run.Count(kPitDeath)) << run.LogText();
 
@@ -248,7 +217,7 @@ TEST_F(RouteLevel2, TheGuardShootsAHeroWhoStopsWithinItsReach)
         return z >= kNearTheLift && z <= kClearOfTheDisc;
     };
     for (int nudge = 0; nudge < 20 && !withinReach(); ++nudge)
-        ASSERT_TRUE(PressKey(run, PlayedBackHeroZ(run.LogText(), 0) < kNearTheLift ? "q" : "e", kNudge));
+        ASSERT_TRUE(test::PressKey(run, PlayedBackHeroZ(run.LogText(), 0) < kNearTheLift ? "q" : "e", kNudge));
     ASSERT_TRUE(Reached(withinReach(), run, "the far floor within the guard's reach"));
     const size_t deaths = test::Deaths(run);
     // W and S held together: time runs again, and the hero, asked to go neither way, stops
@@ -264,7 +233,7 @@ TEST_F(RouteLevel2, TheGuardShootsAHeroWhoStopsWithinItsReach)
     ASSERT_TRUE(Reached(test::RewindPastTheDeath(run, std::chrono::milliseconds(500)), run, "the hero back"));
     // The bridge time brought back breaks under its archetype's name.
     const size_t pit = run.Count(kPitDeath);
-    ASSERT_TRUE(Reached(test::HoldKeyUntil(run, "w", kRewinding), run, "the pit below the doorway, once more"));
+    ASSERT_TRUE(Reached(test::HoldKeyUntil(run, "w", test::kRewinding), run, "the pit below the doorway, once more"));
     EXPECT_EQ(pit + 1, run.Count(kPitDeath)) << run.LogText();
     EXPECT_EQ(1u, run.Count(kShotDead)) << run.LogText();
     EXPECT_EQ(0, run.Stop()) << run.StderrText();

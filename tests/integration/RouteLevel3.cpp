@@ -27,7 +27,6 @@ const std::string kCompleted = "GameplayState::OnLevelComplete | level3.xml comp
 // level's time, from its start on, wherever the hero is: a clock the log shows.
 const std::string kBallEaten = "EatOnTouchComponent::OnCollision | Devourer eats HazardBallShort.xml";
 const std::string kHeroKilled = "kills Hero";
-const std::string kRewinding = "TimeRewindManager::StartRewind | Rewinding";
 // The signs as they show.
 const std::string kLockedSign = "UITriggerComponent::OnTriggerRegionMessage | \"RewindLockedSign\" fades in";
 const std::string kRewindSign = "UITriggerComponent::OnTriggerRegionMessage | \"RewindSign\" fades in";
@@ -184,7 +183,7 @@ TEST_F(Level3RunTest, BeforeTheTimeBombASignSaysTheRewindIsNotYetEarnedAndRunnin
         test::Shell(std::string("xdotool keyup ") + key);
         ASSERT_TRUE(ran) << run.LogText();
         EXPECT_EQ(0u, run.Count(kHeroKilled)) << run.LogText();
-        EXPECT_EQ(0u, run.Count(kRewinding)) << run.LogText();
+        EXPECT_EQ(0u, run.Count(test::kRewinding)) << run.LogText();
     }
     // Each crossing draws in both catches of the stone slab.
     EXPECT_EQ(2u * 3u, run.Count(kSlabFalls)) << "the hero crossed the line three times";

@@ -17,11 +17,13 @@
 // makes up for a slow frame with a burst of steps, which a release cannot interrupt. The
 // hero that lands on the floor runs on north for as long, which can take it under the keeper,
 // where the ball the keeper drops at the turn to its last phase falls on it. So where the hero
-// must stand the route reads where it stands and moves it in presses of one step each, which
-// no delay stretches: a tap of Q stops time and the rewind lists where things stand (the hero
-// first), Q pressed for a step plays one step back, the playback's lines tell where the hero
-// stood (the run has them on), and W and S tapped together let time run on with the hero
-// standing still.
+// must stand, the route reads where it stands from the rewind's lines (a tap of Q stops time
+// and lists where things stand, the hero first; the playback's lines, which the run has on,
+// tell where it stood; W and S tapped together let time run on with the hero standing still)
+// and takes it there by time played back: after the run onto the floor in presses of one
+// step each, each of which plays one step back however late it reaches the game, so that
+// the playback stops short of where the hero came down; elsewhere in short presses (see
+// PressKeyUntil).
 #include "nox/Config.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,8 +43,6 @@ namespace
 {
 const char* const kHolding = "TimeRewindStreamGunComponent::Update | Holding ";
 const char* const kBossDone = "GameplayState::OnLevelComplete | levelboss.xml completed, next MenuMain.xml";
-const char* const kRewinding = "TimeRewindManager::StartRewind | Rewinding";
-const char* const kPlayingBack = "TimeRewindManager::UpdateRewinding | Playing back";
 
 // Held, a charge goes back along its flight into the keeper within half its life of ten
 // seconds, in the game's own time. One that does not: the keeper moved since it fired it (it
@@ -113,7 +114,7 @@ std::optional<test::LoggedPlace> TapAndRead(test::GameProcess& run, const char* 
 // Time stopped with a tap of Q, and where the hero stands.
 std::optional<test::LoggedPlace> StopTime(test::GameProcess& run)
 {
-    return TapAndRead(run, "q", kRewinding);
+    return TapAndRead(run, "q", test::kRewinding);
 }
 
 // Time run on from a stop with W and S tapped together, which ask the hero to go neither way,
@@ -162,21 +163,27 @@ bool BackWhereItCameDown(test::GameProcess& run)
     // on the side of the run not yet played back.
     const size_t from = run.LogText().size();
     const test::GameProcess::Step end = run.StepAfter(test::GameProcess::kDeadline);
+    const float ranOn = NorthOf(*at, *down);
     while (NorthOf(*at, *down) > kNorth - kAcross)
     {
         if (run.Passed(end) || !test::PressForOneStep(run, "q", PressesFor(NorthOf(*at, *down) - kBackTo)))
             return Reached(false, run, "the run on the floor played back");
-        at = HeroAmong(test::PlacesAtLast(run.LogText(), kPlayingBack, from)).value_or(*at);
+        at = HeroAmong(test::PlacesAtLast(run.LogText(), test::kPlayingBack, from)).value_or(*at);
     }
     at = RunOnStanding(run);
+    // Not a failure: the test's output tells whoever compares runs how late the release came.
+    if (ranOn > kNorth - kAcross && at)
+        std::cout << "levelboss: the hero ran on " << ranOn << " units past where it came down; played back to "
+                  << NorthOf(*at, *down) << std::endl;
     return Reached(at && InItsPlace(*at, *down), run, "time running on with the hero near where it came down");
 }
 
 // The hero, where it no longer stands in its place in the fight, brought back into it by time
-// played back with Q held until the playback's lines show it there, and run on from there with
-// the hero standing. It stood there from the run onto the floor until whatever moved it, so a
-// release of Q that comes late only takes time further back to where it still stood. False
-// (with a failure added while the hero lives) where that did not come about.
+// played back until the playback's lines show it there, and run on from there with the hero
+// standing. It stood there from the run onto the floor until whatever moved it: time goes
+// back in short presses of Q (see PressKeyUntil), and forward again in presses of E where a
+// late release took it back past the run onto the floor. False (with a failure added while
+// the hero lives) where that did not come about.
 bool BackToItsPlace(test::GameProcess& run)
 {
     const std::optional<test::LoggedPlace> down = WhereItCameDown(run);
@@ -185,21 +192,23 @@ bool BackToItsPlace(test::GameProcess& run)
     std::optional<test::LoggedPlace> at = test::WhereTheHeroStands(run);
     if (!at)
         return Reached(false, run, "where the hero stands, read from a stop of time");
-    if (InItsPlace(*at, *down))
-        return true;
-    const size_t from = run.LogText().size();
-    if (!test::FocusGame(run))
-        return false;
-    test::Shell("xdotool keydown q");
-    const bool back = run.WaitFor(
-        [&]
+    const test::GameProcess::Step end = run.StepAfter(test::GameProcess::kDeadline);
+    while (!InItsPlace(*at, *down))
+    {
+        const size_t from = run.LogText().size();
+        std::optional<test::LoggedPlace> played;
+        while (!(played && InItsPlace(*played, *down)))
         {
-            const std::optional<test::LoggedPlace> played = HeroAmong(test::PlacesAtLast(run.LogText(), kPlayingBack, from));
-            return played && InItsPlace(*played, *down);
-        });
-    test::Shell("xdotool keyup q");
-    at = back ? RunOnStanding(run) : std::nullopt;
-    return Reached(at && InItsPlace(*at, *down), run, "the hero played back to its place");
+            const bool past = played && (played->y > 1.5f || NorthOf(*played, *down) < -kAcross);
+            if (run.Passed(end) || !test::PressKey(run, past ? "e" : "q", test::kPlaybackPress))
+                return Reached(false, run, "the hero played back to its place");
+            played = HeroAmong(test::PlacesAtLast(run.LogText(), test::kPlayingBack, from));
+        }
+        at = RunOnStanding(run);
+        if (!at)
+            return Reached(false, run, "time running on with the hero in its place");
+    }
+    return true;
 }
 } // namespace
 

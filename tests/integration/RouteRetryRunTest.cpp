@@ -74,9 +74,10 @@ TEST_F(RouteRetryRunTest, AStretchTheHeroDiesOnAtEveryTryFails)
     EXPECT_EQ(0, run.Stop()) << run.StderrText();
 }
 
-// In the keeper's arena a step east takes the hero out of the line of the keeper's charges,
-// which then hang west of its aim: the press that takes nothing is let go, the hero brought
-// back into the line before the keeper, and the next press takes a charge into it.
+// In the keeper's arena a run west into the sunken lane takes the hero out of the line of the
+// keeper's charges, which then hang east of its aim: the press that takes nothing is let go,
+// the hero brought back into its place in the line before the keeper, and the next press
+// takes a charge into it.
 TEST_F(RouteRetryRunTest, AHeroOutOfTheKeepersLineIsBroughtBackIntoItAndTakesItsCharges)
 {
     test::GameProcess run("route-retry-keeper", NOX_LEVEL_LAUNCHER, {"levelboss.xml"});
@@ -85,16 +86,13 @@ TEST_F(RouteRetryRunTest, AHeroOutOfTheKeepersLineIsBroughtBackIntoItAndTakesIts
     ASSERT_TRUE(test::OntoTheArenaFloor(run));
     const std::optional<test::LoggedPlace> fighting = test::WhereTheHeroStands(run);
     ASSERT_TRUE(fighting) << run.LogText();
-    // A short run east (as the route's step aside after a death once was): however late the
-    // key's release reaches the game, the hero stops short of the floor's east edge.
-    ASSERT_TRUE(test::FocusGame(run));
-    test::Shell("xdotool keydown d");
-    const bool ran = run.RunFor(200);
-    test::Shell("xdotool keyup d");
-    ASSERT_TRUE(ran);
+    // A while in its place, which the rewind keeps; then west until it has come down into the
+    // lane, whose west wall stops it however late the key's release reaches the game.
+    ASSERT_TRUE(run.RunFor(5000));
+    ASSERT_TRUE(test::HoldKeysUntilLandingOn(run, "a", -6.0f)) << run.LogText();
     const std::optional<test::LoggedPlace> aside = test::WhereTheHeroStands(run);
     ASSERT_TRUE(aside) << run.LogText();
-    ASSERT_GT(aside->x, fighting->x + 8.0f) << "out of the charges' line";
+    ASSERT_LT(aside->x, fighting->x - 8.0f) << "out of the charges' line";
 
     EXPECT_TRUE(test::SendBackChargesUntil(run, 9));
     const std::optional<test::LoggedPlace> back = test::WhereTheHeroStands(run);

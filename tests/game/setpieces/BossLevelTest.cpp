@@ -96,6 +96,29 @@ protected:
 
     u32 mLastCharge = 0;
 
+    // Puts the hero at `at`, as if it had walked there.
+    void PutHero(const glm::vec3& at)
+    {
+        nox::GameObject& hero = *Named("Hero");
+        hero.mPosition = at;
+        hero.mWorldMatrixValid = 0;
+        hero.mInvWorldMatrixValid = 0;
+    }
+
+    // The level started afresh, its first moments run.
+    void Restart()
+    {
+        mSystem->mStateManager->Restart();
+        for (int i = 0; i < 40; ++i)
+            Step();
+    }
+
+    // How many times the stream gun has taken one of the keeper's charges.
+    static size_t ChargesHeld()
+    {
+        return test::Count(test::LogFile(), "TimeRewindStreamGunComponent::Update | Holding #");
+    }
+
     // Holds the keys (with the left button when `button`) until `done` holds, at most
     // `limit` steps, then lets go of them.
     template <class Done> bool HoldUntil(std::initializer_list<int> keys, bool button, Done done, int limit)
@@ -145,10 +168,7 @@ TEST_F(BossLevelTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsTheLevel)
     Step();
     ASSERT_TRUE(Named("Keeper") && Named("KillPlane") && Named("Obelisk") && Named("Hero"));
     // Where a hero who ran up the ramp lands on the arena floor.
-    nox::GameObject& hero = *Named("Hero");
-    hero.mPosition = glm::vec3(0.0f, 1.0f, 90.0f);
-    hero.mWorldMatrixValid = 0;
-    hero.mInvWorldMatrixValid = 0;
+    PutHero(glm::vec3(0.0f, 1.0f, 90.0f));
     const BossComponent& keeper = Named("Keeper")->GetComponent<BossComponent>();
     const size_t logBefore = test::LogFile().size();
 
@@ -196,10 +216,7 @@ TEST_F(BossLevelTest, TheKeeperFallsToItsOwnChargesAndTheObeliskEndsTheLevel)
 TEST_F(BossLevelTest, AChargeIsClearOfTheKeeperAfterItsFirstStepAndBurstsOnItsOneTouchBack)
 {
     Step();
-    nox::GameObject& hero = *Named("Hero");
-    hero.mPosition = glm::vec3(0.0f, 1.0f, 90.0f);
-    hero.mWorldMatrixValid = 0;
-    hero.mInvWorldMatrixValid = 0;
+    PutHero(glm::vec3(0.0f, 1.0f, 90.0f));
     // The keeper's ghost-flag and health lines of the log from its `from`th character.
     const auto keeperLines = [](size_t from)
     {
@@ -304,9 +321,7 @@ TEST_F(BossLevelTest, NoWalkFromTheYardOrUpTheRampLeavesThem)
         for (const auto& c : cases)
         {
             SCOPED_TRACE(std::string(c.what) + (jumps ? ", jumping" : ""));
-            mSystem->mStateManager->Restart();
-            for (int i = 0; i < 40; ++i)
-                Step();
+            Restart();
             ASSERT_NE(nullptr, Named("Hero"));
             if (c.upTheRampFirst)
             {
@@ -402,8 +417,7 @@ TEST_F(BossLevelTest, OnlyAHeroInTheKeepersLineHasItsChargesInTheAim)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.phase) + ", " + std::to_string(c.east) + " east");
-        mSystem->mStateManager->Restart();
-        Steps(40);
+        Restart();
         nox::GameObject& keeper = *Named("Keeper");
         if (c.phase == 2)
         {
@@ -412,19 +426,10 @@ TEST_F(BossLevelTest, OnlyAHeroInTheKeepersLineHasItsChargesInTheAim)
             ASSERT_TRUE(StepUntil([&] { return glm::length(keeper.mPosition - glm::vec3(0.0f, 47.0f, -20.0f)) < 0.5f; },
                                   20 * kSecond));
         }
-        nox::GameObject& hero = *Named("Hero");
-        hero.mPosition = glm::vec3(c.east, 1.0f, 90.0f);
-        hero.mWorldMatrixValid = 0;
-        hero.mInvWorldMatrixValid = 0;
+        PutHero(glm::vec3(c.east, 1.0f, 90.0f));
         Steps(10);
-        const size_t holds = test::Count(test::LogFile(), "TimeRewindStreamGunComponent::Update | Holding #");
-        EXPECT_EQ(c.takes,
-                  HoldUntil({}, true,
-                            [&] {
-                                return test::Count(test::LogFile(), "TimeRewindStreamGunComponent::Update | Holding #") >
-                                       holds;
-                            },
-                            15 * kSecond));
+        const size_t held = ChargesHeld();
+        EXPECT_EQ(c.takes, HoldUntil({}, true, [&] { return ChargesHeld() > held; }, 15 * kSecond));
         ASSERT_NE(nullptr, Named("Hero"));
     }
     EXPECT_TRUE(test::Caught().asserts.empty());
@@ -444,12 +449,8 @@ TEST_F(BossLevelTest, TheKeepersBallFallsWhereItHoversOntoAHeroUnderIt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.z);
-        mSystem->mStateManager->Restart();
-        Steps(40);
-        nox::GameObject& hero = *Named("Hero");
-        hero.mPosition = glm::vec3(0.0f, 1.0f, c.z);
-        hero.mWorldMatrixValid = 0;
-        hero.mInvWorldMatrixValid = 0;
+        Restart();
+        PutHero(glm::vec3(0.0f, 1.0f, c.z));
         Steps(10);
         Named("Keeper")->GetComponent<GamePlayDataComponent>().mHealth = 4.0f;
         Steps(3 * kSecond);
