@@ -458,3 +458,57 @@ TEST_F(BossLevelTest, TheKeepersBallFallsWhereItHoversOntoAHeroUnderIt)
         EXPECT_EQ(c.dies, Named("Hero") == nullptr);
     }
 }
+
+// A hero that fights from under the keeper stands where the ball of its last phase falls:
+// the charge it sends back costs the keeper its fifth point, and the hero dies with the
+// button held. Q held past its return brings back the keeper's chase and a gun that holds
+// nothing and is free to take: let go and pressed again where the hero stood, or after a run
+// back south along the keeper's line, the button takes the next charge. After a step aside
+// east, as far as a key held for under half a second carries the hero, no charge comes into
+// the aim in a minute of holding: the keeper fires at the hero from west of the line the aim
+// runs along, north from the hero.
+TEST_F(BossLevelTest, AfterTheKeepersBallAndARewindTheGunTakesChargesOnlyInTheKeepersLine)
+{
+    Step();
+    const struct
+    {
+        const char* what;
+        int key; // held for 24 steps after the rewind; 0: none
+        bool takes;
+    } cases[] = {{"where it stood", 0, true}, {"back south", NOX_KEY_S, true}, {"aside east", NOX_KEY_D, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Restart();
+        // Where a release that came late leaves a hero that ran up onto the floor.
+        PutHero(glm::vec3(0.0f, 1.0f, -17.5f));
+        nox::GameObject& keeper = *Named("Keeper");
+        keeper.GetComponent<GamePlayDataComponent>().mHealth = 5.0f;
+        plat::fake::PushMouseButton(0, true);
+        const size_t taken = ChargesHeld();
+        ASSERT_TRUE(StepUntil([&] { return ChargesHeld() > taken; }, 10 * kSecond))
+            << "it fights from under the keeper";
+        ASSERT_TRUE(StepUntil([&] { return Health("Keeper") < 5.0f; }, 10 * kSecond)) << "the charge goes back into it";
+        ASSERT_TRUE(StepUntil([&] { return Named("Hero") == nullptr; }, 5 * kSecond)) << "the ball falls on it";
+        plat::fake::PushMouseButton(0, false);
+        Steps(2 * kSecond);
+
+        const auto returns = [] { return test::Count(test::LogFile(), "GameplayState::UpdateDeath | Hero is back"); };
+        const size_t before = returns();
+        plat::fake::PushKey(NOX_KEY_Q, true);
+        ASSERT_TRUE(StepUntil([&] { return returns() > before; }, 30 * kSecond));
+        Steps(kSecond);
+        plat::fake::PushKey(NOX_KEY_Q, false);
+        Step();
+        ASSERT_NE(nullptr, Named("Hero"));
+        ASSERT_NE(nullptr, Named("Keeper"));
+        EXPECT_EQ(1, Named("Keeper")->GetComponent<BossComponent>().mPhase) << "back before the last phase";
+        if (c.key != 0)
+            HoldUntil({c.key}, false, [] { return false; }, 24);
+
+        const size_t held = ChargesHeld();
+        EXPECT_EQ(c.takes, HoldUntil({}, true, [&] { return ChargesHeld() > held; }, 60 * kSecond))
+            << Named("Hero")->GetPosition().x << " " << Named("Hero")->GetPosition().z;
+    }
+    EXPECT_TRUE(test::Caught().asserts.empty());
+}
