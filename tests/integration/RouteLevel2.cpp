@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -28,8 +29,10 @@ constexpr float kSill = 2.0f;
 constexpr float kAtRest = kSill - 39.5f;
 // Where the lift stands.
 constexpr float kLiftColumn = 46.0f;
-// A press of a few steps, to set a playback's place.
-constexpr int kNudge = 50;
+// The playback writes its line every tenth frame it plays; the hero, running, moves a
+// little more than a unit a frame.
+constexpr int kLineFrames = 10;
+constexpr float kFrameReach = 1.25f;
 
 // The places in the last playback line of the log past `from` characters, empty before
 // there is one.
@@ -210,15 +213,33 @@ TEST_F(RouteLevel2, TheGuardShootsAHeroWhoStopsWithinItsReach)
     ASSERT_TRUE(Reached(PressKeyUntilHero(run, "e", [&](float z) { return z < kClearOfTheDisc; }), run,
                         "the far floor, played forward"));
     // A busy machine may let the press run on while its key-up reaches the game, a second or
-    // more: short presses of Q or E bring the hero back between the disc and the lift.
-    const auto withinReach = [&]
+    // more, and a press held for a few steps as long: presses of one step each, which play
+    // one frame each however late they reach the game, bring the hero back between the disc
+    // and the lift. The last playback line may lag the playback by up to ten frames, so the
+    // presses stop short of the middle of that stretch, and single presses go on until the
+    // next line comes, which tells where the hero stands.
+    constexpr float kMiddle = (kNearTheLift + kClearOfTheDisc) / 2.0f;
+    float z = PlayedBackHeroZ(run.LogText(), 0);
+    bool known = false;
+    for (int nudge = 0; nudge < 20 && !(known && z >= kNearTheLift && z <= kClearOfTheDisc); ++nudge)
     {
-        const float z = PlayedBackHeroZ(run.LogText(), 0);
-        return z >= kNearTheLift && z <= kClearOfTheDisc;
-    };
-    for (int nudge = 0; nudge < 20 && !withinReach(); ++nudge)
-        ASSERT_TRUE(test::PressKey(run, PlayedBackHeroZ(run.LogText(), 0) < kNearTheLift ? "q" : "e", kNudge));
-    ASSERT_TRUE(Reached(withinReach(), run, "the far floor within the guard's reach"));
+        const char* const key = z < kMiddle ? "q" : "e";
+        const int presses = std::isnan(z) ? 0 : static_cast<int>(std::fabs(z - kMiddle) / kFrameReach) - kLineFrames;
+        if (presses > 0)
+        {
+            ASSERT_TRUE(test::PressForOneStep(run, key, std::min(presses, 40)));
+        }
+        const size_t from = run.LogText().size();
+        z = std::nanf("");
+        for (int press = 0; press < 2 * kLineFrames && std::isnan(z); ++press)
+        {
+            ASSERT_TRUE(test::PressForOneStep(run, key));
+            z = PlayedBackHeroZ(run.LogText(), from);
+        }
+        known = !std::isnan(z);
+    }
+    ASSERT_TRUE(Reached(known && z >= kNearTheLift && z <= kClearOfTheDisc, run,
+                        "the far floor within the guard's reach"));
     const size_t deaths = test::Deaths(run);
     // W and S held together: time runs again, and the hero, asked to go neither way, stops
     // where it stands however long the keys stay down.
