@@ -67,7 +67,6 @@ inline bool StepReached(GameProcess& run, bool reached, const std::string& level
 }
 
 // A key as a player taps it (xdotool's key names), once the game's window has the keyboard.
-// A key as a player taps it (xdotool's key names), once the game's window has the keyboard.
 inline bool TapKey(GameProcess& run, const std::string& key)
 {
     const bool focused = FocusGame(run);
