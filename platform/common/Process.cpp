@@ -1,17 +1,16 @@
 #include "platform/Process.h"
 
+#include "platform/Files.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
 #include <pthread.h>
 #include <semaphore.h>
+#include <sstream>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -80,20 +79,6 @@ long long NowNs(clockid_t clock)
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Reads a small text file of /proc whole; false when it cannot.
-bool ReadProcText(const std::string& path, char* text, size_t size)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const ssize_t length = read(fd, text, size - 1);
-    close(fd);
-    if (length <= 0)
-        return false;
-    text[length] = '\0';
-    return true;
-}
-
 // Processor time of the threads that draw for the main thread. Mesa's software renderer
 // rasterises on threads of its own ("llvmpipe-0", ...) while the main thread waits for them
 // in a draw or a swap and uses none itself: on a machine loaded far past its cores one frame
@@ -101,37 +86,27 @@ bool ReadProcText(const std::string& path, char* text, size_t size)
 // whether the main thread answers or not, and do not count.
 long long DrawingThreadsNs()
 {
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return 0;
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     long long ticks = 0;
-    while (const dirent* entry = readdir(tasks))
+    for (const std::string& thread : ListFolder("/proc/self/task", "*"))
     {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string task = std::string("/proc/self/task/") + entry->d_name;
-        char name[32];
-        if (!ReadProcText(task + "/comm", name, sizeof(name)) || std::strncmp(name, "llvmpipe-", 9) != 0)
+        const std::string task = "/proc/self/task/" + thread;
+        std::string name;
+        if (!ReadFile(task + "/comm", name) || name.compare(0, 9, "llvmpipe-") != 0)
             continue;
         // After the name in parentheses: state, then ten fields, then user and system time.
-        char stat[1024];
-        if (!ReadProcText(task + "/stat", stat, sizeof(stat)))
+        std::string stat;
+        if (!ReadFile(task + "/stat", stat))
             continue;
-        const char* at = std::strrchr(stat, ')');
-        if (!at)
-            continue;
-        ++at;
-        for (int field = 3; field < 14 && at; ++field)
-            at = std::strchr(at + 1, ' ');
-        if (!at)
-            continue;
-        char* end = nullptr;
-        const long long user = std::strtoll(at, &end, 10);
-        const long long system = std::strtoll(end, nullptr, 10);
-        ticks += user + system;
+        std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+        std::string skipped;
+        for (int field = 3; field < 14; ++field)
+            fields >> skipped;
+        long long user = 0;
+        long long system = 0;
+        if (fields >> user >> system)
+            ticks += user + system;
     }
-    closedir(tasks);
     return ticksPerSecond > 0 ? ticks * (1000000000LL / ticksPerSecond) : 0;
 }
 
@@ -162,18 +137,14 @@ void EndWaitingBox()
     const long thread = sBoxThread.load();
     if (thread == 0)
         return;
-    char text[256];
-    if (!ReadProcText("/proc/self/task/" + std::to_string(thread) + "/children", text, sizeof(text)))
+    std::string children;
+    if (!ReadFile("/proc/self/task/" + std::to_string(thread) + "/children", children))
         return;
-    for (char* at = text; *at;)
+    std::istringstream list(children);
+    for (long child = 0; list >> child;)
     {
-        char* end = nullptr;
-        const long child = std::strtol(at, &end, 10);
-        if (end == at)
-            break;
         if (child > 0)
             kill(static_cast<pid_t>(child), SIGKILL);
-        at = end;
     }
 }
 
