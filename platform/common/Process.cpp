@@ -2,10 +2,13 @@
 
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
 #include <pthread.h>
@@ -21,6 +24,7 @@ namespace
 {
 // Written by the signal handler, which may only touch lock-free atomics.
 std::atomic<int> sQuitRequested{0};
+// The signal that asked for the quit: the first one, whatever follows it.
 std::atomic<int> sSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler writes these");
 
@@ -40,13 +44,19 @@ std::atomic<int> sWriter{kNoWriter};
 
 std::atomic<UnansweredQuitHook> sHook{nullptr};
 std::atomic<int> sGraceMs{kQuitGraceMs};
-// The main thread's processor clock, when the system has one for it.
+// The thread the watchdog follows, and its processor clock when the system has one for it.
+std::atomic<long> sMainThread{0};
 std::atomic<clockid_t> sMainClock{0};
 std::atomic<bool> sMainClockKnown{false};
 std::atomic<unsigned long> sSignsOfLife{0};
 
 // The thread that shows a box waiting for an answer; 0 when none does.
 std::atomic<long> sBoxThread{0};
+// On the thread that shows the box, while it waits: the process it forks is the box's own.
+thread_local bool tInBoxWait = false;
+// That thread's signal mask before its fork: the quit signals wait, blocked, until the box's
+// process has its own way of taking them (see InTheChild).
+thread_local sigset_t tMaskBeforeFork;
 
 // The part of the grace period that the main thread, and the threads that draw for it, must
 // spend on the processor to count as alive: a hundredth, 50 ms of the game's five seconds. A
@@ -54,11 +64,26 @@ std::atomic<long> sBoxThread{0};
 constexpr long long kBusyShare = 100;
 // How often the watchdog looks while it follows a quit.
 constexpr long kLookIntervalNs = 100L * 1000 * 1000;
+// The most quiet time one look adds: twice the interval between looks. A longer gap between
+// two looks means the watchdog did not run either (the process was stopped, or the machine
+// gave it no processor), and a stretch in which nothing of the game ran says nothing of the
+// main thread.
+constexpr long long kMostQuietPerLookNs = 2LL * kLookIntervalNs;
+
+// The handlers' signals, and the two of them that a game started with them ignored (nohup,
+// a script's background job) keeps ignoring, as programs do.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+bool KeepsIgnoring(int signal)
+{
+    return signal == SIGINT || signal == SIGHUP;
+}
 
 void OnQuitSignal(int signal)
 {
     const int savedErrno = errno;
-    sSignal.store(signal);
+    int none = 0;
+    sSignal.compare_exchange_strong(none, signal);
     sQuitRequested.store(1);
     if (sWakeReady.load())
         sem_post(&sWake);
@@ -79,35 +104,59 @@ long long NowNs(clockid_t clock)
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Processor time of the threads that draw for the main thread. Mesa's software renderer
-// rasterises on threads of its own ("llvmpipe-0", ...) while the main thread waits for them
-// in a draw or a swap and uses none itself: on a machine loaded far past its cores one frame
-// can take longer than the grace period that way. Other threads (sound mixing, say) run
-// whether the main thread answers or not, and do not count.
-long long DrawingThreadsNs()
+long ThisThread()
 {
+    return static_cast<long>(syscall(SYS_gettid));
+}
+
+// What the watchdog sees of the main thread and of the threads that draw for it. Mesa's
+// software renderer rasterises on threads of its own ("llvmpipe-0", ...) while the main
+// thread waits for them in a draw, a swap or the context's teardown and uses none itself.
+// Other threads (sound mixing, say) run whether the main thread answers or not, and do not
+// count.
+struct FollowedThreads
+{
+    // Processor time of the drawing threads.
+    long long drawingNs = 0;
+    // The main thread or a drawing thread is ready to run and waits for a processor, or waits
+    // for the disk: on a machine loaded far past its cores that can last longer than the
+    // grace period, and such a thread is slow, not stuck.
+    bool waitingForTheMachine = false;
+};
+
+FollowedThreads LookAtFollowedThreads(long mainThread)
+{
+    FollowedThreads seen;
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     long long ticks = 0;
     for (const std::string& thread : ListFolder("/proc/self/task", "*"))
     {
         const std::string task = "/proc/self/task/" + thread;
+        const bool main = std::atol(thread.c_str()) == mainThread;
         std::string name;
-        if (!ReadFile(task + "/comm", name) || name.compare(0, 9, "llvmpipe-") != 0)
+        if (!main && (!ReadFile(task + "/comm", name) || name.compare(0, 9, "llvmpipe-") != 0))
             continue;
-        // After the name in parentheses: state, then ten fields, then user and system time.
+        // After the name in parentheses: the state, then ten fields, then user and system time.
         std::string stat;
         if (!ReadFile(task + "/stat", stat))
             continue;
         std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+        std::string state;
+        fields >> state;
+        if (state == "R" || state == "D")
+            seen.waitingForTheMachine = true;
+        if (main)
+            continue;
         std::string skipped;
-        for (int field = 3; field < 14; ++field)
+        for (int field = 4; field < 14; ++field)
             fields >> skipped;
         long long user = 0;
         long long system = 0;
         if (fields >> user >> system)
             ticks += user + system;
     }
-    return ticksPerSecond > 0 ? ticks * (1000000000LL / ticksPerSecond) : 0;
+    seen.drawingNs = ticksPerSecond > 0 ? ticks * (1000000000LL / ticksPerSecond) : 0;
+    return seen;
 }
 
 // Waits for a wake-up, at most `ns` when positive.
@@ -130,22 +179,108 @@ void WaitForWake(long ns)
     }
 }
 
-// Ends the processes the box's thread started: SDL's X11 box runs in one and the thread
-// waits for it to end. Its answer is then no answer, and the thread goes on.
+// The box's own process: SDL shows its X11 boxes from a process it forks on the box's thread,
+// and waits for that process to end. Held as a pidfd, so that a quit ends that process and no
+// other, also once it has ended and its number has gone to another. -1 when there is none.
+pthread_mutex_t sBoxLock = PTHREAD_MUTEX_INITIALIZER;
+int sBoxProcess = -1;
+bool sBoxProcessBegan = false;
+// The children the box's thread had when the box began to wait: the one that is new after
+// the thread's fork is the box's. A game started by `exec` from a script has that script's
+// background jobs among its children, and they are none of the box's business.
+constexpr int kMostChildren = 512;
+long sChildrenBefore[kMostChildren];
+int sChildrenBeforeCount = 0;
+
+// The children `thread` has started, at most `capacity` of them. Runs between a fork and its
+// return too, where the allocator may be held: plain system calls and a buffer of its own.
+int ReadChildren(long thread, long* pids, int capacity)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/children", thread);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    int count = 0;
+    long pid = 0;
+    bool inNumber = false;
+    char buffer[1024];
+    for (;;)
+    {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (ssize_t i = 0; i < n; ++i)
+        {
+            if (buffer[i] >= '0' && buffer[i] <= '9')
+            {
+                pid = pid * 10 + (buffer[i] - '0');
+                inNumber = true;
+            }
+            else if (inNumber)
+            {
+                if (count < capacity)
+                    pids[count++] = pid;
+                pid = 0;
+                inNumber = false;
+            }
+        }
+    }
+    if (inNumber && count < capacity)
+        pids[count++] = pid;
+    close(fd);
+    return count;
+}
+
+// Before a fork: a fork of the box's thread while it waits starts the box's own process, which
+// must not take a quit signal with the game's handler.
+void BeforeFork()
+{
+    if (!tInBoxWait)
+        return;
+    sigset_t quit;
+    sigemptyset(&quit);
+    for (int signal : kQuitSignals)
+        sigaddset(&quit, signal);
+    pthread_sigmask(SIG_BLOCK, &quit, &tMaskBeforeFork);
+}
+
+// After a fork, in the parent: a fork of the box's thread while it waits started the box's
+// own process, the child it did not have before.
+void NoteBoxProcess()
+{
+    if (!tInBoxWait)
+        return;
+    pthread_sigmask(SIG_SETMASK, &tMaskBeforeFork, nullptr);
+    long children[kMostChildren];
+    const int count = ReadChildren(ThisThread(), children, kMostChildren);
+    for (int i = 0; i < count; ++i)
+    {
+        if (std::find(sChildrenBefore, sChildrenBefore + sChildrenBeforeCount, children[i]) !=
+            sChildrenBefore + sChildrenBeforeCount)
+            continue;
+        // Not yet waited for, so the number still names the box's process.
+        const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(children[i]), 0));
+        pthread_mutex_lock(&sBoxLock);
+        if (sBoxProcess >= 0)
+            close(sBoxProcess);
+        sBoxProcess = pidfd;
+        sBoxProcessBegan = true;
+        pthread_mutex_unlock(&sBoxLock);
+        Wake();
+        return;
+    }
+}
+
+// Ends the box's own process: the box thread's wait then ends with no answer, and it goes on.
 void EndWaitingBox()
 {
-    const long thread = sBoxThread.load();
-    if (thread == 0)
-        return;
-    std::string children;
-    if (!ReadFile("/proc/self/task/" + std::to_string(thread) + "/children", children))
-        return;
-    std::istringstream list(children);
-    for (long child = 0; list >> child;)
-    {
-        if (child > 0)
-            kill(static_cast<pid_t>(child), SIGKILL);
-    }
+    pthread_mutex_lock(&sBoxLock);
+    if (sBoxProcess >= 0)
+        syscall(SYS_pidfd_send_signal, sBoxProcess, SIGKILL, nullptr, 0);
+    pthread_mutex_unlock(&sBoxLock);
 }
 
 const char* SignalName(int signal)
@@ -199,13 +334,16 @@ void ReplaceMainThread(UnansweredQuitHook hook, int graceMs)
     _exit(status);
 }
 
-// Follows every quit request until the main thread answers it, or replaces the main thread.
+// Follows every quit request until the main thread answers it, or replaces the main thread
+// once it has been quiet for the grace period: no sign of life, no processor time of its own
+// or of the threads that draw for it, and none of them waiting for the machine.
 void* Watch(void*)
 {
     bool following = false;
     unsigned long signs = 0;
     long long busyAt = 0;
-    long long quietSince = 0;
+    long long lookedAt = 0;
+    long long quietNs = 0;
     for (;;)
     {
         WaitForWake(following ? kLookIntervalNs : 0);
@@ -224,20 +362,24 @@ void* Watch(void*)
             continue;
         }
         const long long now = NowNs(CLOCK_MONOTONIC);
+        const FollowedThreads seen = LookAtFollowedThreads(sMainThread.load());
         const long long mainNs = sMainClockKnown.load() ? NowNs(sMainClock.load()) : -1;
-        const long long busy = (mainNs > 0 ? mainNs : 0) + DrawingThreadsNs();
+        const long long busy = (mainNs > 0 ? mainNs : 0) + seen.drawingNs;
         const unsigned long nowSigns = sSignsOfLife.load();
-        const int graceMs = sGraceMs.load();
-        if (!following || nowSigns != signs || busy - busyAt >= graceMs * 1000000LL / kBusyShare)
+        const long long graceNs = sGraceMs.load() * 1000000LL;
+        if (!following || nowSigns != signs || seen.waitingForTheMachine || busy - busyAt >= graceNs / kBusyShare)
         {
             following = true;
             signs = nowSigns;
             busyAt = busy;
-            quietSince = now;
+            lookedAt = now;
+            quietNs = 0;
             continue;
         }
-        if (now - quietSince >= static_cast<long long>(graceMs) * 1000000LL)
-            ReplaceMainThread(hook, graceMs);
+        quietNs += std::min(now - lookedAt, kMostQuietPerLookNs);
+        lookedAt = now;
+        if (quietNs >= graceNs)
+            ReplaceMainThread(hook, sGraceMs.load());
     }
     return nullptr;
 }
@@ -245,19 +387,38 @@ void* Watch(void*)
 // Main thread only, as InstallQuitSignals.
 bool sWatchdogStarted = false;
 
-// A child forked from the game has none of its threads: a child that goes on running the
-// game's code (a test's) starts a watchdog of its own.
-void ForgetWatchdogInChild()
+// In a child forked from the game. It has none of the game's threads: a child that goes on
+// running the game's code (a test's) starts a watchdog of its own. A child forked by a box's
+// thread is the box's own process, where the game's handlers would only set a flag that
+// nothing reads: a termination signal ends it as it ends any program, and the box goes
+// unanswered.
+void InTheChild()
 {
+    if (tInBoxWait)
+    {
+        for (int signal : kQuitSignals)
+        {
+            struct sigaction current = {};
+            if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != &OnQuitSignal)
+                continue;
+            struct sigaction byDefault = {};
+            byDefault.sa_handler = SIG_DFL;
+            sigaction(signal, &byDefault, nullptr);
+        }
+        // A signal that came since the fork now ends the box's process.
+        pthread_sigmask(SIG_SETMASK, &tMaskBeforeFork, nullptr);
+    }
     sWatchdogStarted = false;
     sWakeReady.store(false);
     sBoxThread.store(0);
+    sBoxLock = PTHREAD_MUTEX_INITIALIZER;
+    sBoxProcess = -1;
 }
 
 void StartWatchdog()
 {
     static pthread_once_t once = PTHREAD_ONCE_INIT;
-    pthread_once(&once, [] { pthread_atfork(nullptr, nullptr, &ForgetWatchdogInChild); });
+    pthread_once(&once, [] { pthread_atfork(&BeforeFork, &NoteBoxProcess, &InTheChild); });
     if (sWatchdogStarted)
         return;
     sWatchdogStarted = true;
@@ -285,8 +446,13 @@ void InstallQuitSignals()
     sigemptyset(&action.sa_mask);
     // A signal that interrupts a blocking call lets the call go on; the flag is read later.
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal : kQuitSignals)
+    {
+        struct sigaction inherited = {};
+        if (KeepsIgnoring(signal) && sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
+    }
 }
 
 bool QuitRequested()
@@ -298,12 +464,14 @@ bool QuitRequested()
 void ClearQuitRequest()
 {
     sQuitRequested.store(0);
+    sSignal.store(0);
 }
 
 void WatchUnansweredQuit(UnansweredQuitHook hook, int graceMs)
 {
     clockid_t clock = 0;
     const bool known = hook && pthread_getcpuclockid(pthread_self(), &clock) == 0;
+    sMainThread.store(ThisThread());
     sMainClock.store(clock);
     sMainClockKnown.store(known);
     sGraceMs.store(graceMs > 0 ? graceMs : kQuitGraceMs);
@@ -332,12 +500,24 @@ void ClaimQuitSave()
 
 void BeginBoxWait()
 {
-    sBoxThread.store(static_cast<long>(syscall(SYS_gettid)));
+    const long thread = ThisThread();
+    sChildrenBeforeCount = ReadChildren(thread, sChildrenBefore, kMostChildren);
+    tInBoxWait = true;
+    sBoxThread.store(thread);
     Wake();
 }
 
-void EndBoxWait()
+bool EndBoxWait()
 {
+    tInBoxWait = false;
     sBoxThread.store(0);
+    pthread_mutex_lock(&sBoxLock);
+    if (sBoxProcess >= 0)
+        close(sBoxProcess);
+    sBoxProcess = -1;
+    const bool began = sBoxProcessBegan;
+    sBoxProcessBegan = false;
+    pthread_mutex_unlock(&sBoxLock);
+    return began;
 }
 } // namespace plat

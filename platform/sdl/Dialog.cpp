@@ -42,16 +42,18 @@ void WriteBox(const char* caption, const char* text)
 
 // Shows one of SDL's boxes (`show` answers as SDL does: 0 once answered), unless the game is
 // quitting: a quit request never waits on a box, and one that comes while the box is up
-// ends it unanswered (see BeginBoxWait).
-template <typename Show> int ShowSdlBox(Show show)
+// ends it unanswered (see BeginBoxWait). `began` tells whether the box's process began.
+template <typename Show> int ShowSdlBox(Show show, bool* began = nullptr)
 {
     if (QuitRequested())
         return -1;
     sShowing = true;
     BeginBoxWait();
     const int result = show();
-    EndBoxWait();
+    const bool processBegan = EndBoxWait();
     sShowing = false;
+    if (began)
+        *began = processBegan;
     return result;
 }
 
@@ -112,13 +114,16 @@ Answer AskQuestion(const char* caption, const char* text, QuestionButtons button
     box.numbuttons = yesNo ? 3 : 2;
     box.buttons = yesNo ? yesNoCancel : okCancel;
     int pressed = -1;
-    const int result = ShowSdlBox([&] { return SDL_ShowMessageBox(&box, &pressed); });
+    bool began = false;
+    const int result = ShowSdlBox([&] { return SDL_ShowMessageBox(&box, &pressed); }, &began);
     sdl::HoldFocusLoss();
     if (result != 0)
     {
         // Unanswered: what it asks about is left as it is.
         if (QuitRequested())
             std::fprintf(stderr, "[%s] %s (not answered, the game is quitting: Cancel)\n", caption, text);
+        else if (began)
+            std::fprintf(stderr, "[%s] %s (the box's process ended without an answer: Cancel)\n", caption, text);
         else
             std::fprintf(stderr, "[%s] %s (no box: %s; Cancel)\n", caption, text, SDL_GetError());
         std::fflush(stderr);

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -970,5 +971,86 @@ TEST_F(EditorRunTest, ATerminationSignalWhileAQuestionWaitsEndsTheGameLeavingThe
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_TRUE(gone) << c.title;
     }
+#endif
+}
+
+#if NOX_EDITOR
+namespace
+{
+// The processes that the main thread of process `pid` has started.
+std::vector<pid_t> ChildrenOf(pid_t pid)
+{
+    std::vector<pid_t> children;
+    std::istringstream list(
+        test::ReadText("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
+    for (long child = 0; list >> child;)
+        children.push_back(static_cast<pid_t>(child));
+    return children;
+}
+
+// A `sleep` a script started beside the game, still running: its number names it (a process
+// that has ended and not been waited for has no command line left).
+bool SleepRuns(pid_t pid)
+{
+    return test::ReadText("/proc/" + std::to_string(pid) + "/cmdline").compare(0, 6, std::string("sleep\0", 6)) == 0;
+}
+} // namespace
+#endif
+
+// An editor question is a box shown by a process of its own. A termination signal sent to
+// that process closes the box unanswered, as Cancel, and the game steps on; a quit of the
+// game while the box is up ends that process and no other: a game started by `exec` from a
+// script keeps the script's background jobs as its children, and they live on.
+TEST_F(EditorRunTest, ASignalToTheBoxOrAQuitWithTheBoxUpEndsTheBoxAloneAndNeverTheScriptsJob)
+{
+#if !NOX_EDITOR
+    GTEST_SKIP() << "the shipping build has no level editor";
+#else
+    EditorRun run("question-from-a-script");
+    const std::string jobFile = run.Folder() + "/job";
+    run.SetProgram("/bin/sh", {"-c", "sleep 600 & echo $! > '" + jobFile + "'; exec '" + NOX_GAME_BINARY + "'"});
+    // Ended at the end, whatever happened.
+    struct Job
+    {
+        pid_t pid = 0;
+        ~Job()
+        {
+            if (pid > 0 && SleepRuns(pid))
+                kill(pid, SIGKILL);
+        }
+    } script;
+    ASSERT_TRUE(StartDrawn(run));
+    const pid_t job = script.pid = static_cast<pid_t>(std::atol(test::ReadText(jobFile).c_str()));
+    ASSERT_TRUE(job > 0 && SleepRuns(job)) << test::ReadText(jobFile);
+    ASSERT_TRUE(EnterPause(run));
+    const size_t restarts = run.Count("GameStateManager::Restart");
+    const std::string question = "[Changing to Stop Mode] You will lose all progress, are you sure?";
+
+    test::Shell("xdotool key F1");
+    test::ShownWindow box;
+    ASSERT_TRUE(WaitForBox(run, "Changing to Stop Mode", box)) << run.LogText();
+    std::vector<pid_t> shown = ChildrenOf(run.Pid());
+    shown.erase(std::remove(shown.begin(), shown.end(), job), shown.end());
+    ASSERT_EQ(1u, shown.size()) << "the box's process";
+    kill(shown[0], SIGTERM);
+    ASSERT_TRUE(BoxGone(run, "Changing to Stop Mode"));
+    ASSERT_TRUE(run.RunFor(500)) << "the game does not step on\n" << run.StderrText();
+    EXPECT_NE(std::string::npos,
+              run.StderrText().find(question + " (the box's process ended without an answer: Cancel)"))
+        << run.StderrText();
+    EXPECT_EQ(restarts, run.Count("GameStateManager::Restart"));
+    EXPECT_EQ(Bars::Pause, ShownBars());
+    EXPECT_TRUE(SleepRuns(job));
+
+    ASSERT_TRUE(FocusGame(run));
+    test::Shell("xdotool key F1");
+    ASSERT_TRUE(WaitForBox(run, "Changing to Stop Mode", box)) << run.LogText();
+    run.Signal(SIGTERM);
+    ASSERT_TRUE(run.WaitForQuit(test::GameProcess::kQuit)) << "no answer to SIGTERM\n" << run.LogText();
+    EXPECT_EQ(0, run.ExitCode()) << run.StderrText();
+    EXPECT_NE(std::string::npos, run.StderrText().find(question + " (not answered, the game is quitting: Cancel)"))
+        << run.StderrText();
+    EXPECT_EQ(restarts, run.Count("GameStateManager::Restart"));
+    EXPECT_TRUE(SleepRuns(job)) << "the script's job was ended with the box";
 #endif
 }

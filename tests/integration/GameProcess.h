@@ -132,6 +132,9 @@ public:
     // The game's boxes become real windows that wait for an answer.
     void AllowBoxes() { SetEnv("NOX_NONINTERACTIVE", std::nullopt); }
     void SetWorkingDirectory(std::string folder) { mWorkingDirectory = std::move(folder); }
+    // The game starts with `signal` ignored, as under nohup (SIGHUP) or as a script's
+    // background job (SIGINT); before Start.
+    void IgnoreAtStart(int signal) { mIgnored.push_back(signal); }
     // Runs another program (a test launcher) instead; before Start.
     void SetProgram(std::string program, std::vector<std::string> arguments = {})
     {
@@ -176,6 +179,8 @@ public:
             }
             if (!mWorkingDirectory.empty() && chdir(mWorkingDirectory.c_str()) != 0)
                 _exit(126);
+            for (int signal : mIgnored)
+                std::signal(signal, SIG_IGN);
             const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(outFd, 1);
@@ -337,6 +342,8 @@ public:
             mExited = true;
         return mExited;
     }
+    // The process id of the run; the game's own, also when a script started it by `exec`.
+    pid_t Pid() const { return mPid; }
     // The exit code, or -1 when the process did not exit normally.
     int ExitCode() const { return mExited && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1; }
     void Signal(int signal) const
@@ -448,6 +455,7 @@ private:
     std::vector<std::string> mArguments;
     std::vector<std::pair<std::string, std::optional<std::string>>> mEnvironment;
     std::string mWorkingDirectory;
+    std::vector<int> mIgnored;
     std::function<bool()> mWaitsEnd;
     pid_t mPid = -1;
     int mPidFd = -1;

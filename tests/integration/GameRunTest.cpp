@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -32,11 +34,13 @@
 #include <map>
 #include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -261,6 +265,24 @@ TEST_F(GameRunTest, InterruptAndAClosedTerminalEndTheRunCleanly)
     }
 }
 
+// Under nohup a game starts with SIGHUP ignored, as a script's background job with SIGINT
+// ignored: it runs on when its terminal closes or an interrupt comes, and a termination
+// request still ends it cleanly.
+TEST_F(GameRunTest, AGameStartedWithASignalIgnoredRunsOnThroughItAndQuitsOnSIGTERM)
+{
+    for (int signal : {SIGHUP, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        GameProcess game("ignored-at-start-" + std::to_string(signal));
+        game.IgnoreAtStart(signal);
+        ASSERT_TRUE(game.Start());
+        ExpectStarted(game);
+        game.Signal(signal);
+        ASSERT_TRUE(game.RunFor(1000)) << "the game does not run on\n" << game.LogText();
+        ExpectCleanQuit(game);
+    }
+}
+
 namespace
 {
 // The run's own X server (tests/own-display.sh starts one per test program), stopped for as
@@ -357,6 +379,107 @@ TEST_F(GameRunTest, ASignalIsAnsweredWhileTheMainThreadWaitsOnAStoppedDisplay)
         EXPECT_EQ("20", settings["AOScale"]);
         EXPECT_EQ("1", settings["Volume"]);
         EXPECT_EQ("0.14", settings["Sensitivity"]);
+    }
+}
+
+namespace
+{
+// The game's main thread, and the renderer's threads it waits for when it draws or tears its
+// window down ("llvmpipe-N"), wait for the processor while this lives, as on a machine
+// loaded far past its cores: bound to one processor that a thread of the test keeps busy,
+// they take it only when nothing else wants it. A thread the main thread starts meanwhile
+// inherits that.
+class StarvedGame
+{
+public:
+    explicit StarvedGame(pid_t game) : mGame(game)
+    {
+        sched_getaffinity(game, sizeof mWhere, &mWhere);
+        CPU_ZERO(&mOne);
+        CPU_SET(sched_getcpu(), &mOne);
+        mHog = std::thread(
+            [this]
+            {
+                sched_setaffinity(0, sizeof mOne, &mOne);
+                while (!mDone.load(std::memory_order_relaxed))
+                {
+                }
+            });
+        sched_param none = {};
+        for (pid_t thread : Threads())
+        {
+            sched_setaffinity(thread, sizeof mOne, &mOne);
+            sched_setscheduler(thread, SCHED_IDLE, &none);
+        }
+    }
+    ~StarvedGame()
+    {
+        sched_param none = {};
+        for (pid_t thread : Threads())
+        {
+            sched_setscheduler(thread, SCHED_OTHER, &none);
+            sched_setaffinity(thread, sizeof mWhere, &mWhere);
+        }
+        mDone.store(true);
+        mHog.join();
+    }
+    StarvedGame(const StarvedGame&) = delete;
+    StarvedGame& operator=(const StarvedGame&) = delete;
+
+private:
+    std::vector<pid_t> Threads() const
+    {
+        std::vector<pid_t> threads;
+        const std::string tasks = "/proc/" + std::to_string(mGame) + "/task/";
+        for (const std::string& task : plat::ListFolder(tasks, "*"))
+        {
+            const pid_t thread = static_cast<pid_t>(std::atol(task.c_str()));
+            if (thread == mGame || test::ReadText(tasks + task + "/comm").compare(0, 9, "llvmpipe-") == 0)
+                threads.push_back(thread);
+        }
+        return threads;
+    }
+
+    pid_t mGame;
+    cpu_set_t mWhere;
+    cpu_set_t mOne;
+    std::atomic<bool> mDone{false};
+    std::thread mHog;
+};
+} // namespace
+
+// A quit that goes on slowly is never cut: while the game's main thread, or the renderer's
+// threads it waits for, wait for the processor for twice the time after which a main thread
+// that does not answer is replaced, or while the whole game is stopped (SIGSTOP) that long in
+// its shutdown, the game still ends through its own quit, with status 0.
+TEST_F(GameRunTest, AQuitThatGoesOnSlowlyOrIsStoppedAWhileEndsThroughTheGamesOwnQuit)
+{
+    const auto held = std::chrono::milliseconds(2 * plat::kQuitGraceMs);
+    for (const bool stopped : {false, true})
+    {
+        SCOPED_TRACE(stopped ? "stopped" : "waits for the processor");
+        GameProcess game(stopped ? "slow-quit-stopped" : "slow-quit-starved");
+        ASSERT_TRUE(game.Start());
+        ExpectStarted(game);
+        ASSERT_TRUE(game.RunFor(500)) << game.StderrText();
+        if (stopped)
+        {
+            game.Signal(SIGTERM);
+            ASSERT_TRUE(game.WaitForLogLine("Main | Main loop ended at level clock ", false)) << game.LogText();
+            game.Signal(SIGSTOP);
+            // A stopped process does not end: this waits the whole time.
+            game.WaitForQuit(held);
+            game.Signal(SIGCONT);
+        }
+        else
+        {
+            StarvedGame starved(game.Pid());
+            game.Signal(SIGTERM);
+            game.WaitForQuit(held);
+        }
+        ASSERT_TRUE(game.WaitForQuit(GameProcess::kQuit)) << "no answer to SIGTERM\n" << game.LogText();
+        EXPECT_EQ(std::string::npos, game.StderrText().find("did not answer")) << game.StderrText();
+        ExpectCleanEnd(game);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +88,11 @@ int main(int argc, char** argv)
         test::sRoot = made;
     test::UseFolder(test::sRoot);
     setenv("NOX_NONINTERACTIVE", "1", 1);
+    // Tests send the termination signals to the game, here and to the games they start, and
+    // expect the answer of a game started from a terminal, however the tests were started
+    // (a game started with SIGINT or SIGHUP ignored keeps ignoring it).
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 
     nox::SetAssertHook(&test::RecordAssert);
     nox::SetLogBoxHook(&test::RecordBox);

@@ -3,16 +3,21 @@
 // SIGINT, SIGTERM and SIGHUP (the terminal that started the game closed) do not end the
 // process at once: they set the quit request, which the main loop asks for between steps
 // and level loading asks for between the pieces it loads, so the game still shuts down in
-// order and writes its settings.
+// order and writes its settings. A game started with SIGINT or SIGHUP ignored (under nohup,
+// as a script's background job) keeps ignoring them, as programs do; SIGTERM always quits.
 //
 // A main thread that cannot get round to that quit (it waits on the window system for a
 // reply that never comes, in a buffer swap, in a box) would leave the signal unanswered. A
 // watchdog thread, armed by the engine once it holds settings worth keeping, follows the
 // main thread from the signal on: while the main thread shows no sign of life for the
 // grace period, the watchdog has the engine write the settings it holds, says so on
-// standard error and ends the process with status 128 + the signal's number, as a shell
-// reports a process a signal ended. Once the main thread's own shutdown has begun to write
-// its settings the watchdog stands down, and the other way round: never two writers.
+// standard error and ends the process with status 128 + the number of the signal that asked
+// for the quit (the first, whatever followed it), as a shell reports a process a signal
+// ended. A slow main thread is never taken for one that waits on something that does not
+// come: one that waits for a processor, or for threads that do, on a machine loaded far past
+// its cores, is alive, and time in which the process was stopped (SIGSTOP) is not quiet.
+// Once the main thread's own shutdown has begun to write its settings the watchdog stands
+// down, and the other way round: never two writers.
 #pragma once
 
 #include <string>
@@ -32,9 +37,10 @@ void ClearQuitRequest();
 
 // How long the main thread may show no sign of life after a termination signal before the
 // watchdog ends the game in its place. A sign of life is a quit request asked for, a
-// progress report, or a hundredth of the period in processor time of the main thread or of
-// the software renderer's threads it waits for: a slow machine slows the main thread down
-// but never silences it, while a thread that waits on another program uses none. Well above
+// progress report, a hundredth of the period in processor time of the main thread or of the
+// software renderer's threads it waits for, or one of those threads ready to run and waiting
+// for a processor (or for the disk): a slow machine slows the main thread down but never
+// silences it, while a thread that waits on another program uses none. Well above
 // the longest quiet stretch of a live game (a frame drawn or a shutdown step of the
 // sanitizer build on a machine loaded far past its cores), and well below what a person or
 // a session manager waits before a kill.
@@ -60,9 +66,11 @@ void ReportProgress();
 void ClaimQuitSave();
 
 // Around a box that waits for an answer, on the thread that shows it (the back ends' boxes).
-// SDL shows its X11 boxes from a process of its own and waits for that process to end: a
-// quit request ends it, so that the box's wait ends (unanswered, as Cancel) and the game
-// goes on to its quit.
+// SDL shows its X11 boxes from a process it forks and waits for that process to end: a quit
+// request ends that process, and no other the game has, so that the box's wait ends
+// (unanswered, as Cancel) and the game goes on to its quit. A termination signal sent to the
+// box's process ends it the same way, and the game goes on. EndBoxWait says whether the
+// box's own process began.
 void BeginBoxWait();
-void EndBoxWait();
+bool EndBoxWait();
 } // namespace plat
