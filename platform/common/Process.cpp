@@ -6,9 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
 #include <pthread.h>
@@ -17,6 +15,7 @@
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat
 {
@@ -188,50 +187,19 @@ bool sBoxProcessBegan = false;
 // The children the box's thread had when the box began to wait: the one that is new after
 // the thread's fork is the box's. A game started by `exec` from a script has that script's
 // background jobs among its children, and they are none of the box's business.
-constexpr int kMostChildren = 512;
-long sChildrenBefore[kMostChildren];
-int sChildrenBeforeCount = 0;
+std::vector<long> sChildrenBefore;
 
-// The children `thread` has started, at most `capacity` of them. Runs between a fork and its
-// return too, where the allocator may be held: plain system calls and a buffer of its own.
-int ReadChildren(long thread, long* pids, int capacity)
+// The processes `thread` has started.
+std::vector<long> ChildrenOf(long thread)
 {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%ld/children", thread);
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    int count = 0;
-    long pid = 0;
-    bool inNumber = false;
-    char buffer[1024];
-    for (;;)
-    {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        for (ssize_t i = 0; i < n; ++i)
-        {
-            if (buffer[i] >= '0' && buffer[i] <= '9')
-            {
-                pid = pid * 10 + (buffer[i] - '0');
-                inNumber = true;
-            }
-            else if (inNumber)
-            {
-                if (count < capacity)
-                    pids[count++] = pid;
-                pid = 0;
-                inNumber = false;
-            }
-        }
-    }
-    if (inNumber && count < capacity)
-        pids[count++] = pid;
-    close(fd);
-    return count;
+    std::vector<long> children;
+    std::string list;
+    if (!ReadFile("/proc/self/task/" + std::to_string(thread) + "/children", list))
+        return children;
+    std::istringstream numbers(list);
+    for (long child = 0; numbers >> child;)
+        children.push_back(child);
+    return children;
 }
 
 // Before a fork: a fork of the box's thread while it waits starts the box's own process, which
@@ -254,15 +222,12 @@ void NoteBoxProcess()
     if (!tInBoxWait)
         return;
     pthread_sigmask(SIG_SETMASK, &tMaskBeforeFork, nullptr);
-    long children[kMostChildren];
-    const int count = ReadChildren(ThisThread(), children, kMostChildren);
-    for (int i = 0; i < count; ++i)
+    for (long child : ChildrenOf(ThisThread()))
     {
-        if (std::find(sChildrenBefore, sChildrenBefore + sChildrenBeforeCount, children[i]) !=
-            sChildrenBefore + sChildrenBeforeCount)
+        if (std::find(sChildrenBefore.begin(), sChildrenBefore.end(), child) != sChildrenBefore.end())
             continue;
         // Not yet waited for, so the number still names the box's process.
-        const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(children[i]), 0));
+        const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(child), 0));
         pthread_mutex_lock(&sBoxLock);
         if (sBoxProcess >= 0)
             close(sBoxProcess);
@@ -501,7 +466,7 @@ void ClaimQuitSave()
 void BeginBoxWait()
 {
     const long thread = ThisThread();
-    sChildrenBeforeCount = ReadChildren(thread, sChildrenBefore, kMostChildren);
+    sChildrenBefore = ChildrenOf(thread);
     tInBoxWait = true;
     sBoxThread.store(thread);
     Wake();
