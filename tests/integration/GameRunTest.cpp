@@ -414,8 +414,9 @@ public:
     }
     ~StarvedGame()
     {
+        // Every thread, also one that a starved thread started meanwhile.
         sched_param none = {};
-        for (pid_t thread : Threads())
+        for (pid_t thread : Threads(true))
         {
             sched_setscheduler(thread, SCHED_OTHER, &none);
             sched_setaffinity(thread, sizeof mWhere, &mWhere);
@@ -427,14 +428,15 @@ public:
     StarvedGame& operator=(const StarvedGame&) = delete;
 
 private:
-    std::vector<pid_t> Threads() const
+    // The main thread and the renderer's, or with `all` every thread of the game.
+    std::vector<pid_t> Threads(bool all = false) const
     {
         std::vector<pid_t> threads;
         const std::string tasks = "/proc/" + std::to_string(mGame) + "/task/";
         for (const std::string& task : plat::ListFolder(tasks, "*"))
         {
             const pid_t thread = static_cast<pid_t>(std::atol(task.c_str()));
-            if (thread == mGame || test::ReadText(tasks + task + "/comm").compare(0, 9, "llvmpipe-") == 0)
+            if (all || thread == mGame || test::ReadText(tasks + task + "/comm").compare(0, 9, "llvmpipe-") == 0)
                 threads.push_back(thread);
         }
         return threads;
