@@ -316,8 +316,8 @@ public:
     void CreatePrefabXML(const std::string& fileName);
     // D without Shift, while nothing follows the mouse: the prefab chosen in the Create bar.
     void HandlePrefabKey();
-    // File bar: the levels folder, without the saves' backups, into mLevelFiles, the running
-    // level's index and save name; the "AvailableFileType" enumeration.
+    // File bar: the levels folder, the saves' backups among them, into mLevelFiles, the
+    // running level's index and save name; the "AvailableFileType" enumeration.
     plat::TwType BuildLevelList();
     // The File bar's file commands (top) and level settings (bottom, Stop mode only).
     void AddFileEntries(plat::TwBar* bar, int mode);
