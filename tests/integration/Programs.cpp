@@ -26,4 +26,22 @@ const char* DroppedXConnectionsLibrary()
 {
     return NOX_DROPPED_X_CONNECTIONS_PATH;
 }
+
+const char* LeakCheckProbeProgram()
+{
+#ifdef NOX_LEAK_CHECK_PROBE_PATH
+    return NOX_LEAK_CHECK_PROBE_PATH;
+#else
+    return "";
+#endif
+}
+
+const char* DynamicTlsLibrary()
+{
+#ifdef NOX_DYNAMIC_TLS_PATH
+    return NOX_DYNAMIC_TLS_PATH;
+#else
+    return "";
+#endif
+}
 } // namespace test

@@ -13,6 +13,10 @@ const char* SplashLauncherProgram();
 // A library that, preloaded into the game, has the X server drop its first connections
 // (as many as NOX_DROP_X_CONNECTIONS says).
 const char* DroppedXConnectionsLibrary();
+// The sanitizer build's probe of the leak check at a program's exit, and the library with
+// thread-local storage that it loads; empty in the other builds.
+const char* LeakCheckProbeProgram();
+const char* DynamicTlsLibrary();
 } // namespace test
 
 // The names the tests use for them.
