@@ -316,9 +316,12 @@ private:
 };
 
 // Real time within which the game answers a termination signal that its main thread cannot:
-// the watchdog's five seconds without a sign of life, after whatever the main thread still
-// did (its steps, its shutdown's first steps) before it waited.
-constexpr std::chrono::seconds kUnansweredQuitWithin(15);
+// the watchdog's five seconds without a sign of life, after whatever the main thread and the
+// threads that draw for it still did before they waited. Where the machine is loaded far past
+// its cores they wait for the processor all that while (slow, not stuck: the watchdog leaves
+// them be), and the sanitizer build took up to 41 s at ten times the cores. Only a game that
+// never answers takes as long as a hang.
+constexpr std::chrono::seconds kUnansweredQuitWithin = GameProcess::kStalled;
 } // namespace
 
 // The game's main thread waits on the X server for an answer that never comes (the server

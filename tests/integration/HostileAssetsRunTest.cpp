@@ -39,8 +39,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// What the game promises after SIGTERM, whatever it is doing.
-constexpr std::chrono::seconds kQuitWithin(10);
 
 // One run of the game binary in `folder` (its assets, its profile, its temporary folder).
 class GameRun : public test::GameProcess
@@ -231,8 +229,8 @@ TEST_P(HostileAssetsRunTest, Level0StartsStaysResponsiveAndQuitsCleanly)
     ASSERT_TRUE(game.RunFor(1500)) << game.StderrText();
 
     game.Signal(SIGTERM);
-    ASSERT_TRUE(game.WaitForQuit(kQuitWithin))
-        << "no quit within " << kQuitWithin.count() << " s of SIGTERM\n" << game.LogText();
+    ASSERT_TRUE(game.WaitForQuit(GameRun::kQuit))
+        << "no quit within " << GameRun::kQuit.count() << " s of SIGTERM\n" << game.LogText();
     EXPECT_EQ(0, game.ExitCode()) << game.StderrText();
     EXPECT_EQ(std::string::npos, game.StderrText().find("Sanitizer")) << game.StderrText();
     // Nor did the sanitizer build's leak checker meet a known leak of a system library at
